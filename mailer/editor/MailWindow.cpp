@@ -245,6 +245,11 @@ void CMailWindow::CreateControls() {
                    tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdEditCondition")));
   tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { TestCondition(); },
                    tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdTestCondition")));
+  // Filtering and testing work on the linked source: without one they are
+  // greyed rather than doing nothing when clicked.
+  for (const char* key : {"cmdEditCondition", "cmdTestCondition"})
+    tbDatabase->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!m_strDatabasePath.empty()); },
+                     tbDatabase->ButtonId(tbDatabase->IndexOfKey(key)));
   lblDataSource = new wxStaticText(m_panel, wxID_ANY, "");
   lblDataSource->Hide();
   lblIsCondition = new wxStaticText(m_panel, wxID_ANY, "Is filtered");

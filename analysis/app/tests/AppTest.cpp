@@ -35,6 +35,7 @@
 #include "analysis/tables/Traitement.h"
 #include "nuvcmn/Language.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/Recodage.h"
@@ -124,6 +125,14 @@ class AppTest : public OutputTest {
   std::string m_survey;
 };
 
+// A command chosen from the frame's bar with the pointer, as the user does:
+// false when it is on no menu or greyed.
+bool FromMenu(wxFrame& frame, unsigned id) {
+  return nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id));
+}
+
+bool OnTheBar(wxFrame& frame, unsigned id) { return !nuvtest::MenuPath(frame, platform::ui::WxId(id)).empty(); }
+
 TEST_F(AppTest, StartsEmptyWithTheSplashUntilItsTick) {
   CMainFrame& frame = Start({});
   EXPECT_TRUE(frame.IsShown());
@@ -171,14 +180,14 @@ TEST_F(AppTest, FileOpenThroughTheDialogAndANonSurvey) {
   ASSERT_TRUE(platform::files::WriteFileAtomic(other, "text"));
   nuvtest::Prompter().AnswerFile({other});
   nuvtest::Prompter().AnswerMessage(IDOK, "not-a-survey.qes");  // the file named, refused
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kFileOpen)) << CMainFrame::kFileOpen;
   EXPECT_FALSE(m_app->IsStudyOpen());
   nuvtest::Prompter().AnswerFile({m_survey});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kFileOpen)) << CMainFrame::kFileOpen;
   EXPECT_TRUE(m_app->IsStudyOpen());
   EXPECT_NE(frame.GetQuestionTree(), nullptr);
   nuvtest::Prompter().AnswerFile({});  // Cancel keeps the study
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kFileOpen)) << CMainFrame::kFileOpen;
   EXPECT_TRUE(m_app->IsStudyOpen());
 }
 
@@ -219,19 +228,19 @@ TEST_F(AppTest, ExportsNeverTargetTheOpenSurvey) {
     for (unsigned command : {CMainFrame::kExportSubPopulation, CMainFrame::kExportQuestionSet}) {
       nuvtest::Prompter().AnswerFile({target});
       nuvtest::Prompter().AnswerMessage(IDOK, "different file");
-      EXPECT_TRUE(SendCommand(frame, command));
+      EXPECT_TRUE(FromMenu(frame, command)) << command;
       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << target;
     }
   }
   EXPECT_EQ(subPopulationDialogs, 0);
   const std::string elsewhere = m_dir.File("subset.qes");
   nuvtest::Prompter().AnswerFile({elsewhere});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportSubPopulation));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kExportSubPopulation)) << CMainFrame::kExportSubPopulation;
   EXPECT_EQ(subPopulationDialogs, 1);
   EXPECT_EQ(chosen, elsewhere);
   EXPECT_FALSE(platform::files::PathExists(elsewhere));  // the dialog cancelled
   nuvtest::Prompter().AnswerFile({elsewhere});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportQuestionSet));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kExportQuestionSet)) << CMainFrame::kExportQuestionSet;
   EXPECT_TRUE(platform::files::PathExists(elsewhere));
   // Without the question list's dialog the export is greyed.
   EXPECT_TRUE(Enabled(CMainFrame::kExportQuestionSet));
@@ -255,7 +264,7 @@ TEST_F(AppTest, TableWindowsAndTheirOwners) {
   m_app->CloseResultWindowsOf(&owner);
   EXPECT_EQ(frame.TableWindows().size(), 2u);
   EXPECT_TRUE(Enabled(CMainFrame::kCloseAll));
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCloseAll));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kCloseAll)) << CMainFrame::kCloseAll;
   EXPECT_TRUE(frame.TableWindows().empty());
   EXPECT_NE(frame.GetQuestionTree(), nullptr);  // the questionnaire stays
 }
@@ -355,7 +364,7 @@ TEST_F(AppTest, TableOptionsFromTheMenu) {
         window.End(IDCANCEL);
       },
       284);
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kTableOptions));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kTableOptions)) << CMainFrame::kTableOptions;
   EXPECT_TRUE(shown);
 }
 
@@ -427,7 +436,13 @@ TEST_F(AnalysisCommandsTest, EnablingRulesDialogsAndLevelQuestions) {
     if (!q) continue;  // the sample has no such question
     EXPECT_EQ(Enabled(c.command), c.enabled) << c.command << " on " << c.selection;
     m_dialogs.clear();
-    EXPECT_TRUE(SendCommand(frame, c.command));
+    // A greyed command cannot be chosen. The few only the tree's popup
+    // holds are still sent.
+    if (OnTheBar(frame, c.command)) {
+      EXPECT_EQ(FromMenu(frame, c.command), c.enabled) << c.command << " on " << c.selection;
+    } else {
+      EXPECT_TRUE(SendCommand(frame, c.command)) << c.command;
+    }
     EXPECT_EQ(m_dialogs, c.dialogs) << c.command << " on " << c.selection;
   }
   // The column question chosen, the crossed dialog opens for its kind.
@@ -439,7 +454,7 @@ TEST_F(AnalysisCommandsTest, EnablingRulesDialogsAndLevelQuestions) {
   for (const auto& [command, kind] : {std::pair{32789u, 2}, std::pair{32917u, 16}}) {
     m_dialogs.clear();
     m_kinds.clear();
-    EXPECT_TRUE(SendCommand(frame, command));
+    EXPECT_TRUE(FromMenu(frame, command)) << command;
     EXPECT_EQ(m_dialogs, std::vector<int>{167});
     EXPECT_EQ(m_kinds, std::vector<int>{kind});
   }
@@ -453,15 +468,15 @@ TEST_F(AnalysisCommandsTest, AnotherLevelAsksFirst) {
   if (!inLoop) GTEST_SKIP() << "the sample has no closed question in a loop";
   const int level = m_app->GetQuestionLevelIndex(*inLoop);
   nuvtest::Prompter().AnswerMessage(IDNO, "not compatible with the current level");
-  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_TRUE(FromMenu(frame, 32771)) << 32771;
   EXPECT_TRUE(m_dialogs.empty());
   EXPECT_EQ(m_app->m_currentLevel, 0);
   // Statistics of a cross tab do not ask.
-  EXPECT_TRUE(SendCommand(frame, 32797));
+  EXPECT_TRUE(FromMenu(frame, 32797)) << 32797;
   EXPECT_EQ(m_dialogs, std::vector<int>{166});
   m_dialogs.clear();
   nuvtest::Prompter().AnswerMessage(IDYES, "not compatible with the current level");
-  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_TRUE(FromMenu(frame, 32771)) << 32771;
   EXPECT_EQ(m_dialogs, std::vector<int>{143});
   EXPECT_EQ(m_app->m_currentLevel, level);
   EXPECT_EQ(frame.GetSelectedQuestion(), inLoop);  // the repainted tree keeps it
@@ -497,11 +512,11 @@ TEST_F(AnalysisCommandsTest, OkRunsTheDefinitionCancelRemembersNothing) {
     request.definition = std::move(d);
     return answer;
   });
-  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_TRUE(FromMenu(frame, 32771)) << 32771;
   EXPECT_TRUE(frame.TableWindows().empty());
   EXPECT_EQ(countNames(), before);
   answer = IDOK;
-  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_TRUE(FromMenu(frame, 32771)) << 32771;
   ASSERT_EQ(frame.TableWindows().size(), 1u);
   CTableauView* view = frame.TableWindows().front();
   EXPECT_GT(view->Table().m_rows, 0);
@@ -608,11 +623,11 @@ TEST_F(AppTest, SelectTheDisplayLanguage) {
         EXPECT_TRUE(user.WaitClosed());
       },
       192);
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kSelectLanguage));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kSelectLanguage)) << CMainFrame::kSelectLanguage;
   EXPECT_EQ(m_app->m_currentLanguage, other);
   nuvtest::Prompter().AnswerDialog([](platform::ui::CModalWindow& window) { window.End(IDCANCEL); }, 192);
   const std::int32_t before = m_app->m_currentLanguage;
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kSelectLanguage));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kSelectLanguage)) << CMainFrame::kSelectLanguage;
   EXPECT_EQ(m_app->m_currentLanguage, before);
 }
 
@@ -674,7 +689,7 @@ TEST_F(AppTest, InversionWritesTheStampUnlessCancelled) {
           EXPECT_EQ(dlg.Stopped(), cancel);
         },
         CInvertDlg::IDD);
-    EXPECT_TRUE(SendCommand(frame, CMainFrame::kInvert));
+    EXPECT_TRUE(FromMenu(frame, CMainFrame::kInvert)) << CMainFrame::kInvert;
     EXPECT_TRUE(timerSet);
     EXPECT_EQ(platform::files::FileExists(stamp), !cancel) << cancel;
   }
@@ -759,7 +774,13 @@ TEST_F(StudyCommandsTest, EnablingRulesAndTheirDialogs) {
     ++ran;
     EXPECT_EQ(Enabled(c.command), c.enabled) << c.command << " on " << c.selection;
     m_dialogs.clear();
-    EXPECT_TRUE(SendCommand(frame, c.command));
+    // A greyed command cannot be chosen. The few only the tree's popup
+    // holds are still sent.
+    if (OnTheBar(frame, c.command)) {
+      EXPECT_EQ(FromMenu(frame, c.command), c.enabled) << c.command << " on " << c.selection;
+    } else {
+      EXPECT_TRUE(SendCommand(frame, c.command)) << c.command;
+    }
     EXPECT_EQ(m_dialogs, c.dialogs) << c.command << " on " << c.selection;
   }
   EXPECT_GE(ran, 24);
@@ -768,7 +789,7 @@ TEST_F(StudyCommandsTest, EnablingRulesAndTheirDialogs) {
   RecordStudyDialogs(IDOK);
   m_dialogs.clear();
   m_modes.clear();
-  EXPECT_TRUE(SendCommand(frame, 32884));
+  EXPECT_TRUE(FromMenu(frame, 32884)) << 32884;
   EXPECT_EQ(m_dialogs, (std::vector<int>{166}));
   EXPECT_EQ(m_modes, std::vector<int>{0});
   EXPECT_EQ(m_app->GetDocTemplate(CAnalyseApp::kIndependenceTemplate)->GetOpenDocuments().size(), 1u);
@@ -784,18 +805,18 @@ TEST_F(StudyCommandsTest, OkChangesTheLevelTheInterviewNamesAndTheTotalType) {
       static_cast<SChoiceRequest*>(record)->id = asked;
       return IDOK;
     });
-    EXPECT_TRUE(SendCommand(frame, 32887));
+    EXPECT_TRUE(FromMenu(frame, 32887)) << 32887;
     EXPECT_EQ(m_app->m_currentLevel, expected) << asked;
   }
   m_app->SetModalFactory(258, [](wxWindow*, void* record) {
     static_cast<SChoiceRequest*>(record)->id = 0;
     return IDCANCEL;
   });
-  EXPECT_TRUE(SendCommand(frame, 32887));
+  EXPECT_TRUE(FromMenu(frame, 32887)) << 32887;
   EXPECT_EQ(m_app->m_currentLevel, 0);
 
   m_modes.clear();
-  EXPECT_TRUE(SendCommand(frame, 32920));
+  EXPECT_TRUE(FromMenu(frame, 32920)) << 32920;
   EXPECT_EQ(m_modes, std::vector<int>{6});
   EXPECT_EQ(m_app->m_interviewNameQuestion, m_app->GetQuestionAt(1));
 
@@ -805,7 +826,7 @@ TEST_F(StudyCommandsTest, OkChangesTheLevelTheInterviewNamesAndTheTotalType) {
       static_cast<SChoiceRequest*>(record)->id = choice;
       return IDOK;
     });
-    EXPECT_TRUE(SendCommand(frame, 32921));
+    EXPECT_TRUE(FromMenu(frame, 32921)) << 32921;
     EXPECT_EQ(GetTotalType(), 1 - totalType) << choice;  // 7 is no total type: kept
   }
   SetTotalType(totalType);
@@ -819,17 +840,17 @@ TEST_F(StudyCommandsTest, DeleteAsksThenRemovesTheCalculatedEntry) {
   // A questionnaire question cannot be deleted.
   ASSERT_TRUE(Select([](const CQuestionAna& q) { return q.IsClosed() && !q.GetQuestionCalculee(); }));
   EXPECT_FALSE(Enabled(CMainFrame::kDelete));
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDelete));
+  EXPECT_FALSE(FromMenu(frame, CMainFrame::kDelete)) << "greyed";
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
   ASSERT_EQ(Select([&](const CQuestionAna& q) { return &q == score; }), score);
   EXPECT_TRUE(Enabled(CMainFrame::kDelete));
   EXPECT_TRUE(Enabled(32803));
   m_dialogs.clear();
-  EXPECT_TRUE(SendCommand(frame, 32803));
+  EXPECT_TRUE(FromMenu(frame, 32803)) << 32803;
   EXPECT_EQ(m_dialogs, std::vector<int>{203});
   nuvtest::Prompter().AnswerMessage(IDNO, "delete this question");
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDelete));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kDelete)) << CMainFrame::kDelete;
   EXPECT_EQ(m_app->GetQuestionCount(), count);
   // The Delete key on the tree runs the same command.
   nuvtest::Prompter().AnswerMessage(IDYES, "delete this question");
@@ -848,7 +869,7 @@ TEST_F(StudyCommandsTest, RecalculateReportsAFailureAndGoesOn) {
   CQuestionAna* first = AddCalculated("Score");
   CQuestionAna* second = AddCalculated("Index");
   // Empty definitions rebuild to nothing, and both entries stay.
-  EXPECT_TRUE(SendCommand(frame, 32903));
+  EXPECT_TRUE(FromMenu(frame, 32903)) << 32903;
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(first->GetQuestionCalculee());
   EXPECT_TRUE(second->GetQuestionCalculee());
@@ -880,12 +901,12 @@ TEST_F(StudyCommandsTest, ContextMenuToolBarAboutAndHelp) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CAnalyseAboutDlg::IDD);
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kAbout));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kAbout)) << CMainFrame::kAbout;
   EXPECT_TRUE(shown);
   // No help pages beside the program: nothing opens.
   m_app->m_helpFolder = m_dir.Path();
   EXPECT_FALSE(m_app->WinHelp(0, CAnalyseApp::kHelpFinder));
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kHelpContents));
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kHelpContents)) << CMainFrame::kHelpContents;
 }
 
 TEST_F(AppTest, TwentyTwoTemplatesAndTableDocuments) {

@@ -89,6 +89,12 @@ struct CFrameRig {
 
 }  // namespace
 
+// A command chosen from the frame's bar with the pointer, as the user does:
+// false when it is on no menu or greyed.
+bool FromMenu(wxFrame& frame, unsigned id) {
+  return nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id));
+}
+
 TEST(MainFrame, TheMarkerFollowsTheHistoryAndTheKeysUndoAndRedo) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameRig rig;
@@ -154,7 +160,7 @@ TEST(MainFrame, TheEditMenuLosesTheMatchingCommandsAndTheBarsToggle) {
   EXPECT_EQ(bar->GetMenu(edit)->FindChildItem(platform::ui::WxId(tide::ID_VALIDATE_MATCHES)),
             nullptr);
   EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).m_check, 1);
-  platform::ui::SendCommand(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR);
+  EXPECT_TRUE(FromMenu(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR));
   EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).m_check, 0);
   EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_BACKUP_CAMPAIGN).m_enabled)
       << "no file yet";
@@ -258,7 +264,7 @@ TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
   EXPECT_FALSE(rig.frame->Close()) << "Cancel keeps the window";
   rig.Pump();
   EXPECT_TRUE(rig.frame->IsShown());
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE))
+  EXPECT_TRUE(FromMenu(*rig.frame, platform::ui::ID_FILE_SAVE))
       << "File > Save asks nothing";
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
@@ -325,7 +331,7 @@ TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) 
       Dlg::IDD);
   rig.Edit("before");
   EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS).m_enabled);
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS));
+  EXPECT_TRUE(FromMenu(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS));
   EXPECT_TRUE(closed);
   EXPECT_EQ(caption, "Maximise Response Counts");
   EXPECT_EQ(prompt, "Please choose how the response counts should be maximised.");
@@ -348,7 +354,7 @@ TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) 
         closed = user.WaitClosed();
       },
       Dlg::IDD);
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS));
+  EXPECT_TRUE(FromMenu(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS));
   rig.Pump();
   EXPECT_TRUE(closed);
   EXPECT_EQ(ran, std::vector<int>{2});
@@ -362,17 +368,17 @@ TEST(MainFrame, ARecentFileEntryOpensItsCampaign) {
   rig.Edit("w1");
   const std::string path = rig.profile.Folder().File("Recent.vad");
   nuvtest::Prompter().AnswerFile({path});
-  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(FromMenu(*rig.frame, platform::ui::ID_FILE_SAVE_AS));
   ASSERT_TRUE(rig.core.NewCampaign());
   rig.Pump();
   EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 0u);
   rig.OpenFileMenu();
   ASSERT_EQ(rig.FileMenuLabels().size(), 1u);
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_MRU_FILE1));
+  EXPECT_TRUE(FromMenu(*rig.frame, platform::ui::ID_FILE_MRU_FILE1));
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide");
   EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
-  platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_MRU_FILE1 + 1);
+  platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_MRU_FILE1 + 1);  // no such entry shows
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide") << "an entry without a file does nothing";
 }
@@ -390,23 +396,24 @@ TEST(MainFrame, TheOptionsToolbarChoosesGlobalOrLocalOptions) {
     EXPECT_EQ(tool->GetKind(), wxITEM_RADIO) << id;
   }
   using platform::ui::QueryUpdate;
-  using platform::ui::SendCommand;
+  auto click = [bar](unsigned id) { return nuvtest::CMenuUser().ClickToolId(*bar, platform::ui::WxId(id)); };
   EXPECT_EQ(QueryUpdate(*rig.frame, tide::ID_USE_GLOBAL_OPTIONS).m_check, 1);
   EXPECT_FALSE(QueryUpdate(*rig.frame, tide::ID_USE_LOCAL_OPTIONS).m_enabled)
       << "the folder has no local options";
+  EXPECT_FALSE(click(tide::ID_USE_LOCAL_OPTIONS)) << "greyed on the bar";
   rig.core.OnUseLocalOptions();
   EXPECT_TRUE(rig.core.IsUsingGlobalOptions());
 
   rig.core.Settings().localOptionsExist = true;
   EXPECT_TRUE(QueryUpdate(*rig.frame, tide::ID_USE_LOCAL_OPTIONS).m_enabled);
-  SendCommand(*rig.frame, tide::ID_USE_LOCAL_OPTIONS);
+  EXPECT_TRUE(click(tide::ID_USE_LOCAL_OPTIONS));
   EXPECT_FALSE(rig.core.IsUsingGlobalOptions());
   EXPECT_EQ(QueryUpdate(*rig.frame, tide::ID_USE_LOCAL_OPTIONS).m_check, 1);
   EXPECT_EQ(QueryUpdate(*rig.frame, tide::ID_USE_GLOBAL_OPTIONS).m_check, 0);
   EXPECT_EQ(refreshed, 1);
-  SendCommand(*rig.frame, tide::ID_USE_LOCAL_OPTIONS);  // already in force
+  EXPECT_TRUE(click(tide::ID_USE_LOCAL_OPTIONS));  // already in force
   EXPECT_EQ(refreshed, 1);
-  SendCommand(*rig.frame, tide::ID_USE_GLOBAL_OPTIONS);
+  EXPECT_TRUE(click(tide::ID_USE_GLOBAL_OPTIONS));
   EXPECT_TRUE(rig.core.IsUsingGlobalOptions());
   EXPECT_EQ(refreshed, 2);
 }
@@ -423,6 +430,6 @@ TEST(MainFrame, ImproveMetadataSpeedWaitsForAWave) {
   EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED).m_enabled);
   rig.Edit("Wave 1");
   EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED).m_enabled);
-  platform::ui::SendCommand(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED);
+  EXPECT_TRUE(FromMenu(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED));
   EXPECT_EQ(runs, 1);
 }

@@ -97,10 +97,23 @@ class EditorWindowTest : public ::testing::Test {
       return answer;
     });
   }
-  void Menu(const char* name) {
+  // Sent as an id, as no user can send a greyed command.
+  void SendMenu(const char* name) {
     wxCommandEvent e(wxEVT_MENU, m_main->MenuId(name));
     e.SetEventObject(m_main);
     m_main->ProcessWindowEvent(e);
+  }
+  // Chosen from the bar with the pointer, as the user does: a greyed or
+  // missing item fails the test.
+  void Menu(const char* name) {
+    const std::string path = nuvtest::MenuPath(*m_main, m_main->MenuId(name));
+    ASSERT_FALSE(path.empty()) << name << " is on no menu";
+    // Without a window manager every window opens at the corner, over the
+    // bar: the main window is brought up first, as a user would click it.
+    m_main->Raise();
+    nuvtest::PumpUntil([this] { return m_main->IsShownOnScreen(); });
+    nuvtest::PumpRounds();
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, path)) << path;
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     std::string path = m_root + "/" + name;
@@ -348,6 +361,9 @@ TEST_F(EditorWindowTest, YesOnClosingWithACancelledSaveKeepsTheWindowAndItsText)
 
 TEST_F(EditorWindowTest, YesOnAnArmedScheduleHidesOnlyTheScheduleNotice) {
   ASSERT_TRUE(m_main->Load(""));
+  // The connection is watched without ticks: panel 3 keeps what is put there.
+  g_nMiliSecCheckConnect = 0;
+  m_main->StartConnectionWatch();
   Menu("mnuNew");
   CMailWindow* w = m_main->MailWindows()[0];
   w->m_isSendAutomatic = true;
@@ -658,6 +674,17 @@ TEST_F(EditorWindowTest, ASavedMailReopensWithItsHeaderAttachmentsAndKeptConditi
   EXPECT_EQ(back->m_strCryptedCondition, w->m_strCryptedCondition);
   EXPECT_EQ(back->m_strCondition, " WHERE  [Ville]='Paris, France'");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // With its source linked the filter and test tools are live (greyed in a
+  // new mail); the test, clicked with the pointer, finds no matching row.
+  nuvtest::CMenuUser user;
+  m_main->Raise();
+  for (const nuvtest::SShownItem& tool : user.ReadToolBar(*back->tbDatabase, ""))
+    EXPECT_TRUE(tool.enabled) << tool.path;
+  const std::size_t asked = nuvtest::Prompter().History().size();
+  nuvtest::Prompter().AnswerMessage(IDOK, "");
+  EXPECT_TRUE(user.ClickTool(*back->tbDatabase, LoadResString(383)));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
+  EXPECT_EQ(nuvtest::Prompter().History().size(), asked + 1);
 }
 
 TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
@@ -772,9 +799,10 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
     if (mail && mail->tbHTML->IsShown())
       for (const Case& c : htmlTools)
         EXPECT_EQ(ToolEnabled(*mail->tbHTML, c.name), expected(c)) << c.name << " mode " << mode;
-    // a greyed command sent anyway does nothing
+    // a greyed command cannot be chosen, and sent anyway it does nothing
     const size_t before = m_main->MailWindows().size();
-    Menu("mnuArrangeWindow");
+    EXPECT_FALSE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, nuvtest::MenuPath(*m_main, m_main->MenuId("mnuArrangeWindow"))));
+    SendMenu("mnuArrangeWindow");
     EXPECT_EQ(m_main->MailWindows().size(), before);
     if (mail) mail->m_isEdit = false;
   }
@@ -782,8 +810,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
   EXPECT_TRUE(m_main->IsItemShown("mnuWindowList#0"));
   EXPECT_TRUE(m_main->IsItemShown("mnuWindowList#1"));
   EXPECT_FALSE(m_main->IsItemShown("mnuWindowList#2"));
-  wxCommandEvent e(wxEVT_MENU, m_main->IndexedMenuId("mnuWindowList", 0));
-  m_main->ProcessWindowEvent(e);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, nuvtest::MenuPath(*m_main, m_main->IndexedMenuId("mnuWindowList", 0))));
   nuvtest::PumpRounds(5);
   EXPECT_EQ(m_main->ActiveMail(), m_main->MailWindows()[0]);
   nuvtest::KeepPicture(*m_main, "postrel-mail-window");
@@ -824,10 +851,10 @@ TEST_F(EditorWindowTest, TheEditAndViewCommandsWorkOnTheFocusedControlOfTheActiv
 
   // the tool bar's list button opens an item at the caret, then closes it
   w->txtMailBody->SetInsertionPointEnd();
-  wxCommandEvent list(wxEVT_TOOL, w->tbHTML->ButtonId(w->tbHTML->IndexOfKey("cmdList")));
-  w->tbHTML->ProcessWindowEvent(list);
+  const int list = w->tbHTML->ButtonId(w->tbHTML->IndexOfKey("cmdList"));
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*w->tbHTML, list));
   w->txtMailBody->AppendText("x");
-  w->tbHTML->ProcessWindowEvent(list);
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*w->tbHTML, list));
   EXPECT_EQ(Text(w->txtMailBody), "<b>ab</b><li type=\"disc\">x</li>");
 
   // Delete all tags asks first; No keeps the text, Yes takes the tags out
@@ -909,8 +936,8 @@ TEST_F(EditorWindowTest, SaveAsListsTheFileInTheRecentEntriesWhichReopenIt) {
   nuvtest::PumpRounds(5);
   ASSERT_TRUE(m_main->MailWindows().empty());
 
-  wxCommandEvent reopen(wxEVT_MENU, m_main->IndexedMenuId("mnuRecentFile", 0));
-  m_main->ProcessWindowEvent(reopen);
+  const int reopen = m_main->IndexedMenuId("mnuRecentFile", 0);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, reopen));
   ASSERT_EQ(m_main->MailWindows().size(), 1u);
   EXPECT_EQ(Text(m_main->MailWindows()[0]->txtSubject), "Offer");
   EXPECT_NE(Text(m_main->MailWindows()[0]->txtMailBody).find("Hi"), std::string::npos);
@@ -920,7 +947,7 @@ TEST_F(EditorWindowTest, SaveAsListsTheFileInTheRecentEntriesWhichReopenIt) {
   // a recent file gone is said and its entry hidden
   ::unlink(a.c_str());
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(251));
-  m_main->ProcessWindowEvent(reopen);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, reopen));
   EXPECT_TRUE(m_main->MailWindows().empty());
   EXPECT_FALSE(m_main->IsItemShown("mnuRecentFile#0"));
 }
@@ -1863,11 +1890,8 @@ TEST_F(EditorWindowTest, UnderAFrenchLocaleNoShownControlHoldsAnEnglishText) {
       },
       CColorHexaWindow::IDD);
   mail->Raise();
-  {
-    wxCommandEvent e(wxEVT_TOOL, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor")));
-    e.SetEventObject(mail->tbHTML);
-    mail->tbHTML->ProcessWindowEvent(e);
-  }
+  EXPECT_TRUE(
+      nuvtest::CMenuUser().ClickToolId(*mail->tbHTML, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdBodyColor"))));
   EXPECT_TRUE(picked);
   EXPECT_GT(checked, 100);
   nuvtest::PumpRounds(5);
@@ -2130,10 +2154,10 @@ TEST_F(EditorWindowTest, UnderFrenchTheTipWindowHoldsItsCaptionsAndTheParameters
   nuvtest::PumpRounds(5);
 }
 
-// The sweep: the bar's menus with no mail and with a new HTML mail chosen
-// from Fichier > Nouveau, opened with the pointer and read as shown, in
-// French and in English, each against its table in tests/menus/. One main
-// window for each language.
+// The sweep: the bar's menus and the tool bars with no mail and with a new
+// HTML mail chosen from Fichier > Nouveau, menus opened with the pointer and
+// everything read as shown, in French and in English, each against its table
+// in tests/menus/. One main window for each language.
 TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
   const struct {
     const char* lang;
@@ -2161,6 +2185,18 @@ TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
       std::set<unsigned> machine{platform::ui::CommandId(m_main->MenuId("mnuInTask"))};
       for (int i = 0; i < 9; ++i) machine.insert(platform::ui::CommandId(m_main->IndexedMenuId("mnuWindowList", i)));
       std::erase_if(items, [&](const nuvtest::SShownItem& item) { return machine.count(item.id) > 0; });
+      // The tool bars, each named as the program names it: the main window's,
+      // then each mail window's.
+      auto add = [&](wxToolBar* bar, const std::string& name) {
+        if (!bar || !bar->IsShownOnScreen()) return;
+        for (nuvtest::SShownItem& tool : user.ReadToolBar(*bar, name + " > ")) items.push_back(tool);
+      };
+      add(m_main->tbMenu, "tbMenu");
+      add(m_main->tbHtmlTable, "tbHtmlTable");
+      for (CMailWindow* mail : m_main->MailWindows()) {
+        add(mail->tbHTML, "tbHTML");
+        add(mail->tbDatabase, "tbDatabase");
+      }
       return items;
     };
     nuvtest::ExpectShownAsTable(shown(), std::string(c.prefix) + "no-mail.txt");
@@ -2168,6 +2204,7 @@ TEST_F(EditorWindowTest, EveryMenuShownMatchesItsTableInBothLanguages) {
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }));
     nuvtest::PumpRounds();
     nuvtest::ExpectShownAsTable(shown(), std::string(c.prefix) + "html-mail.txt");
+    nuvtest::KeepPicture(*m_main, std::string("postrel-new-html-mail-") + c.lang);
     // Closed unchanged: nothing is asked.
     m_main->MailWindows()[0]->Close(true);
     nuvtest::PumpRounds();

@@ -31,6 +31,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -92,7 +93,7 @@ struct CEchantillon {
   }
   CFenetreOutils* Ouvrir() {
     nuvtest::Prompter().AnswerFile({chemin});
-    frame->RunCommand(idFichierOuvrir);
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, idFichierOuvrir));
     if (!frame->ActiveChild()) return nullptr;
     return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
   }
@@ -161,9 +162,9 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
   ASSERT_GE(pourquoi, 0);
   ASSERT_EQ(e.textes.size(), 21u);
   ASSERT_EQ(e.textes[0], kPlante);
-  // A closed question: the command stays disabled.
+  // A closed question: the command is greyed and cannot be chosen.
   w->Selectionner(pourquoi - 1);
-  w->RunCommand(idOutilsCoderOuverte);
+  EXPECT_FALSE(nuvtest::CMenuUser().ChooseMenuId(*w, idOutilsCoderOuverte));
   EXPECT_FALSE(w->MenuActif(idOutilsCoderOuverte));
   w->Selectionner(pourquoi);
 
@@ -324,7 +325,7 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
     EXPECT_EQ(NombreBipsCodage(), bips + 1);
     u.Click(kCmdQuitter);
   });
-  w->RunCommand(idOutilsCoderOuverte);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*w, idOutilsCoderOuverte));
   EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
   // The coding question joined the outline right behind POURQUOI.
   ASSERT_EQ(IndiceQuestion("POURQUOI_C"), pourquoi + 1);
@@ -354,7 +355,7 @@ TEST(FenetreCodage, TwentyAnswersOfTheSampleAreCodedWithKeysAndClicks) {
     u.Click(IDCANCEL);
   });
   w->Selectionner(pourquoi);
-  w->RunCommand(idOutilsCoderOuverte);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*w, idOutilsCoderOuverte));
   EXPECT_EQ(p.Pending(), 0u);
 }
 
@@ -386,7 +387,7 @@ TEST(FenetreCodage, ACodingQuestionQuitAtOnceLeavesTheExportsWhole) {
     u.Click(IDOK);
   });
   Repondre(kCodageDialogue, [](nuvtest::CDialogUser& u) { u.Click(kCmdQuitter); });
-  w->RunCommand(idOutilsCoderOuverte);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*w, idOutilsCoderOuverte));
   ASSERT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
   ASSERT_EQ(IndiceQuestion("POURQUOI_C"), pourquoi + 1);
   const std::int32_t code = TabQuestions[static_cast<std::size_t>(pourquoi + 1)].CodeQuestion;
@@ -409,14 +410,14 @@ TEST(FenetreCodage, ACodingQuestionQuitAtOnceLeavesTheExportsWhole) {
     p.AnswerMessage(IDNO, "");
     p.AnswerFile({sav});
     p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
-    w->RunCommand(idOutilsExporterSPSS);
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*w, idOutilsExporterSPSS));
     EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
     p.Reset();
     EXPECT_TRUE(platform::files::PathExists(sav));
     const std::string mdb = e.module.Dossier().File("codage" + suffixe + ".mdb");
     p.AnswerDialog(ToutChoisir, kSelQuestionDialogue);
     p.AnswerFile({mdb});
-    w->RunCommand(idOutilsExporterAccess);
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*w, idOutilsExporterAccess));
     EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
     p.Reset();
     jet::Database base = jet::Database::Open(mdb, true);

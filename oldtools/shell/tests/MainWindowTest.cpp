@@ -88,7 +88,8 @@ TEST(MainWindow, EveryImportEntryShowsAndCancelledImportsChangeNothing) {
   }
   // Each import asks for its source first; cancelled, it changes nothing.
   for (int i = 0; i < 4; ++i) nuvtest::Prompter().AnswerFile({});
-  for (int id : {idImporterTexte, idImporterAccess, idImporterExcel, idImporterQuestion}) f.frame->RunCommand(id);
+  for (int id : {idImporterTexte, idImporterAccess, idImporterExcel, idImporterQuestion})
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, id)) << id;
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(f.frame->SurveyPanelText(), "");
   EXPECT_FALSE(platform::files::PathExists(f.module.Ini()));
@@ -119,7 +120,7 @@ TEST(MainWindow, ASurveyMadeOnWindowsIsOfferedAConversionUsedFromThenOn) {
   nuvtest::Prompter().AnswerFile({copie});
   nuvtest::Prompter().AnswerMessage(IDNO, "Windows.qes");
   nuvtest::Prompter().AnswerMessage(IDOK, "Windows.qes");
-  f.frame->RunCommand(idFichierOuvrir);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idFichierOuvrir));
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(CheminBaseEnquete, copie);
   // Accepted: the new database is written and named from then on. This one
@@ -129,7 +130,7 @@ TEST(MainWindow, ASurveyMadeOnWindowsIsOfferedAConversionUsedFromThenOn) {
   nuvtest::Prompter().AnswerMessage(IDYES, "Windows.qes");
   nuvtest::Prompter().AnswerFile({cible});
   nuvtest::Prompter().AnswerMessage(IDOK, "convertie.qes");
-  f.frame->RunCommand(idFichierOuvrir);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idFichierOuvrir));
   EXPECT_EQ(CheminBaseEnquete, cible + ".qes");
   EXPECT_TRUE(platform::files::FileExists(cible + ".qes"));
   EXPECT_FALSE(platform::jet::Database::IsJetFile(cible + ".qes"));
@@ -176,13 +177,13 @@ TEST(MainWindow, TheSphinxAndDestinCommandsImportOrShowTheirError) {
   nuvtest::Prompter().AnswerFile({dossier + "ENQ.que"});
   nuvtest::Prompter().AnswerFile({dossier + "enq.qes"});
   nuvtest::Prompter().AnswerMessage(IDOK, "ENQ.que");
-  f.frame->RunCommand(idImporterSphynx);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idImporterSphynx));
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
   EXPECT_FALSE(platform::files::PathExists(dossier + "enq.qes"));
   EcrireSphinx(dossier, false);
   nuvtest::Prompter().AnswerFile({dossier + "ENQ.que"});
   nuvtest::Prompter().AnswerFile({dossier + "enq.qes"});
-  f.frame->RunCommand(idImporterSphynx);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idImporterSphynx));
   EXPECT_EQ(CheminBaseEnquete, dossier + "enq.qes");
   EXPECT_NE(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(LireIni("MRU", "MRU1", ""), dossier + "enq.qes");
@@ -191,7 +192,7 @@ TEST(MainWindow, TheSphinxAndDestinCommandsImportOrShowTheirError) {
   ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "ENQwst-dic.DAT", std::string(48, '\0')));
   nuvtest::Prompter().AnswerFile({dossier + "ENQwst-dic.DAT"});
   nuvtest::Prompter().AnswerMessage(IDNO, LireTexteRessource(1295));
-  f.frame->RunCommand(idImporterDestin);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idImporterDestin));
   EXPECT_EQ(CheminBaseEnquete, dossier + "enq.qes");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
@@ -211,7 +212,7 @@ TEST(MainWindow, TheTextAndAccessCommandsImportThroughTheirDialogs) {
     u.WaitClosed();
   }, kSelSeparateurDialogue);
   p.AnswerFile({dossier + "clients.qes"});
-  f.frame->RunCommand(idImporterTexte);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idImporterTexte));
   EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
   EXPECT_NE(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(LireIni("MRU", "MRU1", ""), dossier + "clients.qes");
@@ -227,7 +228,7 @@ TEST(MainWindow, TheTextAndAccessCommandsImportThroughTheirDialogs) {
     u.WaitClosed();
   }, kSelTableDialogue);
   p.AnswerFile({dossier + "questions.qes"});
-  f.frame->RunCommand(idImporterAccess);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idImporterAccess));
   EXPECT_EQ(CheminBaseEnquete, dossier + "questions.qes");
   EXPECT_EQ(NbQuestions, static_cast<std::int16_t>(platform::jet::Database::Open(dossier + "clients.qes", true)
                                                         .GetTableDef("Questionnaire").fields.size()));
@@ -261,7 +262,7 @@ TEST(MainWindow, TheExcelCommandImportsTheFirstSheetOrShowsItsError) {
   p.AnswerFile({dossier + "clients.xls"});
   p.AnswerDialog(separateurs, kSelSeparateurDialogue);
   p.AnswerFile({dossier + "clients.qes"});
-  f.frame->RunCommand(idImporterExcel);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idImporterExcel));
   EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
   EXPECT_NE(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(LireIni("MRU", "MRU1", ""), dossier + "clients.qes");
@@ -282,7 +283,7 @@ TEST(MainWindow, TheExcelCommandImportsTheFirstSheetOrShowsItsError) {
     p.AnswerDialog(separateurs, kSelSeparateurDialogue);
     p.AnswerFile({dossier + "faux.qes"});
     p.AnswerMessage(IDOK, LireTexteRessource(1385));
-    f.frame->RunCommand(idImporterExcel);
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idImporterExcel));
     EXPECT_FALSE(platform::files::PathExists(dossier + "faux.qes"));
     EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
     EXPECT_EQ(p.Pending(), 0u) << contenu.substr(0, 20);
@@ -367,7 +368,7 @@ TEST(AboutBox, ShowsThePictureAndTheVersionLineAndAnyKeyOrClickClosesIt) {
           if (!ferme) w.End(IDCANCEL);
         },
         kAproposDialogue);
-    f.frame->RunCommand(idAideApropos);
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idAideApropos));
     EXPECT_TRUE(vu);
     EXPECT_TRUE(ferme);
     EXPECT_EQ(ParametreDialogue, decltype(ParametreDialogue)(false));
@@ -410,7 +411,7 @@ TEST(ReplaceWindow, TheMenuOpensItAndItsButtonRewritesTheFileOrSaysWhy) {
   CFenetre f;
   const std::string fichier = f.module.Dossier().File("export.dat");
   ASSERT_TRUE(platform::files::WriteFileAtomic(fichier, "a12b\r\nx12y\n12"));
-  f.frame->RunCommand(idReplaceFixedAscii);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idReplaceFixedAscii));
   CFenetreRemplacement* w = CFenetreRemplacement::Ouverte();
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->IsShownOnScreen(); }));
@@ -420,7 +421,7 @@ TEST(ReplaceWindow, TheMenuOpensItAndItsButtonRewritesTheFileOrSaysWhy) {
   EXPECT_EQ(w->TxtReplace().GetValue(), "0");
   EXPECT_EQ(w->TxtBy().GetValue(), "7");
   // A second command shows the same window.
-  f.frame->RunCommand(idReplaceFixedAscii);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idReplaceFixedAscii));
   EXPECT_EQ(CFenetreRemplacement::Ouverte(), w);
   Taper(w->TxtFile(), fichier);
   Taper(w->TxtStart(), "2");
@@ -454,7 +455,7 @@ TEST(ReplaceWindow, TheMenuOpensItAndItsButtonRewritesTheFileOrSaysWhy) {
   w->Close();
   nuvtest::PumpUntil([] { return CFenetreRemplacement::Ouverte() == nullptr; }, 3000);
   ASSERT_EQ(CFenetreRemplacement::Ouverte(), nullptr);
-  f.frame->RunCommand(idReplaceFixedAscii);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idReplaceFixedAscii));
   ASSERT_NE(CFenetreRemplacement::Ouverte(), nullptr);
   EXPECT_EQ(CFenetreRemplacement::Ouverte()->TxtStart().GetValue(), "158");
   CFenetreRemplacement::Ouverte()->Destroy();
@@ -473,7 +474,7 @@ TEST(CompareWindow, TheMenuOpensItAndItListsTheDifferencesOfTwoDatabases) {
     db.CreateTable(t);
     db.Close();
   }
-  f.frame->RunCommand(idCompareDB);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idCompareDB));
   CFenetreComparaison* w = CFenetreComparaison::Ouverte();
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->IsShownOnScreen(); }));
@@ -518,7 +519,7 @@ TEST(HelpIndex, TheMenuOpensTheFirstHelpPageInTheBrowserOrSaysWhyNot) {
     if (!reussit && erreur) *erreur = "no browser";
     return reussit;
   });
-  f.frame->RunCommand(idAideIndex);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idAideIndex));
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(pages[0].ends_with("/index.html")) << pages[0];
   std::string html;
@@ -528,7 +529,7 @@ TEST(HelpIndex, TheMenuOpensTheFirstHelpPageInTheBrowserOrSaysWhyNot) {
   // Without a browser the user is told.
   reussit = false;
   nuvtest::Prompter().AnswerMessage(IDOK, "no browser");
-  f.frame->RunCommand(idAideIndex);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idAideIndex));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(pages.size(), 2u);
   platform::files::SetAssociatedProgramOpener({});

@@ -112,7 +112,7 @@ TEST(AleatoiresFenetre, TheMenuWritesTheInterviewsTyped) {
   ASSERT_TRUE(w->MenuActif(idOutilsInterviewsAleatoires));
   auto& p = nuvtest::Prompter();
   Taper(p, "7");
-  w->RunCommand(idOutilsInterviewsAleatoires);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsInterviewsAleatoires));
   EXPECT_EQ(p.Pending(), 0u);
   {
     jet::Database base = jet::Database::Open(f.chemin, true);
@@ -133,7 +133,7 @@ TEST(AleatoiresFenetre, TheMenuWritesTheInterviewsTyped) {
   for (const char* refuse : {"abc", "0"}) {
     Taper(p, refuse);
     p.AnswerMessage(IDOK, LireTexteRessource(2140));
-    w->RunCommand(idOutilsInterviewsAleatoires);
+    EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsInterviewsAleatoires));
     EXPECT_EQ(p.Pending(), 0u) << refuse;
     EXPECT_EQ(p.History().back().type, static_cast<unsigned>(MB_OK)) << refuse;
   }
@@ -162,7 +162,7 @@ TEST(AleatoiresFenetre, AThousandInterviewsOnACopyOfTheSample) {
   Taper(p, "1000");
   {
     CSurveillance s(w, 0);
-    w->RunCommand(idOutilsInterviewsAleatoires);
+    EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsInterviewsAleatoires));
     EXPECT_TRUE(s.vue);
     EXPECT_TRUE(s.devant);
     EXPECT_GT(s.dernier, 0);
@@ -200,7 +200,7 @@ TEST(AleatoiresFenetre, AnnulerKeepsTheWholeInterviewsWritten) {
   Taper(p, "1000");
   {
     CSurveillance s(w, 20);
-    w->RunCommand(idOutilsInterviewsAleatoires);
+    EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsInterviewsAleatoires));
     ASSERT_TRUE(s.cliquee);
     EXPECT_TRUE(s.devant);
   }

@@ -193,7 +193,7 @@ TEST(Dialogues, AnalysingAQuestionFromTheMenuReplacesThroughTheDialog) {
     u.WaitClosed();
   }, kRemplacerDialogue);
   w->Selectionner(1);
-  w->RunCommand(idOutilsAnalyserQuestion);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsAnalyserQuestion));
   EXPECT_EQ(p.Pending(), 0u);
   platform::jet::Database base = platform::jet::Database::Open(f.chemin, true);
   platform::jet::Recordset t = base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);

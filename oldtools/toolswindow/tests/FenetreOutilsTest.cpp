@@ -13,6 +13,7 @@
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/image.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -150,7 +151,7 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
   };
   for (const Cas& c : cas) {
     c.reponses();
-    w->RunCommand(c.id);
+    EXPECT_TRUE(zuzevitest::Choisir(*w, c.id)) << c.id;
     EXPECT_EQ(p.Pending(), 0u) << c.id;
     p.Reset();
   }
@@ -158,11 +159,11 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
   // A closed question selected: its analysis finds nothing (text 481).
   w->Selectionner(1);
   p.AnswerMessage(IDOK, LireTexteRessource(481));
-  w->RunCommand(idOutilsAnalyserQuestion);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsAnalyserQuestion));
   EXPECT_EQ(p.Pending(), 0u);
-  // Coding is for an open question: a closed one leaves it disabled.
+  // Coding is for an open question: a closed one leaves it greyed.
   w->Selectionner(1);
-  w->RunCommand(idOutilsCoderOuverte);
+  EXPECT_FALSE(zuzevitest::Choisir(*w, idOutilsCoderOuverte));
   EXPECT_FALSE(w->MenuActif(idOutilsCoderOuverte));
   EXPECT_EQ(p.Pending(), 0u);
   (void)avant;
@@ -203,10 +204,10 @@ TEST(FenetreOutils, OpenCancelledLeavesNoToolsWindowAndQuitEndsTheProgram) {
   ASSERT_NE(w, nullptr);
   // The merge asks for "the survey to merge"; the open that follows does not.
   nuvtest::Prompter().AnswerFile({});
-  w->RunCommand(idOutilsFusionInterviews);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionInterviews));
   EXPECT_EQ(nuvtest::Prompter().History().back().text, LireTexteRessource(1742));
   nuvtest::Prompter().AnswerFile({});
-  w->RunCommand(idOutilsOuvrir);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsOuvrir));
   wxTheApp->ProcessPendingEvents();
   EXPECT_NE(nuvtest::Prompter().History().back().text, LireTexteRessource(1742));
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
@@ -215,14 +216,17 @@ TEST(FenetreOutils, OpenCancelledLeavesNoToolsWindowAndQuitEndsTheProgram) {
   w = f.Ouvrir();
   ASSERT_NE(w, nullptr);
   nuvtest::Prompter().AnswerFile({f.chemin});
-  w->RunCommand(idOutilsOuvrir);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsOuvrir));
   wxTheApp->ProcessPendingEvents();
   ASSERT_NE(f.frame->ActiveChild(), nullptr);
   w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Outline().size(), 5u);
-  w->RunCommand(idOutilsQuitter);
-  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(f.frame));
+  // The main window goes: scheduled, or already gone with the pointer's
+  // own event rounds.
+  wxWeakRef<wxFrame> principale(f.frame);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsQuitter));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return !principale || wxTheApp->IsScheduledForDestruction(principale.get()); }));
   wxTheApp->ProcessPendingEvents();
   f.frame = nullptr;
 }
@@ -266,7 +270,7 @@ TEST(FenetreOutils, TheDelimitedExportRunsThroughThePickerAndTheSeparatorDialog)
   }, kSelSeparateurDialogue);
   p.AnswerFile({sortie});
   p.AnswerMessage(IDOK, "");
-  w->RunCommand(idOutilsExporterAscii);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterAscii));
   EXPECT_EQ(p.Pending(), 0u);
   // Every question was chosen, in questionnaire order.
   EXPECT_EQ(Echange.TabSelection, (std::vector<std::int32_t>{1, 2, 4}));
@@ -274,7 +278,7 @@ TEST(FenetreOutils, TheDelimitedExportRunsThroughThePickerAndTheSeparatorDialog)
   // A cancelled picker ends the command before any file dialog.
   p.Reset();
   p.AnswerDialog(Annuler, kSelQuestionDialogue);
-  w->RunCommand(idOutilsExporterSpad);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterSpad));
   EXPECT_EQ(p.Pending(), 0u);
   EXPECT_EQ(p.History().size(), 1u);
 }
@@ -337,7 +341,7 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
       if (c.raccourcis) p.AnswerMessage(IDNO, "");
       p.AnswerFile(annule ? std::vector<std::string>{} : std::vector<std::string>{sortie});
       if (!annule) p.AnswerMessage(IDOK, "");
-      w->RunCommand(c.id);
+      EXPECT_TRUE(zuzevitest::Choisir(*w, c.id));
       EXPECT_EQ(platform::files::PathExists(sortie), !annule) << annule;
       if (!annule) {
         std::string texte, erreur;
@@ -384,22 +388,22 @@ TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
   auto& p = nuvtest::Prompter();
   const std::string sortie = f.module.Dossier().File("fixe.txt");
   p.AnswerFile({});
-  w->RunCommand(idOutilsExporterFixe);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterFixe));
   EXPECT_FALSE(platform::files::PathExists(sortie));
   p.AnswerFile({sortie});
   // The end says how many values did not fit (text 1343).
   p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
-  w->RunCommand(idOutilsExporterFixe);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterFixe));
   std::string texte, erreur;
   ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
   EXPECT_EQ(texte, "2\r\n1\r\n");
   EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21}));
   p.AnswerFile({});
-  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsImporterFixe));
   EXPECT_EQ(interviews().size(), 2u);
   p.AnswerFile({sortie});
   p.AnswerMessage(IDOK, FormaterTexteRessource(1374, {{"|1", 2.0}}));
-  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsImporterFixe));
   EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21, 22, 21}));
   EXPECT_EQ(p.Pending(), 0u);
 }
@@ -449,10 +453,10 @@ TEST(FenetreOutils, AFixedWidthExportReimportedGivesEveryAnswerBack) {
   const std::string sortie = f.module.Dossier().File("fixe.txt");
   p.AnswerFile({sortie});
   p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
-  w->RunCommand(idOutilsExporterFixe);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterFixe));
   p.AnswerFile({sortie});
   p.AnswerMessage(IDOK, FormaterTexteRessource(1374, {{"|1", 3.0}}));
-  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsImporterFixe));
   EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
   // Each interview as Python reads it: Sexe, Avis, then Produit:Note.
   const std::string script = f.module.Dossier().File("lire.py");
@@ -509,19 +513,19 @@ TEST(FenetreOutils, TheLayoutCommandStoresTheLayoutTheFixedWidthExportUses) {
     }, kColonnageDialogue);
   };
   fenetre(false);
-  w->RunCommand(idOutilsColonnage);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsColonnage));
   EXPECT_EQ(largeur(), 0);
   p.AnswerMessage(IDOK, LireTexteRessource(1797));
-  w->RunCommand(idOutilsExporterFixe);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterFixe));
   EXPECT_EQ(p.Pending(), 0u);
   fenetre(true);
-  w->RunCommand(idOutilsColonnage);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsColonnage));
   const std::int32_t fin = largeur();
   EXPECT_GT(fin, 1);
   const std::string sortie = f.module.Dossier().File("fixe.txt");
   p.AnswerFile({sortie});
   p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
-  w->RunCommand(idOutilsExporterFixe);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterFixe));
   std::string texte, erreur;
   ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
   ASSERT_GE(texte.size(), 2u);
@@ -649,7 +653,7 @@ TEST(FenetreOutils, ImportsFromTheMenuReadBackEqualByRAfterAnSpssExport) {
     p.AnswerFile({dossier + s.nom});
     p.AnswerDialog(separateurs, kSelSeparateurDialogue);
     p.AnswerFile({qes});
-    f.frame->RunCommand(s.commande);
+    EXPECT_TRUE(zuzevitest::Choisir(*f.frame, s.commande));
     ASSERT_EQ(CheminBaseEnquete, qes);
     ASSERT_NE(f.frame->ActiveChild(), nullptr);
     auto* w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
@@ -658,7 +662,7 @@ TEST(FenetreOutils, ImportsFromTheMenuReadBackEqualByRAfterAnSpssExport) {
     p.AnswerMessage(IDNO, "");
     p.AnswerFile({sav});
     p.AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));
-    w->RunCommand(idOutilsExporterSPSS);
+    EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterSPSS));
     EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
     p.Reset();
     const std::string r = sav + ".R", sortie = sav + ".txt";

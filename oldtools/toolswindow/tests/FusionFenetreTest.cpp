@@ -80,7 +80,7 @@ struct COutilsFusion {
   }
   CFenetreOutils* Ouvrir() {
     nuvtest::Prompter().AnswerFile({chemin});
-    frame->RunCommand(idFichierOuvrir);
+    EXPECT_TRUE(zuzevitest::Choisir(*frame, idFichierOuvrir));
     if (!frame->ActiveChild()) return nullptr;
     return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
   }
@@ -113,18 +113,18 @@ TEST(FusionFenetre, TheMergesRunFromTheirMenuItems) {
   const std::string avant = zuzevitest::Contenu(f.chemin);
   for (int id : {idOutilsFusionInterviews, idOutilsFusionMasque, idOutilsFusionMasqueId}) {
     p.AnswerFile({});
-    w->RunCommand(id);
+    EXPECT_TRUE(zuzevitest::Choisir(*w, id));
   }
   EXPECT_EQ(p.Pending(), 0u);
   // The open survey itself.
   p.AnswerFile({f.chemin});
   p.AnswerMessage(IDOK, LireTexteRessource(1800));
-  w->RunCommand(idOutilsFusionInterviews);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionInterviews));
   EXPECT_EQ(zuzevitest::Contenu(f.chemin), avant);
   // The interviews of the other survey.
   p.AnswerFile({f.autre});
   p.AnswerMessage(IDOK, FormaterTexteRessource(1804, {{"|1", "1"}, {"|2", "0"}}));
-  w->RunCommand(idOutilsFusionInterviews);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionInterviews));
   EXPECT_EQ(p.Pending(), 0u);
   CheminBaseEnquete = f.chemin;
   EXPECT_EQ(DonnerNbreInterviewBase(), 2);
@@ -134,7 +134,7 @@ TEST(FusionFenetre, TheMergesRunFromTheirMenuItems) {
   p.AnswerFile({f.autre});
   p.AnswerDialog(Choisir(kLstUneQuestion, {0}), kSel1QuestionDialogue);
   p.AnswerDialog(zuzevitest::Annuler, kSel1QuestionDialogue);
-  w->RunCommand(idOutilsFusionMasqueId);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionMasqueId));
   EXPECT_EQ(p.Pending(), 0u);
   EXPECT_EQ(zuzevitest::Contenu(f.chemin), avantMasque);
   // Both chosen (A in each): the mask's questions come in.
@@ -142,13 +142,13 @@ TEST(FusionFenetre, TheMergesRunFromTheirMenuItems) {
   p.AnswerDialog(Choisir(kLstUneQuestion, {0}), kSel1QuestionDialogue);
   p.AnswerDialog(Choisir(kLstUneQuestion, {0}), kSel1QuestionDialogue);
   p.AnswerMessage(IDOK, FormaterTexteRessource(1804, {{"|1", "1"}, {"|2", "1"}}));
-  w->RunCommand(idOutilsFusionMasqueId);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionMasqueId));
   EXPECT_EQ(p.Pending(), 0u);
   EXPECT_EQ(w->Outline(), (std::vector<std::string>{"A", "B", "BRAND", "    Q5", "A", "B", "BRAND", "    Q5"}));
   // By position: 2 interviews here, 1 there.
   p.AnswerFile({f.autre});
   p.AnswerMessage(IDOK, LireTexteRessource(2139));
-  w->RunCommand(idOutilsFusionMasque);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionMasque));
   EXPECT_EQ(p.Pending(), 0u);
   EXPECT_EQ(w->Outline().size(), 8u);
 }
@@ -162,17 +162,17 @@ TEST(FusionFenetre, TheLoopToolsRunFromTheirMenuItems) {
   // A question selected: text 2191.
   w->Selectionner(0);
   p.AnswerMessage(IDOK, LireTexteRessource(2191));
-  w->RunCommand(idOutilsInverserBoucle);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsInverserBoucle));
   EXPECT_EQ(p.Pending(), 0u);
   w->Selectionner(2);
-  w->RunCommand(idOutilsInverserBoucle);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsInverserBoucle));
   EXPECT_EQ(w->Outline(), (std::vector<std::string>{"A", "B", "BRAND", "    Q5", "Q5b", "    BRANDb"}));
   // The transformation: a cancelled picker, then A and B.
   p.AnswerDialog(zuzevitest::Annuler, kSelQuestionDialogue);
-  w->RunCommand(idOutilsTransformerBoucle);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsTransformerBoucle));
   EXPECT_EQ(w->Outline().size(), 6u);
   p.AnswerDialog(Choisir(kLstQuestions, {0, 1}, kCmdDroite), kSelQuestionDialogue);
-  w->RunCommand(idOutilsTransformerBoucle);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsTransformerBoucle));
   EXPECT_EQ(p.Pending(), 0u);
   ASSERT_EQ(w->Outline().size(), 8u);
   EXPECT_EQ(w->Outline()[6], LireTexteRessource(391));

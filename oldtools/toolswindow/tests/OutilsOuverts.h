@@ -27,12 +27,21 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace zuzevitest {
 
 using namespace zuzevi;
+
+// A command of `fenetre`'s bar chosen with the pointer, the window on top
+// (the main window and the tools window overlap). False when the item is
+// greyed or on no menu.
+inline bool Choisir(wxFrame& fenetre, int id) {
+  EXPECT_FALSE(nuvtest::MenuPath(fenetre, id).empty()) << id << " is on no menu";
+  return nuvtest::CMenuUser().ChooseMenuId(fenetre, id);
+}
 
 // Chapter Profil { closed Sexe, open Avis }, loop Produit (2) { numeric Note }.
 struct COutilsOuverts {
@@ -69,10 +78,10 @@ struct COutilsOuverts {
     if (frame) frame->Destroy();
     wxTheApp->ProcessPendingEvents();
   }
-  // Open in the main window, as the user does.
+  // Open from the main window's menu, as the user does.
   CFenetreOutils* Ouvrir() {
     nuvtest::Prompter().AnswerFile({chemin});
-    frame->RunCommand(idFichierOuvrir);
+    EXPECT_TRUE(Choisir(*frame, idFichierOuvrir));
     if (!frame->ActiveChild()) return nullptr;
     return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
   }

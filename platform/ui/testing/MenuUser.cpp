@@ -3,16 +3,20 @@
 #include <dlfcn.h>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -286,7 +290,146 @@ void CloseBar(wxMenu& menu) {
   Serve([&] { return !Shown(menu); }, 2000);
 }
 
+// The tool bar's tools with the toolkit's item of each, in order: the
+// toolkit holds one item for each tool, in the bar's order.
+std::vector<std::pair<wxToolBarToolBase*, void*>> Tools(wxToolBar& bar) {
+  std::vector<std::pair<wxToolBarToolBase*, void*>> tools;
+  auto count = Toolkit<int (*)(void*)>("gtk_toolbar_get_n_items");
+  auto nth = Toolkit<void* (*)(void*, int)>("gtk_toolbar_get_nth_item");
+  if (!Gtk().Ok() || !count || !nth) return tools;
+  void* toolbar = bar.GTKGetToolbar();
+  const int n = std::min(count(toolbar), static_cast<int>(bar.GetToolsCount()));
+  for (int pos = 0; pos < n; ++pos) {
+    wxToolBarToolBase* tool = bar.GetToolByPos(pos);
+    void* item = nth(toolbar, pos);
+    if (!tool || !item || tool->IsSeparator() || !Gtk().visible(item)) continue;
+    tools.emplace_back(tool, item);
+  }
+  return tools;
+}
+
+std::string ToolName(const wxToolBarToolBase& tool) {
+  std::string name(tool.GetShortHelp().utf8_str());
+  if (name.empty()) name = std::string(wxStripMenuCodes(tool.GetLabel()).utf8_str());
+  for (char& c : name)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return name;
+}
+
+// Lets the bar run its updates, as the program's idle time does.
+void LetUpdatesRun(wxToolBar& bar) {
+  PumpRounds();
+  bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+  Serve({}, 30);
+}
+
+// The tools a self-drawn bar shows: buttons only, within its length.
+std::vector<wxAuiToolBarItem*> Tools(wxAuiToolBar& bar) {
+  std::vector<wxAuiToolBarItem*> tools;
+  for (int i = 0; i < static_cast<int>(bar.GetToolCount()); ++i) {
+    wxAuiToolBarItem* item = bar.FindToolByIndex(i);
+    if (!item || !bar.GetToolFitsByIndex(i)) continue;
+    const int kind = item->GetKind();
+    if (kind != wxITEM_NORMAL && kind != wxITEM_CHECK && kind != wxITEM_RADIO && kind != wxITEM_DROPDOWN) continue;
+    tools.push_back(item);
+  }
+  return tools;
+}
+
+std::string ToolName(const wxAuiToolBarItem& item) {
+  std::string name(item.GetShortHelp().utf8_str());
+  if (name.empty()) name = std::string(wxStripMenuCodes(item.GetLabel()).utf8_str());
+  for (char& c : name)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return name;
+}
+
 }  // namespace
+
+std::vector<SShownItem> CMenuUser::ReadToolBar(wxAuiToolBar& bar, const std::string& prefix) {
+  std::vector<SShownItem> items;
+  PumpRounds();
+  bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+  PumpRounds();
+  for (wxAuiToolBarItem* item : Tools(bar)) {
+    SShownItem shown;
+    shown.id = platform::ui::CommandId(item->GetId());
+    shown.path = prefix + ToolName(*item);
+    shown.enabled = (item->GetState() & wxAUI_BUTTON_STATE_DISABLED) == 0;
+    items.push_back(shown);
+  }
+  return items;
+}
+
+bool CMenuUser::ClickTool(wxAuiToolBar& bar, const std::string& name) {
+  for (wxAuiToolBarItem* item : Tools(bar))
+    if (ToolName(*item) == name) return ClickToolId(bar, item->GetId());
+  return false;
+}
+
+bool CMenuUser::ClickToolId(wxAuiToolBar& bar, int wxId) {
+  PumpRounds();
+  bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+  PumpRounds();
+  for (wxAuiToolBarItem* item : Tools(bar)) {
+    if (item->GetId() != wxId) continue;
+    if (item->GetState() & wxAUI_BUTTON_STATE_DISABLED) return false;
+    const wxRect rect = bar.GetToolRect(item->GetId());
+    const wxPoint centre = bar.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    wxUIActionSimulator user;
+    // Two moves: the bar marks the tool under the pointer as it enters.
+    user.MouseMove(centre.x - 1, centre.y);
+    PumpRounds(3);
+    user.MouseMove(centre);
+    PumpRounds(3);
+    user.MouseClick();
+    PumpRounds();
+    return true;
+  }
+  return false;
+}
+
+std::vector<SShownItem> CMenuUser::ReadToolBar(wxToolBar& bar, const std::string& prefix) {
+  std::vector<SShownItem> items;
+  LetUpdatesRun(bar);
+  for (auto& [tool, item] : Tools(bar)) {
+    SShownItem shown;
+    shown.id = platform::ui::CommandId(tool->GetId());
+    shown.path = prefix + ToolName(*tool);
+    shown.enabled = Gtk().sensitive(item) != 0;
+    items.push_back(shown);
+  }
+  return items;
+}
+
+bool CMenuUser::ClickTool(wxToolBar& bar, const std::string& name) {
+  LetUpdatesRun(bar);
+  for (auto& [tool, item] : Tools(bar))
+    if (ToolName(*tool) == name) return ClickToolId(bar, tool->GetId());
+  return false;
+}
+
+bool CMenuUser::ClickToolId(wxToolBar& bar, int wxId) {
+  LetUpdatesRun(bar);
+  for (auto& [tool, item] : Tools(bar)) {
+    if (tool->GetId() != wxId) continue;
+    if (!Gtk().sensitive(item)) return false;
+    const wxRect r = ScreenRect(item);
+    // A drop-down tool's arrow is on its right: its button is hit left of
+    // the middle.
+    const int x = tool->GetKind() == wxITEM_DROPDOWN ? r.x + r.width / 4 : r.x + r.width / 2;
+    wxUIActionSimulator user;
+    user.MouseMove(x - 1, r.y + r.height / 2);
+    Serve({}, 30);
+    user.MouseMove(x, r.y + r.height / 2);
+    Serve({}, 30);
+    user.MouseClick();
+    Serve({}, 50);
+    PumpRounds();
+    return true;
+  }
+  return false;
+}
 
 std::vector<SShownItem> CMenuUser::ReadPopup(wxWindow& window, wxPoint at, const std::string& picture) {
   std::vector<SShownItem> items;
@@ -338,6 +481,39 @@ bool CMenuUser::ChooseMenuItem(wxFrame& frame, const std::string& path, const st
     return chosen;
   }
   return false;
+}
+
+namespace {
+
+bool PathTo(wxMenu& menu, int wxId, const std::string& prefix, std::string& path) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    const std::string here = prefix + Label(*item);
+    if (!item->IsSubMenu() && item->GetId() == wxId) {
+      path = here;
+      return true;
+    }
+    if (item->IsSubMenu() && PathTo(*item->GetSubMenu(), wxId, here + " > ", path)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string MenuPath(wxFrame& frame, int wxId) {
+  std::string path;
+  for (auto& [menu, title] : BarMenus(frame))
+    if (PathTo(*menu, wxId, title + " > ", path)) return path;
+  return path;
+}
+
+bool CMenuUser::ChooseMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered) {
+  if (!frame.IsShown()) frame.Show();
+  frame.Raise();
+  PumpUntil([&] { return frame.IsShownOnScreen(); });
+  PumpRounds();
+  const std::string path = MenuPath(frame, wxId);
+  return !path.empty() && ChooseMenuItem(frame, path, hovered);
 }
 
 std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const ShownTable& expected) {

@@ -11,7 +11,9 @@
 
 #include <wx/gdicmn.h>
 
+class wxAuiToolBar;
 class wxFrame;
+class wxToolBar;
 class wxWindow;
 
 namespace nuvtest {
@@ -48,7 +50,32 @@ class CMenuUser {
                        const std::function<void()>& hovered = {});
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
+  // The item of the frame's bar with toolkit id `wxId`, chosen as
+  // ChooseMenuItem does, the frame first shown and brought to the top
+  // (without a window manager every window opens at the same corner, over
+  // the bar). False when the bar holds no such item or it is greyed.
+  bool ChooseMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered = {});
+  // Every tool a tool bar shows (separators and hidden tools left out), read
+  // as the toolkit draws it once the window's updates ran; each named
+  // `prefix` and the tool's tip, else its label.
+  std::vector<SShownItem> ReadToolBar(wxToolBar& bar, const std::string& prefix);
+  // Points at the tool so named (as ReadToolBar names it, without the
+  // prefix) and clicks it. False when it is not shown or greyed.
+  bool ClickTool(wxToolBar& bar, const std::string& name);
+  // The tool of toolkit id `wxId` clicked so.
+  bool ClickToolId(wxToolBar& bar, int wxId);
+  // The same for a bar that draws its own tools: what it draws is read
+  // (tools past its end, in the overflow, left out).
+  std::vector<SShownItem> ReadToolBar(wxAuiToolBar& bar, const std::string& prefix);
+  bool ClickTool(wxAuiToolBar& bar, const std::string& name);
+  // The tool of toolkit id `wxId` clicked so.
+  bool ClickToolId(wxAuiToolBar& bar, int wxId);
 };
+
+// The path from the frame's bar to its item of toolkit id `wxId`, as
+// ChooseMenuItem takes it ("Fichier > Importer > Base Access"); empty when
+// the bar holds no such item.
+std::string MenuPath(wxFrame& frame, int wxId);
 
 // The items of `shown` that differ from `expected` (path, enabled), each
 // as "path: shown enabled, expected disabled"; items of one missing from the

@@ -156,15 +156,13 @@ class WindowTest : public ::testing::Test {
     return *m_app.GetMainFrame();
   }
   bool Enabled(unsigned id) { return platform::ui::QueryUpdate(*m_app.GetMainFrame(), id).m_enabled; }
-  // A command picked from the shown menu bar: it must be there and enabled.
+  // A command chosen from the shown menu bar with the pointer: it must be
+  // there and sensitive.
   void FromMenu(unsigned id) {
     CMainFrame& frame = *m_app.GetMainFrame();
-    std::vector<unsigned> ids;
-    for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i)
-      CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
-    ASSERT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id << " is not on menu " << frame.MenuShown();
-    ASSERT_TRUE(Enabled(id)) << id;
-    EXPECT_TRUE(SendCommand(frame, id)) << id;
+    ASSERT_FALSE(nuvtest::MenuPath(frame, platform::ui::WxId(id)).empty())
+        << id << " is not on menu " << frame.MenuShown();
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id))) << id;
   }
   int Interviews() {
     CDBStructure db(m_survey);
@@ -267,19 +265,19 @@ TEST_F(WindowTest, FileOpenFromTheMenuAndItsRefusals) {
   std::ofstream(m_dir.File("notes.txt")) << "x";
   std::ofstream(m_dir.File("broken.qes")) << "not a survey";
   nuvtest::Prompter().AnswerFile({m_dir.File("notes.txt")});  // silently nothing
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  FromMenu(CMainFrame::kFileOpen);
   nuvtest::Prompter().AnswerFile({m_dir.File("broken.qes")});
   nuvtest::Prompter().AnswerMessage(IDOK);  // its error
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  FromMenu(CMainFrame::kFileOpen);
   EXPECT_TRUE(frame.Children().empty());
   nuvtest::Prompter().AnswerFile({m_survey});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  FromMenu(CMainFrame::kFileOpen);
   ASSERT_EQ(frame.Children().size(), 1u);
   EXPECT_EQ(frame.MenuShown(), 129u);
   nuvtest::Prompter().AnswerFile({});  // Cancel
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  FromMenu(CMainFrame::kFileOpen);
   EXPECT_EQ(frame.Children().size(), 1u);
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileClose));
+  FromMenu(CMainFrame::kFileClose);
   EXPECT_TRUE(frame.Children().empty());
   EXPECT_EQ(frame.MenuShown(), 128u);
 }
@@ -298,7 +296,7 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
                {CMainFrame::kQuestionInfo, true},   {CMainFrame::kMergeQuestionnaires, true},
                {CMainFrame::kMakeLoop, true},       {CMainFrame::kExportSav, true}};
   for (const auto& c : cases) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
+  FromMenu(CMainFrame::kMacroRecord);
   EXPECT_TRUE(Enabled(CMainFrame::kMacroStop));
   EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Macro : 0");
   CToolsDocument& doc = frame.ActiveChild()->Document();
@@ -309,11 +307,11 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Macro : 1");
   // Stop asks for the file; Cancel keeps the recording.
   nuvtest::Prompter().AnswerFile({});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroStop));
+  FromMenu(CMainFrame::kMacroStop);
   EXPECT_TRUE(doc.IsRecording());
   const std::string macro = m_dir.File("m.xml");
   nuvtest::Prompter().AnswerFile({macro});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroStop));
+  FromMenu(CMainFrame::kMacroStop);
   EXPECT_FALSE(doc.IsRecording());
   EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "");
   std::string bytes;
@@ -326,34 +324,34 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
               return l;
             }()));
   // Stop with nothing recorded leaves the recorder on; Cancel turns it off.
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroStop));
+  FromMenu(CMainFrame::kMacroRecord);
+  FromMenu(CMainFrame::kMacroStop);
   EXPECT_TRUE(doc.IsRecording());
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroCancel));
+  FromMenu(CMainFrame::kMacroCancel);
   EXPECT_FALSE(doc.IsRecording());
 }
 
 TEST_F(WindowTest, DeletionsAskFirstAndWebSourcesRefuse) {
   CMainFrame& frame = Start({m_survey});
   nuvtest::Prompter().AnswerMessage(IDNO, "IRREVERSIBLE");
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDeleteAll));
+  FromMenu(CMainFrame::kDeleteAll);
   EXPECT_EQ(Interviews(), kInterviews);
   nuvtest::Prompter().AnswerMessage(IDYES, "incomplètes");
   nuvtest::Prompter().AnswerMessage(IDOK, "2 interviews ont été supprimées. Il en reste 3.");
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDeleteIncompletes));
+  FromMenu(CMainFrame::kDeleteIncompletes);
   EXPECT_EQ(Interviews(), 3);
   nuvtest::Prompter().AnswerMessage(IDYES, "IRREVERSIBLE");
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDeleteAll));
+  FromMenu(CMainFrame::kDeleteAll);
   EXPECT_EQ(Interviews(), 0);
   frame.ActiveChild()->Document().GetData()->SetWebInterviewSource("DSN=x", "T");
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61860));  // no question first
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDeleteAll));
+  FromMenu(CMainFrame::kDeleteAll);
 }
 
 TEST_F(WindowTest, CompactionXmlAndComparison) {
-  CMainFrame& frame = Start({m_survey});
+  Start({m_survey});
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61506));
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCompact));
+  FromMenu(CMainFrame::kCompact);
   EXPECT_EQ(Interviews(), kInterviews);
   // The compacted sample passes the stock shell's check.
   if (std::system("command -v sqlite3 >/dev/null 2>&1") == 0)
@@ -363,15 +361,15 @@ TEST_F(WindowTest, CompactionXmlAndComparison) {
   // An XML file that cannot be written is reported.
   nuvtest::Prompter().AnswerFile({m_dir.File("no/such/q.xml")});
   nuvtest::Prompter().AnswerMessage(IDOK, "q.xml");
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportXml));
+  FromMenu(CMainFrame::kExportXml);
   nuvtest::Prompter().AnswerFile({m_dir.File("q.xml")});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportXml));
+  FromMenu(CMainFrame::kExportXml);
   EXPECT_TRUE(platform::files::FileExists(m_dir.File("q.xml")));
   // Comparing with a copy of itself: superposable, no report asked.
   std::filesystem::copy_file(m_survey, m_dir.File("copy.qes"));
   nuvtest::Prompter().AnswerFile({m_dir.File("copy.qes")});
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61556));
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCompare));
+  FromMenu(CMainFrame::kCompare);
 }
 
 TEST_F(WindowTest, CurrentLanguageChoice) {
@@ -388,7 +386,7 @@ TEST_F(WindowTest, CurrentLanguageChoice) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSelectLanguageDlg::IDD);
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCurrentLanguage));
+  FromMenu(CMainFrame::kCurrentLanguage);
   EXPECT_EQ(data.GetCurrentLanguage(), kToolsLanguage);
   nuvtest::Prompter().AnswerDialog(
       [this](platform::ui::CModalWindow& window) {
@@ -405,7 +403,7 @@ TEST_F(WindowTest, CurrentLanguageChoice) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSelectLanguageDlg::IDD);
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCurrentLanguage));
+  FromMenu(CMainFrame::kCurrentLanguage);
   EXPECT_EQ(data.GetCurrentLanguage(), second);
 }
 
@@ -453,19 +451,19 @@ TEST_F(WindowTest, RecentFilesAndClosingWhileRecording) {
   EXPECT_EQ(frame.RecentFiles().GetPath(0), m_survey);
   // A recording with an action asks for its file before the survey closes.
   CToolsDocument& doc = frame.ActiveChild()->Document();
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
+  FromMenu(CMainFrame::kMacroRecord);
   doc.AddMacroAction(std::make_unique<CToolsMacroAction>(CToolsMacroAction::kMakeMultiple,
                                                          std::vector<std::int32_t>{3}, "", "", "", false, true,
                                                          *doc.GetQuestionnaire()));
   nuvtest::Prompter().AnswerFile({});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileClose));
+  FromMenu(CMainFrame::kFileClose);
   EXPECT_EQ(frame.Children().size(), 1u);
   nuvtest::Prompter().AnswerFile({m_dir.File("kept.xml")});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileClose));
+  FromMenu(CMainFrame::kFileClose);
   EXPECT_TRUE(frame.Children().empty());
   EXPECT_TRUE(platform::files::FileExists(m_dir.File("kept.xml")));
   // The newest entry of the list opens it again.
-  EXPECT_TRUE(SendCommand(frame, platform::ui::CRecentFiles::CommandOf(0)));
+  FromMenu(platform::ui::CRecentFiles::CommandOf(0));
   EXPECT_EQ(frame.Children().size(), 1u);
 }
 
@@ -475,14 +473,14 @@ TEST_F(WindowTest, ImportsFromTheMenu) {
   ASSERT_TRUE(m_q->SaveXMLFile(m_dir.File("cafe.xml")));
   nuvtest::Prompter().AnswerFile({m_dir.File("cafe.xml")});
   nuvtest::Prompter().AnswerFile({m_dir.File("fromxml.qes")});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportXml));
+  FromMenu(CMainFrame::kImportXml);
   ASSERT_EQ(frame.Children().size(), 1u);
   EXPECT_EQ(frame.ActiveChild()->Document().GetQuestionnaire()->GetNbreQuestion(), m_q->GetNbreQuestion());
   // A file that is no questionnaire: 61551 and no second survey.
   std::ofstream(m_dir.File("bad.xml")) << "<a/>";
   nuvtest::Prompter().AnswerFile({m_dir.File("bad.xml")});
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61551));
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportXml));
+  FromMenu(CMainFrame::kImportXml);
   EXPECT_EQ(frame.Children().size(), 1u);
   // The database import is its dialog; Cancel makes nothing.
   nuvtest::Prompter().AnswerDialog(
@@ -493,10 +491,10 @@ TEST_F(WindowTest, ImportsFromTheMenu) {
         EXPECT_TRUE(user.WaitClosed());
       },
       224);
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportDatabase));
+  FromMenu(CMainFrame::kImportDatabase);
   EXPECT_EQ(frame.Children().size(), 1u);
   // The structure check passes on the survey it made.
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
+  FromMenu(CMainFrame::kCheckStructure);
 }
 
 // Importer > "&RTF": a styled document becomes a new survey, opened; a
@@ -553,24 +551,24 @@ TEST_F(WindowTest, RtfImportFromTheMenuMakesASurvey) {
 }
 
 TEST_F(WindowTest, InterviewRecoveryFromTheMenu) {
-  CMainFrame& frame = Start({m_survey});
+  Start({m_survey});
   CMasqueSaisie m(m_q.get());
   m.Creer(3, 0, false);
   ASSERT_TRUE(m.Save(m_dir.File("in3.dat")));
   nuvtest::Prompter().AnswerFile({m_dir.File("in3.dat")});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kRecoverInterview));
+  FromMenu(CMainFrame::kRecoverInterview);
   EXPECT_TRUE(platform::files::FileExists(m_dir.File("intvw0.dat")));
   std::ofstream(m_dir.File("in4.dat")) << "garbage";
   nuvtest::Prompter().AnswerFile({m_dir.File("in4.dat")});
   nuvtest::Prompter().AnswerMessage(IDOK);  // the engine's error
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kRecoverInterview));
+  FromMenu(CMainFrame::kRecoverInterview);
 }
 
 TEST_F(WindowTest, AboutShowsTheProgramsVersionAndHelpShowsNothing) {
-  CMainFrame& frame = Start({});
+  Start({});
   nuvtest::Prompter().AnswerMessage(IDOK, "NuvraTools");
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kAbout));
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kHelpContents));  // no box to answer
+  FromMenu(CMainFrame::kAbout);
+  FromMenu(CMainFrame::kHelpContents);  // no box to answer
   EXPECT_NE(CNuvraToolsApp::HelpFilePath().find("NuvraTools.chm"), std::string::npos);
 }
 
@@ -599,7 +597,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   }
   // Stop and Cancel of the recorder follow its state.
   EXPECT_FALSE(Enabled(CMainFrame::kMacroStop));
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
+  FromMenu(CMainFrame::kMacroRecord);
   EXPECT_TRUE(Enabled(CMainFrame::kMacroStop) && Enabled(CMainFrame::kMacroCancel));
 }
 
@@ -666,18 +664,18 @@ TEST_F(WindowTest, ARecordedMacroReplaysThroughTheEngine) {
     return true;
   };
   nuvtest::Prompter().AnswerFile({m_dir.File("loop.xml")});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRun));
+  FromMenu(CMainFrame::kMacroRun);
   MacroEngine() = {};
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], (std::vector<std::int32_t>{2, 3}));
   // Without the engine the failing action is reported.
   nuvtest::Prompter().AnswerFile({m_dir.File("loop.xml")});
   nuvtest::Prompter().AnswerMessage(IDOK, "not available");
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRun));
+  FromMenu(CMainFrame::kMacroRun);
 }
 
 TEST_F(WindowTest, AComparisonWithDifferencesWritesItsReport) {
-  CMainFrame& frame = Start({m_survey});
+  Start({m_survey});
   // The other file has two more questions at the end.
   CQuestionnaire longer;
   std::string error;
@@ -692,7 +690,7 @@ TEST_F(WindowTest, AComparisonWithDifferencesWritesItsReport) {
   const std::string report = m_dir.File("report.txt");
   nuvtest::Prompter().AnswerFile({m_dir.File("longer.qes")});
   nuvtest::Prompter().AnswerFile({report});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCompare));
+  FromMenu(CMainFrame::kCompare);
   std::string bytes;
   ASSERT_TRUE(platform::files::ReadFile(report, bytes));
   const std::string text = platform::encoding::Utf16leToUtf8(bytes);
@@ -714,7 +712,7 @@ TEST_F(WindowTest, TreeLevelsFromAFileOpenedByTheMenu) {
   }
   ASSERT_TRUE(q.SaveToQesFormat(m_dir.File("levels.QES"))) << q.GetLastError();
   nuvtest::Prompter().AnswerFile({m_dir.File("levels.QES")});
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  FromMenu(CMainFrame::kFileOpen);
   ASSERT_EQ(frame.Children().size(), 1u);
   CNuvraToolsView& tree = frame.ActiveChild()->View();
   wxTreeItemIdValue cookie;

@@ -18,6 +18,7 @@
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -93,7 +94,7 @@ TEST_F(DefaultTemplatesTest, OnlyAWellFormedSettingNamingARecordGivesItsTemplate
     ini.SetDefaultTemplates(c.templates);
     ini.SetDefaultInternet(c.internet);
     // File > New: the web template, then a screen group of the new questionnaire.
-    ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), platform::ui::ID_FILE_NEW));
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), platform::ui::WxId(platform::ui::ID_FILE_NEW)));
     CQuestionnaire& q = *app->GetMainQuestionnaire();
     EXPECT_EQ(q.GetInternetOptions().CookieDays, c.applied ? 7 : 30);
     EXPECT_EQ(q.GetInternetOptions().Name, c.applied ? "Panel" : "");
@@ -111,7 +112,7 @@ TEST_F(DefaultTemplatesTest, OnlyAWellFormedSettingNamingARecordGivesItsTemplate
   }
   // A library file that is no database gives the defaults.
   ASSERT_TRUE(platform::files::WriteFileAtomic(library, "not a library"));
-  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), platform::ui::ID_FILE_NEW));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), platform::ui::WxId(platform::ui::ID_FILE_NEW)));
   EXPECT_EQ(app->GetMainQuestionnaire()->GetInternetOptions().CookieDays, 30);
   const int index = app->AddScreenGroup();
   EXPECT_EQ(app->GetMainQuestionnaire()->GetScreenGroup(index).GetName(), "Ecrans");

@@ -38,6 +38,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using duvodi::testing::CAppScope;
@@ -126,7 +127,7 @@ TEST_F(ModeLayoutTest, RecentFileCommandsOpenTheirFile) {
   duvodi::CRecentFiles& recent = app->GetRecentFiles();
   while (recent.GetFileCount() > 0) recent.RemoveFileFromHistory(0);
   recent.Add(sample);
-  EXPECT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), platform::ui::ID_FILE_MRU_FILE1));
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), platform::ui::WxId(platform::ui::ID_FILE_MRU_FILE1)));
   EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
 
   // An entry whose file is gone leaves the list.
@@ -317,12 +318,12 @@ TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
   const std::string nowhere = folder.File("missing/out.xml");
   nuvtest::Prompter().AnswerFile({nowhere});
   nuvtest::Prompter().AnswerMessage(IDOK, "Impossible d'écrire le fichier " + nowhere);
-  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33093));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), platform::ui::WxId(33093)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // A written export reads back through the import, with its accents.
   const std::string out = folder.File("out.xml");
   nuvtest::Prompter().AnswerFile({out});
-  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33093));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), platform::ui::WxId(33093)));
   CQuestionnaire exported;
   ASSERT_TRUE(exported.ReadXMLFile(out)) << exported.GetLastError();
   // Standard parsers take the file as it is (UTF-16 with its mark).
@@ -343,7 +344,7 @@ TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
   const std::string utf8 = folder.File("utf8.xml");
   ASSERT_TRUE(platform::files::WriteFileAtomic(utf8, doc));
   nuvtest::Prompter().AnswerFile({utf8});
-  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33090));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), platform::ui::WxId(33090)));
   const CQuestionnaire& imported = *app->GetMainQuestionnaire();
   ASSERT_EQ(imported.GetNbreQuestion(), exported.GetNbreQuestion());
   for (int i = 0; i < imported.GetNbreQuestion(); ++i)
@@ -355,7 +356,7 @@ TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
   nuvtest::Prompter().AnswerFile({junk});
   nuvtest::Prompter().AnswerMessage(IDNO, "Enregistrer les modifications");
   nuvtest::Prompter().AnswerMessage(IDOK, "Fichier XML invalide!");
-  ASSERT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), 33090));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), platform::ui::WxId(33090)));
   EXPECT_EQ(app->GetMainQuestionnaire()->GetNbreQuestion(), exported.GetNbreQuestion());
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }

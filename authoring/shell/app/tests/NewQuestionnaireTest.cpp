@@ -17,6 +17,7 @@
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 
 using namespace pagetest;
@@ -139,7 +140,7 @@ class NewQuestionnaireTest : public QuestionPageTest {
 
 TEST_F(NewQuestionnaireTest, TenQuestionsTypedAfterNewAreSavedAndOpenAgainAsTheyWere) {
   // Fichier > Nouveau.
-  ASSERT_TRUE(ui::SendCommand(*frame, ui::ID_FILE_NEW));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(ui::ID_FILE_NEW)));
   ASSERT_EQ(Model().GetNbreQuestion(), 0);
   ASSERT_EQ(Model().GetLanguageCount(), 1) << "a new questionnaire speaks the settings' language";
   nuvtest::PumpRounds(10);

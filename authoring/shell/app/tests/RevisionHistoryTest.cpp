@@ -17,6 +17,7 @@
 #include "authoring/shell/frame/RightClosedPage.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Filtre.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "nuvcmn/Revision.h"
 
@@ -86,7 +87,7 @@ TEST_F(RevisionHistoryTest, ASavedEditShowsInTheResponsesHistoryAndTheRevisionTr
   const int described = Model().GetRevisionCount();
 
   duvodi::testing::AnswerRevision("premiere passe");
-  ASSERT_TRUE(ui::SendCommand(*frame, ui::ID_FILE_SAVE));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(ui::ID_FILE_SAVE)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   ASSERT_EQ(Model().GetRevisionCount(), described + 1);
@@ -132,7 +133,7 @@ TEST_F(RevisionHistoryTest, ASavedEditShowsInTheResponsesHistoryAndTheRevisionTr
         window.End(IDOK);
       },
       duvodi::CRevisionHistoryTreeDlg::IDD);
-  ASSERT_TRUE(ui::SendCommand(*frame, kRevisionTree));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(kRevisionTree)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   std::vector<std::string> expectedRoots;
   for (int n = 1; n <= described; ++n) expectedRoots.push_back(std::to_string(n));
@@ -205,7 +206,7 @@ TEST_F(RevisionHistoryTest, ObjectsGoneSinceTheirRevisionAreNamedWithTheirIds) {
         window.End(IDOK);
       },
       duvodi::CRevisionHistoryTreeDlg::IDD);
-  ASSERT_TRUE(ui::SendCommand(*frame, kRevisionTree));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(kRevisionTree)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(changes, (std::vector<std::string>{
                          "<question supprimée> id: 987001", "<modalité supprimée> id: 987002",
@@ -226,9 +227,9 @@ TEST_F(RevisionHistoryTest, RoutingsCreatedAndAQuestionPastedAreNamedInTheRevisi
   app->GetLeftView(false)->GetTree()->SetFocus();
   nuvtest::PumpRounds(5);
   const int before = Model().GetNbreQuestion();
-  ASSERT_TRUE(ui::SendCommand(*frame, ui::ID_EDIT_COPY));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(ui::ID_EDIT_COPY)));
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetLeftView(false)->CanPaste(); }));
-  ASSERT_TRUE(ui::SendCommand(*frame, ui::ID_EDIT_PASTE));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(ui::ID_EDIT_PASTE)));
   ASSERT_EQ(Model().GetNbreQuestion(), before + 1);
   const std::string pasted = Live(before).GetShortcut();
   // Routing mode; two clicks on "Insérer" with the question selected.
@@ -254,7 +255,7 @@ TEST_F(RevisionHistoryTest, RoutingsCreatedAndAQuestionPastedAreNamedInTheRevisi
   // The new routings lead nowhere yet: the save goes on past the check.
   nuvtest::Prompter().AnswerMessage(IDYES, "quand même");
   duvodi::testing::AnswerRevision("deux filtres, une question collée");
-  ASSERT_TRUE(ui::SendCommand(*frame, ui::ID_FILE_SAVE));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(ui::ID_FILE_SAVE)));
   ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   std::vector<std::string> changes;
@@ -273,7 +274,7 @@ TEST_F(RevisionHistoryTest, RoutingsCreatedAndAQuestionPastedAreNamedInTheRevisi
         window.End(IDOK);
       },
       duvodi::CRevisionHistoryTreeDlg::IDD);
-  ASSERT_TRUE(ui::SendCommand(*frame, kRevisionTree));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(kRevisionTree)));
   std::string all;
   for (const std::string& c : changes) all += c + "\n";
   EXPECT_NE(std::find(changes.begin(), changes.end(), pasted), changes.end()) << all;
