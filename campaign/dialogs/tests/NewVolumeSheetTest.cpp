@@ -57,6 +57,7 @@
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
 
@@ -162,18 +163,28 @@ struct SRig {
     frame->GetCampaignTree()->RebuildTree();
     return raw->GetNewWave()->WaveID;
   }
-  // The wave's context menu as the tree builds it; then its Add New Volume.
+  // The command of id `id` chosen from the popup a right click on the
+  // tree's selected item opens: false when it is not there or greyed.
+  bool FromTreePopup(unsigned id) {
+    wxTreeCtrl& tree = frame->GetCampaignTree()->Tree();
+    wxRect r;
+    if (!tree.GetBoundingRect(tree.GetSelection(), r, true)) return false;
+    const wxPoint at(r.x + r.width / 2, r.y + r.height / 2);
+    nuvtest::CMenuUser user;
+    for (const nuvtest::SShownItem& item : user.ReadPopup(tree, at))
+      if (item.id == id) {
+        if (!item.enabled) return false;
+        const bool chosen = user.ChoosePopupItem(tree, at, item.path);
+        nuvtest::PumpRounds();
+        return chosen;
+      }
+    return false;
+  }
+  // The wave's popup: its Add New Volume.
   bool AddVolumeFromMenu(std::int32_t waveID) {
-    tide::CLeftView& tree = *frame->GetCampaignTree();
-    tree.SelectWave(waveID, true);
-    wxMenu menu;
-    if (!tree.BuildContextMenu(tree.Tree().GetSelection(), menu)) return false;
-    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_ADD_NEW_VOLUME));
-    if (!item || !item->IsEnabled() || item->GetItemLabelText() != "Add New Volume...")
-      return false;
-    tree.RunCommand(tide::ID_ADD_NEW_VOLUME);
+    frame->GetCampaignTree()->SelectWave(waveID, true);
     nuvtest::PumpRounds();
-    return true;
+    return FromTreePopup(tide::ID_ADD_NEW_VOLUME);
   }
 };
 
