@@ -733,10 +733,13 @@ void CLeftView::OnContextMenu(wxContextMenuEvent& event) {
   if (item != m_tree->GetSelection()) m_tree->SelectItem(item);
   wxMenu menu;
   if (!BuildContextMenu(item, menu)) return;
-  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& command) {
-    RunCommand(platform::ui::CommandId(command.GetId()));
-  });
+  // The command runs once the popup is down: a dialog it opens from inside
+  // the popup's own loop, with the popup's pointer grab still held, never
+  // gets the keyboard.
+  unsigned chosen = 0;
+  menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& command) { chosen = platform::ui::CommandId(command.GetId()); });
   m_tree->PopupMenu(&menu, m_tree->ScreenToClient(point));
+  if (chosen) RunCommand(chosen);
 }
 
 }  // namespace tide

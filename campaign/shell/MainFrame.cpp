@@ -503,7 +503,9 @@ void CMainFrame::BindCommands() {
       std::string title;
       bool enabled = false;
       m_core.GetUserAppState(which, title, enabled);
-      cmd.SetText(title);
+      // The toolkit refuses a menu item an empty label (it asserts and puts
+      // a stock text there): a blank one shows the same.
+      cmd.SetText(title.empty() ? " " : title);
       cmd.Enable(enabled);
     });
   }

@@ -21,6 +21,7 @@
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(AboutTide, ShowsTheVersionAndOpensItsLinksInTheBrowser) {
         closed = user.WaitClosed();
       },
       tide::CAboutDlg::IDD);
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_APP_ABOUT));
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*rig.frame, platform::ui::WxId(tide::ID_APP_ABOUT)));
   nuvtest::PumpRounds();
   setenv("PATH", oldPath.c_str(), 1);
 
@@ -137,10 +138,11 @@ TEST(UserApplications, TheMenuFollowsTheirTitlesAndPathsAndStartsThemOnTheCampai
     tide::SUserDefinedApps& apps = rig.core.Settings().userApps;
     apps.app1Title = apps.app2Title = test.title;
     apps.app1Path = apps.app2Path = test.path;
+    // Read from the opened Tools menu: an empty title shows a blank item.
     for (unsigned id : {tide::ID_USER_APP1, tide::ID_USER_APP2}) {
-      const platform::ui::CCmdUI state = platform::ui::QueryUpdate(*rig.frame, id);
-      EXPECT_EQ(state.m_text, test.title);
-      EXPECT_EQ(state.m_enabled, test.enabled);
+      const nuvtest::SShownItem shown = nuvtest::CMenuUser().ShowMenuId(*rig.frame, platform::ui::WxId(id));
+      EXPECT_EQ(shown.text, *test.title ? std::string(test.title) : " ") << id;
+      EXPECT_EQ(shown.enabled, test.enabled) << id;
     }
   }
 
@@ -151,7 +153,7 @@ TEST(UserApplications, TheMenuFollowsTheirTitlesAndPathsAndStartsThemOnTheCampai
   apps.app2Title = "Ghost";
   apps.app2Path = rig.folder.File("no-such-program");
   rig.core.SetCampaignPath(rig.folder.File("Study of café.vad"));
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_USER_APP1));
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*rig.frame, "Tools > Stub"));
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return std::filesystem::exists(out); }));
   EXPECT_EQ(Read(out), rig.folder.File("Study of café.vad") + "\n");
 
@@ -159,7 +161,7 @@ TEST(UserApplications, TheMenuFollowsTheirTitlesAndPathsAndStartsThemOnTheCampai
       IDOK,
       "Unable to start the application 'Ghost'. Please check your installation is correct and "
       "try to start 'Ghost' manually.");
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_USER_APP2));
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*rig.frame, "Tools > Ghost"));
   nuvtest::PumpRounds();
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }

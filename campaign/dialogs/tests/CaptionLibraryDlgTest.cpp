@@ -26,6 +26,7 @@
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -195,7 +196,7 @@ struct SLibraryRig {
           EXPECT_TRUE(user.WaitClosed());
         },
         Dlg::IDD);
-    ASSERT_TRUE(ui::SendCommand(*frame, tide::ID_CAPTION_LIBRARIES));
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, ui::WxId(tide::ID_CAPTION_LIBRARIES)));
     nuvtest::PumpRounds(5);
   }
 };

@@ -25,6 +25,7 @@
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST(CheckForDuplicates, ConsolidatesTheTickedGroupsAsOneUndoStep) {
   wxMenuItem* item = edit->FindChildItem(platform::ui::WxId(tide::ID_CHECK_FOR_DUPLICATES));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetItemLabelText(), "Check for Duplicates");
-  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_CHECK_FOR_DUPLICATES).m_enabled);
+  EXPECT_TRUE(nuvtest::CMenuUser().ShowMenuId(*rig.frame, platform::ui::WxId(tide::ID_CHECK_FOR_DUPLICATES)).enabled);
 
   std::vector<std::string> questions, responses, caption;
   bool consolidateAtFirst = false, modal = false, rowsDisabled = false, closed = false;
@@ -131,7 +132,7 @@ TEST(CheckForDuplicates, ConsolidatesTheTickedGroupsAsOneUndoStep) {
         closed = user.WaitClosed();
       },
       Dlg::IDD);
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_CHECK_FOR_DUPLICATES));
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*rig.frame, platform::ui::WxId(tide::ID_CHECK_FOR_DUPLICATES)));
   nuvtest::PumpRounds();
 
   EXPECT_TRUE(closed);
@@ -150,9 +151,9 @@ TEST(CheckForDuplicates, ConsolidatesTheTickedGroupsAsOneUndoStep) {
   EXPECT_TRUE(!x || x->DeletionWaveID != 999999999);
   EXPECT_EQ(c.FindModality(301)->DeletionWaveID, 999999999) << "the cleared group stays";
 
-  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text,
+  EXPECT_EQ(nuvtest::CMenuUser().ShowMenuId(*rig.frame, platform::ui::WxId(57643)).text,
             "Undo remove duplicate questions and reponses\tCtrl+Z");
-  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, 57643));
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*rig.frame, platform::ui::WxId(57643)));
   nuvtest::PumpRounds();
   EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), before);
 }

@@ -43,6 +43,7 @@
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
@@ -274,20 +275,10 @@ std::vector<std::string> Leftovers(const std::string& folder) {
   return names;
 }
 
-// An Edit menu item chosen on the frame's menu bar: the menu opened (its
-// items updated), then the item's command as a click on it sends it.
+// An Edit menu item chosen from the frame's bar with the pointer, a greyed
+// one refused.
 void ChooseEditItem(tide::CMainFrame& frame, int id) {
-  wxMenuBar* bar = frame.GetMenuBar();
-  wxMenu* edit = bar->GetMenu(bar->FindMenu("&Edit"));
-  ASSERT_NE(edit, nullptr);
-  wxMenuItem* item = edit->FindChildItem(ui::WxId(id));
-  ASSERT_NE(item, nullptr);
-  wxMenuEvent open(wxEVT_MENU_OPEN, 0, edit);
-  frame.ProcessWindowEvent(open);
-  ASSERT_TRUE(item->IsEnabled());
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(edit);
-  frame.ProcessWindowEvent(chosen);
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(frame, ui::WxId(id))) << id << " not on the bar or greyed";
 }
 
 void ClickBox(ui::CCheckListCtrl& list, long row) {
@@ -366,17 +357,18 @@ TEST(MergeWaves, TheMenuItemWantsAWaveAndNoWorker) {
   ui::CRecentFiles recent{10, "Recent File List"};
   auto* frame = new tide::CMainFrame(core, recent);
   ASSERT_TRUE(core.NewCampaign());
-  EXPECT_FALSE(ui::QueryUpdate(*frame, tide::ID_MERGE_WAVES).m_enabled) << "no wave";
+  EXPECT_FALSE(nuvtest::CMenuUser().ShowMenuId(*frame, ui::WxId(tide::ID_MERGE_WAVES)).enabled) << "no wave";
   std::unique_ptr<tide::CCmdVirtual> add =
       std::make_unique<tidecore::CAddWaveCmd>(core.GetCampaign(), "one");
   std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
   ASSERT_TRUE(core.ExecuteCommand(add, delegates));
-  EXPECT_TRUE(ui::QueryUpdate(*frame, tide::ID_MERGE_WAVES).m_enabled);
+  EXPECT_TRUE(nuvtest::CMenuUser().ShowMenuId(*frame, ui::WxId(tide::ID_MERGE_WAVES)).enabled);
   ASSERT_TRUE(core.StartWorkerCommand(
       std::make_unique<tidecore::CAddWaveCmd>(core.GetCampaign(), "long", 300), nullptr, {}));
+  // Read from the update alone: opening the menu could outlast the worker.
   EXPECT_FALSE(ui::QueryUpdate(*frame, tide::ID_MERGE_WAVES).m_enabled) << "a worker holds it";
   ASSERT_TRUE(core.FinishWorkerCommand());
-  EXPECT_TRUE(ui::QueryUpdate(*frame, tide::ID_MERGE_WAVES).m_enabled);
+  EXPECT_TRUE(nuvtest::CMenuUser().ShowMenuId(*frame, ui::WxId(tide::ID_MERGE_WAVES)).enabled);
   frame->Destroy();
   nuvtest::PumpRounds();
 }
@@ -426,7 +418,7 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   wxMenuItem* item = edit->FindChildItem(ui::WxId(tide::ID_MERGE_WAVES));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetItemLabelText(), "Merge Waves...");
-  EXPECT_TRUE(ui::QueryUpdate(*rig.frame, tide::ID_MERGE_WAVES).m_enabled);
+  EXPECT_TRUE(nuvtest::CMenuUser().ShowMenuId(*rig.frame, ui::WxId(tide::ID_MERGE_WAVES)).enabled);
 
   SRun run;
   DriveWizard(rig, run, {}, "tide-merge-waves-final");
@@ -501,7 +493,7 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
     EXPECT_NE(said.find("200 cases read back by PSPP and R"), std::string::npos) << said;
   }
 
-  EXPECT_EQ(ui::QueryUpdate(*rig.frame, kUndo).m_text, "Undo merge waves\tCtrl+Z");
+  EXPECT_EQ(nuvtest::CMenuUser().ShowMenuId(*rig.frame, ui::WxId(kUndo)).text, "Undo merge waves\tCtrl+Z");
   ChooseEditItem(*rig.frame, kUndo);
   nuvtest::PumpRounds();
   EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), before);
@@ -557,7 +549,7 @@ TEST(MergeWaves, AFailingOrCancelledExportLeavesTheCampaignAsItWas) {
       EXPECT_EQ(run.error.find(c.error), 0u) << run.error;
       EXPECT_LT(run.progress, 100) << "the bar is full only for a merge done";
       EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), before);
-      EXPECT_NE(ui::QueryUpdate(*rig.frame, kUndo).m_text, "Undo merge waves\tCtrl+Z");
+      EXPECT_NE(nuvtest::CMenuUser().ShowMenuId(*rig.frame, ui::WxId(kUndo)).text, "Undo merge waves\tCtrl+Z");
       EXPECT_EQ(Leftovers(rig.folder.Path()), std::vector<std::string>{})
           << "no copy, no export left";
     }

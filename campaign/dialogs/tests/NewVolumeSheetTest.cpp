@@ -57,6 +57,7 @@
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
 
@@ -162,18 +163,35 @@ struct SRig {
     frame->GetCampaignTree()->RebuildTree();
     return raw->GetNewWave()->WaveID;
   }
-  // The wave's context menu as the tree builds it; then its Add New Volume.
-  bool AddVolumeFromMenu(std::int32_t waveID) {
-    tide::CLeftView& tree = *frame->GetCampaignTree();
-    tree.SelectWave(waveID, true);
-    wxMenu menu;
-    if (!tree.BuildContextMenu(tree.Tree().GetSelection(), menu)) return false;
-    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_ADD_NEW_VOLUME));
-    if (!item || !item->IsEnabled() || item->GetItemLabelText() != "Add New Volume...")
-      return false;
-    tree.RunCommand(tide::ID_ADD_NEW_VOLUME);
+  // The command of id `id` chosen from the popup a right click on the
+  // tree's selected item opens: false when it is not there or greyed.
+  bool FromTreePopup(unsigned id) {
+    wxTreeCtrl& tree = frame->GetCampaignTree()->Tree();
+    if (!tree.GetSelection().IsOk()) return false;
+    // Without a window manager a report window opens over the frame's
+    // corner: the frame is brought up first, as a user clicks it.
+    frame->Raise();
+    tree.EnsureVisible(tree.GetSelection());
     nuvtest::PumpRounds();
-    return true;
+    wxRect r;
+    if (!tree.GetBoundingRect(tree.GetSelection(), r, true)) return false;
+    const wxPoint at(r.x + r.width / 2, r.y + r.height / 2);
+    nuvtest::CMenuUser user;
+    const std::vector<nuvtest::SShownItem> shown = user.ReadPopup(tree, at);
+    for (const nuvtest::SShownItem& item : shown)
+      if (item.id == id) {
+        if (!item.enabled) return false;
+        const bool chosen = user.ChoosePopupItem(tree, at, item.path);
+        nuvtest::PumpRounds();
+        return chosen;
+      }
+    return false;
+  }
+  // The wave's popup: its Add New Volume.
+  bool AddVolumeFromMenu(std::int32_t waveID) {
+    frame->GetCampaignTree()->SelectWave(waveID, true);
+    nuvtest::PumpRounds();
+    return FromTreePopup(tide::ID_ADD_NEW_VOLUME);
   }
 };
 
@@ -644,7 +662,7 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
   ASSERT_TRUE(menuEntry(label));
   EXPECT_EQ(label, "Add New Wave...");
   answer("January", true, true);
-  tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_ADD_NEW_WAVE));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(names(), std::vector<std::string>{"January"});
   const std::int32_t january = rig.C().Waves[0]->WaveID;
@@ -673,7 +691,7 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
         EXPECT_TRUE(user.WaitClosed());
       },
       tide::CNewWaveDlg::IDD);
-  tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_ADD_NEW_WAVE));
   EXPECT_EQ(preset, (std::vector<double>{march1 + 8, march1 + 12, march1 + 17}));
   const auto ordered = [&] {
     std::vector<std::pair<std::int32_t, std::string>> byOrder;
@@ -702,7 +720,7 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
   const int undoable = rig.core.GetUndoCount();
   tree.SelectCampaign(true);
   answer("Never", false);
-  tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_ADD_NEW_WAVE));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.C().Waves.size(), 2u);
   EXPECT_EQ(rig.core.GetUndoCount(), undoable);
@@ -794,7 +812,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   ASSERT_TRUE(enabled(tide::ID_RECONCILE_QUESTIONS));
   const std::string unreconciled = rtest::Dump(rig.C());
   const int beforeReconcile = rig.core.GetUndoCount();
-  tree.RunCommand(tide::ID_RECONCILE_QUESTIONS);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_RECONCILE_QUESTIONS));
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rig.core.GetUndoCount(), beforeReconcile + 1);
   for (const auto& volume : rig.C().FindWave(january)->Volumes)
@@ -846,10 +864,10 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   ASSERT_TRUE(enabled(tide::ID_REMOVE_VOLUME));
   const int start = rig.core.GetUndoCount();
   nuvtest::Prompter().AnswerMessage(IDNO, "any manual matching you have done for this volume will be lost");
-  tree.RunCommand(tide::ID_UNRECONCILE_VOLUME);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_UNRECONCILE_VOLUME));
   EXPECT_EQ(rig.core.GetUndoCount(), start);
   nuvtest::Prompter().AnswerMessage(IDYES, "Are you sure you wish to unreconcile this volume?");
-  tree.RunCommand(tide::ID_UNRECONCILE_VOLUME);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_UNRECONCILE_VOLUME));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.C().FindVolume(lyon)->Status, nuvra_wave::CVolume::kStatusUnreconciled);
   EXPECT_EQ(rig.core.GetUndoCount(), start + 1);
@@ -861,7 +879,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   // Remove Volume: the question, then the volume gone from campaign and tree.
   tree.SelectVolume(lyon, true);
   nuvtest::Prompter().AnswerMessage(IDYES, "Are you sure you want to remove this volume from the campaign?");
-  tree.RunCommand(tide::ID_REMOVE_VOLUME);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_REMOVE_VOLUME));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.C().FindVolume(lyon), nullptr);
   const wxTreeItemId waveItem = [&] {
@@ -893,7 +911,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.SelectWave(january, true);
   ASSERT_TRUE(enabled(tide::ID_APPLY_WAVE_QUESTION_ORDER));
   const int unordered = rig.core.GetUndoCount();
-  tree.RunCommand(tide::ID_APPLY_WAVE_QUESTION_ORDER);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_APPLY_WAVE_QUESTION_ORDER));
   EXPECT_EQ(rig.core.GetUndoCount(), unordered + 1);
   ASSERT_TRUE(rig.core.Undo());
   EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
@@ -902,7 +920,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.SelectWave(january, true);
   ASSERT_TRUE(enabled(tide::ID_FREEZE_ENTRY_CODES));
   const int before = rig.core.GetUndoCount();
-  tree.RunCommand(tide::ID_FREEZE_ENTRY_CODES);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_FREEZE_ENTRY_CODES));
   EXPECT_EQ(rig.core.GetUndoCount(), before + 1);
   ASSERT_TRUE(rig.core.Undo());
   EXPECT_EQ(rtest::Dump(rig.C()), reconciled);
@@ -944,7 +962,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   const int beforeRemoval = rig.core.GetUndoCount();
   SSeen seen;
   answerRemoval(false, false, seen, "tide-remove-wave-dialog");
-  tree.RunCommand(tide::ID_REMOVE_WAVE);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_REMOVE_WAVE));
   EXPECT_TRUE(seen.boxEnabled);
   EXPECT_NE(seen.boxTip.find("usually been added manually"), std::string::npos) << seen.boxTip;
   EXPECT_EQ(rig.core.GetUndoCount(), beforeRemoval) << "a cancelled removal";
@@ -954,7 +972,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   tree.SelectWave(january, true);
   ASSERT_TRUE(enabled(tide::ID_REMOVE_WAVE));
   answerRemoval(true, true, seen, nullptr);
-  tree.RunCommand(tide::ID_REMOVE_WAVE);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_REMOVE_WAVE));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.C().FindWave(january), nullptr);
   EXPECT_EQ(rig.C().FindVolume(paris), nullptr);
@@ -964,7 +982,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   // The only wave left: the box is disabled and says why.
   tree.SelectWave(empty, true);
   answerRemoval(false, false, seen, nullptr);
-  tree.RunCommand(tide::ID_REMOVE_WAVE);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_REMOVE_WAVE));
   EXPECT_FALSE(seen.boxEnabled);
   EXPECT_NE(seen.boxTip.find("the only wave in the campaign"), std::string::npos) << seen.boxTip;
 
@@ -996,7 +1014,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
     opened.push_back(path);
     return true;
   });
-  tree.RunCommand(tide::ID_OPEN_CONTAINING_FOLDER);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_OPEN_CONTAINING_FOLDER));
   platform::files::SetAssociatedProgramOpener(previous);
   EXPECT_EQ(opened, std::vector<std::string>{platform::files::FolderOf(file)});
 }
@@ -1039,7 +1057,7 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
           EXPECT_TRUE(user.WaitClosed());
         },
         tide::CNewWaveDlg::IDD);
-    tree.RunCommand(tide::ID_ADD_NEW_WAVE);
+    EXPECT_TRUE(rig.FromTreePopup(tide::ID_ADD_NEW_WAVE));
     return rig.C().Waves.empty() ? -1 : rig.C().Waves.back()->WaveID;
   };
   const auto addVolume = [&](std::int32_t waveID, const std::string& source, const std::string& name,
@@ -1075,7 +1093,7 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
     // Once the campaign holds questions, no caption library for this run.
     if (rig.C().Questions.size() > 1)
       nuvtest::Prompter().AnswerMessage(IDNO, "Do you want to apply a caption library during reconciliation?");
-    tree.RunCommand(tide::ID_RECONCILE_QUESTIONS);
+    EXPECT_TRUE(rig.FromTreePopup(tide::ID_RECONCILE_QUESTIONS));
     nuvtest::PumpRounds(3);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     for (const auto& volume : rig.C().FindWave(waveID)->Volumes)
@@ -1106,7 +1124,7 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
 
   // 2. In the second wave, SUCRAGE's source dragged onto SUCRE with the pointer.
   tree.SelectWave(second, true);
-  tree.RunCommand(tide::ID_SHOW_RECONCILIATION);
+  EXPECT_TRUE(rig.FromTreePopup(tide::ID_SHOW_RECONCILIATION));
   nuvtest::PumpRounds(3);
   auto* right = dynamic_cast<tide::CRightView*>(rig.frame->GetRightView());
   ASSERT_TRUE(right && right->GetReconciliationPage());

@@ -25,6 +25,7 @@
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -59,7 +60,7 @@ struct SOptionsRig {
       act(user, static_cast<ui::CPropertySheet&>(user.Dialog()));
       EXPECT_TRUE(user.WaitClosed());
     });
-    ASSERT_TRUE(ui::SendCommand(*frame, tide::ID_TOOLS_OPTIONS));
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, ui::WxId(tide::ID_TOOLS_OPTIONS)));
     nuvtest::PumpRounds(5);
   }
 };

@@ -95,18 +95,33 @@ bool FromMenu(wxFrame& frame, unsigned id) {
   return nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id));
 }
 
+// The item of the frame's bar as the user sees it, its menu opened.
+nuvtest::SShownItem Shown(wxFrame& frame, unsigned id) {
+  const nuvtest::SShownItem shown = nuvtest::CMenuUser().ShowMenuId(frame, platform::ui::WxId(id));
+  EXPECT_FALSE(shown.path.empty()) << id << " not on the bar";
+  return shown;
+}
+
+// A tool of the options bar as it is drawn.
+nuvtest::SShownItem ShownTool(wxAuiToolBar& bar, unsigned id) {
+  for (const nuvtest::SShownItem& tool : nuvtest::CMenuUser().ReadToolBar(bar, ""))
+    if (tool.id == id) return tool;
+  ADD_FAILURE() << id << " not drawn";
+  return {};
+}
+
 TEST(MainFrame, TheMarkerFollowsTheHistoryAndTheKeysUndoAndRedo) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameRig rig;
   EXPECT_EQ(rig.Title(), "Untitled01.vad - NuvraTide");
   rig.Edit("w1");
   EXPECT_EQ(rig.Title(), "Untitled01.vad * - NuvraTide");
-  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add w1\tCtrl+Z");
+  EXPECT_EQ(Shown(*rig.frame, 57643).text, "Undo add w1\tCtrl+Z");
   EXPECT_TRUE(tide::FilterUndoRedoKey(rig.core, CFrameRig::Key('Z')));
   rig.Pump();
   EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 0u);
   EXPECT_EQ(rig.Title(), "Untitled01.vad - NuvraTide");
-  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, 57643).m_enabled);
+  EXPECT_FALSE(Shown(*rig.frame, 57643).enabled);
   EXPECT_TRUE(tide::FilterUndoRedoKey(rig.core, CFrameRig::Key('Y')));
   EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
   EXPECT_EQ(rig.Title(), "Untitled01.vad * - NuvraTide");
@@ -115,7 +130,7 @@ TEST(MainFrame, TheMarkerFollowsTheHistoryAndTheKeysUndoAndRedo) {
   rig.core.EnterModalState();
   EXPECT_TRUE(tide::FilterUndoRedoKey(rig.core, CFrameRig::Key('Z')));
   EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, 57643).m_enabled);
+  EXPECT_FALSE(Shown(*rig.frame, 57643).enabled);
   rig.core.LeaveModalState();
   // Nothing to redo: still swallowed. Other keys are not the filter's.
   EXPECT_TRUE(tide::FilterUndoRedoKey(rig.core, CFrameRig::Key('Y')));
@@ -159,10 +174,10 @@ TEST(MainFrame, TheEditMenuLosesTheMatchingCommandsAndTheBarsToggle) {
             nullptr);
   EXPECT_EQ(bar->GetMenu(edit)->FindChildItem(platform::ui::WxId(tide::ID_VALIDATE_MATCHES)),
             nullptr);
-  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).m_check, 1);
+  EXPECT_EQ(Shown(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).checked, true);
   EXPECT_TRUE(FromMenu(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR));
-  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).m_check, 0);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_BACKUP_CAMPAIGN).m_enabled)
+  EXPECT_EQ(Shown(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).checked, false);
+  EXPECT_FALSE(Shown(*rig.frame, tide::ID_BACKUP_CAMPAIGN).enabled)
       << "no file yet";
 }
 
@@ -229,6 +244,7 @@ TEST(MainFrame, AWorkersCommandEndsWithAMessageAndThenThePanesAndMenusSeeIt) {
         finished = true;
         ran = r;
       }));
+  // Read from the update alone: opening the menu would outlast the worker.
   EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, 57643).m_enabled) << "no undo while it runs";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!finished && std::chrono::steady_clock::now() < deadline) {
@@ -240,7 +256,7 @@ TEST(MainFrame, AWorkersCommandEndsWithAMessageAndThenThePanesAndMenusSeeIt) {
   EXPECT_FALSE(rig.core.IsBusy());
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Untitled01.vad * - NuvraTide");
-  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add long\tCtrl+Z");
+  EXPECT_EQ(Shown(*rig.frame, 57643).text, "Undo add long\tCtrl+Z");
 }
 
 TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
@@ -256,7 +272,7 @@ TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
   EXPECT_EQ(rig.recent.GetPath(0), path);
-  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_BACKUP_CAMPAIGN).m_enabled);
+  EXPECT_TRUE(Shown(*rig.frame, tide::ID_BACKUP_CAMPAIGN).enabled);
 
   rig.Edit("w2");
   EXPECT_EQ(rig.Title(), "Study.qewx * - NuvraTide");
@@ -330,7 +346,7 @@ TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) 
       },
       Dlg::IDD);
   rig.Edit("before");
-  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS).m_enabled);
+  EXPECT_TRUE(Shown(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS).enabled);
   EXPECT_TRUE(FromMenu(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS));
   EXPECT_TRUE(closed);
   EXPECT_EQ(caption, "Maximise Response Counts");
@@ -359,7 +375,7 @@ TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) 
   EXPECT_TRUE(closed);
   EXPECT_EQ(ran, std::vector<int>{2});
   EXPECT_EQ(rig.core.Settings().lastUsedMaximiseResponseCountType, 2);
-  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add max\tCtrl+Z");
+  EXPECT_EQ(Shown(*rig.frame, 57643).text, "Undo add max\tCtrl+Z");
 }
 
 TEST(MainFrame, ARecentFileEntryOpensItsCampaign) {
@@ -395,21 +411,20 @@ TEST(MainFrame, TheOptionsToolbarChoosesGlobalOrLocalOptions) {
     ASSERT_NE(tool, nullptr) << id;
     EXPECT_EQ(tool->GetKind(), wxITEM_RADIO) << id;
   }
-  using platform::ui::QueryUpdate;
   auto click = [bar](unsigned id) { return nuvtest::CMenuUser().ClickToolId(*bar, platform::ui::WxId(id)); };
-  EXPECT_EQ(QueryUpdate(*rig.frame, tide::ID_USE_GLOBAL_OPTIONS).m_check, 1);
-  EXPECT_FALSE(QueryUpdate(*rig.frame, tide::ID_USE_LOCAL_OPTIONS).m_enabled)
+  EXPECT_TRUE(ShownTool(*bar, tide::ID_USE_GLOBAL_OPTIONS).checked);
+  EXPECT_FALSE(ShownTool(*bar, tide::ID_USE_LOCAL_OPTIONS).enabled)
       << "the folder has no local options";
   EXPECT_FALSE(click(tide::ID_USE_LOCAL_OPTIONS)) << "greyed on the bar";
   rig.core.OnUseLocalOptions();
   EXPECT_TRUE(rig.core.IsUsingGlobalOptions());
 
   rig.core.Settings().localOptionsExist = true;
-  EXPECT_TRUE(QueryUpdate(*rig.frame, tide::ID_USE_LOCAL_OPTIONS).m_enabled);
+  EXPECT_TRUE(ShownTool(*bar, tide::ID_USE_LOCAL_OPTIONS).enabled);
   EXPECT_TRUE(click(tide::ID_USE_LOCAL_OPTIONS));
   EXPECT_FALSE(rig.core.IsUsingGlobalOptions());
-  EXPECT_EQ(QueryUpdate(*rig.frame, tide::ID_USE_LOCAL_OPTIONS).m_check, 1);
-  EXPECT_EQ(QueryUpdate(*rig.frame, tide::ID_USE_GLOBAL_OPTIONS).m_check, 0);
+  EXPECT_TRUE(ShownTool(*bar, tide::ID_USE_LOCAL_OPTIONS).checked);
+  EXPECT_FALSE(ShownTool(*bar, tide::ID_USE_GLOBAL_OPTIONS).checked);
   EXPECT_EQ(refreshed, 1);
   EXPECT_TRUE(click(tide::ID_USE_LOCAL_OPTIONS));  // already in force
   EXPECT_EQ(refreshed, 1);
@@ -427,9 +442,9 @@ TEST(MainFrame, ImproveMetadataSpeedWaitsForAWave) {
   ASSERT_NE(rig.frame->GetMenuBar()->GetMenu(0)->FindChildItem(
                 platform::ui::WxId(tide::ID_IMPROVE_METADATA_SPEED)),
             nullptr);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED).m_enabled);
+  EXPECT_FALSE(Shown(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED).enabled);
   rig.Edit("Wave 1");
-  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED).m_enabled);
+  EXPECT_TRUE(Shown(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED).enabled);
   EXPECT_TRUE(FromMenu(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED));
   EXPECT_EQ(runs, 1);
 }

@@ -54,6 +54,7 @@ struct SToolkit {
   void (*deactivate)(void*) = Toolkit<void (*)(void*)>("gtk_menu_shell_deactivate");
   int (*pending)() = Toolkit<int (*)()>("gtk_events_pending");
   int (*iteration)(int) = Toolkit<int (*)(int)>("gtk_main_iteration_do");
+  int (*active)(void*) = Toolkit<int (*)(void*)>("gtk_check_menu_item_get_active");
   bool Ok() const {
     return sensitive && visible && mapped && window && parent && allocation && origin && popdown && deactivate &&
            pending && iteration;
@@ -135,6 +136,7 @@ void Read(wxMenu& menu, const std::string& prefix, std::vector<SShownItem>& out)
     if (shown.id >= platform::ui::ID_WINDOW_LIST_FIRST && shown.id <= platform::ui::ID_WINDOW_LIST_LAST) continue;
     shown.path = prefix + Label(*item);
     shown.enabled = Gtk().sensitive(item->GetMenuItem()) != 0;
+    shown.checked = item->IsCheckable() && Gtk().active && Gtk().active(item->GetMenuItem()) != 0;
     if (shown.submenu)
       for (wxMenuItem* entry : ShownItems(*item->GetSubMenu()))
         shown.entryEnabled = shown.entryEnabled || Gtk().sensitive(entry->GetMenuItem()) != 0;
@@ -372,6 +374,7 @@ std::vector<SShownItem> CMenuUser::ReadToolBar(wxAuiToolBar& bar, const std::str
     shown.id = platform::ui::CommandId(item->GetId());
     shown.path = prefix + ToolName(*item);
     shown.enabled = (item->GetState() & wxAUI_BUTTON_STATE_DISABLED) == 0;
+    shown.checked = (item->GetState() & wxAUI_BUTTON_STATE_CHECKED) != 0;
     items.push_back(shown);
   }
   return items;
@@ -521,6 +524,58 @@ std::string MenuPath(wxFrame& frame, int wxId) {
   for (auto& [menu, title] : BarMenus(frame))
     if (PathTo(*menu, wxId, title + " > ", path)) return path;
   return path;
+}
+
+namespace {
+
+// The chain of menus from `menu` down to the item of id `wxId`, each
+// submenu's entry before its items.
+bool ChainTo(wxMenu& menu, int wxId, std::vector<wxMenuItem*>& chain) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    chain.push_back(item);
+    if (!item->IsSubMenu() && item->GetId() == wxId) return true;
+    if (item->IsSubMenu() && ChainTo(*item->GetSubMenu(), wxId, chain)) return true;
+    chain.pop_back();
+  }
+  return false;
+}
+
+}  // namespace
+
+SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId) {
+  SShownItem shown;
+  if (!Gtk().Ok()) return shown;
+  if (!frame.IsShown()) frame.Show();
+  frame.Raise();
+  PumpUntil([&] { return frame.IsShownOnScreen(); });
+  PumpRounds();
+  for (auto& [menu, title] : BarMenus(frame)) {
+    std::vector<wxMenuItem*> chain;
+    if (!ChainTo(*menu, wxId, chain)) continue;
+    // Found by id, not by label: opening the menu runs its updates, which
+    // may rename the item.
+    if (!OpenFromBar(*menu)) return shown;
+    wxWeakRef<wxMenu> alive(menu);
+    std::string path = title;
+    bool open = true;
+    for (std::size_t i = 0; i + 1 < chain.size() && open; ++i) {
+      path += " > " + Label(*chain[i]);
+      open = Gtk().sensitive(chain[i]->GetMenuItem()) && OpenSubmenu(*chain[i]);
+    }
+    if (open) {
+      wxMenuItem& item = *chain.back();
+      shown.path = path + " > " + Label(item);
+      shown.id = platform::ui::CommandId(item.GetId());
+      shown.enabled = Gtk().sensitive(item.GetMenuItem()) != 0;
+      shown.checked = item.IsCheckable() && Gtk().active && Gtk().active(item.GetMenuItem()) != 0;
+      shown.text = std::string(item.GetItemLabel().utf8_str());
+    }
+    if (alive) CloseBar(*alive);
+    PumpRounds();
+    return shown;
+  }
+  return shown;
 }
 
 bool CMenuUser::ChooseMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered) {

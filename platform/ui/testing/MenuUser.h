@@ -30,6 +30,11 @@ struct SShownItem {
   // A submenu's entry: whether one of the submenu's own entries shows
   // sensitive (read from the toolkit, opened or not).
   bool entryEnabled = false;
+  // A check or radio item (or tool): whether it shows ticked.
+  bool checked = false;
+  // The label as the toolkit shows it, the accelerator after a tab
+  // ("Undo add w1\tCtrl+Z"). Filled by ShowMenuId only.
+  std::string text;
 };
 
 class CMenuUser {
@@ -56,6 +61,12 @@ class CMenuUser {
   // (without a window manager every window opens at the same corner, over
   // the bar). False when the bar holds no such item or it is greyed.
   bool ChooseMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered = {});
+  // The item of the frame's bar with toolkit id `wxId` as it shows once
+  // its menu is opened from the bar (the submenus on its way hovered open),
+  // the frame first brought to the top; the menus are then closed unchosen.
+  // Empty path when the bar holds no such item or a menu on the way does
+  // not open.
+  SShownItem ShowMenuId(wxFrame& frame, int wxId);
   // Every tool a tool bar shows (separators and hidden tools left out), read
   // as the toolkit draws it once the window's updates ran; each named
   // `prefix` and the tool's tip, else its label.

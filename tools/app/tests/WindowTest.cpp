@@ -1507,14 +1507,11 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
   bool edited = false;
   DriveDialog(130, [&](nuvtest::CDialogUser& editor) {
     auto& d = static_cast<CDataMapDlg&>(editor.Dialog());
-    d.SetCurrentRow(0);
-    wxMenu popup;
-    d.BuildPopup(popup);
-    wxMenuItem* item = popup.FindItem(platform::ui::WxId(static_cast<unsigned>(CDataMapDlg::ID_GENERATE)));
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->GetItemLabelText().utf8_string(), "Générer");
-    wxCommandEvent pick(wxEVT_MENU, item->GetId());
-    item->GetMenu()->ProcessEvent(pick);
+    // A right click on the first row's cell, then "Générer" from its popup.
+    wxGrid& grid = *d.Grid();
+    const wxRect cell = grid.CellToRect(0, 0);
+    const wxPoint at = grid.CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+    EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*grid.GetGridWindow(), at, "Générer"));
     edited = true;
     EXPECT_TRUE(editor.Click(IDOK));
   });

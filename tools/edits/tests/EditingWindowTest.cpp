@@ -41,6 +41,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -157,8 +158,8 @@ class EditingWindowTest : public ::testing::Test {
   void FromMenu(unsigned id) {
     CMainFrame& frame = *m_app.GetMainFrame();
     ASSERT_NE(frame.GetMenuBar()->FindItem(platform::ui::WxId(id)), nullptr) << id;
-    ASSERT_TRUE(platform::ui::QueryUpdate(frame, id).m_enabled) << id;
-    EXPECT_TRUE(platform::ui::SendCommand(frame, id));
+    // Chosen from the bar with the pointer; a greyed item is refused.
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id))) << id;
   }
   // Every interview of the survey file, in id order.
   std::vector<CMasqueSaisie> ReadInterviews(CQuestionnaire* with = nullptr) {

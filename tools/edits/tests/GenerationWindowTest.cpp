@@ -33,6 +33,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFixture.h"
@@ -266,8 +267,7 @@ class GenerationWindowTest : public ::testing::Test {
     CMainFrame& frame = *m_app->GetMainFrame();
     ASSERT_NE(frame.GetMenuBar()->FindItem(platform::ui::WxId(CMainFrame::kRandomGeneration)),
               nullptr);
-    ASSERT_TRUE(platform::ui::QueryUpdate(frame, CMainFrame::kRandomGeneration).m_enabled);
-    EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kRandomGeneration));
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(CMainFrame::kRandomGeneration)));
   }
   // The connection typed and left: the survey list is read.
   void Connect(nuvtest::CDialogUser& u, const std::string& connection) {

@@ -28,6 +28,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PageScript.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -162,7 +163,6 @@ class VerificationWindowTest : public ::testing::Test {
     CMainFrame& frame = *m_app->GetMainFrame();
     ASSERT_NE(frame.GetMenuBar()->FindItem(platform::ui::WxId(CMainFrame::kVerificationScripts)),
               nullptr);
-    ASSERT_TRUE(platform::ui::QueryUpdate(frame, CMainFrame::kVerificationScripts).m_enabled);
     nuvtest::Prompter().AnswerDialog(
         [&](platform::ui::CModalWindow& window) {
           nuvtest::CDialogUser user(window);
@@ -171,7 +171,7 @@ class VerificationWindowTest : public ::testing::Test {
           EXPECT_TRUE(user.WaitClosed());
         },
         Dlg::IDD);
-    EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kVerificationScripts));
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(CMainFrame::kVerificationScripts)));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     nuvtest::Prompter().Reset();
   }
