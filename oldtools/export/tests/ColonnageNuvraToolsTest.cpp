@@ -16,6 +16,9 @@
 #include "tools/datamap/DataMap.h"
 
 using namespace zuzevi;
+using nuvratools::CDataMap;
+using nuvratools::CDataMapCol;
+using nuvratools::CDataMapOption;
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST(ColonnageNuvraTools, EachProgramReadsTheOthersLayoutOfWave1) {
   const std::string chemin = module.Dossier().File("cafe-wave1.qes");
   std::filesystem::copy_file(NUV_SAMPLE_WAVE1, chemin);
   CQuestionnaire q;
-  ASSERT_TRUE(q.Read(chemin));
+  ASSERT_TRUE(q.ReadFromQesFormat(chemin));
 
   // NuvraTools generates and saves its layout as its Triple-S export does.
   {

@@ -36,6 +36,9 @@
 #include "tools/datamap/DataMap.h"
 
 using namespace zuzevi;
+using nuvratools::CDataMap;
+using nuvratools::CDataMapCol;
+using nuvratools::CDataMapOption;
 using nuvtest::CDialogUser;
 namespace jet = platform::jet;
 
@@ -189,7 +192,7 @@ TEST_F(ColonnageFenetre, GeneratedAndSavedOverNuvraToolsLayoutOfWave1) {
   std::filesystem::copy_file(NUV_SAMPLE_WAVE1, CheminBaseEnquete);
   {
     CQuestionnaire q;
-    ASSERT_TRUE(q.Read(CheminBaseEnquete));
+    ASSERT_TRUE(q.ReadFromQesFormat(CheminBaseEnquete));
     CDataMap map(&q, CheminBaseEnquete, 0);
     map.LoadDefinition();
     map.Generate(CDataMapOption{});
