@@ -9,6 +9,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/EditionColonnage.h"
+#include "oldtools/export/ExportFixe.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Questionnaire.h"
@@ -102,4 +103,12 @@ TEST(ColonnageNuvraTools, EachProgramReadsTheOthersLayoutOfWave1) {
           p < zuzevi.at("PREFEREE").debut)
         finBoucle = std::max(finBoucle, p + l[static_cast<std::size_t>(i)].Longueur);
   EXPECT_LE(finBoucle, zuzevi.at("PREFEREE").debut);
+
+  // The fixed export writes that layout, the exported brand loop included
+  // (its answer is keyed by the interview alone).
+  std::int32_t fin = 0;
+  ASSERT_TRUE(CalculerPositions(relu, nombreRelu, fin, &erreur)) << erreur;
+  const ResultatExportFixe r = ExporterFixe(module.Dossier().File("wave1.txt"), relu, nombreRelu, fin);
+  EXPECT_EQ(r.issue, IssueExport::Fini) << r.erreur;
+  EXPECT_EQ(r.interviews, 100);
 }
