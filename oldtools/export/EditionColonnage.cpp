@@ -79,10 +79,11 @@ bool GenererColonnage(std::vector<ColonnageQuestion>& colonnage, std::int16_t no
     const QuestionQuestionnaire& q = Q(e);
     if (q.PictureType == kPictureBoucle) {
       e.Longueur = DonnerLargeurCode(NbReponses(e.IndexQuestion));
-      if (q.TypeQuestion == 2) {
-        e.EstExporte = true;
-        ReserverBoucle(i, colonnage, nombre, reservations);
-      }
+      if (q.TypeQuestion == 2) e.EstExporte = true;
+      // A preliminary loop keeps its flag, and NuvraTools' layout exports
+      // it: its code repeats with its iterations all the same, so its further
+      // iterations need their columns as an iteration loop's do.
+      if (e.EstExporte) ReserverBoucle(i, colonnage, nombre, reservations);
     } else {
       bool connu = true;
       switch (q.TypeQuestion) {

@@ -146,8 +146,10 @@ class CExport {
         tables.back().SetIndex("PrimaryKey");
       }
       std::vector<std::vector<std::int16_t>> boucles;
+      // From the parent: an exported loop's answer is stored once per
+      // iteration of the loops around it, not keyed by its own codes.
       for (std::int16_t k = 0; k < m_nombre; ++k)
-        boucles.push_back(DonnerBouclesQuestion(m_colonnage[static_cast<std::size_t>(k)].IndexQuestion));
+        boucles.push_back(DonnerBouclesParentes(m_colonnage[static_cast<std::size_t>(k)].IndexQuestion));
       AfficherMessageEtat(LireTexteRessource(1342));
       jet::Recordset& premiere = tables[0];
       const double total = static_cast<double>(premiere.RecordCount());

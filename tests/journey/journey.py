@@ -320,13 +320,9 @@ def step_export_wave1(j):
     NuvraTools' batch imports make new surveys of both files."""
     wave1 = j.wave1
     expected = survey_answers(wave1)
-    # NuvraTools saves the column layout the Triple-S export needs into the
-    # survey it opened, and Zuzevi (step 6) cannot lay out a wave holding
-    # that layout (its check finds PREFEREE on PRIXMARQUE's columns): the
-    # export opens a byte copy of wave 1 so step 6 meets wave 1 as keyed.
-    survey = j.file("cafe-wave1-export.qes")
-    shutil.copy(wave1, survey)
-    sav, sss = steps_export.export_from_window(j, survey)
+    # NuvraTools saves the column layout the Triple-S export needs into wave
+    # 1 itself: Zuzevi (step 6) then lays out a wave holding that layout.
+    sav, sss = steps_export.export_from_window(j, wave1)
     for written in (sav, sss):
         j.check(os.path.exists(written) and os.path.getsize(written) > 0, "NuvraTools",
                 os.path.basename(written), "the export wrote no file")

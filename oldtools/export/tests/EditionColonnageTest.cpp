@@ -126,6 +126,43 @@ TEST(EditionColonnage, LoopsReserveTheirFurtherIterations) {
   EXPECT_EQ(l[5].Debut, 37);
 }
 
+// A preliminary loop keeps its exported flag through a generation; when a
+// layout written by NuvraTools exported it, its further iterations need
+// their columns like the questions inside it, or the check refuses the
+// generated layout (the brand loop of the sample did).
+TEST(EditionColonnage, AnExportedPreliminaryLoopReservesItsIterations) {
+  struct Cas {
+    bool boucleExportee;
+    std::int32_t debuts[4];
+  };
+  const Cas cas[] = {
+      // P 1, S 2, N 3-12; 6 + 6 + 60 further columns before F.
+      {true, {1, 2, 3, 85}},
+      // P not exported: S 1, N 2-11, 6 + 60 further columns before F.
+      {false, {0, 1, 2, 78}},
+  };
+  for (const Cas& c : cas) {
+    zuzevitest::CModule module;
+    const std::int16_t boucle = AjouterElement("P", 2, 1, Codes(7), 3);
+    const std::int16_t s = AjouterElement("S", 1, 2, Codes(4), 1);
+    const std::int16_t n = AjouterElement("N", 1, 2, {}, 5);
+    const std::int16_t f = AjouterElement("F", 1, 1, Codes(3), 1);
+    std::vector<ColonnageQuestion> l = Entrees({boucle, s, n, f});
+    l[0].EstExporte = c.boucleExportee;
+    ASSERT_TRUE(GenererColonnage(l, 4, OptionsColonnage{}));
+    EXPECT_EQ(l[0].EstExporte, c.boucleExportee);
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (k == 0 && !c.boucleExportee) continue;
+      EXPECT_EQ(l[k].Debut, c.debuts[k]) << c.boucleExportee << " " << k;
+    }
+    std::string message;
+    EXPECT_TRUE(VerifierColonnage(l, 4, message)) << message;
+    // The loop's seventh code and the last N stay in front of F.
+    EXPECT_EQ(l[3].Positions, std::vector<std::int32_t>{c.debuts[3]});
+    EXPECT_LT(l[2].Positions.back() + l[2].Longueur, l[3].Debut + 1);
+  }
+}
+
 TEST(EditionColonnage, TheCheckNamesTheFirstSharedColumn) {
   zuzevitest::CModule module;
   const std::int16_t a = AjouterElement("A", 1, 1, {}, 5);

@@ -32,8 +32,13 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "nuvcmn/Questionnaire.h"
+#include "tools/datamap/DataMap.h"
 
 using namespace zuzevi;
+using nuvratools::CDataMap;
+using nuvratools::CDataMapCol;
+using nuvratools::CDataMapOption;
 using nuvtest::CDialogUser;
 namespace jet = platform::jet;
 
@@ -177,6 +182,45 @@ TEST_F(ColonnageFenetre, AnOverlapIsRefusedAndCancelSavesNothing) {
   jet::Database base = jet::Database::Open(CheminBaseEnquete);
   jet::Recordset rs = base.OpenRecordset("SELECT * FROM [Questionnaire] WHERE [ExpDebut] IS NOT NULL");
   EXPECT_TRUE(rs.IsEOF());
+}
+
+// Wave 1 of the sample holding the layout NuvraTools saves for its Triple-S
+// export (its brand loop exported): Générer and Ok close the window with a
+// layout whose brand loop iterations all come before PREFEREE.
+TEST_F(ColonnageFenetre, GeneratedAndSavedOverNuvraToolsLayoutOfWave1) {
+  CheminBaseEnquete = module.Dossier().File("cafe-wave1.qes");
+  std::filesystem::copy_file(NUV_SAMPLE_WAVE1, CheminBaseEnquete);
+  {
+    CQuestionnaire q;
+    ASSERT_TRUE(q.ReadFromQesFormat(CheminBaseEnquete));
+    CDataMap map(&q, CheminBaseEnquete, 0);
+    map.LoadDefinition();
+    map.Generate(CDataMapOption{});
+    ASSERT_TRUE(map.SaveDefinition(true)) << map.GetLastError();
+  }
+  ASSERT_TRUE(LireQuestionnaire());
+  ASSERT_TRUE(Executer([](CDialogUser& u) {
+    u.Click(kCmdGenerer);
+    u.Click(IDOK);
+  }));
+  std::vector<ColonnageQuestion> c;
+  std::int16_t n = 0;
+  ASSERT_TRUE(ChargerColonnage(c, n));
+  std::int32_t fin = 0;
+  ASSERT_TRUE(CalculerPositions(c, n, fin));
+  std::int32_t preferee = -1, boucle = 0;
+  for (std::int16_t i = 0; i < n; ++i) {
+    const ColonnageQuestion& e = c[static_cast<std::size_t>(i)];
+    const std::string& nom = TabQuestions[static_cast<std::size_t>(e.IndexQuestion)].LibelleCourt;
+    if (nom == "PREFEREE") preferee = e.Debut;
+    if (nom == "BOUCLEMARQUE" || nom == "SATIS" || nom == "PRIXMARQUE") {
+      ASSERT_TRUE(e.EstExporte) << nom;
+      ASSERT_FALSE(e.Positions.empty()) << nom;
+      boucle = std::max(boucle, e.Positions.back() + e.Longueur);
+    }
+  }
+  EXPECT_GT(preferee, 0);
+  EXPECT_LE(boucle, preferee);
 }
 
 TEST_F(ColonnageFenetre, RepackedUntickedAndSaved) {
