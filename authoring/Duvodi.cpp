@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "authoring/shell/app/DesignApp.h"
-#include "authoring/shell/document/Startup.h"
+#include "authoring/document/Startup.h"
 
 wxIMPLEMENT_APP_NO_MAIN(duvodi::CDesignApp);
 

@@ -1,7 +1,7 @@
 // The routing list's clipboard block, as another designer may put it: a
 // damaged block is refused with an error; what is read pastes into the
 // coffee sample and is written and read again.
-#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/document/QuestionClipboard.h"
 #include "fuzz/FuzzCheck.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Questionnaire.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "authoring/shell/document/DuvodiStrings.h"
-#include "authoring/shell/tree/StructurePaste.h"
-#include "authoring/shell/tree/StructureTokens.h"
+#include "authoring/document/DuvodiStrings.h"
+#include "authoring/document/StructurePaste.h"
+#include "authoring/document/StructureTokens.h"
 #include "fuzz/FuzzCheck.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"

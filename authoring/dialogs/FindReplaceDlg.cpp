@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "authoring/shell/document/ScreenAction.h"
-#include "authoring/shell/tree/LeftView.h"
-#include "authoring/shell/tree/UtilArbre.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/ScreenAction.h"
+#include "authoring/document/QuestionTreeWindow.h"
+#include "authoring/document/UtilArbre.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/strings/StringTable.h"
@@ -226,10 +226,10 @@ void CFindReplaceDlg::OnItemChanged(long row) {
 
 void CFindReplaceDlg::ShowHit(int index) {
   const auto& hits = m_engine.Hits();
-  CLeftView* tree = m_host.GetFindLeftView();
+  CQuestionTreeWindow* tree = m_host.GetFindLeftView();
   if (!tree || index < 0 || index >= static_cast<int>(hits.size())) return;
   const CFound& hit = hits[static_cast<std::size_t>(index)];
-  CLeftView::SFoundOccurrence shown;
+  CQuestionTreeWindow::SFoundOccurrence shown;
   shown.language = hit.language;
   shown.question = hit.question;
   shown.response = hit.response;
@@ -260,7 +260,7 @@ void CFindReplaceDlg::OnReplace() {
   }
   if (replaced && !records.empty()) {
     m_host.AddFindUndoAction(std::move(records.front()));
-    if (CLeftView* tree = m_host.GetFindLeftView()) {
+    if (CQuestionTreeWindow* tree = m_host.GetFindLeftView()) {
       tree->SelectTreeItem(m_engine.Hits()[static_cast<std::size_t>(row)].question);
       ShowHit(static_cast<int>(row));
     }

@@ -16,7 +16,7 @@ class wxListCtrl;
 
 namespace duvodi {
 
-class CLeftView;
+class CQuestionTreeWindow;
 class CScreenAction;
 class CUtilArbre;
 class CFoundList;
@@ -28,7 +28,7 @@ class CFindReplaceHost {
   virtual CQuestionnaire* GetFindQuestionnaire() = 0;
   virtual void AddFindUndoAction(std::unique_ptr<CScreenAction> record) = 0;
   // The tree pane when one is open (none is created).
-  virtual CLeftView* GetFindLeftView() = 0;
+  virtual CQuestionTreeWindow* GetFindLeftView() = 0;
   // The window is gone: the program forgets it.
   virtual void OnFindDialogClosed() = 0;
 };

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "authoring/dialogs/FindReplace.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/ScreenAction.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Questionnaire.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/shell/document/TreePosition.h"
+#include "authoring/document/TreePosition.h"
 #include "nuvcmn/Question.h"
 
 class CQuestionnaire;

@@ -11,8 +11,8 @@
 
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/screens/images/ProgramIcons.h"
-#include "authoring/shell/tree/UtilArbre.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/UtilArbre.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"

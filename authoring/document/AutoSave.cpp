@@ -1,4 +1,4 @@
-#include "authoring/shell/document/AutoSave.h"
+#include "authoring/document/AutoSave.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/QuestionnaireFiles.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireFiles.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
 

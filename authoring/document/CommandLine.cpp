@@ -1,9 +1,9 @@
-#include "authoring/shell/document/CommandLine.h"
+#include "authoring/document/CommandLine.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 
 namespace duvodi {
 

@@ -1,4 +1,4 @@
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"

@@ -1,9 +1,9 @@
-#include "authoring/library/ImportChanges.h"
+#include "authoring/document/ImportChanges.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "authoring/library/MergeQuestionnaire.h"
+#include "authoring/document/MergeQuestionnaire.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"

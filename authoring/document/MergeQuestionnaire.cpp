@@ -1,4 +1,4 @@
-#include "authoring/library/MergeQuestionnaire.h"
+#include "authoring/document/MergeQuestionnaire.h"
 
 #include <algorithm>
 #include <charconv>

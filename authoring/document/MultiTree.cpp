@@ -1,4 +1,4 @@
-#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/document/MultiTree.h"
 
 namespace duvodi {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/document/UtilArbre.h"
 
 namespace duvodi {
 

@@ -1,4 +1,4 @@
-#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/document/QuestionClipboard.h"
 
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Filtre.h"

@@ -1,4 +1,4 @@
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 
 #include <algorithm>
 #include <chrono>

@@ -16,10 +16,10 @@
 #include "nuvcmn/Types.h"
 #include "platform/files/Files.h"
 #include "platform/ui/DocumentViews.h"
-#include "authoring/shell/document/ModifiedFlags.h"
-#include "authoring/shell/document/QuestionnaireFiles.h"
-#include "authoring/shell/document/ScreenAction.h"
-#include "authoring/shell/document/UndoList.h"
+#include "authoring/document/ModifiedFlags.h"
+#include "authoring/document/QuestionnaireFiles.h"
+#include "authoring/document/ScreenAction.h"
+#include "authoring/document/UndoList.h"
 
 class CDBStructure;
 class CQuestionnaire;

@@ -1,4 +1,4 @@
-#include "authoring/shell/document/QuestionnaireFiles.h"
+#include "authoring/document/QuestionnaireFiles.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
-#include "authoring/shell/tree/QuestionnaireUtility.h"
+#include "authoring/document/QuestionnaireUtility.h"
 
 #include <algorithm>
 #include <limits>
 #include <set>
 
-#include "authoring/library/MergeQuestionnaire.h"
-#include "authoring/routing/RoutingModel.h"
+#include "authoring/document/MergeQuestionnaire.h"
+#include "authoring/document/RoutingActions.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"

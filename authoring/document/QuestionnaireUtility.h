@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "authoring/library/MergeQuestionnaire.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/MergeQuestionnaire.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Objet.h"
 
 class CQuestion;

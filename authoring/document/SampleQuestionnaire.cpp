@@ -1,4 +1,4 @@
-#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/document/SampleQuestionnaire.h"
 
 #include <string>
 

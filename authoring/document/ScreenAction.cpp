@@ -1,8 +1,8 @@
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/ScreenAction.h"
 
 #include <algorithm>
 
-#include "authoring/shell/document/TreePosition.h"
+#include "authoring/document/TreePosition.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"

@@ -1,12 +1,12 @@
-#include "authoring/shell/document/Startup.h"
+#include "authoring/document/Startup.h"
 
 #include <cstdio>
 #include <memory>
 
 #include "authoring/settings/VersionInfo.h"
-#include "authoring/shell/document/CommandLine.h"
-#include "authoring/shell/document/DuvodiStrings.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/CommandLine.h"
+#include "authoring/document/DuvodiStrings.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/Prompter.h"

@@ -1,4 +1,4 @@
-#include "authoring/shell/tree/StructurePaste.h"
+#include "authoring/document/StructurePaste.h"
 
 #include <algorithm>
 #include <memory>

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "authoring/shell/tree/QuestionnaireUtility.h"
-#include "authoring/shell/tree/StructureTokens.h"
+#include "authoring/document/QuestionnaireUtility.h"
+#include "authoring/document/StructureTokens.h"
 
 class CQuestion;
 class CQuestionnaire;

@@ -1,4 +1,4 @@
-#include "authoring/shell/tree/StructureTokens.h"
+#include "authoring/document/StructureTokens.h"
 
 #include <algorithm>
 #include <cctype>

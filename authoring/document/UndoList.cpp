@@ -1,8 +1,8 @@
-#include "authoring/shell/document/UndoList.h"
+#include "authoring/document/UndoList.h"
 
 #include <utility>
 
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/ScreenAction.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Revision.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "authoring/shell/document/ModifiedFlags.h"
+#include "authoring/document/ModifiedFlags.h"
 
 namespace duvodi {
 

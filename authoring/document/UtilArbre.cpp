@@ -1,11 +1,11 @@
-#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/document/UtilArbre.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
-#include "authoring/shell/document/TreePosition.h"
+#include "authoring/document/TreePosition.h"
 #include "platform/ui/MultiTree.h"
 
 namespace duvodi {

@@ -12,7 +12,7 @@
 
 #include <wx/treectrl.h>
 
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Objet.h"
 
 class wxBitmapComboBox;

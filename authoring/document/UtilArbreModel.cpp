@@ -1,10 +1,10 @@
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/UtilArbreModel.h"
 
 #include <algorithm>
 #include <list>
 #include <map>
 
-#include "authoring/shell/document/TreePosition.h"
+#include "authoring/document/TreePosition.h"
 #include "nuvcmn/Question.h"
 
 namespace duvodi {

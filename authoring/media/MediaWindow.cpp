@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "authoring/media/MediaScript.h"
-#include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/media/MediaDoc.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/MessageBox.h"

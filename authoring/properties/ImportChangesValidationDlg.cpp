@@ -2,7 +2,7 @@
 
 #include <wx/listctrl.h>
 
-#include "authoring/library/ImportChanges.h"
+#include "authoring/document/ImportChanges.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -12,7 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/ScreenAction.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"

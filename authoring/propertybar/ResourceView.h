@@ -13,7 +13,7 @@
 #include <wx/panel.h>
 #include <wx/treectrl.h>
 
-#include "authoring/shell/frame/LeftPanes.h"
+#include "authoring/document/LeftPanes.h"
 
 class CKvcControl;
 class CKvxPage;

@@ -10,7 +10,7 @@
 #include "authoring/properties/InPlaceEditors.h"
 #include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/ScreenAction.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/InternetTheme.h"

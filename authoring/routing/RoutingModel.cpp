@@ -19,34 +19,6 @@ namespace duvodi::routing {
 
 namespace {
 
-constexpr const char* kActionTexts[CFiltre::kTypeCount] = {
-    "Aller à",
-    "Ne pas poser",
-    "Afficher un message",
-    "Aller à sans sauver",
-    "Ignorer réponses",
-    "Spécifier une valeur",
-    "Démarrer une requête SQL",
-    "Démarrer programme",
-    "Spécifier une langue",
-    "Specifier jeu de caractères",
-    "Envoyer e-mail",
-    "Change l'ordre des sous-variables",
-    "Sélectionner scénario courant",
-    "Rendre question invisible",
-    "Démarrer un trigger de predictive dialing",
-    "Revenir à",
-    "Sélectionner la prochaine carte conjointe",
-    "Ne poser que si",
-    "Spécifier valeur et cacher",
-    "Démarrer enregistrement",
-    "Interrompre enregistrement",
-    "Evaluer les groupes d’écran",
-    "Aller à et marquer en tant qu’incomplet",
-    "Changer l’ordre des réponses",
-    "Exécuter un Script Nuvra",
-};
-
 std::string Format(const char* format, double a, double b = 0) {
   char buffer[128];
   std::snprintf(buffer, sizeof buffer, format, a, b);
@@ -152,10 +124,6 @@ bool IsScriptCondition(const CQuestionnaire& q, const CFiltre& f) {
 }
 
 }  // namespace
-
-const char* ActionText(int type) {
-  return type >= 0 && type < CFiltre::kTypeCount ? kActionTexts[type] : "";
-}
 
 const std::vector<int>& ActionComboTypes() {
   static const std::vector<int> types{1, 17, 0, 15, 3, 22, 5, 18, 2, 24, 23, 4, 11, 13, 8, 9, 12, 21, 10, 6, 7, 14, 19, 20, 16};

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "authoring/document/RoutingActions.h"
+
 class CFiltre;
 class CQuestionnaire;
 
@@ -19,8 +21,7 @@ enum Column { kColAfter = 0, kColIf, kColAction, kColTarget, kColValue, kColElse
 // Filter modes of the list: all, after, targeting, involving the current question.
 enum FilterMode { kFilterAll = 0, kFilterAfter, kFilterTargeting, kFilterInvolving, kFilterCount };
 
-// The action texts of the list's "Action" column (types 0 to 24).
-const char* ActionText(int type);
+// The action texts of the list's "Action" column: ActionText (RoutingActions.h).
 // The action combo's types in their order, and their texts.
 const std::vector<int>& ActionComboTypes();
 std::string ActionComboText(int type);

@@ -9,7 +9,7 @@
 
 #include "BenchSize.h"
 #include "authoring/dialogs/FindReplace.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/ScreenAction.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"

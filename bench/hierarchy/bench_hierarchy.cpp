@@ -10,7 +10,7 @@
 
 #include "BenchSize.h"
 #include "authoring/dialogs/Hierarchy.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/ScreenAction.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 

@@ -12,8 +12,8 @@
 
 #include "BenchSize.h"
 #include "Fixture.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
-#include "authoring/shell/tree/QuestionnaireUtility.h"
+#include "authoring/document/QuestionClipboard.h"
+#include "authoring/document/QuestionnaireUtility.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -19,7 +19,7 @@
 #include "BenchSize.h"
 #include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/propertybar/SizingPropertyBar.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/InternetOptions.h"

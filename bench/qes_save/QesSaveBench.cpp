@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "BenchSize.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
-#include "authoring/shell/document/Startup.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/SampleQuestionnaire.h"
+#include "authoring/document/Startup.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"

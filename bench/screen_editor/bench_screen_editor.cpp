@@ -23,8 +23,8 @@
 
 #include "BenchSize.h"
 #include "authoring/screens/designer/ScreenView.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"

@@ -15,7 +15,7 @@
 
 #include "BenchSize.h"
 #include "authoring/screens/document/ScreenListView.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Language.h"

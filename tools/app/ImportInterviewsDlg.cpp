@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "authoring/shell/tree/UtilArbre.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/UtilArbre.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"

@@ -13,7 +13,7 @@
 
 #include "authoring/export/RTFImport.h"
 #include "authoring/settings/VersionInfo.h"
-#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/document/UtilArbre.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"

@@ -3,8 +3,8 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
-#include "authoring/shell/tree/UtilArbre.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/UtilArbre.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/MessageBox.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "authoring/shell/tree/UtilArbre.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/UtilArbre.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "authoring/shell/tree/UtilArbre.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/UtilArbre.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

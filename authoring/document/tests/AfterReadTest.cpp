@@ -6,8 +6,8 @@
 #include <string>
 
 #include "DocumentTestUtil.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/SampleQuestionnaire.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"

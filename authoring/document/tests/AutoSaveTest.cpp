@@ -6,8 +6,8 @@
 
 #include "DocumentTestUtil.h"
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/document/AutoSave.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/AutoSave.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "DocumentTestUtil.h"
-#include "authoring/shell/document/CommandLine.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/CommandLine.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"

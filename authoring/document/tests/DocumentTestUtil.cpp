@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "authoring/shell/document/Startup.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/Startup.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/SampleQuestionnaire.h"
+#include "authoring/document/ScreenAction.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "authoring/shell/document/QuestionnaireFiles.h"
+#include "authoring/document/QuestionnaireFiles.h"
 
 class CQuestionnaire;
 namespace duvodi {

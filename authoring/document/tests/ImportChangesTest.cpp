@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "authoring/library/ImportChanges.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/ImportChanges.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/Startup.h"
-#include "authoring/shell/document/tests/DocumentTestUtil.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/Startup.h"
+#include "authoring/document/tests/DocumentTestUtil.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

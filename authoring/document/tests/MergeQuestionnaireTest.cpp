@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/library/MergeQuestionnaire.h"
+#include "authoring/document/MergeQuestionnaire.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"

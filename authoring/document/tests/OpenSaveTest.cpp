@@ -10,8 +10,8 @@
 #include <sqlite3.h>
 
 #include "DocumentTestUtil.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/SampleQuestionnaire.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Ecran.h"

@@ -5,8 +5,8 @@
 
 #include "DocumentTestUtil.h"
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/QuestionnaireFiles.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireFiles.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "authoring/shell/document/ScreenAction.h"
-#include "authoring/shell/document/TreePosition.h"
+#include "authoring/document/ScreenAction.h"
+#include "authoring/document/TreePosition.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/MediaResource.h"

@@ -3,11 +3,11 @@
 // question clipboard's block.
 #include <gtest/gtest.h>
 
-#include "authoring/shell/document/DuvodiStrings.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
-#include "authoring/shell/tree/QuestionnaireUtility.h"
-#include "authoring/shell/document/TreePosition.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/DuvodiStrings.h"
+#include "authoring/document/QuestionClipboard.h"
+#include "authoring/document/QuestionnaireUtility.h"
+#include "authoring/document/TreePosition.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"

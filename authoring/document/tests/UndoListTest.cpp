@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "DocumentTestUtil.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
-#include "authoring/shell/document/ScreenAction.h"
-#include "authoring/shell/document/TreePosition.h"
-#include "authoring/shell/document/UndoList.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/SampleQuestionnaire.h"
+#include "authoring/document/ScreenAction.h"
+#include "authoring/document/TreePosition.h"
+#include "authoring/document/UndoList.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"

@@ -22,7 +22,7 @@
 #include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/FastEntryPages.h"
 #include "authoring/fastentry/FastFinder.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -15,12 +15,12 @@
 #include "authoring/library/ui/LibraryTexts.h"
 #include "authoring/properties/ResponseList.h"
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/tree/LeftView.h"
-#include "authoring/shell/tree/MultiTree.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
-#include "authoring/shell/tree/QuestionnaireUtility.h"
-#include "authoring/shell/tree/UtilArbre.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/QuestionTreeWindow.h"
+#include "authoring/document/MultiTree.h"
+#include "authoring/document/QuestionClipboard.h"
+#include "authoring/document/QuestionnaireUtility.h"
+#include "authoring/document/UtilArbre.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -368,7 +368,7 @@ void CLibMainDlg::OnEndDrag(wxTreeEvent& event) {
   m_dragged = wxTreeItemId();
   if (!dragged.IsOk()) return;
   const wxPoint screen = m_tree->ClientToScreen(event.GetPoint());
-  CLeftView* view = QuestionTreeAt(screen);
+  CQuestionTreeWindow* view = QuestionTreeAt(screen);
   m_tree->Refresh();
   if (!view) return;  // outside the question tree: nothing
   // The data goes with the drag, so the routings and screens come without
@@ -378,11 +378,11 @@ void CLibMainDlg::OnEndDrag(wxTreeEvent& event) {
   view->DropQuestions(StoreQuestionBlock(built), view->GetTree()->ScreenToClient(screen));
 }
 
-CLeftView* CLibMainDlg::QuestionTreeAt(const wxPoint& screen) {
+CQuestionTreeWindow* CLibMainDlg::QuestionTreeAt(const wxPoint& screen) {
   for (wxWindow* window = wxFindWindowAtPoint(screen); window; window = window->GetParent()) {
     auto* tree = dynamic_cast<CMultiTree*>(window);
     if (!tree) continue;
-    auto* view = dynamic_cast<CLeftView*>(tree->GetParent());
+    auto* view = dynamic_cast<CQuestionTreeWindow*>(tree->GetParent());
     return view && view->GetTree() == tree ? view : nullptr;
   }
   return nullptr;

@@ -23,7 +23,7 @@ class wxTreeEvent;
 namespace duvodi {
 
 class CKeyedTree;
-class CLeftView;
+class CQuestionTreeWindow;
 class CResponseList;
 class CUtilArbre;
 
@@ -82,7 +82,7 @@ class CLibMainDlg : public platform::ui::CDialog {
   void OnBeginDrag(wxTreeEvent& event);
   void OnEndDrag(wxTreeEvent& event);
   // The designer's question tree under a screen point, or null.
-  static CLeftView* QuestionTreeAt(const wxPoint& screen);
+  static CQuestionTreeWindow* QuestionTreeAt(const wxPoint& screen);
   void ShowContextMenu(const wxPoint& screen);
   // The questions of `item` and below in a new questionnaire.
   bool BuildFromItem(const wxTreeItemId& item, CQuestionnaire& out, bool ask);

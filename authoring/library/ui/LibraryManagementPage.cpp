@@ -12,14 +12,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "authoring/library/MergeQuestionnaire.h"
+#include "authoring/document/MergeQuestionnaire.h"
 #include "authoring/library/ui/LibCategoryDlg.h"
 #include "authoring/library/ui/LibraryTexts.h"
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
-#include "authoring/shell/tree/QuestionnaireUtility.h"
-#include "authoring/shell/tree/UtilArbre.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
+#include "authoring/document/QuestionClipboard.h"
+#include "authoring/document/QuestionnaireUtility.h"
+#include "authoring/document/UtilArbre.h"
+#include "authoring/document/UtilArbreModel.h"
 #include "authoring/screens/document/ScreenGroupDlg.h"
 #include "authoring/websettings/ui/InternetSettingsDlg.h"
 #include "nuvcmn/Question.h"

@@ -3,7 +3,7 @@
 #include <wx/uiaction.h>
 
 #include "authoring/properties/InPlaceEditors.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "nuvcmn/InternetTheme.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "authoring/library/ImportChanges.h"
+#include "authoring/document/ImportChanges.h"
 #include "authoring/properties/ImportChangesValidationDlg.h"
-#include "authoring/shell/document/DuvodiStrings.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/TreePosition.h"
+#include "authoring/document/DuvodiStrings.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/TreePosition.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"

@@ -20,7 +20,7 @@
 #include "authoring/properties/KvcPropertyPage.h"
 #include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"

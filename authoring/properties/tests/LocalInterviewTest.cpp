@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/document/SampleQuestionnaire.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisieLocal.h"

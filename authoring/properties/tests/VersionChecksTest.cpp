@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Version.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Version.h"
 #include "platform/ui/PrivateMessages.h"

@@ -8,7 +8,7 @@
 #include "authoring/properties/MaximizedEditDlg.h"
 #include "authoring/properties/tests/GridTestUtil.h"
 #include "authoring/screens/widgets/EditIcons.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/Dialog.h"

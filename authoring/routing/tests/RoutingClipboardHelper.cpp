@@ -19,8 +19,8 @@
 #include <string>
 
 #include "authoring/routing/RoutingViews.h"
-#include "authoring/shell/document/ScreenAction.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/document/ScreenAction.h"
+#include "authoring/document/QuestionClipboard.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Questionnaire.h"
 #include "samples/CoffeeSurvey.h"

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "authoring/shell/frame/MySliderControl.h"
+#include "authoring/screens/widgets/MySliderControl.h"
 #include "nuvcmn/Police.h"
 
 class wxCheckBox;

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "authoring/shell/frame/StaticCounter.h"
+#include "authoring/screens/widgets/StaticCounter.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/Timers.h"

@@ -24,11 +24,11 @@
 #include "authoring/screens/document/ScreenSheet.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/ScreenAction.h"
-#include "authoring/shell/frame/DocTemplates.h"
-#include "authoring/shell/frame/MainFrame.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/ScreenAction.h"
+#include "authoring/document/FrameServices.h"
+#include "authoring/screens/document/ScreenDoc.h"
+#include "authoring/document/QuestionClipboard.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
@@ -233,7 +233,7 @@ void CScreenView::RebuildView() {
 }
 
 void CScreenView::RefreshPropertyPane() {
-  if (CMainFrame* main = GetMainWindow()) main->RequestPropertyRefresh();
+  if (CDesignerFrame* main = GetDesignerFrame()) main->RequestPropertyRefresh();
 }
 
 int CScreenView::SelectionScreenIndex() const { return m_document.GetScreenIndex(); }

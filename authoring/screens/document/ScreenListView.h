@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/shell/frame/LeftPanes.h"
+#include "authoring/document/LeftPanes.h"
 #include "platform/ui/MultiTree.h"
 
 class CEcran;

@@ -2,7 +2,7 @@
 
 #include "authoring/fastentry/MasqueGotoDlg.h"
 #include "authoring/scripts/DebugDialogs.h"
-#include "authoring/shell/frame/FrameApplication.h"
+#include "authoring/document/FrameApplication.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "platform/ui/MessageBox.h"

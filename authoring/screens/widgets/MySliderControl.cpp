@@ -1,4 +1,4 @@
-#include "authoring/shell/frame/MySliderControl.h"
+#include "authoring/screens/widgets/MySliderControl.h"
 
 #include <wx/image.h>
 

@@ -1,4 +1,4 @@
-#include "authoring/shell/frame/StaticCounter.h"
+#include "authoring/screens/widgets/StaticCounter.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "authoring/shell/frame/StaticDC.h"
+#include "authoring/screens/widgets/StaticDC.h"
 
 namespace duvodi {
 

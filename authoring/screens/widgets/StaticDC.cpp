@@ -1,4 +1,4 @@
-#include "authoring/shell/frame/StaticDC.h"
+#include "authoring/screens/widgets/StaticDC.h"
 
 #include <wx/dcprint.h>
 #include <wx/dcps.h>

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "authoring/settings/VersionInfo.h"
-#include "authoring/shell/document/ScreenAction.h"
-#include "authoring/shell/frame/FrameApplication.h"
+#include "authoring/document/ScreenAction.h"
+#include "authoring/document/FrameApplication.h"
 
 class CEcran;
 class CKvcControl;

@@ -12,22 +12,22 @@
 #include "authoring/dialogs/OptionsDlg.h"
 #include "authoring/dialogs/RevisionHistoryTreeDlg.h"
 #include "authoring/shell/app/DesignApp.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/ScreenAction.h"
 #include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/library/DBLibrary.h"
-#include "authoring/library/ImportChanges.h"
+#include "authoring/document/ImportChanges.h"
 #include "authoring/properties/ImportChangesValidationDlg.h"
 #include "authoring/library/ui/LibCategoryDlg.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/shell/tree/MultiTree.h"
-#include "authoring/shell/tree/QuestionnaireUtility.h"
-#include "authoring/shell/tree/UtilArbre.h"
-#include "authoring/shell/tree/UtilArbreModel.h"
-#include "authoring/shell/document/TreePosition.h"
+#include "authoring/document/MultiTree.h"
+#include "authoring/document/QuestionnaireUtility.h"
+#include "authoring/document/UtilArbre.h"
+#include "authoring/document/UtilArbreModel.h"
+#include "authoring/document/TreePosition.h"
 #include "platform/strings/StringTable.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/process/Process.h"
@@ -101,16 +101,18 @@ class CDesignApp::CFindHost : public CFindReplaceHost {
     document.AddUndoAction(std::move(record));
     document.Flags().m_questionnaire = true;
     document.Flags().m_changedSinceAutoSave = true;
-    if (CLeftView* tree = GetFindLeftView()) tree->RefreshSelection();
+    if (CLeftView* tree = TreePane()) tree->RefreshSelection();
   }
   // The pane is not activated: that would bring the design window over the find window.
-  CLeftView* GetFindLeftView() override {
-    CChildFrameSDI* frame = m_app.GetDesignFrame();
-    return frame ? frame->GetLeftView() : nullptr;
-  }
+  CQuestionTreeWindow* GetFindLeftView() override { return TreePane(); }
   void OnFindDialogClosed() override { m_app.m_findDialog = nullptr; }
 
  private:
+  CLeftView* TreePane() {
+    CChildFrameSDI* frame = m_app.GetDesignFrame();
+    return frame ? frame->GetLeftView() : nullptr;
+  }
+
   CDesignApp& m_app;
 };
 

@@ -10,7 +10,7 @@
 
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"

@@ -1,6 +1,6 @@
 #include "authoring/shell/frame/DesignDoc.h"
 
-#include "authoring/shell/frame/FrameApplication.h"
+#include "authoring/document/FrameApplication.h"
 
 namespace duvodi {
 

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "authoring/testrun/browser/PreviewView.h"
+#include "authoring/document/FrameServices.h"
+#include "authoring/media/MediaDoc.h"
+#include "authoring/screens/document/ScreenDoc.h"
 #include "platform/ui/DocTemplates.h"
 
 namespace duvodi {
@@ -20,87 +22,6 @@ using platform::ui::CMultiDocTemplate;
 inline constexpr int kScreenTemplateId = 129;
 inline constexpr int kMediaTemplateId = 137;
 inline constexpr int kDesignTemplateId = 140;
-
-// The kinds of argument the screen and resource documents open on.
-inline constexpr int kArgumentScreen = 0;
-inline constexpr int kArgumentResource = 1;
-
-// The questionnaire the documents show; the main window's when not given.
-using QuestionnaireSource = std::function<CQuestionnaireDocument*()>;
-
-// The document of one screen: it holds only the screen's index and what the
-// preview learnt of its browser; the screen lives in the edited
-// questionnaire. Titled "group::caption". Its window shows the preview tabs.
-class CScreenDoc : public platform::ui::CArgumentDocument, public testrun::IPreviewDocument {
- public:
-  explicit CScreenDoc(QuestionnaireSource questionnaire = {});
-  // Refuses an index outside the edited questionnaire's screens.
-  bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
-  // The screen stays as edited; the property bar is refreshed shortly after.
-  bool OnCloseDocument() override;
-  int GetScreenIndex() const { return GetArgument().index; }
-  // Told by the application to show the screen again (refreshes count).
-  void UpdateScreen() {
-    ++m_updates;
-    if (m_screenChanged) m_screenChanged();
-    UpdateAllViews();
-    RefreshTabView();
-  }
-  int GetUpdateCount() const { return m_updates; }
-  CQuestionnaireDocument* GetQuestionnaireDocument() const {
-    return m_questionnaire ? m_questionnaire() : nullptr;
-  }
-  // The editor's, told when the screen changed outside it (undo, redo).
-  std::function<void()> m_screenChanged;
-
-  // The preview and code tabs show the screen again after an edit.
-  void RefreshTabView() {
-    if (m_refreshTabView) m_refreshTabView();
-  }
-  std::function<void()> m_refreshTabView;
-
-  // What the preview needs of the application: the folder of detection.js,
-  // the screen as its page (empty when the engine cannot show it), and the
-  // list of temporary files removed at exit.
-  struct SPreviewServices {
-    std::function<std::string()> m_detectionFolder;
-    std::function<std::string(CScreenDoc&)> m_renderScreen;
-    std::function<void(const std::string&)> m_addTempFile;
-  };
-  SPreviewServices m_preview;
-
-  int GetCurrentScreen() const override { return GetScreenIndex(); }
-  std::string GetPreviewIdentity() const override { return m_webIdentity; }
-  std::string GetPreviewResolution() const override { return m_webResolution; }
-  std::string GetPreviewCapabilities() const override { return m_webCapabilities; }
-  // An empty identity changes nothing; the current tab shows again either way.
-  void SetPreviewIdentity(const std::string& identity, const std::string& resolution,
-                          const std::string& capabilities) override;
-  // The first time, the detection page (its path, then false); afterwards a
-  // page file of the screen under a name of its own in the temporary folder.
-  bool WritePreviewPage(std::string& path) override;
-
- private:
-  QuestionnaireSource m_questionnaire;
-  int m_updates = 0;
-  std::string m_webIdentity, m_webResolution, m_webCapabilities;
-  std::string m_lastPage;  // the newest page file written
-};
-
-// The document of one media resource, titled with the resource's name.
-class CMediaDoc : public platform::ui::CArgumentDocument {
- public:
-  explicit CMediaDoc(QuestionnaireSource questionnaire = {});
-  bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
-  int GetResourceIndex() const { return GetArgument().index; }
-  // An extended script edited in the window and not yet saved to its file.
-  bool IsScriptModified() const { return m_scriptModified; }
-  void SetScriptModified(bool modified) { m_scriptModified = modified; }
-
- private:
-  QuestionnaireSource m_questionnaire;
-  bool m_scriptModified = false;
-};
 
 // The window of a resource document, set by the application once the media
 // windows exist; a plain document window without it.

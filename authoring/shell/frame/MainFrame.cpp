@@ -25,14 +25,14 @@
 #include <filesystem>
 
 #include "authoring/shell/frame/CommandIcons.h"
-#include "authoring/shell/frame/LeftPanes.h"
-#include "authoring/shell/frame/FrameApplication.h"
+#include "authoring/document/LeftPanes.h"
+#include "authoring/document/FrameApplication.h"
 #include "authoring/scripts/DebugDialogs.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/testrun/htmledit/HtmlEditCtrl.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Questionnaire.h"
@@ -875,8 +875,6 @@ std::vector<std::string> CMainFrame::ListLocalAddresses() {
   freeifaddrs(list);
   return addresses;
 }
-
-CFrameApplication* GetFrameApplication() { return dynamic_cast<CFrameApplication*>(wxApp::GetInstance()); }
 
 CMainFrame* GetMainWindow() {
   if (!wxTheApp) return nullptr;

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "nuvcmn/interview/DebugWindow.h"
-#include "authoring/shell/frame/LeftPanes.h"
+#include "authoring/document/FrameServices.h"
+#include "authoring/document/LeftPanes.h"
 #include "platform/ui/DocTemplates.h"
 #include "platform/ui/RoutingFrame.h"
 
@@ -41,7 +42,8 @@ class CQuestionnaireDocument;
 
 class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
                    public IMasqueDebugWindow,
-                   public platform::ui::CFrameHost {
+                   public platform::ui::CFrameHost,
+                   public CDesignerFrame {
  public:
   // Control ids of the two docked bars; the status bar's and the Standard
   // bar's ids name their panes only (window ids stay below 32767 here).
@@ -64,7 +66,7 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   ~CMainFrame() override;
 
   // The questionnaire the panes show (the application's); null without one.
-  CQuestionnaireDocument* GetQuestionnaireDocument() const;
+  CQuestionnaireDocument* GetQuestionnaireDocument() const override;
 
   // Pane hub: the application and the views rebuild, clear and select the
   // docked panes through these.
@@ -76,7 +78,7 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   void ShowProperties(wxWindow* source, const std::vector<CObjet*>& selection);
   void RefreshProperties();
   // Starts timer 1001: requests within 100 ms make one refresh.
-  void RequestPropertyRefresh();
+  void RequestPropertyRefresh() override;
 
   // The left pane bar (hidden in question mode, shown in screen mode).
   void ShowPaneBar(bool show);

@@ -9,8 +9,8 @@
 
 #include "authoring/properties/IVRChapterDlg.h"
 #include "authoring/properties/RotationDlg.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/ScreenAction.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/MessageBox.h"

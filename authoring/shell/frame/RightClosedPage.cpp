@@ -15,7 +15,7 @@
 #include "authoring/properties/ResponseList.h"
 #include "authoring/properties/RotationDlg.h"
 #include "authoring/properties/SemiOpenDlg.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/ScreenAction.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/frame/RightQuestionPage.h"
 #include "nuvcmn/Question.h"

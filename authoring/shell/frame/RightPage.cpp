@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "authoring/properties/VersionComboBox.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/ScreenAction.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/testrun/htmledit/HtmlEditCtrl.h"
 #include "nuvcmn/Question.h"

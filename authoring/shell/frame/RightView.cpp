@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/RightChapterPage.h"
 #include "authoring/shell/frame/RightLoopPage.h"
 #include "authoring/shell/frame/RightQuestionPage.h"

@@ -18,6 +18,7 @@
 #include <wx/panel.h>
 #include <wx/treebase.h>
 
+#include "authoring/document/QuestionTreeWindow.h"
 #include "platform/ui/DocumentViews.h"
 
 class CQuestion;
@@ -46,7 +47,7 @@ class CTreePosition;
 class CUtilArbre;
 struct CAppendResult;
 
-class CLeftView : public wxPanel, public platform::ui::CDocumentView {
+class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQuestionTreeWindow {
  public:
   // Control ids of the pane.
   enum : int {
@@ -99,25 +100,14 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
 
   void FillTree(const CQuestionnaire* questionnaire, const std::vector<int>& indexes);
   void FillFromPositions(const std::vector<CTreePosition>& positions, const CQuestionnaire* questionnaire);
-  void SelectTreeItem(int question);
+  void SelectTreeItem(int question) override;
   bool SelectQuestionAndResponse(int question, int response);
   // Checks the questionnaire in tree order (the tree's levels written to the
   // model first); false with the first error's text, question and response
   // (indexes in the model, -1 when none). The caller shows and selects it.
   bool VerifyQuestionnaire(std::string& error, int& question, int& response);
-  // A hit of the find dialog: its language, question and response, where it
-  // is (kind 0 the shortcut, 3 a response) and the characters it matched.
-  struct SFoundOccurrence {
-    std::uint32_t language = 0;
-    int question = -1;
-    int response = -1;
-    int kind = 0;
-    int position = 0;
-    int length = 0;
-  };
-  // Shows a hit: its language becomes the current one, its question (and
-  // response) is selected, a shortcut hit's characters are selected in the box.
-  void ShowFound(const SFoundOccurrence& found);
+  // A hit of the find dialog (CQuestionTreeWindow::SFoundOccurrence).
+  void ShowFound(const SFoundOccurrence& found) override;
   // True when the edited questionnaire has a screen group not deleted (a
   // paste then joins its screens to the groups there).
   bool HasScreenGroups() const;
@@ -175,7 +165,7 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   void HandOverDrag(wxWindow* window);
   // A drop of the "NuvraQuestion" format from another window (the library
   // browser): the questions go in before the item at the point.
-  bool DropQuestions(const std::vector<std::uint8_t>& block, const wxPoint& point);
+  bool DropQuestions(const std::vector<std::uint8_t>& block, const wxPoint& point) override;
   void StartScrollTimer();
   void StopScrollTimer();
   void OnScrollTimer(unsigned id);
@@ -208,7 +198,7 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   void OnPasteStructure();
   void PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted);
 
-  CMultiTree* GetTree() const { return m_tree; }
+  CMultiTree* GetTree() const override { return m_tree; }
   wxTextCtrl* GetShortcutBox() const { return m_shortcut; }
   bool GetKindFlag(int kind) const;
   int GetKey(const wxTreeItemId& item) const;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/document/UtilArbre.h"
 
 class CQuestionnaire;
 

@@ -20,7 +20,7 @@
 #include "authoring/properties/elements/ElementSheet.h"
 #include "authoring/properties/elements/HTMLPropertyPage.h"
 #include "authoring/properties/elements/tests/ElementSheetHost.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Police.h"

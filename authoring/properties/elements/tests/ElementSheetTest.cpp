@@ -14,7 +14,7 @@
 
 #include "authoring/properties/elements/ElementSheet.h"
 #include "authoring/properties/elements/tests/ElementSheetHost.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertySheet.h"

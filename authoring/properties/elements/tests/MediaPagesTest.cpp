@@ -22,7 +22,7 @@
 #include "authoring/properties/elements/OtherMMPropertyPage.h"
 #include "authoring/properties/elements/tests/ElementSheetHost.h"
 #include "authoring/properties/elements/tests/MediaFixture.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/PropertyList.h"
 #include "nuvcmn/Questionnaire.h"

@@ -21,7 +21,7 @@
 #include "authoring/properties/elements/ResponsePropertyPage.h"
 #include "authoring/properties/elements/tests/ElementSheetHost.h"
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/document/DuvodiStrings.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"

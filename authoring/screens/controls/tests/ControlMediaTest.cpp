@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "authoring/screens/controls/ControlMedia.h"
-#include "authoring/shell/frame/StaticCounter.h"
+#include "authoring/screens/widgets/StaticCounter.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/testing/DialogUser.h"

@@ -1,6 +1,6 @@
-#include "authoring/shell/frame/MySliderControl.h"
-#include "authoring/shell/frame/StaticCounter.h"
-#include "authoring/shell/frame/StaticDC.h"
+#include "authoring/screens/widgets/MySliderControl.h"
+#include "authoring/screens/widgets/StaticCounter.h"
+#include "authoring/screens/widgets/StaticDC.h"
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>

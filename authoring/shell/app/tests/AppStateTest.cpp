@@ -12,7 +12,7 @@
 
 #include "authoring/settings/IniFile.h"
 #include "authoring/screens/images/ImageContainer.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "platform/ui/RecentFiles.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "nuvcmn/KvxObject.h"
@@ -23,7 +23,7 @@
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/ScreenAction.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"

@@ -15,7 +15,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/files/Files.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/MenuUser.h"

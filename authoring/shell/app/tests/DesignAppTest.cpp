@@ -11,8 +11,8 @@
 #include <string>
 
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
-#include "authoring/shell/document/Startup.h"
+#include "authoring/document/SampleQuestionnaire.h"
+#include "authoring/document/Startup.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/jet/Database.h"

@@ -22,7 +22,7 @@
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/frame/MainFrame.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "platform/ui/RecentFiles.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "authoring/shell/document/SampleQuestionnaire.h"
-#include "authoring/shell/document/Startup.h"
+#include "authoring/document/SampleQuestionnaire.h"
+#include "authoring/document/Startup.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"

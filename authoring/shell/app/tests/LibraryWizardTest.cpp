@@ -15,7 +15,7 @@
 
 #include "authoring/properties/LibraryWizard.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/document/QuestionClipboard.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Modalite.h"
 #include "platform/files/Files.h"

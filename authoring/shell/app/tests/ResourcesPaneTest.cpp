@@ -19,7 +19,7 @@
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
-#include "authoring/shell/document/Startup.h"
+#include "authoring/document/Startup.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/KvxObject.h"

@@ -55,7 +55,7 @@
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/app/tests/WebWalk.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/websettings/WebPages.h"

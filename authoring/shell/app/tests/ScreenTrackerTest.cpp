@@ -31,7 +31,7 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/QuestionnaireView.h"

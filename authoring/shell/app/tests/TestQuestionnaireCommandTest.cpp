@@ -14,7 +14,7 @@
 #include "authoring/scripts/DebugDialogs.h"
 #include "authoring/scripts/ScriptView.h"
 #include "authoring/shell/app/tests/AppScope.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"

@@ -17,7 +17,7 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/shell/app/tests/AppScope.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
 #include "authoring/testrun/browser/HtmlEmulatorCtrl.h"

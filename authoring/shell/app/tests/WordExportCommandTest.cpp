@@ -16,7 +16,7 @@
 #include "authoring/properties/VersionListDlg.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/tests/AppScope.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/HTMLText.h"

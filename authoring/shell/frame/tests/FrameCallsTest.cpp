@@ -7,7 +7,7 @@
 
 #include "FrameTestUtil.h"
 #include "authoring/shell/frame/MainFrame.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/InternetTheme.h"
 #include "nuvcmn/Questionnaire.h"

@@ -2,11 +2,11 @@
 
 #include <wx/docview.h>
 
-#include "authoring/shell/document/Startup.h"
+#include "authoring/document/Startup.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/SampleQuestionnaire.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/testing/TestSupport.h"
 

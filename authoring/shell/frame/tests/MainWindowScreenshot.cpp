@@ -30,10 +30,10 @@
 #include "authoring/settings/VersionInfo.h"
 #include "authoring/shell/frame/AboutDlg.h"
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/shell/tree/MultiTree.h"
-#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/document/MultiTree.h"
+#include "authoring/document/UtilArbre.h"
 #include "platform/files/Files.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/QuestionnaireDocument.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "FrameTestUtil.h"
 #include "authoring/shell/frame/MainFrame.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
-#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/ScreenAction.h"
 #include "authoring/shell/frame/RightChapterPage.h"
 #include "authoring/shell/frame/RightDatePage.h"
 #include "authoring/shell/frame/RightLoopPage.h"

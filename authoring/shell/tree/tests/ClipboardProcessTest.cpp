@@ -11,9 +11,9 @@
 #include <wx/frame.h>
 
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/shell/tree/MultiTree.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/MultiTree.h"
+#include "authoring/document/QuestionClipboard.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

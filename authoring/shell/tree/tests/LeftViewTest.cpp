@@ -18,9 +18,9 @@
 
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/shell/tree/MultiTree.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/MultiTree.h"
+#include "authoring/document/QuestionClipboard.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"

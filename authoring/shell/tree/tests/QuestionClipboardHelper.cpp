@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/document/QuestionClipboard.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

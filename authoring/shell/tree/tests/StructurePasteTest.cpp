@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "authoring/shell/document/DuvodiStrings.h"
-#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/document/DuvodiStrings.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/shell/tree/MultiTree.h"
-#include "authoring/shell/tree/QuestionClipboard.h"
-#include "authoring/shell/tree/StructurePaste.h"
-#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/document/MultiTree.h"
+#include "authoring/document/QuestionClipboard.h"
+#include "authoring/document/StructurePaste.h"
+#include "authoring/document/UtilArbre.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"

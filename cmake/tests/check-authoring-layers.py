@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Duvodi's folders in layers: no include of authoring/ runs from a folder to
+one above it, and between two folders of one layer only the includes that
+authoring/README.md allows.
+
+    check-authoring-layers.py <authoring folder>
+
+The layers and the allowed includes are read from the README's "Layers"
+section, so they are written once. Test folders are left out: a test program
+builds the whole program around what it tests."""
+
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]authoring/([^">]+)[">]')
+ROW = re.compile(r"^\|(.*)\|\s*$")
+NAME = re.compile(r"`([^`]+)`")
+
+
+def read_tables(readme):
+    """The layer table (list of sets of top folders, lowest first) and the
+    allowed table (includer folder -> set of included folders)."""
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    start = text.find("\n## Layers")
+    if start < 0:
+        raise SystemExit(f"{readme}: no \"## Layers\" section")
+    end = text.find("\n## ", start + 1)
+    section = text[start : end if end >= 0 else len(text)]
+    layers, allowed, table = [], {}, None
+    for line in section.splitlines():
+        row = ROW.match(line.strip())
+        if not row:
+            table = None
+            continue
+        cells = [c.strip() for c in row.group(1).split("|")]
+        if cells[0] == "Layer":
+            table = "layers"
+            continue
+        if cells[0] == "Folder":
+            table = "allowed"
+            continue
+        if set(cells[0]) <= set("-: "):
+            continue
+        if table == "layers":
+            layers.append(set(NAME.findall(cells[1])))
+        elif table == "allowed":
+            for includer in NAME.findall(cells[0]):
+                allowed.setdefault(includer, set()).update(NAME.findall(cells[1]))
+    if not layers:
+        raise SystemExit(f"{readme}: the Layers section has no layer table")
+    return layers, allowed
+
+
+def folder_of(path):
+    """authoring-relative folder of a file, '' for the top."""
+    return os.path.dirname(path)
+
+
+def is_test(path):
+    return "tests" in path.split("/")
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    root = os.path.abspath(sys.argv[1])
+    layers, allowed = read_tables(os.path.join(root, "README.md"))
+    layer_of = {}
+    for level, names in enumerate(layers):
+        for name in names:
+            if name in layer_of:
+                raise SystemExit(f"README.md places {name} in two layers")
+            layer_of[name] = level
+    problems = []
+    sources = []
+    for directory, subdirs, files in os.walk(root):
+        subdirs[:] = sorted(d for d in subdirs if not d.startswith("."))
+        for name in sorted(files):
+            if name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                sources.append(os.path.relpath(os.path.join(directory, name), root))
+    folders = {folder_of(p) for p in sources if not is_test(p)}
+    # Every folder holding code is placed, and the tables name real folders.
+    for top in sorted({f.split("/")[0] for f in folders if f}):
+        if top not in layer_of:
+            problems.append(f"README.md: folder {top}/ is in no layer")
+    for name in sorted(layer_of):
+        if not os.path.isdir(os.path.join(root, name)):
+            problems.append(f"README.md: layer table names {name}, which is no folder")
+    for includer, targets in sorted(allowed.items()):
+        for name in sorted({includer} | targets):
+            if name not in folders:
+                problems.append(f"README.md: allowed table names {name}, which holds no code")
+        for target in sorted(targets):
+            a, b = includer.split("/")[0], target.split("/")[0]
+            if a == b or layer_of.get(a) != layer_of.get(b):
+                problems.append(f"README.md: {includer} -> {target} is not between two folders of one layer")
+
+    def row_of(folder):
+        # The nearest folder with a row of its own.
+        while folder:
+            if folder in allowed:
+                return folder
+            folder = os.path.dirname(folder)
+        return None
+
+    count = 0
+    for path in sources:
+        if is_test(path):
+            continue
+        here = folder_of(path)
+        top = here.split("/")[0] if here else ""
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                count += 1
+                included = match.group(1)
+                there = folder_of(included)
+                other = there.split("/")[0]
+                if not top or other == top:
+                    continue  # the program's main, or within one folder
+                where = f"authoring/{path}:{number}: includes authoring/{included}"
+                if other not in layer_of:
+                    problems.append(f"{where}, a folder in no layer")
+                elif layer_of[other] > layer_of[top]:
+                    problems.append(f"{where}, from {other}/, a layer above {top}/")
+                elif layer_of[other] == layer_of[top]:
+                    row = row_of(here)
+                    if row is None or there not in allowed[row]:
+                        problems.append(
+                            f"{where}: README.md does not allow {row or here} to include {there}")
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} problem(s); the layers are in authoring/README.md")
+        return 1
+    print(f"{count} includes of {len(sources)} files keep to the layers of authoring/README.md")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
