@@ -1,4 +1,5 @@
 #include "analysis/portfolio/DossierView.h"
+#include "analysis/shell/PopupMenu.h"
 
 #include <wx/artprov.h>
 #include <wx/imaglist.h>
@@ -266,7 +267,7 @@ void CDossierView::BindCommands() {
 void CDossierView::ShowContextMenu(const wxPoint& at) {
   wxMenu menu;
   if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kContextMenu)) return;
-  PopupMenu(&menu, m_tree->GetPosition() + at);
+  RunPopupMenu(*this, menu, m_tree->GetPosition() + at);
 }
 
 void CDossierView::OnMove(unsigned command) {

@@ -85,7 +85,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n && n2 && n3);
-  platform::ui::SendCommand(Frame(), kPcaCommand);
+  FromMenu(kPcaCommand);
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
@@ -241,7 +241,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
 // "Verify stability" at once, two radios for closed questions, and a number
 // typed above 32767 is held at 32767.
 TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
-  platform::ui::SendCommand(Frame(), kTypologyCommand);
+  FromMenu(kTypologyCommand);
   nuvtest::PumpRounds();
   auto* view = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
   ASSERT_TRUE(view);
@@ -290,7 +290,7 @@ TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
 // Classification options: the seed and starting groups only while a typology
 // chooses them; a seed or a group count typed out of range is held at its edge.
 TEST_F(AnalysisDialogs, ClassificationOptionsEnableTheTypologyControls) {
-  platform::ui::SendCommand(Frame(), kNumericClassificationCommand);
+  FromMenu(kNumericClassificationCommand);
   nuvtest::PumpRounds();
   auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
   ASSERT_TRUE(view);
@@ -350,7 +350,7 @@ TEST_F(LongRuns, ClassificationShowsProgressAndCancelLeavesNoResults) {
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n2 && n3);
-  platform::ui::SendCommand(Frame(), kNumericClassificationCommand);
+  FromMenu(kNumericClassificationCommand);
   nuvtest::PumpRounds();
   auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
   ASSERT_TRUE(view);
@@ -403,7 +403,7 @@ TEST_F(AnalysisDialogs, MultipleCorrespondenceThroughTheRealDialogs) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b);
-  platform::ui::SendCommand(Frame(), kDisjunctiveCommand);
+  FromMenu(kDisjunctiveCommand);
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);

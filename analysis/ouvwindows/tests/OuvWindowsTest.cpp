@@ -105,7 +105,7 @@ class OuvWindows : public test::AppWindowTest {
   template <class View>
   View* Open(unsigned command, int templateNumber) {
     EXPECT_TRUE(SelectInTree(m_open));
-    platform::ui::SendCommand(Frame(), command);
+    FromMenu(command);
     nuvtest::PumpRounds();
     return LastView<View>(templateNumber);
   }
@@ -721,11 +721,11 @@ TEST_F(OuvWindows, PortfolioDefinitionsRecomputeThroughTheEngine) {
   // The menu's listings open in table windows.
   const std::size_t before = Frame().TableWindows().size();
   ASSERT_TRUE(SelectInTree(m_open));
-  platform::ui::SendCommand(Frame(), kAllAnswersCommand);
+  FromMenu(kAllAnswersCommand);
   nuvtest::PumpRounds();
   EXPECT_EQ(Frame().TableWindows().size(), before + 1);
   test::ChooseQuestion(m_single);
-  platform::ui::SendCommand(Frame(), kAnswersByQuestionCommand);
+  FromMenu(kAnswersByQuestionCommand);
   nuvtest::PumpRounds();
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Frame().TableWindows().size(), before + 2);
@@ -1157,7 +1157,7 @@ TEST_F(OuvWindows, ToolWordLibraryDialog) {
         EXPECT_TRUE(user.WaitClosed());
       },
       COuvToolWordsDlg::IDD);
-  platform::ui::SendCommand(Frame(), 32858);
+  FromMenu(32858);
   nuvtest::PumpRounds();
   EXPECT_TRUE(prompter.PendingAnswers().empty());
   std::vector<std::string> library;

@@ -660,3 +660,34 @@ void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string&
 }
 
 }  // namespace nuvtest
+
+namespace nuvtest {
+
+bool CMenuUser::ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered) {
+  bool chosen = false, greyed = false;
+  // As ChoosePopupItem: a choice that did not take is asked for again. A
+  // greyed item is not.
+  for (int attempt = 0; attempt < 3 && !chosen && !greyed; ++attempt) {
+    WithPopup(window, at, [&](wxMenu& menu) {
+      std::vector<wxMenuItem*> chain;
+      if (!ChainTo(menu, wxId, chain)) return;
+      // Labels read now: the popup's updates have run.
+      std::vector<std::string> parts;
+      for (wxMenuItem* item : chain) parts.push_back(Label(*item));
+      for (wxMenuItem* item : chain) greyed = greyed || !Gtk().sensitive(item->GetMenuItem());
+      if (!greyed) chosen = Choose(menu, parts, 0, hovered);
+    });
+    PumpRounds();
+  }
+  return chosen;
+}
+
+SShownItem CMenuUser::ShowPopupId(wxWindow& window, wxPoint at, int wxId) {
+  SShownItem found;
+  const unsigned id = platform::ui::CommandId(wxId);
+  for (const SShownItem& item : ReadPopup(window, at))
+    if (!item.submenu && item.id == id) found = item;
+  return found;
+}
+
+}  // namespace nuvtest
