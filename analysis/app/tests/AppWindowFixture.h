@@ -85,9 +85,13 @@ inline bool OnTheBar(CMainFrame& frame, unsigned id) {
   return !nuvtest::MenuPath(frame, platform::ui::WxId(id)).empty();
 }
 
-// Brings a tab of the centre to the front with a click on its tab.
-inline bool ClickTab(CMainFrame& frame, wxWindow& page) {
+// Brings the tab of the centre holding `window` to the front with a click on its tab.
+inline bool ClickTab(CMainFrame& frame, wxWindow& window) {
   wxAuiNotebook& book = *frame.GetNotebook();
+  wxWindow* tab = &window;
+  while (tab && tab->GetParent() != &book) tab = tab->GetParent();
+  if (!tab) return false;
+  wxWindow& page = *tab;
   if (book.GetCurrentPage() == &page) return true;
   wxAuiTabCtrl* tabs = nullptr;
   int index = -1;
@@ -133,6 +137,9 @@ inline bool FromTreePopup(CMainFrame& frame, unsigned id) {
 // question tree's popup. False when it is greyed there or in neither (the
 // bar without a study holds few commands).
 inline bool FromMenu(CMainFrame& frame, unsigned id) {
+  // A portfolio in front shows its own bar: the questionnaire's tab first.
+  platform::ui::CMultiTree* tree = frame.GetQuestionTree();
+  if (!OnTheBar(frame, id) && tree && tree->GetParent() && ClickTab(frame, *tree->GetParent())) nuvtest::PumpRounds();
   if (OnTheBar(frame, id)) return nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id));
   return frame.GetQuestionTree() && MenuHolds(CMainFrame::kTreeMenu, id) && FromTreePopup(frame, id);
 }
@@ -182,6 +189,24 @@ inline bool FromToolBar(CMainFrame& frame, unsigned id, wxWindow* window = nullp
   if (window && !ClickTab(frame, *window)) return false;
   frame.Raise();
   return nuvtest::CMenuUser().ClickToolId(*frame.GetToolBar128(), platform::ui::WxId(id));
+}
+
+// The tool bar of a print preview, its tools read and clicked as shown.
+inline wxAuiToolBar* PreviewToolBar(wxWindow& preview) {
+  return dynamic_cast<wxAuiToolBar*>(wxWindow::FindWindowByName("PreviewToolBar", &preview));
+}
+
+inline nuvtest::SShownItem PreviewTool(wxWindow& preview, unsigned id) {
+  if (wxAuiToolBar* bar = PreviewToolBar(preview))
+    for (const nuvtest::SShownItem& tool : nuvtest::CMenuUser().ReadToolBar(*bar, ""))
+      if (tool.id == id) return tool;
+  ADD_FAILURE() << id << " is not on the preview's tool bar";
+  return {};
+}
+
+inline bool ClickPreviewTool(wxWindow& preview, unsigned id) {
+  wxAuiToolBar* bar = PreviewToolBar(preview);
+  return bar && nuvtest::CMenuUser().ClickToolId(*bar, platform::ui::WxId(id));
 }
 
 inline bool ShownOnToolBar(CMainFrame& frame, unsigned id, wxWindow* window = nullptr) {

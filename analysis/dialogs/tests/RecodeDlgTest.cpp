@@ -258,7 +258,7 @@ class RecodeDialogs : public test::AppWindowTest {
           EXPECT_TRUE(user.WaitClosed());
         },
         CSelectQuestionDlg::IDD);
-    FromMenu(32789);
+    EXPECT_TRUE(FromMenu(32789)) << 32789;
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     // A new sub-population's condition, then the weighting's split on the recode.
     nuvtest::Prompter().AnswerDialog(

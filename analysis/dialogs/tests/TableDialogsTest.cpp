@@ -1090,9 +1090,8 @@ TEST_F(TableDialogs, BackToDefinitionByKindAndTheDestination) {
   for (int kind : {6, 17, 18, 19, 20}) {
     SCOPED_TRACE(kind);
     definition.m_tableKind = kind;
-    EXPECT_FALSE(ShownInPopup(*view, CTableauView::kBackToDefinition));
     const std::size_t before = TableCount();
-    EXPECT_TRUE(FromPopup(*view, CTableauView::kBackToDefinition));
+    EXPECT_FALSE(FromPopup(*view, CTableauView::kBackToDefinition)) << "greyed";
     nuvtest::PumpRounds(3);
     EXPECT_EQ(TableCount(), before);
     EXPECT_EQ(Frame().TableWindows().back(), view);

@@ -85,7 +85,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n && n2 && n3);
-  FromMenu(kPcaCommand);
+  EXPECT_TRUE(FromMenu(kPcaCommand)) << kPcaCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
@@ -217,7 +217,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     user.Click(IDOK);
     EXPECT_TRUE(user.WaitClosed());
   });
-  platform::ui::SendCommand(*map, CMappingView::kBrushLines);
+  EXPECT_TRUE(FromPopup(*map, CMappingView::kBrushLines));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const CMapping& shown = map->Map();
   EXPECT_EQ(shown.m_colouring[0].m_kind, kMapCoordinates);
@@ -231,7 +231,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     user.Click(IDOK);
     EXPECT_TRUE(user.WaitClosed());
   });
-  platform::ui::SendCommand(*map, CMappingView::kSizeColumns);
+  EXPECT_TRUE(FromPopup(*map, CMappingView::kSizeColumns));
   EXPECT_EQ(shown.m_sizing[1].m_kind, kMapCoordinates);
   EXPECT_EQ(map->Sizes(1), shown.ComputeSizes(1));
   Screenshot(*map, "zizuzoz-brushed-map.png");
@@ -241,7 +241,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
 // "Verify stability" at once, two radios for closed questions, and a number
 // typed above 32767 is held at 32767.
 TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
-  FromMenu(kTypologyCommand);
+  EXPECT_TRUE(FromMenu(kTypologyCommand)) << kTypologyCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
   ASSERT_TRUE(view);
@@ -290,7 +290,7 @@ TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
 // Classification options: the seed and starting groups only while a typology
 // chooses them; a seed or a group count typed out of range is held at its edge.
 TEST_F(AnalysisDialogs, ClassificationOptionsEnableTheTypologyControls) {
-  FromMenu(kNumericClassificationCommand);
+  EXPECT_TRUE(FromMenu(kNumericClassificationCommand)) << kNumericClassificationCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
   ASSERT_TRUE(view);
@@ -350,7 +350,7 @@ TEST_F(LongRuns, ClassificationShowsProgressAndCancelLeavesNoResults) {
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n2 && n3);
-  FromMenu(kNumericClassificationCommand);
+  EXPECT_TRUE(FromMenu(kNumericClassificationCommand)) << kNumericClassificationCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
   ASSERT_TRUE(view);
@@ -403,7 +403,7 @@ TEST_F(AnalysisDialogs, MultipleCorrespondenceThroughTheRealDialogs) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b);
-  FromMenu(kDisjunctiveCommand);
+  EXPECT_TRUE(FromMenu(kDisjunctiveCommand)) << kDisjunctiveCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);

@@ -557,6 +557,14 @@ SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId) {
     // may rename the item.
     if (!OpenFromBar(*menu)) return shown;
     wxWeakRef<wxMenu> alive(menu);
+    // Opening may have filled the menu again (a window list): its items
+    // are looked up anew.
+    chain.clear();
+    if (!ChainTo(*menu, wxId, chain)) {
+      CloseBar(*menu);
+      PumpRounds();
+      return shown;
+    }
     std::string path = title;
     bool open = true;
     for (std::size_t i = 0; i + 1 < chain.size() && open; ++i) {
