@@ -344,8 +344,7 @@ TEST_F(AppTest, QuestionWindowShowsTheFormByType) {
   // Double click in the tree opens the selected entry's window.
   CQuestionAna* first = frame.GetSelectedQuestion();
   ASSERT_TRUE(first);
-  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, frame.GetQuestionTree(), frame.GetQuestionTree()->GetFirstSelectedItem());
-  frame.GetQuestionTree()->GetEventHandler()->ProcessEvent(activated);
+  ASSERT_TRUE(zizuzoz::test::DoubleClickSelected(frame));
   bool found = false;
   for (CQuestionView* view : frame.QuestionWindows()) found = found || &view->Question() == first;
   EXPECT_TRUE(found);

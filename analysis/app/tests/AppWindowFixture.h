@@ -1,6 +1,7 @@
 // The analysis program for window tests under Xvfb: its command tables in
 // both languages, the application started (on a survey, or none) past its
-// splash, the question tree, button clicks by id and screenshots.
+// splash, the question tree, the commands as a user reaches them, button
+// clicks with the pointer and screenshots.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -122,6 +123,19 @@ inline bool SelectedItemPoint(CMainFrame& frame, wxPoint& at) {
   wxRect rect;
   if (!tree->GetBoundingRect(item, rect, true)) return false;
   at = wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2);
+  return true;
+}
+
+// A double click on the selected question's item.
+inline bool DoubleClickSelected(CMainFrame& frame) {
+  wxPoint at;
+  if (!SelectedItemPoint(frame, at)) return false;
+  frame.Raise();
+  wxUIActionSimulator hand;
+  hand.MouseMove(frame.GetQuestionTree()->ClientToScreen(at));
+  nuvtest::PumpRounds(3);
+  hand.MouseDblClick();
+  nuvtest::PumpRounds(5);
   return true;
 }
 
@@ -273,12 +287,24 @@ class AppWindowTest : public OutputTest {
     }
     return false;
   }
-  static void Click(wxWindow& parent, int id) {
+  // A button of a window clicked with the pointer, the window's tab
+  // brought to the front first; a greyed or hidden button fails.
+  void Click(wxWindow& parent, int id) {
     wxWindow* control = parent.FindWindow(id);
     ASSERT_TRUE(control) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(click);
+    test::ClickTab(Frame(), parent);
+    Frame().Raise();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->IsShownOnScreen(); }, 3000)) << id << " is not shown";
+    ASSERT_TRUE(control->IsEnabled()) << id << " is greyed";
+    nuvtest::PumpRounds(3);
+    const wxPoint centre = control->ClientToScreen(wxPoint(control->GetSize().x / 2, control->GetSize().y / 2));
+    wxUIActionSimulator hand;
+    hand.MouseMove(centre.x - 1, centre.y);
+    nuvtest::PumpRounds(3);
+    hand.MouseMove(centre);
+    nuvtest::PumpRounds(3);
+    hand.MouseClick();
+    nuvtest::PumpRounds(5);
   }
   void Screenshot(wxWindow& window, const std::string& name, int idleRounds = 5) {
     SaveScreenshot(window, m_dir.Path(), name, idleRounds);

@@ -70,7 +70,6 @@
 #include "platform/ui/testing/TestPrompter.h"
 
 using namespace zizuzoz;
-using platform::ui::SendCommand;
 using zizuzoz::test::ClickEntry;
 using zizuzoz::test::FindChild;
 using zizuzoz::test::TopTexts;
@@ -993,7 +992,6 @@ TEST_F(DirectAnalysis, SizingOfAMapFromItsWindow) {
   nuvtest::PumpRounds();
   auto* view = dynamic_cast<CMappingView*>(Frame().GetNotebook()->GetCurrentPage());
   ASSERT_TRUE(view);
-  EXPECT_TRUE(platform::ui::QueryUpdate(*view, CMappingView::kSizeLines).m_enabled);
   using D = CSizingDlg;
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
@@ -1031,7 +1029,7 @@ TEST_F(DirectAnalysis, SizingOfAMapFromItsWindow) {
         EXPECT_TRUE(user.WaitClosed());
       },
       D::IDD);
-  EXPECT_TRUE(SendCommand(*view, CMappingView::kSizeLines));
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kSizeLines));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const CMappingSizing& sizing = view->Map().m_sizing[0];
   EXPECT_EQ(sizing.m_kind, kMapContribution);
@@ -1232,9 +1230,7 @@ TEST_F(Dialogs, QuestionListDialog) {
 TEST_F(Dialogs, QuestionWindowResponsesGoBackToTheQuestion) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   ASSERT_TRUE(s && SelectInTree(s));
-  platform::ui::CMultiTree& tree = *Frame().GetQuestionTree();
-  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, tree.GetFirstSelectedItem());
-  tree.GetEventHandler()->ProcessEvent(activated);
+  ASSERT_TRUE(test::DoubleClickSelected(Frame()));
   nuvtest::PumpRounds();
   CQuestionView* view = nullptr;
   for (CQuestionView* v : Frame().QuestionWindows())

@@ -337,9 +337,9 @@ TEST_F(SubPopulations, EdgeCasesOfTheDialog) {
   };
   const std::vector<Case> cases = {
       {"an unknown code shows All interviews; Delete only beeps", 999,
-       [&](nuvtest::CDialogUser&, CSubPopulationDlg& d) {
+       [&](nuvtest::CDialogUser& user, CSubPopulationDlg& d) {
          EXPECT_EQ(d.GetDlgItemText(CSubPopulationDlg::IDC_NAME), "All interviews");
-         d.SendCommand(CSubPopulationDlg::IDC_DELETE);
+         EXPECT_TRUE(user.Click(CSubPopulationDlg::IDC_DELETE));
          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
        },
        -1},

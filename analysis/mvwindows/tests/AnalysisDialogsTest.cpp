@@ -3,6 +3,7 @@
 // generated survey under Xvfb: every dialog is the real one, driven through
 // the prompter with keys and clicks.
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -358,24 +359,24 @@ TEST_F(LongRuns, ClassificationShowsProgressAndCancelLeavesNoResults) {
   Click(*view, CClassificationView::kSelection);
   // Once the window is up, the mouse goes to its Cancel and clicks.
   bool seen = false, clicked = false;
-  std::function<void()> watch = [&] {
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     auto* window = dynamic_cast<CRunProgress*>(wxWindow::FindWindowByName("CRunProgress"));
-    if (!window || !window->IsShown()) {
-      if (!clicked) wxTheApp->CallAfter(watch);
-      return;
-    }
+    if (!window || !window->IsShown()) return;
     seen = true;
     if (clicked) return;
     clicked = true;
+    watch.Stop();
     Screenshot(*window, "zizuzoz-run-progress.png", 0);
     wxWindow* cancel = window->FindWindow(CRunProgress::IDC_CANCEL_RUN);
     ASSERT_TRUE(cancel);
     wxUIActionSimulator mouse;
     mouse.MouseMove(cancel->ClientToScreen(wxPoint(cancel->GetSize().x / 2, cancel->GetSize().y / 2)));
     mouse.MouseClick();
-  };
-  wxTheApp->CallAfter(watch);
+  });
+  watch.Start(20);
   Click(*view, CClassificationView::kRecalculate);
+  watch.Stop();
   EXPECT_TRUE(seen);
   EXPECT_TRUE(clicked);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
