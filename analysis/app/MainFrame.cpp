@@ -1,4 +1,5 @@
 #include "analysis/app/MainFrame.h"
+#include "analysis/shell/PopupMenu.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -408,7 +409,7 @@ void CMainFrame::ShowQuestionnaire() {
   });
   m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& e) {
     if (e.GetItem().IsOk() && !m_tree->IsSelected(e.GetItem())) m_tree->SelectItemAlone(e.GetItem());
-    if (auto menu = BuildTreeMenu()) PopupMenu(menu.get());
+    if (auto menu = BuildTreeMenu()) RunPopupMenu(*this, *menu);
   });
   // The Delete key runs Delete and goes no further.
   m_tree->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {

@@ -1,4 +1,5 @@
 #include "analysis/dialogs/CalExpressionPage.h"
+#include "analysis/shell/PopupMenu.h"
 
 #include <wx/menu.h>
 
@@ -199,7 +200,7 @@ void CCalExpressionPage::OnRightDown(wxMouseEvent& event) {
   wxMenu menu;
   if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kMenu, 0)) return;
   menu.Enable(platform::ui::WxId(ID_INSERT_QUESTION), m_study != nullptr);
-  PopupMenu(&menu, event.GetPosition());
+  RunPopupMenu(*this, menu, event.GetPosition());
 }
 
 void CCalExpressionPage::OnMenu(wxCommandEvent& event) {

@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/DendrogrammeView.h"
+#include "analysis/shell/PopupMenu.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
@@ -66,7 +67,7 @@ CDendogrammeView::CDendogrammeView(wxWindow* parent, CDendogramme& tree)
   Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
     wxMenu menu;
     if (platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kDendrogramMenu))
-      PopupMenu(&menu, e.GetPosition());
+      RunPopupMenu(*this, menu, e.GetPosition());
   });
   platform::ui::BindCommand(*this, kReduced, [this] { SetDetailed(false); });
   platform::ui::BindCommand(*this, kDetailed, [this] { SetDetailed(true); });

@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/MappingView.h"
+#include "analysis/shell/PopupMenu.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -433,7 +434,7 @@ void CMappingView::OnRightDown(wxMouseEvent& event) {
   m_bubble->HideBubble();
   wxMenu menu;
   if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kMapMenu)) return;
-  PopupMenu(&menu, event.GetPosition());
+  RunPopupMenu(*this, menu, event.GetPosition());
 }
 
 std::string CMappingView::RenderPng() {

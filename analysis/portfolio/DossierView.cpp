@@ -1,4 +1,5 @@
 #include "analysis/portfolio/DossierView.h"
+#include "analysis/shell/PopupMenu.h"
 
 #include <wx/artprov.h>
 #include <wx/imaglist.h>
@@ -239,6 +240,9 @@ void CDossierView::BindCommands() {
     });
   });
   m_tree->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& e) { ShowContextMenu(e.GetPoint()); });
+  // The tree takes the mouse itself: a right click comes as the item's
+  // right click, the menu then shown where the pointer is.
+  m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent&) { ShowContextMenu(wxDefaultPosition); });
   // Keys while the tree has the focus; an edited title keeps its keys.
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (m_editing) {
@@ -266,7 +270,7 @@ void CDossierView::BindCommands() {
 void CDossierView::ShowContextMenu(const wxPoint& at) {
   wxMenu menu;
   if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kContextMenu)) return;
-  PopupMenu(&menu, m_tree->GetPosition() + at);
+  RunPopupMenu(*this, menu, at == wxDefaultPosition ? at : m_tree->GetPosition() + at);
 }
 
 void CDossierView::OnMove(unsigned command) {

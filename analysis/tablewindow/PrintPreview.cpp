@@ -46,6 +46,10 @@ class CPreviewBar : public wxPreviewControlBar {
     bar->SetName("PreviewToolBar");
     bar->SetToolBitmapSize(wxSize(16, 15));
     platform::ui::BuildToolBar(*bar, platform::strings::CommandTable(), CPreviewFrame::kToolBar, PreviewIcon);
+    // The pages shown at a time: the tool of the current one shows pressed
+    // (the bar draws a tick only on a tool that can hold one).
+    for (unsigned id : {CPreviewFrame::kOnePage, CPreviewFrame::kTwoPages})
+      if (wxAuiToolBarItem* tool = bar->FindTool(platform::ui::WxId(id))) tool->SetKind(wxITEM_RADIO);
     sizer->Add(bar, 1, wxEXPAND);
     SetSizer(sizer);
     BindCommands();

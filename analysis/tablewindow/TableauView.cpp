@@ -1,4 +1,5 @@
 #include "analysis/tablewindow/TableauView.h"
+#include "analysis/shell/PopupMenu.h"
 
 #include <wx/weakref.h>
 
@@ -224,7 +225,7 @@ void CTableauView::DrawCells(wxDC& dc, const CTableLayout& layout, int top, int 
 void CTableauView::OnRightDown(wxMouseEvent& event) {
   wxMenu menu;
   if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 164)) return;
-  PopupMenu(&menu, event.GetPosition());
+  RunPopupMenu(*this, menu, event.GetPosition());
 }
 
 void CTableauView::BindCommands() {

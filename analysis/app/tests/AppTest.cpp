@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <filesystem>
 
 #include "analysis/app/AnalyseApp.h"
@@ -34,6 +35,7 @@
 #include <wx/menu.h>
 #include "analysis/data/DataFolder.h"
 #include "analysis/app/MainFrame.h"
+#include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/tables/Traitement.h"
 #include "nuvcmn/Language.h"
 #include "platform/ui/Dialog.h"
@@ -63,7 +65,9 @@ extern const char* const kCommands_zizuzoz_en;
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
-using platform::ui::SendCommand;
+using zizuzoz::test::FromMenu;
+using zizuzoz::test::FromPopup;
+using zizuzoz::test::ShownInPopup;
 
 namespace {
 
@@ -104,7 +108,8 @@ class AppTest : public OutputTest {
     wxYield();
     return *m_app->GetMainFrame();
   }
-  bool Enabled(unsigned id) { return platform::ui::QueryUpdate(*m_app->GetMainFrame(), id).m_enabled; }
+  // As the bar, else the question tree's popup, shows it.
+  bool Enabled(unsigned id) { return zizuzoz::test::ShownEnabled(*m_app->GetMainFrame(), id); }
   void Screenshot(wxWindow& window, const std::string& name) {
     window.Update();
     wxYield();
@@ -126,14 +131,6 @@ class AppTest : public OutputTest {
   std::unique_ptr<CAnalyseApp> m_app;
   std::string m_survey;
 };
-
-// A command chosen from the frame's bar with the pointer, as the user does:
-// false when it is on no menu or greyed.
-bool FromMenu(wxFrame& frame, unsigned id) {
-  return nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id));
-}
-
-bool OnTheBar(wxFrame& frame, unsigned id) { return !nuvtest::MenuPath(frame, platform::ui::WxId(id)).empty(); }
 
 TEST_F(AppTest, StartsEmptyWithTheSplashUntilItsTick) {
   CMainFrame& frame = Start({});
@@ -347,8 +344,7 @@ TEST_F(AppTest, QuestionWindowShowsTheFormByType) {
   // Double click in the tree opens the selected entry's window.
   CQuestionAna* first = frame.GetSelectedQuestion();
   ASSERT_TRUE(first);
-  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, frame.GetQuestionTree(), frame.GetQuestionTree()->GetFirstSelectedItem());
-  frame.GetQuestionTree()->GetEventHandler()->ProcessEvent(activated);
+  ASSERT_TRUE(zizuzoz::test::DoubleClickSelected(frame));
   bool found = false;
   for (CQuestionView* view : frame.QuestionWindows()) found = found || &view->Question() == first;
   EXPECT_TRUE(found);
@@ -436,15 +432,10 @@ TEST_F(AnalysisCommandsTest, EnablingRulesDialogsAndLevelQuestions) {
   for (const auto& c : cases) {
     const CQuestionAna* q = Select(kinds[c.selection]);
     if (!q) continue;  // the sample has no such question
-    EXPECT_EQ(Enabled(c.command), c.enabled) << c.command << " on " << c.selection;
     m_dialogs.clear();
-    // A greyed command cannot be chosen. The few only the tree's popup
-    // holds are still sent.
-    if (OnTheBar(frame, c.command)) {
-      EXPECT_EQ(FromMenu(frame, c.command), c.enabled) << c.command << " on " << c.selection;
-    } else {
-      EXPECT_TRUE(SendCommand(frame, c.command)) << c.command;
-    }
+    // Chosen from the bar, or the tree's popup for the few only it holds:
+    // a greyed command cannot be chosen.
+    EXPECT_EQ(FromMenu(frame, c.command), c.enabled) << c.command << " on " << c.selection;
     EXPECT_EQ(m_dialogs, c.dialogs) << c.command << " on " << c.selection;
   }
   // The column question chosen, the crossed dialog opens for its kind.
@@ -527,14 +518,19 @@ TEST_F(AnalysisCommandsTest, OkRunsTheDefinitionCancelRemembersNothing) {
 
   // The window's own commands: the presentation and back to the definition.
   using V = CTableauView;
-  EXPECT_FALSE(platform::ui::QueryUpdate(*view, V::kSendToAcp).m_enabled);
-  EXPECT_TRUE(platform::ui::QueryUpdate(*view, V::kAddToPortfolio).m_enabled);
-  ASSERT_TRUE(platform::ui::QueryUpdate(*view, V::kBackToDefinition).m_enabled);
+  // As the table's popup shows them.
+  std::map<unsigned, bool> shown;
+  ASSERT_TRUE(zizuzoz::test::ClickTab(frame, *view));
+  for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadPopup(*view, zizuzoz::test::kWindowPoint))
+    if (item.id) shown[item.id] = item.enabled;
+  EXPECT_FALSE(shown[V::kSendToAcp]);
+  EXPECT_TRUE(shown[V::kAddToPortfolio]);
+  ASSERT_TRUE(shown[V::kBackToDefinition]);
   m_app->SetModalFactory(157, [](wxWindow*, void* record) {
     static_cast<CPresentationTableau*>(record)->m_titleAbove = 1;
     return IDOK;
   });
-  EXPECT_TRUE(SendCommand(*view, V::kPresentation));
+  EXPECT_TRUE(FromPopup(frame, *view, V::kPresentation));
   EXPECT_EQ(view->Table().m_presentation.m_titleAbove, 1);
   int reopened = 0;
   m_app->SetModalFactory(143, [&](wxWindow*, void* record) {
@@ -544,11 +540,11 @@ TEST_F(AnalysisCommandsTest, OkRunsTheDefinitionCancelRemembersNothing) {
     return answer;
   });
   answer = IDCANCEL;
-  EXPECT_TRUE(SendCommand(*view, V::kBackToDefinition));
+  EXPECT_TRUE(FromPopup(frame, *view, V::kBackToDefinition));
   wxYield();
   EXPECT_EQ(frame.TableWindows().size(), 1u);
   answer = IDOK;
-  EXPECT_TRUE(SendCommand(*view, V::kBackToDefinition));
+  EXPECT_TRUE(FromPopup(frame, *view, V::kBackToDefinition));
   wxYield();
   EXPECT_EQ(reopened, 2);
   ASSERT_EQ(frame.TableWindows().size(), 1u);  // the new result in place of the old window
@@ -802,15 +798,10 @@ TEST_F(StudyCommandsTest, EnablingRulesAndTheirDialogs) {
   for (const auto& c : cases) {
     if (!Select(kinds[c.selection])) continue;  // the sample has no such question
     ++ran;
-    EXPECT_EQ(Enabled(c.command), c.enabled) << c.command << " on " << c.selection;
     m_dialogs.clear();
-    // A greyed command cannot be chosen. The few only the tree's popup
-    // holds are still sent.
-    if (OnTheBar(frame, c.command)) {
-      EXPECT_EQ(FromMenu(frame, c.command), c.enabled) << c.command << " on " << c.selection;
-    } else {
-      EXPECT_TRUE(SendCommand(frame, c.command)) << c.command;
-    }
+    // Chosen from the bar, or the tree's popup for the few only it holds:
+    // a greyed command cannot be chosen.
+    EXPECT_EQ(FromMenu(frame, c.command), c.enabled) << c.command << " on " << c.selection;
     EXPECT_EQ(m_dialogs, c.dialogs) << c.command << " on " << c.selection;
   }
   EXPECT_GE(ran, 24);
@@ -884,10 +875,18 @@ TEST_F(StudyCommandsTest, DeleteAsksThenRemovesTheCalculatedEntry) {
   EXPECT_EQ(m_app->GetQuestionCount(), count);
   // The Delete key on the tree runs the same command.
   nuvtest::Prompter().AnswerMessage(IDYES, "delete this question");
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = WXK_DELETE;
-  key.SetEventObject(frame.GetQuestionTree());
-  frame.GetQuestionTree()->GetEventHandler()->ProcessEvent(key);
+  {
+    wxPoint at;
+    ASSERT_TRUE(zizuzoz::test::SelectedItemPoint(frame, at));
+    platform::ui::CMultiTree& tree = *frame.GetQuestionTree();
+    wxUIActionSimulator hand;
+    hand.MouseMove(tree.ClientToScreen(at));
+    nuvtest::PumpRounds(3);
+    hand.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &tree; }));
+    hand.Char(WXK_DELETE);
+    nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }, 3000);
+  }
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_app->GetQuestionCount(), count - 1);
   for (int i = 0; i < m_app->GetQuestionCount(); ++i) EXPECT_NE(m_app->GetQuestionAt(i), score);

@@ -8,6 +8,7 @@
 #include <wx/image.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <map>
@@ -36,13 +37,12 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
 
 using namespace zizuzoz;
-using platform::ui::QueryUpdate;
-using platform::ui::SendCommand;
 
 namespace {
 
@@ -70,7 +70,7 @@ class ChartWindowTest : public test::AppWindowTest {
           EXPECT_TRUE(user.WaitClosed());
         },
         CCountDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), 32771));
+    EXPECT_TRUE(FromMenu(32771));
     auto windows = Frame().TableWindows();
     return windows.empty() ? nullptr : windows.back();
   }
@@ -106,10 +106,9 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   CTableauView* table = FlatCount("REGION");
   ASSERT_TRUE(table);
   const CTableau& counted = table->Table();
-  ASSERT_TRUE(QueryUpdate(*table, CTableauView::kSendToGraph).m_enabled);
-  EXPECT_TRUE(QueryUpdate(*table, CTableauView::kAddToPortfolio).m_enabled);
-  Frame().ActivateChildFrame(table);
-  EXPECT_TRUE(QueryUpdate(Frame(), CTableauView::kSendToGraph).m_enabled);  // the main tool bar's button
+  ASSERT_TRUE(ShownInPopup(*table, CTableauView::kSendToGraph));
+  EXPECT_TRUE(ShownInPopup(*table, CTableauView::kAddToPortfolio));
+  EXPECT_TRUE(test::ShownOnToolBar(Frame(), CTableauView::kSendToGraph, table));  // the main tool bar's button
   // The count has several calculations: Cancel in "Select a calculation" shows nothing ...
   ASSERT_GT(counted.GetDefinition()->m_calculations.size(), 1u);
   auto choose = [&](bool ok) {
@@ -130,11 +129,11 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
         CSelectCalculationDlg::IDD);
   };
   choose(false);
-  EXPECT_TRUE(SendCommand(*table, CTableauView::kSendToGraph));
+  EXPECT_TRUE(FromPopup(*table, CTableauView::kSendToGraph));
   EXPECT_TRUE(Frame().ChartWindows().empty());
   // ... the first one charts it.
   choose(true);
-  EXPECT_TRUE(SendCommand(*table, CTableauView::kSendToGraph));
+  EXPECT_TRUE(FromPopup(*table, CTableauView::kSendToGraph));
   auto charts = Frame().ChartWindows();
   ASSERT_EQ(charts.size(), 1u);
   CGraphView& chart = *charts.front();
@@ -171,8 +170,20 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   EXPECT_EQ(bars, shown.m_rows);
   Screenshot(chart, "zizuzoz-chart-window.png");
 
-  // Copy: PNG and SVG of the chart on the clipboard.
-  EXPECT_TRUE(SendCommand(chart, CGraphView::kCopy));
+  // Ctrl+C in the chart: PNG and SVG of the chart on the clipboard.
+  {
+    ASSERT_TRUE(test::ClickTab(Frame(), chart));
+    Frame().Raise();
+    wxUIActionSimulator hand;
+    const wxPoint inside = chart.ClientToScreen(wxPoint(chart.GetClientSize().x / 2, chart.GetClientSize().y / 2));
+    hand.MouseMove(inside);
+    nuvtest::PumpRounds(3);
+    hand.MouseClick();
+    nuvtest::PumpRounds(3);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &chart; }));
+    hand.Char('c', wxMOD_CONTROL);
+    nuvtest::PumpRounds();
+  }
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(platform::ui::GetClipboardData(platform::ui::RegisterClipboardFormat("image/png"), bytes));
   EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
@@ -184,9 +195,7 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   {
     test::CBitmapPrintJob job(480, 660);
     // The main tool bar's Print reaches the window in front.
-    Frame().ActivateChildFrame(&chart);
-    ASSERT_TRUE(QueryUpdate(Frame(), CGraphView::kPrint).m_enabled);
-    EXPECT_TRUE(SendCommand(Frame(), CGraphView::kPrint));
+    EXPECT_TRUE(FromToolBar(CGraphView::kPrint, &chart));
     ASSERT_EQ(job.jobs, 1);
     EXPECT_EQ(job.minPage, 1);
     EXPECT_EQ(job.maxPage, 1);
@@ -207,8 +216,8 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
     }
   }
 
-  // Print Preview offers the one page.
-  EXPECT_TRUE(SendCommand(chart, CGraphView::kPrintPreview));
+  // The tool bar's Print Preview offers the one page.
+  EXPECT_TRUE(FromToolBar(CGraphView::kPrintPreview, &chart));
   CPreviewFrame* preview = OpenPreview();
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
@@ -219,7 +228,7 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   // observers hear of it.
   int told = 0;
   chart.AddPresentationObserver([&](CGraphView&) { ++told; });
-  ASSERT_TRUE(QueryUpdate(Frame(), CGraphView::kPresentation).m_enabled);
+  ASSERT_TRUE(test::ShownOnToolBar(Frame(), CGraphView::kPresentation, &chart));
   nuvtest::Prompter().AnswerDialog(
       [](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -238,7 +247,7 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CGraphPresentationDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), CGraphView::kPresentation));
+  EXPECT_TRUE(FromToolBar(CGraphView::kPresentation, &chart));
   EXPECT_EQ(told, 1);
   EXPECT_EQ(shown.m_graphPresentation.m_chartType, 3);
   ASSERT_TRUE(shown.GetDefinition());
@@ -248,8 +257,7 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
   EXPECT_EQ(chart.Chart().GetStyles()[0].fillColour, 0x0080FF);
   Screenshot(chart, "zizuzoz-chart-pie.png");
   // The chart joins a portfolio as a chart, whose Word export gets its picture.
-  ASSERT_TRUE(QueryUpdate(Frame(), CGraphView::kAddToPortfolio).m_enabled);
-  EXPECT_TRUE(SendCommand(Frame(), CGraphView::kAddToPortfolio));
+  EXPECT_TRUE(FromToolBar(CGraphView::kAddToPortfolio, &chart));
   const std::vector<CDossierDoc*> portfolios = m_app->Portfolios();
   ASSERT_EQ(portfolios.size(), 1u);
   CDossierDoc& portfolio = *portfolios.front();
@@ -290,8 +298,7 @@ TEST_F(ChartWindowTest, ChartFlaggedTablesOpenChartWindowsThatCloseWithTheirOwne
   EXPECT_EQ(kept->GetValue(2, 1), 201);
   std::unique_ptr<CTableau> ownersCopy(kept);
   // Window > Close All closes the charts too.
-  ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kCloseAll).m_enabled);
-  EXPECT_TRUE(SendCommand(Frame(), CMainFrame::kCloseAll));
+  EXPECT_TRUE(FromMenu(CMainFrame::kCloseAll));
   wxYield();
   EXPECT_TRUE(Frame().ChartWindows().empty());
 }
@@ -301,7 +308,7 @@ TEST_F(ChartWindowTest, SendToGraphCopiesATableWithoutDefinitionAndRefusesCrosse
   m_app->ShowTableau(std::move(plain));
   ASSERT_EQ(Frame().TableWindows().size(), 1u);
   CTableauView* view = Frame().TableWindows().front();
-  EXPECT_TRUE(SendCommand(*view, CTableauView::kSendToGraph));
+  EXPECT_TRUE(FromPopup(*view, CTableauView::kSendToGraph));
   ASSERT_EQ(Frame().ChartWindows().size(), 1u);
   const CTableau& copy = Frame().ChartWindows().front()->Table();
   EXPECT_NE(&copy, &view->Table());
@@ -316,7 +323,7 @@ TEST_F(ChartWindowTest, SendToGraphCopiesATableWithoutDefinitionAndRefusesCrosse
   m_app->ShowTableau(std::move(crossed));
   ASSERT_EQ(Frame().TableWindows().size(), 2u);
   nuvtest::Prompter().AnswerMessage(IDOK, "Not available");
-  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kSendToGraph));
+  EXPECT_TRUE(FromPopup(*Frame().TableWindows().back(), CTableauView::kSendToGraph));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Frame().ChartWindows().size(), 1u);
 }
@@ -326,8 +333,7 @@ TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
   ASSERT_TRUE(table);
   {
     test::CBitmapPrintJob job(800, 1100);
-    ASSERT_TRUE(QueryUpdate(*table, CTableauView::kPrint).m_enabled);
-    EXPECT_TRUE(SendCommand(*table, CTableauView::kPrint));
+    EXPECT_TRUE(FromToolBar(CTableauView::kPrint, table));
     EXPECT_EQ(job.jobs, 1);
     EXPECT_EQ(job.maxPage, 1);
     // The first line's caption is printed: something dark on the page.
@@ -337,20 +343,18 @@ TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
     EXPECT_TRUE(ink);
   }
   // The main tool bar's Print Preview reaches the window in front.
-  Frame().ActivateChildFrame(table);
-  EXPECT_TRUE(SendCommand(Frame(), CTableauView::kPrintPreview));
+  EXPECT_TRUE(FromToolBar(CTableauView::kPrintPreview, table));
   CPreviewFrame* preview = OpenPreview();
   ASSERT_TRUE(preview);
   std::vector<unsigned> tools = PreviewTools(*preview);
   EXPECT_NE(std::find(tools.begin(), tools.end(), CPreviewFrame::kWordExport), tools.end());
   EXPECT_NE(std::find(tools.begin(), tools.end(), CPreviewFrame::kExcelExport), tools.end());
   // Its Word button runs the table's Word export, which asks where to write.
-  auto* bar = wxWindow::FindWindowByName("PreviewBar", preview);
+  auto* bar = dynamic_cast<wxAuiToolBar*>(wxWindow::FindWindowByName("PreviewToolBar", preview));
   ASSERT_TRUE(bar);
-  EXPECT_TRUE(QueryUpdate(*bar, CPreviewFrame::kWordExport).m_enabled);
   const std::string rtf = m_dir.File("region.rtf");
   nuvtest::Prompter().AnswerFile({rtf});
-  EXPECT_TRUE(SendCommand(*bar, CPreviewFrame::kWordExport));
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*bar, platform::ui::WxId(CPreviewFrame::kWordExport)));
   EXPECT_TRUE(wxFileExists(wxString::FromUTF8(rtf)));
   ClosePreview(preview);
 
@@ -372,9 +376,7 @@ TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CTablePresentationDlg::IDD);
-  Frame().ActivateChildFrame(table);
-  ASSERT_TRUE(QueryUpdate(Frame(), CTableauView::kPresentation).m_enabled);
-  EXPECT_TRUE(SendCommand(Frame(), CTableauView::kPresentation));
+  EXPECT_TRUE(FromToolBar(CTableauView::kPresentation, table));
   EXPECT_EQ(told, 1);
   EXPECT_EQ(table->Table().m_presentation.m_countDigits, 2);
   ASSERT_TRUE(table->Table().GetDefinition());

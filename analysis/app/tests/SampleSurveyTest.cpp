@@ -17,6 +17,7 @@
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/MainFrame.h"
+#include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
@@ -229,6 +230,8 @@ TEST_F(SampleSurvey, QuestionSetExportFromTheFileMenuOpensWithRenumberedCodes) {
   ASSERT_TRUE(m_app->InitInstance({m_survey}));
   wxYield();
   CMainFrame& frame = *m_app->GetMainFrame();
+  // The splash goes at its tick, before the user reaches the menus.
+  if (frame.Timers().IsRunning(CMainFrame::kSplashTimer)) frame.Timers().Fire(CMainFrame::kSplashTimer);
   CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
   CQuestionAna* region = m_app->FindQuestionByName("REGION");
   ASSERT_TRUE(sex && region);
@@ -237,7 +240,7 @@ TEST_F(SampleSurvey, QuestionSetExportFromTheFileMenuOpensWithRenumberedCodes) {
     if (m_app->GetQuestionAt(i) == sex) sexIndex = i;
     if (m_app->GetQuestionAt(i) == region) regionIndex = i;
   }
-  ASSERT_TRUE(platform::ui::QueryUpdate(frame, CMainFrame::kExportQuestionSet).m_enabled);
+  ASSERT_TRUE(zizuzoz::test::ShownEnabled(frame, CMainFrame::kExportQuestionSet));
   using D = CQuestionListDlg;
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
@@ -264,7 +267,7 @@ TEST_F(SampleSurvey, QuestionSetExportFromTheFileMenuOpensWithRenumberedCodes) {
       D::IDD);
   const std::string target = m_dir.File("set.qes");
   nuvtest::Prompter().AnswerFile({target});
-  EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kExportQuestionSet));
+  EXPECT_TRUE(zizuzoz::test::FromMenu(frame, CMainFrame::kExportQuestionSet));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(platform::files::PathExists(target));
 
@@ -365,7 +368,9 @@ TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
   ASSERT_TRUE(m_app->InitInstance({m_survey}));
   wxYield();
   CMainFrame& frame = *m_app->GetMainFrame();
-  ASSERT_TRUE(platform::ui::QueryUpdate(frame, CMainFrame::kExportSubPopulation).m_enabled);
+  // The splash goes at its tick, before the user reaches the menus.
+  if (frame.Timers().IsRunning(CMainFrame::kSplashTimer)) frame.Timers().Fire(CMainFrame::kSplashTimer);
+  ASSERT_TRUE(zizuzoz::test::ShownEnabled(frame, CMainFrame::kExportSubPopulation));
   // The user picks "Femmes" in dialog 171 and presses OK.
   auto pickWomen = [&] {
     nuvtest::Prompter().AnswerDialog(
@@ -387,7 +392,7 @@ TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
   const std::string target = m_dir.File("femmes.qes");
   nuvtest::Prompter().AnswerFile({target});
   pickWomen();
-  EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kExportSubPopulation));
+  EXPECT_TRUE(zizuzoz::test::FromMenu(frame, CMainFrame::kExportSubPopulation));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(platform::files::PathExists(target));
   const std::map<std::string, int> exported = PythonFieldCounts(target, 1, "2;1");
@@ -421,13 +426,13 @@ TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
   nuvtest::Prompter().AnswerFile({nowhere});
   pickWomen();
   nuvtest::Prompter().AnswerMessage(IDOK, "");
-  EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kExportSubPopulation));
+  EXPECT_TRUE(zizuzoz::test::FromMenu(frame, CMainFrame::kExportSubPopulation));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_FALSE(platform::files::PathExists(nowhere));
   // The open survey is refused before the dialog is shown.
   nuvtest::Prompter().AnswerFile({m_survey});
   nuvtest::Prompter().AnswerMessage(IDOK, "different file");
-  EXPECT_TRUE(platform::ui::SendCommand(frame, CMainFrame::kExportSubPopulation));
+  EXPECT_TRUE(zizuzoz::test::FromMenu(frame, CMainFrame::kExportSubPopulation));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(m_app->OpenDocumentFile(target));
   if (!exported.empty()) EXPECT_EQ(m_app->GetInterviewCount(), sexes.at(std::to_string(womanCode)));

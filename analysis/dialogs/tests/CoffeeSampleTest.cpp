@@ -48,7 +48,6 @@
 #include "samples/SampleFieldwork.h"
 
 using namespace zizuzoz;
-using platform::ui::SendCommand;
 
 namespace {
 
@@ -157,6 +156,32 @@ std::vector<std::string> CsvRows(const std::string& path) {
   return rows;
 }
 
+// The fields of a row CsvRows gave.
+std::vector<std::string> Fields(const std::string& row) {
+  std::vector<std::string> fields;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = row.find('\x1f', at);
+    fields.push_back(row.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) return fields;
+    at = end + 1;
+  }
+}
+
+// `path` opened by LibreOffice's spreadsheet (through `filter` when given)
+// and saved as tab-separated UTF-8 text in `folder`; the text's path.
+std::string LibreOfficeCsv(const std::string& folder, const std::string& path, const std::string& filter) {
+  const std::string out = folder + "lo-out/";
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::string csv = out + name.substr(0, name.rfind('.')) + ".csv";
+  std::string command = "cd '" + folder + "' && soffice -env:UserInstallation=file://" + folder + "lo --headless";
+  if (!filter.empty()) command += " '--infilter=" + filter + (filter.starts_with("Text") ? ":9,34,76,1" : "") + "'";
+  command += " --convert-to 'csv:Text - txt - csv (StarCalc):9,34,76,1' --outdir '" + out + "' '" + path +
+             "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(platform::files::PathExists(csv)) << "LibreOffice did not read " << name;
+  return csv;
+}
+
 }  // namespace
 
 void CoffeeSample::TableCommands() {
@@ -188,8 +213,8 @@ void CoffeeSample::TableCommands() {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCountDlg::IDD);
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32771).m_enabled);
-  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  ASSERT_TRUE(ShownEnabled(32771));
+  EXPECT_TRUE(FromMenu(32771));
   CTableau* table = LastTable();
   ASSERT_TRUE(table);
   std::map<std::int32_t, double> flat;
@@ -238,8 +263,8 @@ void CoffeeSample::TableCommands() {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedTabDlg::IDD);
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32789).m_enabled);
-  EXPECT_TRUE(SendCommand(Frame(), 32789));
+  ASSERT_TRUE(ShownEnabled(32789));
+  EXPECT_TRUE(FromMenu(32789));
   table = LastTable();
   ASSERT_TRUE(table);
   std::map<std::pair<std::int32_t, std::int32_t>, double> cross;
@@ -289,7 +314,7 @@ void CoffeeSample::TableCommands() {
   // Its text export: one record per grid row, as many as the grid has rows.
   const std::string exported = m_dir.File("cross.txt");
   nuvtest::Prompter().AnswerFile({exported});
-  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kTextExport));
+  EXPECT_TRUE(FromPopup(*Frame().TableWindows().back(), CTableauView::kTextExport));
   const std::vector<std::string> records = CsvRows(exported);
   const CTableLayout& layout = Frame().TableWindows().back()->GetLayout();
   int gridRows = 0;
@@ -304,6 +329,48 @@ void CoffeeSample::TableCommands() {
             : nullptr;
     if (line && !line->m_caption.empty())
       EXPECT_EQ(records[static_cast<std::size_t>(g) + 2].rfind(line->m_caption, 0), 0u) << g;
+  }
+
+  // The three exports of the table's popup, each file opened by LibreOffice
+  // and written out as tab-separated text, read by Python's csv: every FREQ
+  // line holds its caption, then the table's cells in their order.
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+    if (nuvtest::OraclesRequired()) FAIL() << "soffice is missing (scripts/install-deps)";
+  } else {
+    const struct {
+      unsigned command;
+      const char* file;
+      const char* filter;  // LibreOffice's import filter, when it does not tell by itself
+    } exports[] = {{CTableauView::kWordExport, "cross-word.rtf", "Rich Text Format (StarCalc)"},
+                   {CTableauView::kExcelExport, "cross-excel.xlsx", ""},
+                   {CTableauView::kTextExport, "cross-text.txt", "Text - txt - csv (StarCalc)"}};
+    for (const auto& e : exports) {
+      const std::string path = m_dir.File(e.file);
+      nuvtest::Prompter().AnswerFile({path});
+      ASSERT_TRUE(FromPopup(*Frame().TableWindows().back(), e.command)) << e.file;
+      std::string written;
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return platform::files::ReadFile(path, written) && !written.empty(); }, 10000))
+          << e.file;
+      const std::vector<std::string> rows = CsvRows(LibreOfficeCsv(m_dir.Path(), path, e.filter));
+      int found = 0;
+      for (int r = 0; r < table->m_rows; ++r) {
+        const CLigne* line = table->GetLineHeader(table->m_lineHeaderLevels - 1, r);
+        if (!line || !freqCodes.count(line->m_caption)) continue;
+        std::vector<double> cells;
+        for (const std::string& row : rows) {
+          const std::vector<std::string> fields = Fields(row);
+          if (fields.empty() || fields[0] != line->m_caption) continue;
+          for (std::size_t f = 1; f < fields.size(); ++f)
+            if (!fields[f].empty()) cells.push_back(std::stod(fields[f]));
+          break;
+        }
+        std::vector<double> expected;
+        for (int c = 0; c < table->m_columns; ++c) expected.push_back(table->GetValue(r, c));
+        EXPECT_EQ(cells, expected) << e.file << ": " << line->m_caption;
+        ++found;
+      }
+      EXPECT_EQ(found, static_cast<int>(freqCodes.size())) << e.file;
+    }
   }
 
   // Tableaux > Statistiques croisées: the mean of TASSES by FREQ.
@@ -323,8 +390,8 @@ void CoffeeSample::TableCommands() {
       },
       CMeanTabDlg::IDD);
   ASSERT_TRUE(SelectInTree(freq));
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32797).m_enabled);
-  EXPECT_TRUE(SendCommand(Frame(), 32797));
+  ASSERT_TRUE(ShownEnabled(32797));
+  EXPECT_TRUE(FromMenu(32797));
   table = LastTable();
   ASSERT_TRUE(table);
   std::map<std::int32_t, double> means;

@@ -70,7 +70,6 @@
 #include "platform/ui/testing/TestPrompter.h"
 
 using namespace zizuzoz;
-using platform::ui::SendCommand;
 using zizuzoz::test::ClickEntry;
 using zizuzoz::test::FindChild;
 using zizuzoz::test::TopTexts;
@@ -88,7 +87,7 @@ class Dialogs : public test::AppWindowTest {
     ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
   }
-  bool Enabled(unsigned id) { return platform::ui::QueryUpdate(Frame(), id).m_enabled; }
+  bool Enabled(unsigned id) { return ShownEnabled(id); }
   // Focuses a row of a list as a click would, the row alone highlighted.
   static void FocusRow(wxListCtrl& list, int row) {
     list.SetFocus();
@@ -131,7 +130,7 @@ TEST_F(Dialogs, FlatCountFromTheMenuWithACalculationTickedBySpace) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCountDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  EXPECT_TRUE(FromMenu(32771));
   EXPECT_EQ(ticked, 0);
   EXPECT_EQ(calculations,
             (std::vector<std::string>{"Counts", "Percentage", "Cumulative percentage",
@@ -170,8 +169,8 @@ TEST_F(Dialogs, FlatCountFromTheMenuWithACalculationTickedBySpace) {
       },
       CCountDlg::IDD);
   CTableauView* first = Frame().TableWindows().back();
-  EXPECT_TRUE(platform::ui::QueryUpdate(*first, CTableauView::kBackToDefinition).m_enabled);
-  EXPECT_TRUE(SendCommand(*first, CTableauView::kBackToDefinition));
+  EXPECT_TRUE(ShownInPopup(*first, CTableauView::kBackToDefinition));
+  EXPECT_TRUE(FromPopup(*first, CTableauView::kBackToDefinition));
   nuvtest::PumpRounds();
   EXPECT_TRUE(reloaded);
   ASSERT_EQ(Frame().TableWindows().size(), 1u);
@@ -272,7 +271,7 @@ TEST_F(Dialogs, CrossTabWithTheColumnQuestionChosenByKeysThenItsTextExport) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedTabDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32789));
+  EXPECT_TRUE(FromMenu(32789));
   EXPECT_GT(steps, 0);
   EXPECT_EQ(title, s->GetDisplayCaption() + " x " + b->GetDisplayCaption());
   CTableau* table = LastTable();
@@ -289,7 +288,7 @@ TEST_F(Dialogs, CrossTabWithTheColumnQuestionChosenByKeysThenItsTextExport) {
   // The text export: one record per grid row, read back by Python.
   const std::string path = m_dir.File("cross.txt");
   nuvtest::Prompter().AnswerFile({path});
-  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kTextExport));
+  EXPECT_TRUE(FromPopup(*Frame().TableWindows().back(), CTableauView::kTextExport));
   const CTableLayout& layout = Frame().TableWindows().back()->GetLayout();
   // Each grid row: its cells' texts, a cell spanning k columns followed by k - 1 empty fields.
   std::vector<std::vector<std::string>> grid;
@@ -336,7 +335,7 @@ TEST_F(Dialogs, CrossTabWithTheColumnQuestionChosenByKeysThenItsTextExport) {
       },
       CSelectAxisCountDlg::IDD);
   const std::size_t pages = Frame().GetNotebook()->GetPageCount();
-  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kSendToAfc));
+  EXPECT_TRUE(FromPopup(*Frame().TableWindows().back(), CTableauView::kSendToAfc));
   nuvtest::PumpRounds();
   ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
   auto* direct = dynamic_cast<CAnalyseDirecteView*>(Frame().GetNotebook()->GetCurrentPage());
@@ -377,7 +376,7 @@ TEST_F(Dialogs, SignificanceThresholdsFromTheOptionsMenu) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSignificanceThresholdsDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32913));
+  EXPECT_TRUE(FromMenu(32913));
   EXPECT_EQ(shown, (std::vector<std::string>{"10", "5", "1", "5"}));
   EXPECT_NEAR(m_app->m_threshold1, 1.2816, 1e-3);
   EXPECT_NEAR(m_app->m_threshold2, 1.6449, 1e-3);
@@ -441,7 +440,7 @@ TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CMeanTabDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32797));
+  EXPECT_TRUE(FromMenu(32797));
   CTableau* table = LastTable();
   ASSERT_TRUE(table);
   // Average and standard deviation of N by response of S.
@@ -522,7 +521,7 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCountDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  EXPECT_TRUE(FromMenu(32771));
   ASSERT_FALSE(Frame().TableWindows().empty());
   CTableauView& view = *Frame().TableWindows().back();
   const std::pair<unsigned, bool> tableItems[] = {
@@ -627,7 +626,7 @@ TEST_F(Dialogs, EveryMenuShownMatchesItsTableInEachState) {
         EXPECT_TRUE(dialog.WaitClosed());
       },
       CCountDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  EXPECT_TRUE(FromMenu(32771));
   ASSERT_FALSE(Frame().TableWindows().empty());
   nuvtest::PumpRounds();
   nuvtest::ExpectShownAsTable(user.ReadPopup(*Frame().TableWindows().back(), wxPoint(60, 60)),
@@ -667,7 +666,7 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
           },
           CSelectQuestionDlg::IDD);
     const std::size_t pages = Frame().GetNotebook()->GetPageCount();
-    EXPECT_TRUE(SendCommand(Frame(), w.command));
+    EXPECT_TRUE(FromMenu(w.command));
     nuvtest::PumpRounds();
     ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1) << w.command;
     wxWindow* page = Frame().GetNotebook()->GetCurrentPage();
@@ -724,7 +723,7 @@ TEST_F(Dialogs, AnalysisWindowsInFrenchShowNoEnglishText) {
             ChooseByKeys(user, b, steps);
           },
           CSelectQuestionDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), command));
+    EXPECT_TRUE(FromMenu(command));
     nuvtest::PumpRounds();
     std::vector<std::string> labels;
     CollectLabels(*Frame().GetNotebook()->GetCurrentPage(), labels);
@@ -754,7 +753,7 @@ TEST_F(Dialogs, GeneralOptionsFromTheOptionsMenu) {
         window.End(IDOK);
       },
       291);
-  EXPECT_TRUE(SendCommand(Frame(), 32921));
+  EXPECT_TRUE(FromMenu(32921));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_FALSE(title.empty());
   EXPECT_EQ(GetTotalType(), wanted);
@@ -811,7 +810,7 @@ TEST_F(Dialogs, InterviewSelectionFromTheComponentsWindow) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   ASSERT_TRUE(s && SelectInTree(s));
   const std::size_t pages = Frame().GetNotebook()->GetPageCount();
-  EXPECT_TRUE(SendCommand(Frame(), 32863));
+  EXPECT_TRUE(FromMenu(32863));
   nuvtest::PumpRounds();
   ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
   auto* pca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
@@ -922,9 +921,9 @@ class DirectAnalysis : public Dialogs {
           EXPECT_TRUE(user.WaitClosed());
         },
         CCrossedTabDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), 32789));
+    EXPECT_TRUE(FromMenu(32789));
     if (Frame().TableWindows().empty()) return nullptr;
-    EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kSendToAfc));
+    EXPECT_TRUE(FromPopup(*Frame().TableWindows().back(), CTableauView::kSendToAfc));
     nuvtest::PumpRounds();
     return dynamic_cast<CAnalyseDirecteView*>(Frame().GetNotebook()->GetCurrentPage());
   }
@@ -993,7 +992,6 @@ TEST_F(DirectAnalysis, SizingOfAMapFromItsWindow) {
   nuvtest::PumpRounds();
   auto* view = dynamic_cast<CMappingView*>(Frame().GetNotebook()->GetCurrentPage());
   ASSERT_TRUE(view);
-  EXPECT_TRUE(platform::ui::QueryUpdate(*view, CMappingView::kSizeLines).m_enabled);
   using D = CSizingDlg;
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
@@ -1031,7 +1029,7 @@ TEST_F(DirectAnalysis, SizingOfAMapFromItsWindow) {
         EXPECT_TRUE(user.WaitClosed());
       },
       D::IDD);
-  EXPECT_TRUE(SendCommand(*view, CMappingView::kSizeLines));
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kSizeLines));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const CMappingSizing& sizing = view->Map().m_sizing[0];
   EXPECT_EQ(sizing.m_kind, kMapContribution);
@@ -1232,9 +1230,7 @@ TEST_F(Dialogs, QuestionListDialog) {
 TEST_F(Dialogs, QuestionWindowResponsesGoBackToTheQuestion) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   ASSERT_TRUE(s && SelectInTree(s));
-  platform::ui::CMultiTree& tree = *Frame().GetQuestionTree();
-  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, tree.GetFirstSelectedItem());
-  tree.GetEventHandler()->ProcessEvent(activated);
+  ASSERT_TRUE(test::DoubleClickSelected(Frame()));
   nuvtest::PumpRounds();
   CQuestionView* view = nullptr;
   for (CQuestionView* v : Frame().QuestionWindows())
@@ -1277,7 +1273,7 @@ TEST_F(Dialogs, ResponseProfileOfTheSignificantCrossTabs) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b && SelectInTree(s));
-  EXPECT_TRUE(SendCommand(Frame(), kCrossTabsCommand));
+  EXPECT_TRUE(FromMenu(kCrossTabsCommand));
   nuvtest::PumpRounds();
   auto* view = dynamic_cast<CTrisSignificatifsView*>(Frame().GetNotebook()->GetCurrentPage());
   ASSERT_TRUE(view);
@@ -1505,7 +1501,7 @@ TEST_F(Dialogs, AnalysisProfilesOfTheTypology) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b && SelectInTree(s));
-  EXPECT_TRUE(SendCommand(Frame(), kTypologyCommand));
+  EXPECT_TRUE(FromMenu(kTypologyCommand));
   nuvtest::PumpRounds();
   auto* view = dynamic_cast<CTypologieView*>(Frame().GetNotebook()->GetCurrentPage());
   ASSERT_TRUE(view);
@@ -1610,7 +1606,7 @@ TEST_F(Dialogs, AnalysisProfilesOfTheCorrespondenceAnalysisAndTheClassification)
         D::IDD);
   };
   ASSERT_TRUE(SelectInTree(s));
-  EXPECT_TRUE(SendCommand(Frame(), kDisjunctiveCommand));
+  EXPECT_TRUE(FromMenu(kDisjunctiveCommand));
   nuvtest::PumpRounds();
   auto* mca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
   ASSERT_TRUE(mca);
@@ -1624,7 +1620,7 @@ TEST_F(Dialogs, AnalysisProfilesOfTheCorrespondenceAnalysisAndTheClassification)
   EXPECT_EQ(mca->Run().m_illustrative.GetItemQuestionAt(0), b);
 
   ASSERT_TRUE(SelectInTree(s));
-  EXPECT_TRUE(SendCommand(Frame(), kClassificationCommand));
+  EXPECT_TRUE(FromMenu(kClassificationCommand));
   nuvtest::PumpRounds();
   auto* tree = dynamic_cast<CClassificationView*>(Frame().GetNotebook()->GetCurrentPage());
   ASSERT_TRUE(tree);
@@ -1653,7 +1649,7 @@ TEST_F(Dialogs, NumericAnalysisProfilesOfTheComponentsAndTheRegression) {
     if (q != n && q != n2 && q->EstNumerique() && m_app->GetQuestionLevelIndex(*q) == 0) n3 = q;
   }
   ASSERT_TRUE(n3);
-  EXPECT_TRUE(SendCommand(Frame(), kPcaCommand));
+  EXPECT_TRUE(FromMenu(kPcaCommand));
   nuvtest::PumpRounds();
   auto* pca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
   ASSERT_TRUE(pca);
@@ -1726,7 +1722,7 @@ TEST_F(Dialogs, NumericAnalysisProfilesOfTheComponentsAndTheRegression) {
 
   // The regression's explicative questions: the stored profile chosen by its caption.
   ASSERT_TRUE(SelectInTree(n));
-  EXPECT_TRUE(SendCommand(Frame(), kRegressionCommand));
+  EXPECT_TRUE(FromMenu(kRegressionCommand));
   nuvtest::PumpRounds();
   auto* rlm = dynamic_cast<CRlmView*>(Frame().GetNotebook()->GetCurrentPage());
   ASSERT_TRUE(rlm);

@@ -26,6 +26,7 @@
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -200,8 +201,9 @@ TEST_F(ExpressionPage, InsertAQuestionReplacesTheSelectionAndUndoTakesItBack) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSelectQuestionDlg::IDD);
-  wxCommandEvent command(wxEVT_MENU, platform::ui::WxId(CCalExpressionPage::ID_INSERT_QUESTION));
-  m_page->GetEventHandler()->ProcessEvent(command);
+  // "Insert a question..." from the right button's menu, over the selection.
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, wxPoint(20, 20),
+                                                 platform::ui::WxId(CCalExpressionPage::ID_INSERT_QUESTION)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_page->GetScript(), "??AGE?? + 1");
   Focus();
@@ -212,7 +214,9 @@ TEST_F(ExpressionPage, InsertAQuestionReplacesTheSelectionAndUndoTakesItBack) {
   // Cancel changes nothing.
   nuvtest::Prompter().AnswerDialog([](platform::ui::CModalWindow& window) { window.End(IDCANCEL); },
                                    CSelectQuestionDlg::IDD);
-  m_page->RunCommand(CCalExpressionPage::ID_INSERT_QUESTION);
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, wxPoint(20, 20),
+                                                 platform::ui::WxId(CCalExpressionPage::ID_INSERT_QUESTION)));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_page->GetScript(), "abc + 1");
 }
 

@@ -154,7 +154,7 @@ class RecodeDialogs : public test::AppWindowTest {
           EXPECT_TRUE(user.WaitClosed());
         },
         CCountDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), 32771));
+    EXPECT_TRUE(FromMenu(32771));
     std::vector<double> counts;
     auto windows = Frame().TableWindows();
     if (windows.empty()) return counts;
@@ -175,7 +175,7 @@ class RecodeDialogs : public test::AppWindowTest {
     auto menu = Frame().BuildTreeMenu();
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->FindItem(platform::ui::WxId(id))) << id;
-    EXPECT_TRUE(platform::ui::QueryUpdate(Frame(), id).m_enabled) << id;
+    EXPECT_TRUE(ShownEnabled(id)) << id;
   }
   static std::vector<double> Column(wxListCtrl& list, int column) {
     std::vector<double> out;
@@ -258,7 +258,7 @@ class RecodeDialogs : public test::AppWindowTest {
           EXPECT_TRUE(user.WaitClosed());
         },
         CSelectQuestionDlg::IDD);
-    SendCommand(Frame(), 32789);
+    EXPECT_TRUE(FromMenu(32789)) << 32789;
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     // A new sub-population's condition, then the weighting's split on the recode.
     nuvtest::Prompter().AnswerDialog(
@@ -281,7 +281,7 @@ class RecodeDialogs : public test::AppWindowTest {
           EXPECT_TRUE(user.WaitClosed());
         },
         CSubPopulationDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), 32791));
+    EXPECT_TRUE(FromMenu(32791));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     nuvtest::Prompter().AnswerDialog(
         [&](platform::ui::CModalWindow& window) {
@@ -297,7 +297,7 @@ class RecodeDialogs : public test::AppWindowTest {
           EXPECT_TRUE(user.WaitClosed());
         },
         CWeightingDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), 32792));
+    EXPECT_TRUE(FromMenu(32792));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   }
   std::string m_survey;
@@ -323,7 +323,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
 
   ASSERT_TRUE(SelectInTree(age));
   ASSERT_NO_FATAL_FAILURE(ExpectInPopup(32836));
-  EXPECT_FALSE(platform::ui::QueryUpdate(Frame(), 32802).m_enabled);  // AGE is not closed
+  EXPECT_FALSE(ShownEnabled(32802));  // AGE is not closed
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -359,7 +359,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupIntervalsDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32836));
+  EXPECT_TRUE(FromMenu(32836));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* ageClasses = Recoded("Age in four classes");
   ASSERT_TRUE(ageClasses);
@@ -399,7 +399,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupValuesDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32837));
+  EXPECT_TRUE(FromMenu(32837));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* cupClasses = Recoded("Cups");
   ASSERT_TRUE(cupClasses);
@@ -407,7 +407,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
 
   // Modify on the recoded question opens 212 on a copy of its recode.
   ASSERT_TRUE(SelectInTree(cupClasses));
-  EXPECT_TRUE(platform::ui::QueryUpdate(Frame(), 32803).m_enabled);
+  EXPECT_TRUE(ShownEnabled(32803));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -421,7 +421,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
       },
       CRegroupValuesDlg::IDD);
   const int before = m_app->GetQuestionCount();
-  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_TRUE(FromMenu(32803));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // The same question, its recode changed in place.
   EXPECT_EQ(m_app->GetQuestionCount(), before);
@@ -471,7 +471,7 @@ TEST_F(RecodeDialogs, LevelChosenFromTheMenuAndForALevelRecode) {
   const std::string interviews = m_app->GetNiveau(0).GetDisplayCaption();
   const std::string brands = m_app->GetNiveau(brandLevel).GetDisplayCaption();
   const std::string times = m_app->GetNiveau(timeLevel).GetDisplayCaption();
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32887).m_enabled);
+  ASSERT_TRUE(ShownEnabled(32887));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -502,7 +502,7 @@ TEST_F(RecodeDialogs, LevelChosenFromTheMenuAndForALevelRecode) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSelectLevelDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32887));
+  EXPECT_TRUE(FromMenu(32887));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_app->m_currentLevel, brandLevel);
   // Reopened on the new level; Escape keeps it.
@@ -517,10 +517,10 @@ TEST_F(RecodeDialogs, LevelChosenFromTheMenuAndForALevelRecode) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSelectLevelDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32887));
+  EXPECT_TRUE(FromMenu(32887));
   EXPECT_EQ(m_app->m_currentLevel, brandLevel);
   test::AnswerLevel(interviews);
-  EXPECT_TRUE(SendCommand(Frame(), 32887));
+  EXPECT_TRUE(FromMenu(32887));
   EXPECT_EQ(m_app->m_currentLevel, 0);
 
   // PRIXMARQUE of the brands: its own level and the times of day are refused, the interviews taken.
@@ -555,7 +555,7 @@ TEST_F(RecodeDialogs, LevelChosenFromTheMenuAndForALevelRecode) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CLevelRecodeNumericDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32889));
+  EXPECT_TRUE(FromMenu(32889));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* highest = Recoded("Highest price");
   ASSERT_TRUE(highest);
@@ -585,7 +585,7 @@ TEST_F(RecodeDialogs, EntryInformationVariablesCountedAndRecalculated) {
           EXPECT_TRUE(user.WaitClosed());
         },
         CCreateVariableDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), 32822));
+    EXPECT_TRUE(FromMenu(32822));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     CQuestionAna* q = m_app->FindQuestionByName(caption);
     EXPECT_TRUE(q && q->GetQuestionCalculee() && q->GetQuestionCalculee()->m_kind == 12);
@@ -615,7 +615,7 @@ TEST_F(RecodeDialogs, EntryInformationVariablesCountedAndRecalculated) {
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
   Python("db.execute('UPDATE [NUV Reponse1] SET Completed = NULL WHERE Cle1 % 5 = 0')\ndb.commit()");
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   expect("recalculated");
 }
@@ -646,7 +646,7 @@ TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CLevelRecodeNumericDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32889));
+  EXPECT_TRUE(FromMenu(32889));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* average = Recoded("Average price");
   ASSERT_TRUE(average);
@@ -679,7 +679,7 @@ TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CLevelRecodeNumericDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32889));
+  EXPECT_TRUE(FromMenu(32889));
   ASSERT_TRUE(Recoded("No method"));
   EXPECT_EQ(Recoded("No method")->GetRecodage()->GetSubType(), -1);
   EXPECT_EQ(average->GetRecodage()->GetSubType(), 4);
@@ -698,7 +698,7 @@ TEST_F(RecodeDialogs, LoopAnswersCarriedUpToTheInterviews) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CLevelRecodeClosedDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32888));
+  EXPECT_TRUE(FromMenu(32888));
   CQuestionAna* all = Recoded("All satisfactions");
   ASSERT_TRUE(all);
   std::string codes;
@@ -784,7 +784,7 @@ TEST_F(RecodeDialogs, FrequencyIntoSubTotalsWithANestedTotal) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupResponsesDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32802));
+  EXPECT_TRUE(FromMenu(32802));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* groups = Recoded("Frequency groups");
   ASSERT_TRUE(groups);
@@ -858,8 +858,8 @@ TEST_F(RecodeDialogs, RecalculationComputesScriptVariablesForNewInterviews) {
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
   nuvtest::Prompter().AnswerMessage(IDOK, "Broken");
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32903).m_enabled);
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  ASSERT_TRUE(ShownEnabled(32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(m_app->GetInterviewCount(), n + 200);
 
@@ -890,7 +890,7 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
   CQuestionAna* budget = m_app->FindQuestionByName("BUDGET");
   CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
   ASSERT_TRUE(budget && cups);
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32822).m_enabled);
+  ASSERT_TRUE(ShownEnabled(32822));
   // A first variable makes the definitions' table; the next write then fails.
   ASSERT_TRUE(StoreScriptVariable(*m_app, "First", "??TASSES?? + 1",
                                   std::vector<double>(static_cast<std::size_t>(m_app->GetInterviewCount()), 1.0)));
@@ -923,7 +923,7 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* ratio = m_app->FindQuestionByName("Budget per cup");
   ASSERT_TRUE(ratio && ratio->GetQuestionCalculee());
@@ -940,7 +940,7 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
 
   // Modify opens it on its script; keeping the caption passes the check.
   ASSERT_TRUE(SelectInTree(ratio));
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32803).m_enabled);
+  ASSERT_TRUE(ShownEnabled(32803));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -953,7 +953,7 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_TRUE(FromMenu(32803));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ratio = m_app->FindQuestionByName("Budget per cup");
   ASSERT_TRUE(ratio);
@@ -1053,7 +1053,7 @@ TEST_F(RecodeDialogs, PostcodeClassesCountedAsPythonClassifies) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* classes = m_app->FindQuestionByName("Postcode classes");
   ASSERT_TRUE(classes);
@@ -1072,7 +1072,7 @@ TEST_F(RecodeDialogs, PostcodeClassesCountedAsPythonClassifies) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_TRUE(FromMenu(32803));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_app->GetQuestionCount(), questions);
   EXPECT_EQ(FlatCount(*classes), oracle);
@@ -1141,7 +1141,7 @@ TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* crossed = m_app->FindQuestionByName("Sex by region");
   ASSERT_TRUE(crossed && crossed->GetQuestionCalculee());
@@ -1172,7 +1172,7 @@ TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_TRUE(FromMenu(32803));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   crossed = m_app->FindQuestionByName("Sex by region");
   ASSERT_TRUE(crossed);
@@ -1204,7 +1204,7 @@ TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1002)) << more.error;
   nuvtest::Prompter().AnswerMessage(IDOK, "Broken crossing");
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(m_app->GetInterviewCount(), n + 200);
   crossed = m_app->FindQuestionByName("Sex by region");
@@ -1251,7 +1251,7 @@ TEST_F(RecodeDialogs, CreateAVariableBySuperposingTheImageQuestions) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* superposed = m_app->FindQuestionByName("Images");
   ASSERT_TRUE(superposed && superposed->GetQuestionCalculee());
@@ -1284,7 +1284,7 @@ TEST_F(RecodeDialogs, CreateAVariableBySuperposingTheImageQuestions) {
   // 100 more interviews and Recalculate all variables: the same again.
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 100, more, 1003)) << more.error;
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   superposed = m_app->FindQuestionByName("Images");
   ASSERT_TRUE(superposed);
@@ -1338,7 +1338,7 @@ TEST_F(RecodeDialogs, SampleWeightingTypedInPercentsRakesAsRSurveyDoes) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupIntervalsDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32836));
+  EXPECT_TRUE(FromMenu(32836));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* classes = Recoded("Age in four classes");
   ASSERT_TRUE(classes);
@@ -1378,7 +1378,7 @@ TEST_F(RecodeDialogs, SampleWeightingTypedInPercentsRakesAsRSurveyDoes) {
           EXPECT_TRUE(user.WaitClosed());
         },
         CWeightingDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), 32792));
+    EXPECT_TRUE(FromMenu(32792));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   }
   std::map<std::string, std::int32_t> codes;
@@ -1513,7 +1513,7 @@ TEST_F(RecodeDialogs, WeightingVariablesHoldEachInterviewsWeight) {
           EXPECT_TRUE(user.WaitClosed());
         },
         CCreateVariableDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), 32822));
+    EXPECT_TRUE(FromMenu(32822));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     CQuestionAna* q = m_app->FindQuestionByName(caption);
     EXPECT_TRUE(q && q->GetQuestionCalculee() && q->GetQuestionCalculee()->m_kind == 7);
@@ -1539,7 +1539,7 @@ TEST_F(RecodeDialogs, WeightingVariablesHoldEachInterviewsWeight) {
   expect("created");
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   expect("recalculated");
 }
@@ -1603,7 +1603,7 @@ TEST_F(RecodeDialogs, ProfileVariableCountsEachSelectedResponse) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* variable = m_app->FindQuestionByName("Sex and frequency");
   ASSERT_TRUE(variable && variable->GetQuestionCalculee());
@@ -1640,12 +1640,12 @@ TEST_F(RecodeDialogs, ProfileVariableCountsEachSelectedResponse) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_TRUE(FromMenu(32803));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const std::vector<double> again = oracle();
   EXPECT_NE(again, counts);
@@ -1715,7 +1715,7 @@ TEST_F(RecodeDialogs, QuestionsFilteredByASubPopulation) {
           EXPECT_TRUE(user.WaitClosed());
         },
         CCreateVariableDlg::IDD);
-    EXPECT_TRUE(SendCommand(Frame(), 32822));
+    EXPECT_TRUE(FromMenu(32822));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     CQuestionAna* q = m_app->FindQuestionByName(caption);
     EXPECT_TRUE(q && q->GetQuestionCalculee() && q->GetQuestionCalculee()->m_kind == 13);
@@ -1753,7 +1753,7 @@ TEST_F(RecodeDialogs, QuestionsFilteredByASubPopulation) {
   expect("created");
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   expect("recalculated");
   const std::vector<double> kept = Values(*m_app, *menCups);
@@ -1765,7 +1765,7 @@ TEST_F(RecodeDialogs, QuestionsFilteredByASubPopulation) {
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 50, more, 2001)) << more.error;
   nuvtest::Prompter().AnswerMessage(IDOK, "Cups of the men");
   nuvtest::Prompter().AnswerMessage(IDOK, "Frequency of the men");
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   std::vector<double> now = Values(*m_app, *menCups);
   ASSERT_EQ(now.size(), kept.size() + 50);
@@ -1833,7 +1833,7 @@ TEST_F(RecodeDialogs, SubPopulationsWithOtherCountedAndRecalculated) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* variable = m_app->FindQuestionByName("Regions grouped");
   ASSERT_TRUE(variable && variable->GetQuestionCalculee());
@@ -1872,11 +1872,11 @@ TEST_F(RecodeDialogs, SubPopulationsWithOtherCountedAndRecalculated) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_TRUE(FromMenu(32803));
 
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const std::vector<double> again = oracle();
   read = PositionCounts(*m_app, *variable);
@@ -1943,7 +1943,7 @@ TEST_F(RecodeDialogs, EntryDurationsAddedPerInterview) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* variable = m_app->FindQuestionByName("Time on sex and age");
   ASSERT_TRUE(variable && variable->GetQuestionCalculee());
@@ -1963,7 +1963,7 @@ TEST_F(RecodeDialogs, EntryDurationsAddedPerInterview) {
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
   durations();
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const std::vector<double> again = oracle();
   EXPECT_EQ(again.size(), 700u);
@@ -2008,7 +2008,7 @@ TEST_F(RecodeDialogs, RegroupingSentToTheLibraryAndTakenBack) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupResponsesDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32802));
+  EXPECT_TRUE(FromMenu(32802));
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_FALSE(Recoded("Often"));  // Cancel stored nothing in the survey
 
@@ -2040,7 +2040,7 @@ TEST_F(RecodeDialogs, RegroupingSentToTheLibraryAndTakenBack) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupResponsesDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32802));
+  EXPECT_TRUE(FromMenu(32802));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* again = Recoded("Often again");
   ASSERT_TRUE(again);
@@ -2078,7 +2078,7 @@ TEST_F(RecodeDialogs, CopyLoopRefusesQuestionsOutsideLoops) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_app->GetQuestionCount(), questions);
 }
@@ -2160,7 +2160,7 @@ TEST_F(DevelopedBrandLoop, CopyLoopMakesOneCrossingPerBrand) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // The variables and the chapter that holds them.
   EXPECT_EQ(m_app->GetQuestionCount(), questions + static_cast<int>(copies.size()) + 1);
@@ -2185,7 +2185,7 @@ TEST_F(DevelopedBrandLoop, CopyLoopMakesOneCrossingPerBrand) {
   const int before = m_app->GetInterviewCount();
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1002)) << more.error;
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(m_app->GetInterviewCount(), before + 200);
   for (std::size_t n = 0; n < copies.size(); ++n) {
@@ -2251,7 +2251,7 @@ TEST_F(RecodeDialogs, DictionaryCategoriesOfTheOpenAnswers) {
       },
       CCreateVariableDlg::IDD);
   ASSERT_TRUE(SelectInTree(why));
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* reasons = m_app->FindQuestionByName("Reasons");
   ASSERT_TRUE(reasons && reasons->GetQuestionCalculee());
@@ -2304,7 +2304,7 @@ TEST_F(RecodeDialogs, DictionaryCategoriesOfTheOpenAnswers) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_TRUE(FromMenu(32803));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   reasons = m_app->FindQuestionByName("Reasons");
   ASSERT_TRUE(reasons);
@@ -2312,7 +2312,7 @@ TEST_F(RecodeDialogs, DictionaryCategoriesOfTheOpenAnswers) {
 
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 100, more, 1005)) << more.error;
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   reasons = m_app->FindQuestionByName("Reasons");
   ASSERT_TRUE(reasons);
@@ -2364,7 +2364,7 @@ TEST_F(RecodeDialogs, TypologyClassesMovedAndDeletedKeepTheirData) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32822));
+  EXPECT_TRUE(FromMenu(32822));
 
   std::vector<std::string> captions;
   ASSERT_TRUE(SelectInTree(typology));
@@ -2393,7 +2393,7 @@ TEST_F(RecodeDialogs, TypologyClassesMovedAndDeletedKeepTheirData) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCreateVariableDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32803));
+  EXPECT_TRUE(FromMenu(32803));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   typology = m_app->FindQuestionByName("Typology");
   ASSERT_TRUE(typology && typology->GetQuestionCalculee());
@@ -2404,7 +2404,7 @@ TEST_F(RecodeDialogs, TypologyClassesMovedAndDeletedKeepTheirData) {
   nuvtest::Prompter().AnswerMessage(IDOK, "which no response of the question carries");
   EXPECT_EQ(FirstTwo(PositionCounts(*m_app, *typology)), kept);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-  EXPECT_TRUE(SendCommand(Frame(), 32903));
+  EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   typology = m_app->FindQuestionByName("Typology");
   ASSERT_TRUE(typology);

@@ -49,7 +49,7 @@ class SubPopulations : public test::AppWindowTest {
     ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
   }
-  bool Enabled(unsigned id) { return platform::ui::QueryUpdate(Frame(), id).m_enabled; }
+  bool Enabled(unsigned id) { return ShownEnabled(id); }
   // The sub-populations as the survey holds them, the fixed entry aside.
   std::vector<std::unique_ptr<CChampEtude>> Stored() {
     ObArray<CChampEtude> list;
@@ -168,7 +168,7 @@ TEST_F(SubPopulations, YoungWomenDefinedSavedChosenInTheCrossTabAndCounted) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSubPopulationDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32791));
+  EXPECT_TRUE(FromMenu(32791));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   auto stored = Stored();
   ASSERT_EQ(stored.size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(SubPopulations, YoungWomenDefinedSavedChosenInTheCrossTabAndCounted) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedTabDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32789));
+  EXPECT_TRUE(FromMenu(32789));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(shownName, name);
   auto windows = Frame().TableWindows();
@@ -337,9 +337,9 @@ TEST_F(SubPopulations, EdgeCasesOfTheDialog) {
   };
   const std::vector<Case> cases = {
       {"an unknown code shows All interviews; Delete only beeps", 999,
-       [&](nuvtest::CDialogUser&, CSubPopulationDlg& d) {
+       [&](nuvtest::CDialogUser& user, CSubPopulationDlg& d) {
          EXPECT_EQ(d.GetDlgItemText(CSubPopulationDlg::IDC_NAME), "All interviews");
-         d.SendCommand(CSubPopulationDlg::IDC_DELETE);
+         EXPECT_TRUE(user.Click(CSubPopulationDlg::IDC_DELETE));
          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
        },
        -1},
@@ -461,7 +461,7 @@ TEST_F(SubPopulations, OnePerResponseFromTheMenu) {
   ASSERT_TRUE(sex && SelectInTree(sex));
   ASSERT_TRUE(Enabled(32912));
   nuvtest::Prompter().AnswerMessage(IDOK, "3 sub-populations have been created");
-  EXPECT_TRUE(SendCommand(Frame(), 32912));
+  EXPECT_TRUE(FromMenu(32912));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   auto stored = Stored();
   ASSERT_EQ(stored.size(), 3u);
@@ -486,7 +486,7 @@ TEST_F(SubPopulations, InterviewSelectionMovesTheMembersOfAChosenOne) {
   CEtude::EncodeQuestionKeys(sex, c.m_keys.m_code, c.m_keys.m_keys, c.m_keys.m_regroupingCode);
   Put(women);
   const std::size_t pages = Frame().GetNotebook()->GetPageCount();
-  EXPECT_TRUE(SendCommand(Frame(), 32863));
+  EXPECT_TRUE(FromMenu(32863));
   nuvtest::PumpRounds();
   ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
   auto* pca = dynamic_cast<CAnalyseFactorielleView*>(Frame().GetNotebook()->GetCurrentPage());
@@ -545,7 +545,7 @@ TEST_F(SubPopulations, SignificantCrossTabsChooseThroughBothDialogs) {
   ASSERT_TRUE(m_app->WeightingStore().save(w, error)) << error;
   m_app->StoreWeighting(w);
   const std::size_t pages = Frame().GetNotebook()->GetPageCount();
-  EXPECT_TRUE(SendCommand(Frame(), 32893));
+  EXPECT_TRUE(FromMenu(32893));
   nuvtest::PumpRounds();
   ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
   auto* view = dynamic_cast<CTrisSignificatifsView*>(Frame().GetNotebook()->GetCurrentPage());

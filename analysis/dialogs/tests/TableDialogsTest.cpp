@@ -247,7 +247,7 @@ TEST_F(TableDialogs, EachCommandOpensItsFrameAndOkGivesItsKinds) {
     if (!fromMenu) nuvtest::Prompter().AnswerMessage(IDOK, "TASSES");
     if (fromMenu) {
       ASSERT_TRUE(SelectInTree(question));
-      ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), c.command).m_enabled);
+      ASSERT_TRUE(ShownEnabled(c.command));
     }
     const std::size_t before = TableCount();
     for (const bool ok : {false, true}) {
@@ -282,7 +282,7 @@ TEST_F(TableDialogs, EachCommandOpensItsFrameAndOkGivesItsKinds) {
           },
           c.dialog);
       if (fromMenu) {
-        EXPECT_TRUE(SendCommand(Frame(), c.command));
+        EXPECT_TRUE(FromMenu(c.command));
       } else {
         SDefinitionRequest request;
         request.row = question;
@@ -369,7 +369,7 @@ TEST_F(TableDialogs, CrossedProfileWithMergeDefaultsAndBackToDefinition) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedProfileDlg::IDD);
-  ASSERT_TRUE(SendCommand(Frame(), 32798));
+  ASSERT_TRUE(FromMenu(32798));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CTableau* table = LastTable();
   ASSERT_TRUE(table && table->GetDefinition());
@@ -402,7 +402,7 @@ TEST_F(TableDialogs, CrossedProfileWithMergeDefaultsAndBackToDefinition) {
   // Back to definition: the two profiles as defined, the kinds kept; the
   // merge dialog starts from the definition's options.
   CTableauView* view = Frame().TableWindows().back();
-  ASSERT_TRUE(platform::ui::QueryUpdate(*view, CTableauView::kBackToDefinition).m_enabled);
+  ASSERT_TRUE(ShownInPopup(*view, CTableauView::kBackToDefinition));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -418,7 +418,7 @@ TEST_F(TableDialogs, CrossedProfileWithMergeDefaultsAndBackToDefinition) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedProfileDlg::IDD);
-  EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+  EXPECT_TRUE(FromPopup(*view, CTableauView::kBackToDefinition));
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   table = LastTable();
@@ -453,7 +453,7 @@ TEST_F(TableDialogs, CrossedProfileWithMergeDefaultsAndBackToDefinition) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedProfileDlg::IDD);
-  ASSERT_TRUE(SendCommand(Frame(), 32798));
+  ASSERT_TRUE(FromMenu(32798));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(TableCount(), tables);
   EXPECT_EQ(defaults(), (std::vector<int>{2, 0, 0, 1, 0, 1}));
@@ -579,8 +579,8 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedProfileTabDlg::IDD);
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32890).m_enabled);
-  EXPECT_TRUE(SendCommand(Frame(), 32890));
+  ASSERT_TRUE(ShownEnabled(32890));
+  EXPECT_TRUE(FromMenu(32890));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CTableau* table = LastTable();
   ASSERT_TRUE(table && table->GetDefinition());
@@ -684,7 +684,7 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedProfileTabDlg::IDD);
-  EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+  EXPECT_TRUE(FromPopup(*view, CTableauView::kBackToDefinition));
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   table = LastTable();
@@ -732,7 +732,7 @@ TEST_F(TableDialogs, EvolvedTableAndOperationLevelsChosenInTheLevelDialog) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedProfileTabDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32890));
+  EXPECT_TRUE(FromMenu(32890));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(TableCount(), tables);
 }
@@ -791,7 +791,7 @@ TEST_F(TableDialogs, CheckListClicksAndTheColourList) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CStatisticsDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32793));
+  EXPECT_TRUE(FromMenu(32793));
   EXPECT_EQ(TableCount(), before);
 }
 
@@ -821,7 +821,7 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
     if (CQuestionAna* q = m_app->GetQuestionAt(i); q->GetRecodage() && q->GetRecodage()->m_label == recode.m_label)
       grouped = q;
   ASSERT_TRUE(grouped && SelectInTree(grouped));
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32804).m_enabled);
+  ASSERT_TRUE(ShownEnabled(32804));
   const auto counts = FreqCounts(*freq);
   auto captions = [](const CRegroupListCtrl& list) {
     std::vector<std::string> out;
@@ -867,7 +867,7 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupedCountDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32804));
+  EXPECT_TRUE(FromMenu(32804));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CTableau* table = LastTable();
   ASSERT_TRUE(table && table->GetDefinition());
@@ -903,7 +903,7 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CRegroupedCountDlg::IDD);
-  EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+  EXPECT_TRUE(FromPopup(*view, CTableauView::kBackToDefinition));
   nuvtest::PumpRounds(3);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
@@ -939,9 +939,9 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
         },
         CRegroupedCrossedTabDlg::IDD);
     if (back)
-      EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kBackToDefinition));
+      EXPECT_TRUE(FromPopup(*Frame().TableWindows().back(), CTableauView::kBackToDefinition));
     else
-      EXPECT_TRUE(SendCommand(Frame(), 32859));
+      EXPECT_TRUE(FromMenu(32859));
     nuvtest::PumpRounds(3);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     ASSERT_TRUE(LastTable() && LastTable()->GetDefinition());
@@ -1004,7 +1004,7 @@ TEST_F(TableDialogs, EvolvedStylesThroughTheLibrary) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedProfileTabDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32890));
+  EXPECT_TRUE(FromMenu(32890));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
   // Another table takes it from the library.
@@ -1033,7 +1033,7 @@ TEST_F(TableDialogs, EvolvedStylesThroughTheLibrary) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedProfileTabDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32890));
+  EXPECT_TRUE(FromMenu(32890));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
@@ -1068,15 +1068,15 @@ TEST_F(TableDialogs, BackToDefinitionByKindAndTheDestination) {
         CSelectQuestionDlg::IDD);
     answerCross();
     const std::size_t before = TableCount();
-    EXPECT_TRUE(SendCommand(Frame(), command));
+    EXPECT_TRUE(FromMenu(command));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     ASSERT_EQ(TableCount(), before + 1);
     ASSERT_TRUE(LastTable()->GetDefinition());
     EXPECT_EQ(LastTable()->GetDefinition()->m_tableKind, kind);
     CTableauView* view = Frame().TableWindows().back();
-    ASSERT_TRUE(platform::ui::QueryUpdate(*view, CTableauView::kBackToDefinition).m_enabled);
+    ASSERT_TRUE(ShownInPopup(*view, CTableauView::kBackToDefinition));
     answerCross();
-    EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+    EXPECT_TRUE(FromPopup(*view, CTableauView::kBackToDefinition));
     nuvtest::PumpRounds(5);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     ASSERT_TRUE(LastTable() && LastTable()->GetDefinition());
@@ -1090,9 +1090,8 @@ TEST_F(TableDialogs, BackToDefinitionByKindAndTheDestination) {
   for (int kind : {6, 17, 18, 19, 20}) {
     SCOPED_TRACE(kind);
     definition.m_tableKind = kind;
-    EXPECT_FALSE(platform::ui::QueryUpdate(*view, CTableauView::kBackToDefinition).m_enabled);
     const std::size_t before = TableCount();
-    EXPECT_TRUE(SendCommand(*view, CTableauView::kBackToDefinition));
+    EXPECT_FALSE(FromPopup(*view, CTableauView::kBackToDefinition)) << "greyed";
     nuvtest::PumpRounds(3);
     EXPECT_EQ(TableCount(), before);
     EXPECT_EQ(Frame().TableWindows().back(), view);
@@ -1114,7 +1113,7 @@ TEST_F(TableDialogs, BackToDefinitionByKindAndTheDestination) {
       },
       CCountDlg::IDD);
   const std::size_t before = TableCount();
-  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  EXPECT_TRUE(FromMenu(32771));
   ASSERT_EQ(TableCount(), before + 1);
   EXPECT_EQ(LastTable()->GetDefinition()->m_mergeOptions.m_toPortfolio, 0);
   // The crossed profile: the portfolio of the saved options, then "New

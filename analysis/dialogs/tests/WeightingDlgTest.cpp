@@ -139,7 +139,7 @@ void ExpectTree(const CNoeudRedressement& root, const CQuestionAna* s, const CQu
 }
 
 TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTitlePane) {
-  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32792).m_enabled);
+  ASSERT_TRUE(ShownEnabled(32792));
   const std::string name = "Sexe puis B";
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
@@ -204,7 +204,7 @@ TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTi
         EXPECT_TRUE(user.WaitClosed());
       },
       CWeightingDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32792));
+  EXPECT_TRUE(FromMenu(32792));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   auto stored = Stored();
   ASSERT_EQ(stored.size(), 1u);
@@ -252,7 +252,7 @@ TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTi
         EXPECT_TRUE(user.WaitClosed());
       },
       CWeightingDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32792));
+  EXPECT_TRUE(FromMenu(32792));
   stored = Stored();
   ASSERT_EQ(stored.size(), 2u);
   for (const auto& w : stored) {
@@ -299,7 +299,7 @@ TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTi
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedTabDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32789));
+  EXPECT_TRUE(FromMenu(32789));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(shown, name);
   auto windows = Frame().TableWindows();
@@ -374,7 +374,7 @@ TEST_F(Weightings, PercentsTypedGiveTheWeightsOfCountsTyped) {
             EXPECT_TRUE(user.WaitClosed());
           },
           CWeightingDlg::IDD);
-      EXPECT_TRUE(SendCommand(Frame(), 32792));
+      EXPECT_TRUE(FromMenu(32792));
       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     }
     std::map<std::string, std::int32_t> codes;
@@ -605,7 +605,7 @@ TEST_F(Weightings, NonConvergenceIsShownWhenATableUsesTheWeighting) {
       },
       CCrossedTabDlg::IDD);
   nuvtest::Prompter().AnswerMessage(IDOK, "The weighting does not converge");
-  EXPECT_TRUE(SendCommand(Frame(), 32789));
+  EXPECT_TRUE(FromMenu(32789));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   auto windows = Frame().TableWindows();
   ASSERT_FALSE(windows.empty());
@@ -659,7 +659,7 @@ TEST_F(WideWeighting, TwentyResponsesScrollToTheLastEight) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CWeightingDlg::IDD);
-  EXPECT_TRUE(SendCommand(Frame(), 32792));
+  EXPECT_TRUE(FromMenu(32792));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 

@@ -3,6 +3,7 @@
 // generated survey under Xvfb: every dialog is the real one, driven through
 // the prompter with keys and clicks.
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -85,7 +86,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n && n2 && n3);
-  platform::ui::SendCommand(Frame(), kPcaCommand);
+  EXPECT_TRUE(FromMenu(kPcaCommand)) << kPcaCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
@@ -217,7 +218,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     user.Click(IDOK);
     EXPECT_TRUE(user.WaitClosed());
   });
-  platform::ui::SendCommand(*map, CMappingView::kBrushLines);
+  EXPECT_TRUE(FromPopup(*map, CMappingView::kBrushLines));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const CMapping& shown = map->Map();
   EXPECT_EQ(shown.m_colouring[0].m_kind, kMapCoordinates);
@@ -231,7 +232,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
     user.Click(IDOK);
     EXPECT_TRUE(user.WaitClosed());
   });
-  platform::ui::SendCommand(*map, CMappingView::kSizeColumns);
+  EXPECT_TRUE(FromPopup(*map, CMappingView::kSizeColumns));
   EXPECT_EQ(shown.m_sizing[1].m_kind, kMapCoordinates);
   EXPECT_EQ(map->Sizes(1), shown.ComputeSizes(1));
   Screenshot(*map, "zizuzoz-brushed-map.png");
@@ -241,7 +242,7 @@ TEST_F(AnalysisDialogs, PrincipalComponentsThroughTheRealDialogsAndAnAxisVariabl
 // "Verify stability" at once, two radios for closed questions, and a number
 // typed above 32767 is held at 32767.
 TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
-  platform::ui::SendCommand(Frame(), kTypologyCommand);
+  EXPECT_TRUE(FromMenu(kTypologyCommand)) << kTypologyCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
   ASSERT_TRUE(view);
@@ -290,7 +291,7 @@ TEST_F(AnalysisDialogs, TypologyOptionsFollowVerifyStability) {
 // Classification options: the seed and starting groups only while a typology
 // chooses them; a seed or a group count typed out of range is held at its edge.
 TEST_F(AnalysisDialogs, ClassificationOptionsEnableTheTypologyControls) {
-  platform::ui::SendCommand(Frame(), kNumericClassificationCommand);
+  EXPECT_TRUE(FromMenu(kNumericClassificationCommand)) << kNumericClassificationCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
   ASSERT_TRUE(view);
@@ -350,7 +351,7 @@ TEST_F(LongRuns, ClassificationShowsProgressAndCancelLeavesNoResults) {
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n2 && n3);
-  platform::ui::SendCommand(Frame(), kNumericClassificationCommand);
+  EXPECT_TRUE(FromMenu(kNumericClassificationCommand)) << kNumericClassificationCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
   ASSERT_TRUE(view);
@@ -358,24 +359,24 @@ TEST_F(LongRuns, ClassificationShowsProgressAndCancelLeavesNoResults) {
   Click(*view, CClassificationView::kSelection);
   // Once the window is up, the mouse goes to its Cancel and clicks.
   bool seen = false, clicked = false;
-  std::function<void()> watch = [&] {
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     auto* window = dynamic_cast<CRunProgress*>(wxWindow::FindWindowByName("CRunProgress"));
-    if (!window || !window->IsShown()) {
-      if (!clicked) wxTheApp->CallAfter(watch);
-      return;
-    }
+    if (!window || !window->IsShown()) return;
     seen = true;
     if (clicked) return;
     clicked = true;
+    watch.Stop();
     Screenshot(*window, "zizuzoz-run-progress.png", 0);
     wxWindow* cancel = window->FindWindow(CRunProgress::IDC_CANCEL_RUN);
     ASSERT_TRUE(cancel);
     wxUIActionSimulator mouse;
     mouse.MouseMove(cancel->ClientToScreen(wxPoint(cancel->GetSize().x / 2, cancel->GetSize().y / 2)));
     mouse.MouseClick();
-  };
-  wxTheApp->CallAfter(watch);
+  });
+  watch.Start(20);
   Click(*view, CClassificationView::kRecalculate);
+  watch.Stop();
   EXPECT_TRUE(seen);
   EXPECT_TRUE(clicked);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
@@ -403,7 +404,7 @@ TEST_F(AnalysisDialogs, MultipleCorrespondenceThroughTheRealDialogs) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b);
-  platform::ui::SendCommand(Frame(), kDisjunctiveCommand);
+  EXPECT_TRUE(FromMenu(kDisjunctiveCommand)) << kDisjunctiveCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);

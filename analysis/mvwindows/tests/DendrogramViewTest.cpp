@@ -79,11 +79,11 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
   EXPECT_EQ(view->NodePoint(root).y, 10 + static_cast<int>(root.m_position * 10));
   Screenshot(*view, "dendrogram-reduced.png", 3);
 
-  platform::ui::SendCommand(*view, CDendogrammeView::kDetailed);
+  EXPECT_TRUE(FromPopup(*view, CDendogrammeView::kDetailed));
   EXPECT_TRUE(view->IsDetailed());
   EXPECT_EQ(view->ScrollSize(), wxSize(55 * tree.GetLevelCount() + 50, 34 * (8 + 2) + CDendogrammeView::kScaleHeight));
   Screenshot(*view, "dendrogram-detailed.png", 3);
-  platform::ui::SendCommand(*view, CDendogrammeView::kReduced);
+  EXPECT_TRUE(FromPopup(*view, CDendogrammeView::kReduced));
   EXPECT_EQ(view->LeafStep(), 10);
 
   // The printed page: one page, the whole drawing inside the page.
@@ -122,11 +122,10 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
     jobs += maxPage;
     return true;
   };
-  wxWindow& frame = *m_app->GetMainFrame();
-  EXPECT_TRUE(platform::ui::QueryUpdate(frame, CDendogrammeView::kPrint).m_enabled);
-  EXPECT_TRUE(platform::ui::SendCommand(frame, CDendogrammeView::kPrint));
+  EXPECT_TRUE(test::ShownOnToolBar(Frame(), CDendogrammeView::kPrint, view));
+  EXPECT_TRUE(FromToolBar(CDendogrammeView::kPrint, view));
   EXPECT_EQ(jobs, 1);
-  EXPECT_TRUE(platform::ui::SendCommand(frame, CDendogrammeView::kPrintPreview));
+  EXPECT_TRUE(FromToolBar(CDendogrammeView::kPrintPreview, view));
   CMvPreviewFrame* preview = nullptr;
   for (wxWindow* w : wxTopLevelWindows)
     if (auto* f = dynamic_cast<CMvPreviewFrame*>(w); f && f->IsShown()) preview = f;
@@ -136,7 +135,7 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
   wxWeakRef<wxFrame> open(preview);
   auto* bar = wxWindow::FindWindowByName("PreviewBar", preview);
   ASSERT_TRUE(bar);
-  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kPrint));
+  EXPECT_TRUE(test::ClickPreviewTool(*preview, CMvPreviewFrame::kPrint));
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return !open; }));
   EXPECT_EQ(jobs, 2);
   MvPrintJob() = realJob;
@@ -178,11 +177,11 @@ TEST_F(DendrogramWindow, ScaleLabelsNeverOverlap) {
     EXPECT_NEAR((labels.back().left + labels.back().right) / 2.0, last, 1);
   };
   for (bool detailed : {false, true}) {
-    platform::ui::SendCommand(*view, detailed ? CDendogrammeView::kDetailed : CDendogrammeView::kReduced);
+    EXPECT_TRUE(FromPopup(*view, detailed ? CDendogrammeView::kDetailed : CDendogrammeView::kReduced));
     wxClientDC dc(view);
     check(dc, detailed ? "detailed" : "reduced");
   }
-  platform::ui::SendCommand(*view, CDendogrammeView::kReduced);
+  EXPECT_TRUE(FromPopup(*view, CDendogrammeView::kReduced));
   nuvtest::PumpRounds(5);
   nuvtest::KeepPicture(*view, "zizuzoz-dendrogram-scale");
   {
@@ -213,7 +212,7 @@ TEST_F(DendrogramWindow, TenThousandInterviewsKeepAReadableScale) {
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return view->IsShownOnScreen(); }));
   for (bool detailed : {true, false}) {
     SCOPED_TRACE(detailed ? "detailed" : "reduced");
-    platform::ui::SendCommand(*view, detailed ? CDendogrammeView::kDetailed : CDendogrammeView::kReduced);
+    EXPECT_TRUE(FromPopup(*view, detailed ? CDendogrammeView::kDetailed : CDendogrammeView::kReduced));
     nuvtest::PumpRounds(5);
     wxClientDC dc(view);
     const auto labels = view->ScaleLabels(dc);

@@ -127,9 +127,9 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
   nuvtest::PumpRounds();
 
   // Zoom through the commands.
-  platform::ui::SendCommand(*view, CMappingView::kZoom200);
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kZoom200));
   EXPECT_EQ(view->Geometry().Area().right, 1050);
-  platform::ui::SendCommand(*view, CMappingView::kZoom100);
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kZoom100));
   EXPECT_EQ(view->Geometry().Area().right, 550);
 
   // Brushing the lines by their first coordinate through dialog 239: no
@@ -146,7 +146,7 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
     user.Click(IDOK);
     EXPECT_TRUE(user.WaitClosed());
   });
-  platform::ui::SendCommand(*view, CMappingView::kBrushLines);
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kBrushLines));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(map.m_colouring[0].m_axis, 1);
   EXPECT_EQ(map.m_colouring[0].m_kind, kMapCoordinates);
@@ -160,7 +160,7 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
     user.Key(WXK_ESCAPE);
     EXPECT_TRUE(user.WaitClosed());
   });
-  platform::ui::SendCommand(*view, CMappingView::kBrushColumns);
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kBrushColumns));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // Sizing the lines by their second coordinate through dialog 240.
   test::Answer(CSizingDlg::IDD, [](nuvtest::CDialogUser& user) {
@@ -172,7 +172,7 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
     user.Click(IDOK);
     EXPECT_TRUE(user.WaitClosed());
   });
-  platform::ui::SendCommand(*view, CMappingView::kSizeLines);
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kSizeLines));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(map.m_sizing[0].m_axis, 2);
   EXPECT_EQ(map.m_sizing[0].m_kind, kMapCoordinates);
@@ -196,7 +196,7 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CMappingPresentationDlg::IDD);
-  platform::ui::SendCommand(*view, CMappingView::kPresentation);
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kPresentation));
   EXPECT_EQ(map.m_presentation.m_columnPoints.m_symbolColour, 0x00FF00u);
   EXPECT_EQ(view->Colours(1), std::vector<std::uint32_t>(kColumns, 0x00FF00));
   EXPECT_EQ(view->Colours(0), map.ComputeColours(0));
@@ -235,7 +235,7 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
   // Word: the map as a picture that LibreOffice reads.
   const std::string path = m_dir.File("map.rtf");
   nuvtest::Prompter().AnswerFile({path});
-  platform::ui::SendCommand(*view, CMappingView::kPopupWordExport);
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kPopupWordExport));
   std::string rtf;
   ASSERT_TRUE(platform::files::ReadFile(path, rtf));
   EXPECT_NE(rtf.find("\\pngblip"), std::string::npos);
@@ -322,10 +322,10 @@ std::vector<unsigned> PreviewTools(CMvPreviewFrame& frame) {
   return ids;
 }
 
+// The preview's tool `id` clicked: the preview goes.
 bool ClosedAfter(CMvPreviewFrame* frame, unsigned id) {
   wxWeakRef<wxFrame> gone(frame);
-  auto* bar = wxWindow::FindWindowByName("PreviewBar", frame);
-  if (!bar || !platform::ui::SendCommand(*bar, id)) return false;
+  if (!test::ClickPreviewTool(*frame, id)) return false;
   return nuvtest::PumpUntil([&] { return !gone; });
 }
 
@@ -350,7 +350,7 @@ TEST_F(MappingWindow, PrintedPageAndPreviewFromTheToolBar) {
   auto* view = dynamic_cast<CMappingView*>(m_app->ShowMapping(&map));
   ASSERT_TRUE(view);
   nuvtest::PumpRounds();
-  platform::ui::SendCommand(*view, CMappingView::kZoom200);
+  EXPECT_TRUE(FromPopup(*view, CMappingView::kZoom200));
   wxWindow& frame = *m_app->GetMainFrame();
 
   // The printed page as the printer gets it, for both shapes of page.
@@ -392,11 +392,11 @@ TEST_F(MappingWindow, PrintedPageAndPreviewFromTheToolBar) {
   }
 
   // Print from the frame's tool bar: the print dialog's job, one page.
-  EXPECT_TRUE(platform::ui::QueryUpdate(frame, CMappingView::kPrint).m_enabled);
-  EXPECT_TRUE(platform::ui::QueryUpdate(frame, CMappingView::kPrintPreview).m_enabled);
+  EXPECT_TRUE(test::ShownOnToolBar(Frame(), CMappingView::kPrint, view));
+  EXPECT_TRUE(test::ShownOnToolBar(Frame(), CMappingView::kPrintPreview, view));
   CBitmapPrinter printer;
   printer.Install();
-  EXPECT_TRUE(platform::ui::SendCommand(frame, CMappingView::kPrint));
+  EXPECT_TRUE(FromToolBar(CMappingView::kPrint, view));
   EXPECT_EQ(printer.jobs, 1);
   EXPECT_EQ(printer.minPage, 1);
   EXPECT_EQ(printer.maxPage, 1);
@@ -404,7 +404,7 @@ TEST_F(MappingWindow, PrintedPageAndPreviewFromTheToolBar) {
   EXPECT_EQ(printer.area.bottom, 500);
 
   // The preview from the tool bar, with tool bar 178.
-  EXPECT_TRUE(platform::ui::SendCommand(frame, CMappingView::kPrintPreview));
+  EXPECT_TRUE(FromToolBar(CMappingView::kPrintPreview, view));
   CMvPreviewFrame* preview = OpenPreview();
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->GetTitle(), "Mapping Axe 1 x 2");
@@ -413,27 +413,27 @@ TEST_F(MappingWindow, PrintedPageAndPreviewFromTheToolBar) {
   EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
   auto* bar = wxWindow::FindWindowByName("PreviewBar", preview);
   ASSERT_TRUE(bar);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kNext).m_enabled);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kPrevious).m_enabled);
+  EXPECT_FALSE(test::PreviewTool(*preview, CMvPreviewFrame::kNext).enabled);
+  EXPECT_FALSE(test::PreviewTool(*preview, CMvPreviewFrame::kPrevious).enabled);
   // Two pages at a time, kept for the next preview.
   PreviewPageCount() = 1;
-  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kTwoPages));
+  EXPECT_TRUE(test::ClickPreviewTool(*preview, CMvPreviewFrame::kTwoPages));
   EXPECT_EQ(PreviewPageCount(), 2);
-  EXPECT_EQ(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kTwoPages).m_check, 1);
-  EXPECT_EQ(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kOnePage).m_check, 0);
-  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kOnePage));
+  EXPECT_TRUE(test::PreviewTool(*preview, CMvPreviewFrame::kTwoPages).checked);
+  EXPECT_FALSE(test::PreviewTool(*preview, CMvPreviewFrame::kOnePage).checked);
+  EXPECT_TRUE(test::ClickPreviewTool(*preview, CMvPreviewFrame::kOnePage));
   EXPECT_EQ(PreviewPageCount(), 1);
   const int zoom = preview->Preview()->GetZoom();
-  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kZoomIn));
+  EXPECT_TRUE(test::ClickPreviewTool(*preview, CMvPreviewFrame::kZoomIn));
   EXPECT_GT(preview->Preview()->GetZoom(), zoom);
-  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kZoomOut));
+  EXPECT_TRUE(test::ClickPreviewTool(*preview, CMvPreviewFrame::kZoomOut));
   EXPECT_EQ(preview->Preview()->GetZoom(), zoom);
   // The preview's print button prints through the window and ends the preview.
   EXPECT_TRUE(ClosedAfter(preview, CMvPreviewFrame::kPrint));
   EXPECT_EQ(printer.jobs, 2);
   EXPECT_FALSE(OpenPreview());
   // Opened again from the tool bar and closed with its close button.
-  EXPECT_TRUE(platform::ui::SendCommand(frame, CMappingView::kPrintPreview));
+  EXPECT_TRUE(FromToolBar(CMappingView::kPrintPreview, view));
   preview = OpenPreview();
   ASSERT_TRUE(preview);
   EXPECT_TRUE(ClosedAfter(preview, CMvPreviewFrame::kClose));
@@ -471,7 +471,7 @@ TEST_F(MappingWindow, AThousandLinePointsOfACorrespondenceMap) {
   ASSERT_TRUE(view);
   nuvtest::PumpRounds();
   for (const unsigned zoom : {CMappingView::kZoom50, CMappingView::kZoom200, CMappingView::kZoom100}) {
-    platform::ui::SendCommand(*view, zoom);
+    EXPECT_TRUE(FromPopup(*view, zoom));
     EXPECT_FALSE(view->RenderPng().empty());
   }
   Screenshot(*view, "zizuzoz-crowded-ca-map.png", 3);

@@ -123,7 +123,7 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   ASSERT_TRUE(SelectInTree(s));
   // The second question among the closed ones: N is greyed.
   test::ChooseQuestion(b, Question(nuvtest::SurveyIds::kNumber));
-  platform::ui::SendCommand(Frame(), kIndependenceCommand);
+  EXPECT_TRUE(FromMenu(kIndependenceCommand)) << kIndependenceCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CTstIndependanceView>(CAnalyseApp::kIndependenceTemplate);
   ASSERT_TRUE(view);
@@ -188,7 +188,7 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   nuvtest::PumpRounds();
   RememberTicked(*s, 2);
   test::ChooseQuestion(b);
-  platform::ui::SendCommand(Frame(), kIndependenceCommand);
+  EXPECT_TRUE(FromMenu(kIndependenceCommand)) << kIndependenceCommand;
   nuvtest::PumpRounds();
   view = OpenView<CTstIndependanceView>(CAnalyseApp::kIndependenceTemplate);
   ASSERT_TRUE(view);
@@ -309,7 +309,7 @@ TEST_F(MvWindows, SignificantCrossTabsFromTheMenu) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b);
-  platform::ui::SendCommand(Frame(), kCrossTabsCommand);
+  EXPECT_TRUE(FromMenu(kCrossTabsCommand)) << kCrossTabsCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CTrisSignificatifsView>(CAnalyseApp::kCrossTabsTemplate);
   ASSERT_TRUE(view);
@@ -445,7 +445,7 @@ TEST_F(MvWindowsWeakDependence, SignificantCrossTabsOnASubPopulationWithAWeighti
   ASSERT_TRUE(m_app->WeightingStore().save(w, error)) << error;
   m_app->StoreWeighting(w);
 
-  platform::ui::SendCommand(Frame(), kCrossTabsCommand);
+  EXPECT_TRUE(FromMenu(kCrossTabsCommand)) << kCrossTabsCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CTrisSignificatifsView>(CAnalyseApp::kCrossTabsTemplate);
   ASSERT_TRUE(view);
@@ -538,7 +538,7 @@ TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b);
-  platform::ui::SendCommand(Frame(), kTypologyCommand);
+  EXPECT_TRUE(FromMenu(kTypologyCommand)) << kTypologyCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
   ASSERT_TRUE(view);
@@ -625,7 +625,7 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(s && b);
-  platform::ui::SendCommand(Frame(), kDisjunctiveCommand);
+  EXPECT_TRUE(FromMenu(kDisjunctiveCommand)) << kDisjunctiveCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
@@ -724,7 +724,7 @@ TEST_F(MvWindows, RegressionFromTheAnalysisMenu) {
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n && n2 && n3);
-  platform::ui::SendCommand(Frame(), kRegressionCommand);
+  EXPECT_TRUE(FromMenu(kRegressionCommand)) << kRegressionCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CRlmView>(CAnalyseApp::kRegressionTemplate);
   ASSERT_TRUE(view);
@@ -758,7 +758,7 @@ TEST_F(MvWindows, NumericClassificationFromTheMenuAndItsDendrogram) {
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n2 && n3);
-  platform::ui::SendCommand(Frame(), kNumericClassificationCommand);
+  EXPECT_TRUE(FromMenu(kNumericClassificationCommand)) << kNumericClassificationCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
   ASSERT_TRUE(view);
@@ -806,8 +806,8 @@ TEST_F(MvWindows, DirectAnalysisSentFromATableWindow) {
   nuvtest::PumpRounds();
   ASSERT_FALSE(Frame().TableWindows().empty());
   CTableauView* tableView = Frame().TableWindows().back();
-  ASSERT_TRUE(platform::ui::QueryUpdate(*tableView, CTableauView::kSendToAfc).m_enabled);
-  platform::ui::SendCommand(*tableView, CTableauView::kSendToAfc);
+  ASSERT_TRUE(ShownInPopup(*tableView, CTableauView::kSendToAfc));
+  EXPECT_TRUE(FromPopup(*tableView, CTableauView::kSendToAfc));
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseDirecteView>(CAnalyseApp::kDirectTemplate);
   ASSERT_TRUE(view);
@@ -838,7 +838,7 @@ TEST_F(MvWindows, PrincipalComponentsFromTheMenu) {
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n && n2 && n3);
-  platform::ui::SendCommand(Frame(), kPcaCommand);
+  EXPECT_TRUE(FromMenu(kPcaCommand)) << kPcaCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
@@ -905,7 +905,7 @@ TEST_F(MvWindows, ClosedAndTypologyStartedClassificationsFromTheMenu) {
                {"typology start", kNumericClassificationCommand, 3, true, 8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ui::SendCommand(Frame(), c.command);
+    EXPECT_TRUE(FromMenu(c.command)) << c.command;
     nuvtest::PumpRounds();
     auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
     ASSERT_TRUE(view);
@@ -952,7 +952,7 @@ TEST_F(MvWindows, NumericTypologyWithStabilityAndDirectPrincipalComponents) {
   CQuestionAna* n2 = Question(test::kNumber2);
   CQuestionAna* n3 = Question(test::kNumber3);
   ASSERT_TRUE(n2 && n3);
-  platform::ui::SendCommand(Frame(), kNumericTypologyCommand);
+  EXPECT_TRUE(FromMenu(kNumericTypologyCommand)) << kNumericTypologyCommand;
   nuvtest::PumpRounds();
   auto* typology = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
   ASSERT_TRUE(typology);
@@ -1002,8 +1002,8 @@ TEST_F(MvWindows, NumericTypologyWithStabilityAndDirectPrincipalComponents) {
   m_app->ShowTableau(std::move(source));
   nuvtest::PumpRounds();
   CTableauView* tableView = Frame().TableWindows().back();
-  ASSERT_TRUE(platform::ui::QueryUpdate(*tableView, CTableauView::kSendToAcp).m_enabled);
-  platform::ui::SendCommand(*tableView, CTableauView::kSendToAcp);
+  ASSERT_TRUE(ShownInPopup(*tableView, CTableauView::kSendToAcp));
+  EXPECT_TRUE(FromPopup(*tableView, CTableauView::kSendToAcp));
   nuvtest::PumpRounds();
   auto* direct = OpenView<CAnalyseDirecteView>(CAnalyseApp::kDirectTemplate);
   ASSERT_TRUE(direct);

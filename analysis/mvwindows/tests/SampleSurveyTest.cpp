@@ -53,7 +53,7 @@ TEST_F(SampleMultivariate, CorrespondenceOfFourQuestionsAgreesWithFactoMineR) {
     questions.push_back(Named(name));
     ASSERT_TRUE(questions.back()) << name;
   }
-  platform::ui::SendCommand(Frame(), kDisjunctiveCommand);
+  EXPECT_TRUE(FromMenu(kDisjunctiveCommand)) << kDisjunctiveCommand;
   nuvtest::PumpRounds();
   CAnalyseFactorielleView* view = nullptr;
   for (wxDocument* d : m_app->GetDocTemplate(CAnalyseApp::kFactorialTemplate)->GetOpenDocuments())
@@ -186,7 +186,7 @@ TEST_F(SampleIndependence, ResponseSelectionTestsAgainWithTheChosenResponses) {
   ASSERT_TRUE(region && sex);
   ASSERT_TRUE(SelectInTree(region));
   test::ChooseQuestion(sex);
-  platform::ui::SendCommand(Frame(), kIndependenceCommand);
+  EXPECT_TRUE(FromMenu(kIndependenceCommand)) << kIndependenceCommand;
   nuvtest::PumpRounds();
   CTstIndependanceView* view = nullptr;
   for (wxDocument* d : m_app->GetDocTemplate(CAnalyseApp::kIndependenceTemplate)->GetOpenDocuments())

@@ -179,7 +179,7 @@ class WideSurvey : public test::AppWindowTest {
 TEST_F(WideSurvey, PrincipalComponentsOfFiftyNumbersAgreeWithFactoMineR) {
   const std::vector<CQuestionAna*> numbers = Questions(kWideFirstNumeric, kWideNumeric);
   ASSERT_FALSE(HasFailure());
-  platform::ui::SendCommand(Frame(), kPcaCommand);
+  EXPECT_TRUE(FromMenu(kPcaCommand)) << kPcaCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
@@ -249,7 +249,7 @@ TEST_F(WideSurvey, PrincipalComponentsOfFiftyNumbersAgreeWithFactoMineR) {
 TEST_F(WideSurvey, MultipleCorrespondenceOfFortyQuestionsAgreesWithFactoMineR) {
   const std::vector<CQuestionAna*> closed = Questions(kWideFirstClosed, kWideClosed);
   ASSERT_FALSE(HasFailure());
-  platform::ui::SendCommand(Frame(), kDisjunctiveCommand);
+  EXPECT_TRUE(FromMenu(kDisjunctiveCommand)) << kDisjunctiveCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
   ASSERT_TRUE(view);
@@ -296,7 +296,7 @@ TEST_F(WideSurvey, MultipleCorrespondenceOfFortyQuestionsAgreesWithFactoMineR) {
 TEST_F(WideSurvey, TypologyPartitionReadsBackThroughTheFlatCount) {
   const std::vector<CQuestionAna*> numbers = Questions(kWideFirstNumeric, 5);
   ASSERT_FALSE(HasFailure());
-  platform::ui::SendCommand(Frame(), kNumericTypologyCommand);
+  EXPECT_TRUE(FromMenu(kNumericTypologyCommand)) << kNumericTypologyCommand;
   nuvtest::PumpRounds();
   auto* view = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
   ASSERT_TRUE(view);
@@ -325,7 +325,7 @@ TEST_F(WideSurvey, TypologyPartitionReadsBackThroughTheFlatCount) {
     EXPECT_TRUE(user.WaitClosed());
   });
   const std::size_t before = Frame().TableWindows().size();
-  platform::ui::SendCommand(Frame(), 32771);
+  EXPECT_TRUE(FromMenu(32771)) << 32771;
   nuvtest::PumpRounds();
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(Frame().TableWindows().size(), before + 1);

@@ -105,7 +105,7 @@ class OuvWindows : public test::AppWindowTest {
   template <class View>
   View* Open(unsigned command, int templateNumber) {
     EXPECT_TRUE(SelectInTree(m_open));
-    platform::ui::SendCommand(Frame(), command);
+    EXPECT_TRUE(FromMenu(command)) << command;
     nuvtest::PumpRounds();
     return LastView<View>(templateNumber);
   }
@@ -420,12 +420,12 @@ TEST_F(OuvWindows, ConcordanceOfAFormFromTheDictionary) {
   // Word: through the file dialog; LibreOffice shows the texts as they are.
   const std::string path = m_dir.File("concordance.rtf");
   nuvtest::Prompter().AnswerFile({path});
-  platform::ui::SendCommand(*view, COuvConcordanceView::kExportWord);
+  EXPECT_TRUE(FromToolBar(COuvConcordanceView::kExportWord, view));
   EXPECT_TRUE(platform::files::FileExists(path));
   // Cancelled: nothing written.
   nuvtest::Prompter().AnswerFile({});
   platform::files::RemoveFile(path);
-  platform::ui::SendCommand(*view, COuvConcordanceView::kExportWord);
+  EXPECT_TRUE(FromToolBar(COuvConcordanceView::kExportWord, view));
   EXPECT_FALSE(platform::files::FileExists(path));
 }
 
@@ -440,12 +440,12 @@ TEST_F(OuvWindows, WordExportsShowBracesAndBackslashesLiterally) {
   nuvtest::PumpRounds();
   auto* concordance = LastView<COuvConcordanceView>(15);
   ASSERT_TRUE(concordance);
-  // The three windows send their table to the portfolio.
-  EXPECT_TRUE(platform::ui::QueryUpdate(*dictionary, COuvDictionnaireView::kSendToPortfolio).m_enabled);
-  EXPECT_TRUE(platform::ui::QueryUpdate(*segments, COuvSegmentView::kSendToPortfolio).m_enabled);
-  EXPECT_TRUE(platform::ui::QueryUpdate(*concordance, COuvConcordanceView::kSendToPortfolio).m_enabled);
-  platform::ui::SendCommand(*dictionary, COuvDictionnaireView::kSendToPortfolio);
-  platform::ui::SendCommand(*segments, COuvSegmentView::kSendToPortfolio);
+  // The three windows send their table to the portfolio from the main tool bar.
+  EXPECT_TRUE(test::ShownOnToolBar(Frame(), COuvDictionnaireView::kSendToPortfolio, dictionary));
+  EXPECT_TRUE(test::ShownOnToolBar(Frame(), COuvSegmentView::kSendToPortfolio, segments));
+  EXPECT_TRUE(test::ShownOnToolBar(Frame(), COuvConcordanceView::kSendToPortfolio, concordance));
+  EXPECT_TRUE(FromToolBar(COuvDictionnaireView::kSendToPortfolio, dictionary));
+  EXPECT_TRUE(FromToolBar(COuvSegmentView::kSendToPortfolio, segments));
   {
     const std::vector<CDossierDoc*> portfolios = m_app->Portfolios();
     ASSERT_EQ(portfolios.size(), 1u);
@@ -547,7 +547,7 @@ TEST_F(OuvWindows, RepeatedSegmentsAndTheirConcordance) {
   EXPECT_EQ(LineTexts(*table), inOrder);
   const std::string path = m_dir.File("segments.rtf");
   nuvtest::Prompter().AnswerFile({path});
-  platform::ui::SendCommand(*view, COuvSegmentView::kExportWord);
+  EXPECT_TRUE(FromToolBar(COuvSegmentView::kExportWord, view));
   EXPECT_TRUE(platform::files::FileExists(path));
 }
 
@@ -721,11 +721,11 @@ TEST_F(OuvWindows, PortfolioDefinitionsRecomputeThroughTheEngine) {
   // The menu's listings open in table windows.
   const std::size_t before = Frame().TableWindows().size();
   ASSERT_TRUE(SelectInTree(m_open));
-  platform::ui::SendCommand(Frame(), kAllAnswersCommand);
+  EXPECT_TRUE(FromMenu(kAllAnswersCommand)) << kAllAnswersCommand;
   nuvtest::PumpRounds();
   EXPECT_EQ(Frame().TableWindows().size(), before + 1);
   test::ChooseQuestion(m_single);
-  platform::ui::SendCommand(Frame(), kAnswersByQuestionCommand);
+  EXPECT_TRUE(FromMenu(kAnswersByQuestionCommand)) << kAnswersByQuestionCommand;
   nuvtest::PumpRounds();
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Frame().TableWindows().size(), before + 2);
@@ -1157,7 +1157,7 @@ TEST_F(OuvWindows, ToolWordLibraryDialog) {
         EXPECT_TRUE(user.WaitClosed());
       },
       COuvToolWordsDlg::IDD);
-  platform::ui::SendCommand(Frame(), 32858);
+  EXPECT_TRUE(FromMenu(32858)) << 32858;
   nuvtest::PumpRounds();
   EXPECT_TRUE(prompter.PendingAnswers().empty());
   std::vector<std::string> library;

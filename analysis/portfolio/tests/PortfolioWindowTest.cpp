@@ -34,14 +34,13 @@
 #include "analysis/portfolio/tests/PortfolioText.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/HelperProcess.h"
 #include "platform/ui/testing/TestPrompter.h"
 
 namespace zizuzoz {
 namespace {
 
-using platform::ui::QueryUpdate;
-using platform::ui::SendCommand;
 
 class PortfolioWindow : public CoffeeSample {
  protected:
@@ -83,6 +82,19 @@ class PortfolioWindow : public CoffeeSample {
     }
     return {};
   }
+  // A command of the portfolio's popup, a right click on its selected element.
+  bool FromPortfolioPopup(CDossierView& view, unsigned id) {
+    platform::ui::CMultiTree& tree = view.Tree();
+    const wxTreeItemId selected = tree.GetFirstSelectedItem();
+    if (!test::ClickTab(Frame(), view) || !selected.IsOk()) return false;
+    tree.EnsureVisible(selected);
+    nuvtest::PumpRounds(3);
+    wxRect rect;
+    if (!tree.GetBoundingRect(selected, rect, true)) return false;
+    Frame().Raise();
+    return nuvtest::CMenuUser().ChoosePopupId(tree, wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2),
+                                              platform::ui::WxId(id));
+  }
   void Select(CDossierView& view, const std::string& title) {
     const wxTreeItemId item = ItemOf(view, title);
     ASSERT_TRUE(item.IsOk()) << title;
@@ -112,12 +124,12 @@ class PortfolioWindow : public CoffeeSample {
     regionTitle = first->GetElement(1)->GetTitle();
     Select(a, sexTitle);
     TreeKeys(a, {{WXK_INSERT, 0}});
-    ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
-    ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+    ASSERT_TRUE(FromToolBar(CDossierView::kMoveUp));
+    ASSERT_TRUE(FromToolBar(CDossierView::kMoveUp));
     Select(a, sexTitle);
-    ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+    ASSERT_TRUE(FromPortfolioPopup(a, CDossierView::kMoveRight));
     Select(a, regionTitle);
-    ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+    ASSERT_TRUE(FromPortfolioPopup(a, CDossierView::kMoveRight));
     ASSERT_EQ(Shape(a), "0 Chapitre 1\n1 " + sexTitle + "\n1 " + regionTitle + "\n");
   }
   static void ExpectSameCells(const CTableau& a, const CTableau& b) {
@@ -171,7 +183,7 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
       },
       CCrossedTabDlg::IDD);
   const std::size_t tables = Frame().TableWindows().size();
-  ASSERT_TRUE(SendCommand(Frame(), 32789));
+  ASSERT_TRUE(FromMenu(32789));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(portfolioChosen);
   // No table window: the result is in a new portfolio, in front.
@@ -224,10 +236,9 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCountDlg::IDD);
-  ASSERT_TRUE(SendCommand(Frame(), 32771));
+  ASSERT_TRUE(FromMenu(32771));
   CTableauView* count = Frame().TableWindows().back();
-  ASSERT_TRUE(QueryUpdate(*count, CTableauView::kAddToPortfolio).m_enabled);
-  ASSERT_TRUE(SendCommand(*count, CTableauView::kAddToPortfolio));
+  ASSERT_TRUE(FromPopup(*count, CTableauView::kAddToPortfolio));
   ASSERT_EQ(portfolio->GetElementCount(), 2);
   const std::string countTitle = portfolio->GetElement(1)->GetTitle();
   EXPECT_EQ(countTitle, count->Table().m_title);
@@ -247,12 +258,12 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   nuvtest::PumpRounds(10);
   EXPECT_EQ(portfolio->GetElement(2)->GetTitle(), "Habitudes");
   // Up twice, then each table right under it.
-  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
-  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveUp));
+  ASSERT_TRUE(FromToolBar(CDossierView::kMoveUp));
+  ASSERT_TRUE(FromToolBar(CDossierView::kMoveUp));
   Select(*view, crossTitle);
-  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveRight));
+  ASSERT_TRUE(FromToolBar(CDossierView::kMoveRight));
   Select(*view, countTitle);
-  ASSERT_TRUE(SendCommand(Frame(), CDossierView::kMoveRight));
+  ASSERT_TRUE(FromToolBar(CDossierView::kMoveRight));
   const std::string shape = "0 Habitudes\n1 " + crossTitle + "\n1 " + countTitle + "\n";
   EXPECT_EQ(Shape(*view), shape);
   EXPECT_TRUE(portfolio->IsModified());
@@ -261,7 +272,7 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   // Save As, close, and "Open a Portfolio...": the same tree and cells.
   const std::string path = m_dir.File("habitudes.dos");
   nuvtest::Prompter().AnswerFile({path});
-  ASSERT_TRUE(SendCommand(Frame(), CDossierDoc::kSaveAs));
+  ASSERT_TRUE(FromMenu(CDossierDoc::kSaveAs));
   EXPECT_FALSE(portfolio->IsModified());
   ASSERT_TRUE(platform::files::FileExists(path));
   const CTableau before = *portfolio->GetElement(0)->GetTable();
@@ -269,8 +280,7 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   nuvtest::PumpRounds(5);
   EXPECT_FALSE(Portfolio());
   nuvtest::Prompter().AnswerFile({path});
-  ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kOpenPortfolio).m_enabled);
-  ASSERT_TRUE(SendCommand(Frame(), CMainFrame::kOpenPortfolio));
+  ASSERT_TRUE(FromMenu(CMainFrame::kOpenPortfolio));
   portfolio = Portfolio();
   ASSERT_TRUE(portfolio && portfolio->GetView());
   view = portfolio->GetView();
@@ -283,7 +293,7 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   // File > "Export to Ascii..." of menu 165 writes the tree's headings in order.
   const std::string text = m_dir.File("habitudes.txt");
   nuvtest::Prompter().AnswerFile({text});
-  ASSERT_TRUE(SendCommand(Frame(), CDossierDoc::kExportAscii));
+  ASSERT_TRUE(FromMenu(CDossierDoc::kExportAscii));
   std::string exported;
   ASSERT_TRUE(platform::files::ReadFile(text, exported));
   EXPECT_EQ(exported.rfind("Habitudes\r\n" + crossTitle + "\r\n", 0), 0u) << exported.substr(0, 80);
@@ -293,8 +303,7 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   // as numbers equal to the table's values at the presentation's decimals.
   const std::string book = m_dir.File("habitudes.xlsx");
   nuvtest::Prompter().AnswerFile({book});
-  ASSERT_TRUE(QueryUpdate(Frame(), CDossierDoc::kExportExcel).m_enabled);
-  ASSERT_TRUE(SendCommand(Frame(), CDossierDoc::kExportExcel));
+  ASSERT_TRUE(FromMenu(CDossierDoc::kExportExcel));
   const std::string cells = test::ReadWorkbookCells(book, m_dir.File("read.py"));
   if (!cells.empty()) {
     std::map<std::pair<int, int>, std::pair<std::string, std::string>> at;  // (row, column) -> (kind, text)
@@ -330,7 +339,6 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
   nuvtest::Prompter().AnswerMessage(IDOK);
   m_app->CreateSubPopulationPerResponse(*sex);
   Select(*view, "Habitudes");
-  ASSERT_TRUE(QueryUpdate(*view, CDossierView::kChangeSubPopulation).m_enabled);
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -344,7 +352,7 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSubPopulationDlg::IDD);
-  ASSERT_TRUE(SendCommand(*view, CDossierView::kChangeSubPopulation));
+  ASSERT_TRUE(FromPortfolioPopup(*view, CDossierView::kChangeSubPopulation));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(portfolio->IsModified());
   const CElementDossier* restricted = view->ElementOf(ItemOf(*view, crossTitle));
@@ -403,22 +411,21 @@ TEST_F(PortfolioWindow, WindowMenuListsAndActivatesTheOpenWindows) {
   for (int n = 2; n <= 8; ++n) numbered.push_back(table + " (" + std::to_string(n) + ")");
   EXPECT_EQ(std::vector<std::string>(titles.begin() + 1, titles.begin() + 9), numbered);
   // The menu as a user opens it.
-  wxMenuBar& bar = *Frame().GetMenuBar();
-  wxMenu* window = nullptr;
-  ASSERT_TRUE(bar.FindItem(platform::ui::WxId(CMainFrame::kCloseAll), &window) && window);
-  wxMenuEvent open(wxEVT_MENU_OPEN, 0, window);
-  Frame().GetEventHandler()->ProcessEvent(open);
   std::vector<std::string> listed;
-  for (wxMenuItem* item : window->GetMenuItems())
-    if (item->GetId() >= platform::ui::WxId(CMainFrame::kFirstWindow) &&
-        item->GetId() <= platform::ui::WxId(CMainFrame::kLastWindow))
-      listed.push_back(item->GetItemLabelText().utf8_string());
+  bool portfolioTicked = false;
+  for (unsigned i = 0; i < 11; ++i) {
+    const nuvtest::SShownItem item =
+        nuvtest::CMenuUser().ShowMenuId(Frame(), platform::ui::WxId(CMainFrame::kFirstWindow + i));
+    if (item.path.empty()) break;
+    listed.push_back(item.path.substr(item.path.rfind(" > ") + 3));
+    if (i == 9) portfolioTicked = item.checked;
+  }
   // The first nine by their number, the tenth by its title alone.
   std::vector<std::string> expected;
   for (std::size_t i = 0; i < titles.size(); ++i)
     expected.push_back(i < 9 ? std::to_string(i + 1) + " " + titles[i] : titles[i]);
   EXPECT_EQ(listed, expected);
-  EXPECT_TRUE(window->FindItem(platform::ui::WxId(CMainFrame::kFirstWindow + 9))->IsChecked());  // the portfolio, in front
+  EXPECT_TRUE(portfolioTicked);  // the portfolio, in front
   // The menu opened with the mouse over the portfolio, whose bar is its own:
   // "2" brings the first table to the front.
   ASSERT_EQ(tabs.GetSelection(), 9);
@@ -445,12 +452,11 @@ TEST_F(PortfolioWindow, WindowMenuListsAndActivatesTheOpenWindows) {
   nuvtest::PumpRounds(3);
   EXPECT_EQ(tabs.GetSelection(), 9);
   for (const auto& [item, page] : {std::pair{0u, 0u}, std::pair{3u, 3u}}) {
-    ASSERT_TRUE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + item).m_enabled);
-    ASSERT_TRUE(SendCommand(Frame(), CMainFrame::kFirstWindow + item));
+    ASSERT_TRUE(FromMenu(CMainFrame::kFirstWindow + item));
     nuvtest::PumpRounds(3);
     EXPECT_EQ(tabs.GetSelection(), static_cast<int>(page)) << item;
   }
-  EXPECT_FALSE(QueryUpdate(Frame(), CMainFrame::kFirstWindow + 10).m_enabled);
+  EXPECT_FALSE(test::OnTheBar(Frame(), CMainFrame::kFirstWindow + 10));
   nuvtest::Prompter().AnswerMessage(IDNO);
   ASSERT_TRUE(Portfolio() && m_app->ClosePortfolio(*Portfolio()));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
@@ -464,12 +470,12 @@ TEST_F(PortfolioWindow, CopyPasteAndDelete) {
   const std::string branch = "0 Chapitre 1\n1 " + sexTitle + "\n1 " + regionTitle + "\n";
   // Right under its previous sibling; again, with none, nothing moves; left puts it back.
   Select(a, regionTitle);
-  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  ASSERT_TRUE(FromPortfolioPopup(a, CDossierView::kMoveRight));
   const std::string deeper = "0 Chapitre 1\n1 " + sexTitle + "\n2 " + regionTitle + "\n";
   EXPECT_EQ(Shape(a), deeper);
-  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveRight));
+  ASSERT_TRUE(FromPortfolioPopup(a, CDossierView::kMoveRight));
   EXPECT_EQ(Shape(a), deeper);
-  ASSERT_TRUE(SendCommand(a, CDossierView::kMoveLeft));
+  ASSERT_TRUE(FromPortfolioPopup(a, CDossierView::kMoveLeft));
   EXPECT_EQ(Shape(a), branch);
 
   // The chapter and one of its tables selected: that table is copied once.
@@ -486,7 +492,7 @@ TEST_F(PortfolioWindow, CopyPasteAndDelete) {
   CDossierView& b = *second->GetView();
   TreeKeys(b, {{WXK_INSERT, 0}});
   b.Tree().SelectAll(false);
-  ASSERT_TRUE(QueryUpdate(b, CDossierView::kPaste).m_enabled);
+  ASSERT_TRUE(ShownEnabled(CDossierView::kPaste));
   TreeKeys(b, {{'V', wxMOD_CONTROL}});
   EXPECT_EQ(Shape(b), "0 Chapitre 1\n" + branch);
   const CElementDossier* pasted = b.ElementOf(ItemOf(b, regionTitle));
@@ -570,10 +576,9 @@ TEST_F(PortfolioWindow, CopyInOneZizuzozPasteInAnother) {
     ASSERT_TRUE(second && second->GetView());
     CDossierView& b = *second->GetView();
     b.Tree().SelectAll(false);
-    ASSERT_TRUE(QueryUpdate(b, CDossierView::kPaste).m_enabled);
-    // The other program's window holds the keyboard now: the Paste command as
-    // the menu sends it (its key is driven above).
-    ASSERT_TRUE(SendCommand(b, CDossierView::kPaste));
+    // The other program's window holds the keyboard now: Edit > Paste from
+    // the bar (its key is driven above).
+    ASSERT_TRUE(FromMenu(CDossierView::kPaste));
     EXPECT_EQ(second->GetElementCount(), 3);
     DossierRefs pasted;
     b.CollectElements(pasted, wxTreeItemId(), 0);

@@ -11,8 +11,13 @@
 #include "analysis/tablewindow/GaugeDlg.h"
 #include "analysis/tables/Presentations.h"
 #include "platform/files/Files.h"
+#include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
+
+extern const char* const kCommands_zizuzoz_en;
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
@@ -86,25 +91,39 @@ TEST_F(TableauViewTest, FixedWidthsIgnoreTheWindowWidth) {
   EXPECT_GT(m_view->GetLayout().columnEdges.back().second, narrow);
 }
 
+// The window's popup (menu 164), opened by a right click in the table.
+bool FromPopup(CTableauView& view, unsigned id) {
+  view.GetParent()->Raise();
+  nuvtest::PumpRounds();
+  return nuvtest::CMenuUser().ChoosePopupId(view, wxPoint(60, 60), platform::ui::WxId(id));
+}
+
 TEST_F(TableauViewTest, ExportsThroughTheSaveDialog) {
+  platform::strings::ClearCommandTables();
+  std::string error;
+  ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error))
+      << error;
   const std::string text = m_dir.File("t.txt"), rtf = m_dir.File("t.rtf");
   nuvtest::Prompter().AnswerFile({text});
-  ASSERT_TRUE(m_view->ExportText());
+  ASSERT_TRUE(FromPopup(*m_view, CTableauView::kTextExport));
   std::string content;
   ASSERT_TRUE(platform::files::ReadFile(text, content));
   EXPECT_TRUE(content.starts_with("Brands by age\nBase : 120\n")) << content;
   EXPECT_NE(content.find("\n\tUnder 35\t\tOver 35\t\n"), std::string::npos) << content;
   EXPECT_NE(content.find("Café {noir}\t200\t201\t202\t203\n"), std::string::npos) << content;
   nuvtest::Prompter().AnswerFile({rtf});
-  ASSERT_TRUE(m_view->ExportWord());
+  ASSERT_TRUE(FromPopup(*m_view, CTableauView::kWordExport));
   ASSERT_TRUE(platform::files::ReadFile(rtf, content));
   EXPECT_NE(content.find("Caf\\u233? \\{noir\\}\\cell"), std::string::npos);
   EXPECT_NE(content.find("\\paperw11907"), std::string::npos);
+  // Cancelled: nothing written.
+  ASSERT_TRUE(platform::files::RemoveFile(text));
   nuvtest::Prompter().AnswerFile({});
-  EXPECT_FALSE(m_view->ExportText());
+  ASSERT_TRUE(FromPopup(*m_view, CTableauView::kTextExport));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(platform::files::PathExists(text));
   // The spreadsheet export from the window's command.
   const std::string workbook = m_dir.File("t.xlsx");
-  EXPECT_TRUE(platform::ui::QueryUpdate(*m_view, CTableauView::kExcelExport).m_enabled);
   nuvtest::Prompter().AnswerFile({workbook});
   // The progress window is up while the cells are written, its bar rising;
   // the user cannot close it; it is gone once the export ends.
@@ -118,7 +137,7 @@ TEST_F(TableauViewTest, ExportsThroughTheSaveDialog) {
     EXPECT_GE(gauge.GetBarPosition(), lastPosition);
     lastPosition = gauge.GetBarPosition();
   };
-  EXPECT_TRUE(platform::ui::SendCommand(*m_view, CTableauView::kExcelExport));
+  EXPECT_TRUE(FromPopup(*m_view, CTableauView::kExcelExport));
   m_view->m_onExportProgress = nullptr;
   EXPECT_GT(steps, 0);
   EXPECT_TRUE(stayed);
@@ -126,6 +145,7 @@ TEST_F(TableauViewTest, ExportsThroughTheSaveDialog) {
   for (wxWindow* top : wxTopLevelWindows) EXPECT_NE(top, shown);
   ASSERT_TRUE(platform::files::ReadFile(workbook, content));
   EXPECT_TRUE(content.starts_with("PK"));
+  platform::strings::ClearCommandTables();
 }
 
 // CGaugeDlg: the bar between the bounds, nothing when they are equal.

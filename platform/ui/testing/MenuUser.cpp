@@ -557,6 +557,14 @@ SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId) {
     // may rename the item.
     if (!OpenFromBar(*menu)) return shown;
     wxWeakRef<wxMenu> alive(menu);
+    // Opening may have filled the menu again (a window list): its items
+    // are looked up anew.
+    chain.clear();
+    if (!ChainTo(*menu, wxId, chain)) {
+      CloseBar(*menu);
+      PumpRounds();
+      return shown;
+    }
     std::string path = title;
     bool open = true;
     for (std::size_t i = 0; i + 1 < chain.size() && open; ++i) {
@@ -657,6 +665,37 @@ void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string&
     if (row.why.empty()) ADD_FAILURE() << table << ": " << row.path << " says not why it is " << (row.on ? "on" : "off");
   }
   for (const std::string& difference : Differences(shown, expected)) ADD_FAILURE() << table << ": " << difference;
+}
+
+}  // namespace nuvtest
+
+namespace nuvtest {
+
+bool CMenuUser::ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered) {
+  bool chosen = false, greyed = false;
+  // As ChoosePopupItem: a choice that did not take is asked for again. A
+  // greyed item is not.
+  for (int attempt = 0; attempt < 3 && !chosen && !greyed; ++attempt) {
+    WithPopup(window, at, [&](wxMenu& menu) {
+      std::vector<wxMenuItem*> chain;
+      if (!ChainTo(menu, wxId, chain)) return;
+      // Labels read now: the popup's updates have run.
+      std::vector<std::string> parts;
+      for (wxMenuItem* item : chain) parts.push_back(Label(*item));
+      for (wxMenuItem* item : chain) greyed = greyed || !Gtk().sensitive(item->GetMenuItem());
+      if (!greyed) chosen = Choose(menu, parts, 0, hovered);
+    });
+    PumpRounds();
+  }
+  return chosen;
+}
+
+SShownItem CMenuUser::ShowPopupId(wxWindow& window, wxPoint at, int wxId) {
+  SShownItem found;
+  const unsigned id = platform::ui::CommandId(wxId);
+  for (const SShownItem& item : ReadPopup(window, at))
+    if (!item.submenu && item.id == id) found = item;
+  return found;
 }
 
 }  // namespace nuvtest
