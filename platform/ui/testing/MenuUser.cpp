@@ -472,6 +472,23 @@ bool CMenuUser::ChoosePopupItem(wxWindow& window, wxPoint at, const std::string&
   return chosen;
 }
 
+namespace {
+bool PathTo(wxMenu& menu, int wxId, const std::string& prefix, std::string& path);
+}  // namespace
+
+bool CMenuUser::ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered) {
+  bool chosen = false, found = true;
+  for (int attempt = 0; attempt < 3 && !chosen && found; ++attempt) {
+    WithPopup(window, at, [&](wxMenu& menu) {
+      std::string path;
+      found = PathTo(menu, wxId, "", path);
+      chosen = found && Choose(menu, Split(path), 0, hovered);
+    });
+    PumpRounds();
+  }
+  return chosen;
+}
+
 std::vector<SShownItem> CMenuUser::ReadMenuBar(wxFrame& frame) {
   std::vector<SShownItem> items;
   if (!Gtk().Ok()) return items;

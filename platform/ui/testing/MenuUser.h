@@ -54,6 +54,10 @@ class CMenuUser {
   // menu of the path open and the pointer on the last item, before the click.
   bool ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path,
                        const std::function<void()>& hovered = {});
+  // The item of toolkit id `wxId` of the popup a right click at `at` opens,
+  // chosen as ChoosePopupItem does (found by id: its label may follow the
+  // state). False when the popup holds no such item or it is greyed.
+  bool ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered = {});
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
   // The item of the frame's bar with toolkit id `wxId`, chosen as
