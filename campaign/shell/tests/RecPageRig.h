@@ -209,6 +209,20 @@ inline wxPoint CellPoint(CWaveGridCtrl& g, int row, int column) {
   return {x, y};
 }
 
+// A left click on a cell with the pointer, a modifier key held down if asked.
+inline void ClickCell(CWaveGridCtrl& g, int row, int column, int modifier = 0) {
+  const wxPoint at = g.GetGridWindow()->ClientToScreen(CellPoint(g, row, column));
+  wxUIActionSimulator hand;
+  hand.MouseMove(at - wxPoint(1, 0));
+  nuvtest::PumpRounds(2);
+  hand.MouseMove(at);
+  nuvtest::PumpRounds(2);
+  if (modifier) hand.KeyDown(modifier);
+  hand.MouseClick();
+  if (modifier) hand.KeyUp(modifier);
+  nuvtest::PumpRounds(3);
+}
+
 // A key pressed on the keyboard with `window` holding the focus (the test
 // display gives keys to the window under the pointer).
 inline void PressKey(wxWindow& window, int key, int modifiers = 0) {

@@ -565,6 +565,10 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
   rig.ShowReconciliation(2);
   nuvra_wave::CQuestion* age = rig.C().FindQuestionByShortcut("AGE");
   ASSERT_TRUE(age);
+  // EXTRA's decimals differ from its source too: a second part for a second run.
+  rig.C().FindQuestionByShortcut("EXTRA")->Decimals += 7;
+  rig.Right().RefreshDifferences();
+  nuvtest::PumpRounds(2);
   const tide::CampaignDiffsWaveEntry* entry = rig.Page().GetWaveDiffs();
   ASSERT_TRUE(entry && entry->questionDiffs.count({age->QuestionID, 4}));
   ASSERT_TRUE(rig.ToolShows(tide::ID_FIX_ALL_DIFFERENCES));
@@ -587,7 +591,14 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
         for (long row = 0; row + 1 < questions.GetRowCount(); ++row)
           EXPECT_GE(std::stoi(questions.GetItemText(row, 2).ToStdString()),
                     std::stoi(questions.GetItemText(row + 1, 2).ToStdString()));
-        EXPECT_EQ(questions.GetItemText(0, 1), "Long captions");
+        long longCaptions = -1, decimals = -1;
+        for (long row = 0; row < questions.GetRowCount(); ++row) {
+          if (questions.GetItemText(row, 1) == "Long captions") longCaptions = row;
+          else if (questions.GetItemText(row, 2) != "0") decimals = row;
+        }
+        ASSERT_GE(longCaptions, 0);
+        ASSERT_GE(decimals, 0) << "EXTRA's decimals are counted";
+        EXPECT_LT(std::max(longCaptions, decimals), 2) << "the two parts with a count come first";
         EXPECT_TRUE(questions.IsChecked(0) && responses.IsChecked(0));
         EXPECT_TRUE(dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
         // Every box cleared through the headers: nothing left to update.
@@ -598,18 +609,21 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
         }
         EXPECT_FALSE(dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
         // The long captions alone ticked again.
-        const wxRect box = questions.GetCheckRect(0);
-        ClickAt(questions, box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
-        ASSERT_TRUE(nuvtest::PumpUntil([&] { return questions.IsChecked(0); }));
+        auto tick = [&](long row) {
+          const wxRect box = questions.GetCheckRect(row);
+          ClickAt(questions, box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return questions.IsChecked(row); }));
+        };
+        tick(longCaptions);
         ASSERT_TRUE(nuvtest::PumpUntil(
             [&] { return dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled(); }));
         ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_UPDATE));
         ASSERT_TRUE(nuvtest::PumpUntil([&] { return !dialog.GetReportPage().empty(); }));
-        EXPECT_EQ(questions.GetItemText(0, 2), "0") << "the count follows the update";
+        EXPECT_EQ(questions.GetItemText(longCaptions, 2), "0") << "the count follows the update";
         EXPECT_FALSE(dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
-        // A second run from the other parts: its section comes below.
         const std::string firstRun = dialog.GetReportPage();
-        for (long row = 1; row < questions.GetRowCount(); ++row) questions.SetChecked(row, true);
+        // A second run from the decimals: its section comes below.
+        tick(decimals);
         ASSERT_TRUE(nuvtest::PumpUntil(
             [&] { return dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled(); }));
         ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_UPDATE));
