@@ -362,10 +362,13 @@ void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int colu
   if (row != grid.GetFocusRow() || column != grid.GetFocusColumn()) grid.SetFocusCell(row, column);
   wxMenu menu;
   if (!BuildCellMenu(&grid == m_questionGrid, row, menu)) return;
-  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-    RunCellCommand(platform::ui::CommandId(event.GetId()));
-  });
-  ShowPopup(menu);
+  // The command runs once the popup is down: a dialog it opens from inside
+  // the popup's own loop, with the popup's pointer grab still held, never
+  // gets the keyboard.
+  unsigned chosen = 0;
+  menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& event) { chosen = platform::ui::CommandId(event.GetId()); });
+  PopupMenu(&menu);
+  if (chosen) RunCellCommand(chosen);
 }
 
 }  // namespace tide

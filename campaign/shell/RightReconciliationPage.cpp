@@ -371,17 +371,10 @@ void CRightReconciliationPage::OnHeaderMenu(CWaveGridCtrl& grid, int, int) {
     return;
   for (wxMenuItem* item : menu.GetMenuItems())
     if (item->IsCheckable()) item->Check(IsDisplayOptionOn(platform::ui::CommandId(item->GetId())));
-  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-    RunDisplayCommand(platform::ui::CommandId(event.GetId()));
-  });
-  ShowPopup(menu);
-}
-
-void CRightReconciliationPage::ShowPopup(wxMenu& menu) {
-  if (popupMenu)
-    popupMenu(menu);
-  else
-    PopupMenu(&menu);
+  unsigned chosen = 0;
+  menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& event) { chosen = platform::ui::CommandId(event.GetId()); });
+  PopupMenu(&menu);
+  if (chosen) RunDisplayCommand(chosen);
 }
 
 // ---- Row lookups ----

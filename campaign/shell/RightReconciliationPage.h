@@ -201,9 +201,6 @@ class CRightReconciliationPage : public wxPanel {
   SPageCommandFactory& CommandFactory() { return m_factory; }
   // One entry of a cell menu, as if chosen there; false for another id.
   bool RunCellCommand(unsigned id);
-  // Where the page's pop-up menus open; tests put a chooser in its place.
-  std::function<void(wxMenu&)> popupMenu;
-  void ShowPopup(wxMenu& menu);
   // The context menu of a data cell's row, its entries' states set.
   bool BuildCellMenu(bool questions, int row, wxMenu& menu) const;
 

@@ -4,6 +4,7 @@
 // wave inheriting from the first, a second volume aligned to the wave's main
 // volume, and the source page's refusals (a long name, duplicated shortcuts).
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -166,26 +167,30 @@ struct SRig {
   // The command of id `id` chosen from the popup a right click on the
   // tree's selected item opens: false when it is not there or greyed.
   bool FromTreePopup(unsigned id) {
+    wxPoint at;
+    const nuvtest::SShownItem item = TreePopupShows(id, &at);
+    if (!item.enabled) return false;
+    const bool chosen = nuvtest::CMenuUser().ChoosePopupItem(frame->GetCampaignTree()->Tree(), at, item.path);
+    nuvtest::PumpRounds();
+    return chosen;
+  }
+  // The entry of id `id` as the popup on the tree's selected item shows it
+  // (an empty path when it is not there); the popup is closed unchosen.
+  nuvtest::SShownItem TreePopupShows(unsigned id, wxPoint* where = nullptr) {
     wxTreeCtrl& tree = frame->GetCampaignTree()->Tree();
-    if (!tree.GetSelection().IsOk()) return false;
+    if (!tree.GetSelection().IsOk()) return {};
     // Without a window manager a report window opens over the frame's
     // corner: the frame is brought up first, as a user clicks it.
     frame->Raise();
     tree.EnsureVisible(tree.GetSelection());
     nuvtest::PumpRounds();
     wxRect r;
-    if (!tree.GetBoundingRect(tree.GetSelection(), r, true)) return false;
+    if (!tree.GetBoundingRect(tree.GetSelection(), r, true)) return {};
     const wxPoint at(r.x + r.width / 2, r.y + r.height / 2);
-    nuvtest::CMenuUser user;
-    const std::vector<nuvtest::SShownItem> shown = user.ReadPopup(tree, at);
-    for (const nuvtest::SShownItem& item : shown)
-      if (item.id == id) {
-        if (!item.enabled) return false;
-        const bool chosen = user.ChoosePopupItem(tree, at, item.path);
-        nuvtest::PumpRounds();
-        return chosen;
-      }
-    return false;
+    if (where) *where = at;
+    for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadPopup(tree, at))
+      if (item.id == id) return item;
+    return {};
   }
   // The wave's popup: its Add New Volume.
   bool AddVolumeFromMenu(std::int32_t waveID) {
@@ -626,11 +631,9 @@ TEST(NewWaveFromTree, TheCampaignAndWaveMenusAddWaves) {
   SRig rig;
   tide::CLeftView& tree = *rig.frame->GetCampaignTree();
   const auto menuEntry = [&](std::string& label) {
-    wxMenu menu;
-    if (!tree.BuildContextMenu(tree.Tree().GetSelection(), menu)) return false;
-    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_ADD_NEW_WAVE));
-    label = item ? item->GetItemLabelText().ToStdString() : "";
-    return item && item->IsEnabled();
+    const nuvtest::SShownItem item = rig.TreePopupShows(tide::ID_ADD_NEW_WAVE);
+    label = item.path;
+    return item.enabled;
   };
   // Answers the dialog: a name, then OK or Escape.
   const auto answer = [&](const std::string& name, bool ok, bool picture = false) {
@@ -795,12 +798,7 @@ TEST(TreeCommands, VolumeAndWaveCommandsWithTheirStatesAndUndo) {
   const std::int32_t paris = addVolume("Paris");
   const std::int32_t lyon = addVolume("Lyon");
   tree.RebuildTree();
-  const auto enabled = [&](unsigned id) {
-    wxMenu menu;
-    if (!tree.BuildContextMenu(tree.Tree().GetSelection(), menu)) return false;
-    wxMenuItem* item = menu.FindItem(ui::WxId(id));
-    return item && item->IsEnabled();
-  };
+  const auto enabled = [&](unsigned id) { return rig.TreePopupShows(id).enabled; };
   // Not reconciled yet: no new wave from the campaign, no unreconcile.
   tree.SelectCampaign(true);
   EXPECT_FALSE(enabled(tide::ID_ADD_NEW_WAVE));
@@ -1086,10 +1084,6 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
   };
   const auto reconcile = [&](std::int32_t waveID) {
     tree.SelectWave(waveID, true);
-    wxMenu menu;
-    ASSERT_TRUE(tree.BuildContextMenu(tree.Tree().GetSelection(), menu));
-    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_RECONCILE_QUESTIONS));
-    ASSERT_TRUE(item && item->IsEnabled());
     // Once the campaign holds questions, no caption library for this run.
     if (rig.C().Questions.size() > 1)
       nuvtest::Prompter().AnswerMessage(IDNO, "Do you want to apply a caption library during reconciliation?");
@@ -1197,11 +1191,14 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
       },
       tide::CQuestionDiffsDlg::IDD);
   {
-    wxMenu menu;
-    ASSERT_TRUE(page.BuildCellMenu(true, fixedRow, menu));
-    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_VIEW_QUESTION_DIFFERENCES));
-    ASSERT_TRUE(item && item->IsEnabled());
-    ASSERT_TRUE(page.RunCellCommand(tide::ID_VIEW_QUESTION_DIFFERENCES));
+    // A right click on the row's campaign cell, the entry chosen from its menu.
+    grid.MakeCellVisible(fixedRow, 4);
+    nuvtest::PumpRounds(2);
+    const wxRect cell = grid.CellToRect(fixedRow, 4);
+    wxPoint at;
+    grid.CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*grid.GetGridWindow(), at,
+                                                   ui::WxId(tide::ID_VIEW_QUESTION_DIFFERENCES)));
     nuvtest::PumpRounds(3);
   }
   EXPECT_EQ(c.FindQuestion(sucreID)->Shortcut, "SUCRAGE");
@@ -1218,7 +1215,12 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
                    diff.first))
       fixable.insert(key.first);
   ASSERT_FALSE(fixable.empty()) << "the second wave differs from the first";
-  ASSERT_TRUE(ui::QueryUpdate(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES).m_enabled);
+  // The reconciliation tool bar's button, as drawn and clicked.
+  wxAuiToolBar& bar = *rig.frame->GetToolBar(283);
+  bool fixAllShown = false;
+  for (const nuvtest::SShownItem& tool : nuvtest::CMenuUser().ReadToolBar(bar, ""))
+    if (tool.id == tide::ID_FIX_ALL_DIFFERENCES) fixAllShown = tool.enabled;
+  ASSERT_TRUE(fixAllShown);
   const int beforeFixAll = rig.core.GetUndoCount();
   std::string fixReport;
   nuvtest::Prompter().AnswerDialog(
@@ -1233,7 +1235,8 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
         EXPECT_TRUE(user.WaitClosed());
       },
       tide::CFixAllDlg::IDD);
-  ASSERT_TRUE(ui::SendCommand(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES));
+  rig.frame->Raise();
+  ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(bar, ui::WxId(tide::ID_FIX_ALL_DIFFERENCES)));
   nuvtest::PumpRounds(3);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_NE(fixReport.find("Updating differences for wave &quot;Wave 2&quot;"), std::string::npos);
@@ -1309,7 +1312,8 @@ TEST(CampaignJourney, ThreeSampleWavesBuiltReconciledFixedAndReadBack) {
           EXPECT_TRUE(user.WaitClosed());
         },
         tide::CDuplicateQuestionsReportDlg::IDD);
-    ASSERT_TRUE(ui::SendCommand(*rig.frame, ui::ID_FILE_SAVE_AS));
+    ASSERT_EQ(nuvtest::MenuPath(*rig.frame, ui::WxId(ui::ID_FILE_SAVE_AS)), "File > Save As...");
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*rig.frame, ui::WxId(ui::ID_FILE_SAVE_AS)));
     nuvtest::PumpRounds(3);
     EXPECT_NE(report.find("SUCRAGE"), std::string::npos) << report;
     EXPECT_EQ(std::filesystem::exists(saved), button == IDOK);

@@ -68,11 +68,10 @@ struct CFrameRig {
     key.m_controlDown = true;
     return key;
   }
-  // What the toolkit tells the frame when the user opens the File menu.
+  // The File menu opened from the bar with the pointer, then closed: its
+  // recent entries are then as it showed them.
   void OpenFileMenu() const {
-    wxMenuEvent open(wxEVT_MENU_OPEN, 0, frame->GetMenuBar()->GetMenu(0));
-    open.SetEventObject(frame);
-    frame->ProcessWindowEvent(open);
+    EXPECT_FALSE(nuvtest::CMenuUser().ShowMenuId(*frame, platform::ui::WxId(platform::ui::ID_FILE_SAVE_AS)).path.empty());
   }
   std::vector<std::string> FileMenuLabels() const {
     std::vector<std::string> labels;
@@ -394,9 +393,11 @@ TEST(MainFrame, ARecentFileEntryOpensItsCampaign) {
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide");
   EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
-  platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_MRU_FILE1 + 1);  // no such entry shows
-  rig.Pump();
-  EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide") << "an entry without a file does nothing";
+  // One file, one entry: the menu offers no second.
+  rig.OpenFileMenu();
+  EXPECT_EQ(rig.FileMenuLabels().size(), 1u);
+  EXPECT_TRUE(nuvtest::MenuPath(*rig.frame, platform::ui::WxId(platform::ui::ID_FILE_MRU_FILE1 + 1)).empty());
+  EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide");
 }
 
 TEST(MainFrame, TheOptionsToolbarChoosesGlobalOrLocalOptions) {

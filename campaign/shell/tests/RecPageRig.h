@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/aui/auibar.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +44,7 @@
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace recrig {
@@ -128,19 +132,129 @@ struct SRecRig {
     return {};
   }
 
+  // Where the pointer goes on an item of the campaign tree.
+  wxPoint TreePoint(const wxTreeItemId& item) {
+    wxTreeCtrl& tree = Tree().Tree();
+    tree.EnsureVisible(item);
+    wxRect r;
+    EXPECT_TRUE(tree.GetBoundingRect(item, r, true));
+    return r.GetPosition() + wxPoint(8, r.height / 2);
+  }
+  // A right click on a tree item and the command chosen from its menu with
+  // the pointer; false when the menu lacks it or shows it greyed.
+  bool ChooseFromTree(const wxTreeItemId& item, unsigned id) {
+    if (!item.IsOk()) return false;
+    frame->Raise();
+    const bool chosen = nuvtest::CMenuUser().ChoosePopupId(Tree().Tree(), TreePoint(item), platform::ui::WxId(id));
+    nuvtest::PumpRounds(3);
+    return chosen;
+  }
   // What a user does: select the wave, open its menu, take Show Reconciliation.
   void ShowReconciliation(std::int32_t waveID) {
     const wxTreeItemId item = WaveItem(waveID);
     ASSERT_TRUE(item.IsOk());
     Tree().Tree().SelectItem(item);
-    wxMenu menu;
-    ASSERT_TRUE(Tree().BuildContextMenu(item, menu));
-    wxMenuItem* show = menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION));
-    ASSERT_TRUE(show && show->IsEnabled());
-    Tree().RunCommand(tide::ID_SHOW_RECONCILIATION);
+    ASSERT_TRUE(ChooseFromTree(item, tide::ID_SHOW_RECONCILIATION));
+  }
+  // The frame's bar: an item as its opened menu shows it, and chosen.
+  bool BarShows(unsigned id) {
+    const nuvtest::SShownItem shown = nuvtest::CMenuUser().ShowMenuId(*frame, platform::ui::WxId(id));
+    EXPECT_FALSE(shown.path.empty()) << id << " is on no menu of the bar";
+    return shown.enabled;
+  }
+  bool ChooseFromBar(unsigned id) {
+    const bool chosen = nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(id));
     nuvtest::PumpRounds(3);
+    return chosen;
+  }
+  // Every command the bar's menus and the reconciliation tool bar show, and
+  // whether it shows enabled (a command on both: as both show it).
+  std::map<unsigned, bool> ShownCommands() {
+    frame->Raise();
+    nuvtest::PumpRounds();
+    nuvtest::CMenuUser user;
+    std::map<unsigned, bool> shown;
+    for (const nuvtest::SShownItem& item : user.ReadMenuBar(*frame))
+      if (item.id) shown[item.id] = item.enabled;
+    for (const nuvtest::SShownItem& tool : user.ReadToolBar(RecBar(), "")) {
+      const auto [at, fresh] = shown.emplace(tool.id, tool.enabled);
+      EXPECT_TRUE(fresh || at->second == tool.enabled) << tool.id << " shows otherwise on the menu and the tool";
+    }
+    return shown;
+  }
+  // The reconciliation tool bar: a tool as drawn, and clicked.
+  wxAuiToolBar& RecBar() { return *frame->GetToolBar(283); }
+  bool ToolShows(unsigned id) {
+    for (const nuvtest::SShownItem& tool : nuvtest::CMenuUser().ReadToolBar(RecBar(), ""))
+      if (tool.id == id) return tool.enabled;
+    ADD_FAILURE() << id << " is not on the reconciliation tool bar";
+    return false;
+  }
+  bool ClickTool(unsigned id) {
+    frame->Raise();
+    const bool clicked = nuvtest::CMenuUser().ClickToolId(RecBar(), platform::ui::WxId(id));
+    nuvtest::PumpRounds(3);
+    return clicked;
   }
 };
+
+// The middle of a grid cell in the grid window's coordinates, the cell
+// scrolled into view first.
+inline wxPoint CellPoint(CWaveGridCtrl& g, int row, int column) {
+  g.MakeCellVisible(row, column);
+  nuvtest::PumpRounds(2);
+  const wxRect rect = g.CellToRect(row, column);
+  int x = 0, y = 0;
+  g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+  return {x, y};
+}
+
+// A left click on a cell with the pointer, a modifier key held down if asked.
+inline void ClickCell(CWaveGridCtrl& g, int row, int column, int modifier = 0) {
+  const wxPoint at = g.GetGridWindow()->ClientToScreen(CellPoint(g, row, column));
+  wxUIActionSimulator hand;
+  hand.MouseMove(at - wxPoint(1, 0));
+  nuvtest::PumpRounds(2);
+  hand.MouseMove(at);
+  nuvtest::PumpRounds(2);
+  if (modifier) hand.KeyDown(modifier);
+  hand.MouseClick();
+  if (modifier) hand.KeyUp(modifier);
+  nuvtest::PumpRounds(3);
+}
+
+// A key pressed on the keyboard with `window` holding the focus (the test
+// display gives keys to the window under the pointer).
+inline void PressKey(wxWindow& window, int key, int modifiers = 0) {
+  wxUIActionSimulator hand;
+  hand.MouseMove(window.ClientToScreen(wxPoint(4, 4)));
+  window.SetFocus();
+  nuvtest::PumpRounds(3);
+  hand.Char(key, modifiers);
+  nuvtest::PumpRounds(3);
+}
+
+// A cell's menu as a right click opens it: each command's id and whether it
+// shows enabled.
+using CellMenu = std::map<unsigned, bool>;
+inline CellMenu ReadCellMenu(CWaveGridCtrl& g, int row, int column) {
+  CellMenu shown;
+  for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadPopup(*g.GetGridWindow(), CellPoint(g, row, column)))
+    if (item.id) shown[item.id] = item.enabled;
+  nuvtest::PumpRounds(2);
+  return shown;
+}
+inline bool EntryEnabled(const CellMenu& menu, unsigned id) {
+  const auto it = menu.find(id);
+  return it != menu.end() && it->second;
+}
+// A right click on a cell and `id` chosen from its menu with the pointer.
+inline bool ChooseFromCell(CWaveGridCtrl& g, int row, int column, unsigned id) {
+  const bool chosen =
+      nuvtest::CMenuUser().ChoosePopupId(*g.GetGridWindow(), CellPoint(g, row, column), platform::ui::WxId(id));
+  nuvtest::PumpRounds(3);
+  return chosen;
+}
 
 inline constexpr tide::Colour kRemovedBackground = 0xC8C8C8;
 

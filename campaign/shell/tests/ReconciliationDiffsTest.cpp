@@ -530,14 +530,7 @@ TEST(ReconciliationDiffs, TheQuestionDifferencesDialogChangesTheCampaignQuestion
         EXPECT_TRUE(user.WaitClosed());
       },
       tide::CQuestionDiffsDlg::IDD);
-  {
-    wxMenu menu;
-    ASSERT_TRUE(rig.Page().BuildCellMenu(true, row, menu));
-    wxMenuItem* item = menu.FindItem(platform::ui::WxId(tide::ID_VIEW_QUESTION_DIFFERENCES));
-    ASSERT_TRUE(item && item->IsEnabled());
-    ASSERT_TRUE(rig.Page().RunCellCommand(tide::ID_VIEW_QUESTION_DIFFERENCES));
-    nuvtest::PumpRounds(3);
-  }
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.Q(), row, 4, tide::ID_VIEW_QUESTION_DIFFERENCES));
   EXPECT_NE(std::find(names.begin(), names.end(), "Decimals"), names.end());
   EXPECT_EQ(statusAfterTyping, "Changed");
   EXPECT_EQ(source, std::to_string(decimals));
@@ -572,9 +565,13 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
   rig.ShowReconciliation(2);
   nuvra_wave::CQuestion* age = rig.C().FindQuestionByShortcut("AGE");
   ASSERT_TRUE(age);
+  // EXTRA's decimals differ from its source too: a second part for a second run.
+  rig.C().FindQuestionByShortcut("EXTRA")->Decimals += 7;
+  rig.Right().RefreshDifferences();
+  nuvtest::PumpRounds(2);
   const tide::CampaignDiffsWaveEntry* entry = rig.Page().GetWaveDiffs();
   ASSERT_TRUE(entry && entry->questionDiffs.count({age->QuestionID, 4}));
-  ASSERT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES).m_enabled);
+  ASSERT_TRUE(rig.ToolShows(tide::ID_FIX_ALL_DIFFERENCES));
   const std::string before = rtest::Dump(rig.C());
   const int undoCount = rig.core.GetUndoCount();
   nuvtest::CTempFolder folder;
@@ -594,7 +591,14 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
         for (long row = 0; row + 1 < questions.GetRowCount(); ++row)
           EXPECT_GE(std::stoi(questions.GetItemText(row, 2).ToStdString()),
                     std::stoi(questions.GetItemText(row + 1, 2).ToStdString()));
-        EXPECT_EQ(questions.GetItemText(0, 1), "Long captions");
+        long longCaptions = -1, decimals = -1;
+        for (long row = 0; row < questions.GetRowCount(); ++row) {
+          if (questions.GetItemText(row, 1) == "Long captions") longCaptions = row;
+          else if (questions.GetItemText(row, 2) != "0") decimals = row;
+        }
+        ASSERT_GE(longCaptions, 0);
+        ASSERT_GE(decimals, 0) << "EXTRA's decimals are counted";
+        EXPECT_LT(std::max(longCaptions, decimals), 2) << "the two parts with a count come first";
         EXPECT_TRUE(questions.IsChecked(0) && responses.IsChecked(0));
         EXPECT_TRUE(dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
         // Every box cleared through the headers: nothing left to update.
@@ -605,18 +609,25 @@ TEST(FixAllDlg, UpdatesTheTickedPartsReportsEachRunAndUndoesAsOneGroup) {
         }
         EXPECT_FALSE(dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
         // The long captions alone ticked again.
-        const wxRect box = questions.GetCheckRect(0);
-        ClickAt(questions, box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
-        ASSERT_TRUE(nuvtest::PumpUntil([&] { return questions.IsChecked(0); }));
+        auto tick = [&](long row) {
+          const wxRect box = questions.GetCheckRect(row);
+          ClickAt(questions, box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return questions.IsChecked(row); }));
+        };
+        tick(longCaptions);
         ASSERT_TRUE(nuvtest::PumpUntil(
             [&] { return dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled(); }));
         ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_UPDATE));
         ASSERT_TRUE(nuvtest::PumpUntil([&] { return !dialog.GetReportPage().empty(); }));
-        EXPECT_EQ(questions.GetItemText(0, 2), "0") << "the count follows the update";
+        EXPECT_EQ(questions.GetItemText(longCaptions, 2), "0") << "the count follows the update";
         EXPECT_FALSE(dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled());
-        // A second run from the other parts: its section comes below.
-        for (long row = 1; row < questions.GetRowCount(); ++row) questions.SetChecked(row, true);
-        dialog.SendCommand(tide::CFixAllDlg::IDC_UPDATE);
+        const std::string firstRun = dialog.GetReportPage();
+        // A second run from the decimals: its section comes below.
+        tick(decimals);
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return dialog.GetDlgItem(tide::CFixAllDlg::IDC_UPDATE)->IsEnabled(); }));
+        ASSERT_TRUE(user.Click(tide::CFixAllDlg::IDC_UPDATE));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog.GetReportPage() != firstRun; }));
         page = dialog.GetReportPage();
         nuvtest::PumpRounds(20);
         nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-fix-all-dialog");
@@ -670,19 +681,19 @@ TEST(ReconciliationEdit, CopyAndSelectAllActOnTheFocusedGridOnly) {
   rig.BuildReconciledCampaign();
   rig.ShowReconciliation(2);
   CWaveGridCtrl& grid = rig.Q();
-  // The focus on the campaign tree: neither grid has it.
-  rig.Tree().Tree().SetFocus();
-  nuvtest::PumpRounds(3);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_EDIT_SELECT_ALL).m_enabled);
-  EXPECT_FALSE(rig.Right().RunForwardedCommand(tide::ID_EDIT_SELECT_ALL));
+  auto press = [](wxWindow& window, int key) { recrig::PressKey(window, key, wxMOD_CONTROL); };
   grid.GoToCell(CWaveGridCtrl::kFixedRows, 4);
-  grid.SetFocus();
-  nuvtest::PumpRounds(3);
-  ASSERT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_EDIT_SELECT_ALL).m_enabled);
-  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_EDIT_SELECT_ALL));
+  // The focus on the campaign tree: neither grid has it, Ctrl+A leaves them.
+  press(rig.Tree().Tree(), 'A');
+  EXPECT_FALSE(grid.IsInSelection(grid.GetRowCount() - 1, grid.GetNumberCols() - 1));
+  EXPECT_FALSE(rig.R().IsSelection() && rig.R().IsInSelection(rig.R().GetRowCount() - 1, 4));
+  press(*grid.GetGridWindow(), 'A');
   EXPECT_TRUE(grid.IsInSelection(grid.GetRowCount() - 1, grid.GetNumberCols() - 1));
-  ASSERT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_EDIT_COPY).m_enabled);
-  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_EDIT_COPY));
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+  }
+  press(*grid.GetGridWindow(), 'C');
   std::string copied;
   if (wxTheClipboard->Open()) {
     wxTextDataObject text;
@@ -736,8 +747,7 @@ TEST(FixAllDlg, ResponsePartsAloneAndAnUpdateWithNothingToDo) {
         EXPECT_TRUE(user.WaitClosed());
       },
       tide::CFixAllDlg::IDD);
-  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_FIX_ALL_DIFFERENCES));
-  nuvtest::PumpRounds(3);
+  ASSERT_TRUE(rig.ClickTool(tide::ID_FIX_ALL_DIFFERENCES));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(male->GetShortCaption(c.CurrentLanguageID), "SEX-r1");
   EXPECT_EQ(age->GetLongCaption(c.CurrentLanguageID), ageLong) << "no question part was ticked";
@@ -790,10 +800,9 @@ TEST(ApplyCaptionLibraries, TheFramesCommandRunsThroughTheLibrariesDialog) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SRecRig rig;
   rig.BuildReconciledCampaign();
-  ASSERT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_APPLY_CAPTION_LIBRARIES).m_enabled)
-      << "the page is not shown";
+  ASSERT_FALSE(rig.ToolShows(tide::ID_APPLY_CAPTION_LIBRARIES)) << "the page is not shown";
   rig.ShowReconciliation(2);
-  ASSERT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_APPLY_CAPTION_LIBRARIES).m_enabled);
+  ASSERT_TRUE(rig.ToolShows(tide::ID_APPLY_CAPTION_LIBRARIES));
   const std::string before = rtest::Dump(rig.C());
   const int undoCount = rig.core.GetUndoCount();
   for (int button : {IDCANCEL, IDOK}) {
@@ -807,8 +816,7 @@ TEST(ApplyCaptionLibraries, TheFramesCommandRunsThroughTheLibrariesDialog) {
           EXPECT_TRUE(user.WaitClosed());
         },
         tide::CCaptionLibraryDlg::IDD);
-    ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_APPLY_CAPTION_LIBRARIES));
-    nuvtest::PumpRounds(3);
+    ASSERT_TRUE(rig.ClickTool(tide::ID_APPLY_CAPTION_LIBRARIES));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(okText, "Apply");
     EXPECT_EQ(rig.core.GetUndoCount(), undoCount + (button == IDOK ? 2 : 0)) << button;

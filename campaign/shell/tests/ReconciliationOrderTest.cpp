@@ -174,14 +174,25 @@ TEST(ReconciliationOrder, CopiedCellsAreReadBackFromTheClipboard) {
   rig.ShowReconciliation(2);
   CWaveGridCtrl& g = rig.Q();
   const int age = RowOf(g, "AGE", "V2");
-  g.ClearSelection();
-  g.SelectBlock(age, 4, age + 1, 5);
-  const std::string expected = g.GetItemText(age, 4) + "\t" + g.GetItemText(age, 5) + "\n" +
-                               g.GetItemText(age + 1, 4) + "\t" + g.GetItemText(age + 1, 5) + "\n";
+  // The block chosen as a user does: a click, then Shift with the arrows.
+  recrig::ClickCell(g, age, 4);
+  recrig::PressKey(*g.GetGridWindow(), WXK_DOWN, wxMOD_SHIFT);
+  recrig::PressKey(*g.GetGridWindow(), WXK_RIGHT, wxMOD_SHIFT);
+  // The columns the block reached, each row's cells tab-separated.
+  std::vector<int> columns;
+  for (int column = 4; column < g.GetNumberCols(); ++column)
+    if (g.IsInSelection(age, column)) columns.push_back(column);
+  ASSERT_GE(columns.size(), 2u);
+  ASSERT_TRUE(g.IsInSelection(age + 1, 4) && !g.IsInSelection(age + 2, 4) && !g.IsInSelection(age, 3));
+  std::string expected;
+  for (int row : {age, age + 1})
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      expected += g.GetItemText(row, columns[i]) + (i + 1 < columns.size() ? "\t" : "\n");
   EXPECT_EQ(tide::CRightReconciliationPage::SelectionText(g), expected);
-  ASSERT_TRUE(rig.Page().CopySelection(g));
+  // Ctrl+C on the grid, as the keyboard gives it.
+  recrig::PressKey(*g.GetGridWindow(), 'C', wxMOD_CONTROL);
   EXPECT_EQ(ClipboardText(), expected);
-  // Nothing selected: nothing copied.
+  // Nothing selected: the page copies nothing.
   g.ClearSelection();
   EXPECT_EQ(tide::CRightReconciliationPage::SelectionText(g), "");
   EXPECT_FALSE(rig.Page().CopySelection(g));
@@ -408,16 +419,16 @@ TEST(ReconciliationOrder, ForwardedCommandsRunOnThePage) {
   for (const SStep& s : steps) {
     g.GoToCell(s.fromRow, 4);
     nuvtest::PumpRounds(2);
-    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, s.id).m_enabled, s.enabled) << s.id;
-    platform::ui::SendCommand(*rig.frame, s.id);
-    nuvtest::PumpRounds(2);
+    // The reconciliation tool bar's buttons, as drawn and clicked.
+    EXPECT_EQ(rig.ToolShows(s.id), s.enabled) << s.id;
+    EXPECT_EQ(rig.ClickTool(s.id), s.enabled) << s.id;
     EXPECT_EQ(g.GetFocusRow(), s.focusAfter) << s.id;
   }
 
   // Find: the user types a shortcut, picks the campaign question and goes
   // to it.
   g.GoToCell(CWaveGridCtrl::kFixedRows, 3);
-  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_FIND_QUESTION).m_enabled);
+  EXPECT_TRUE(rig.ToolShows(tide::ID_FIND_QUESTION));
   std::vector<std::string> listed;
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
@@ -438,8 +449,7 @@ TEST(ReconciliationOrder, ForwardedCommandsRunOnThePage) {
         EXPECT_TRUE(user.WaitClosed());
       },
       133);
-  platform::ui::SendCommand(*rig.frame, tide::ID_FIND_QUESTION);
-  nuvtest::PumpRounds(3);
+  ASSERT_TRUE(rig.ClickTool(tide::ID_FIND_QUESTION));
   EXPECT_EQ(listed, (std::vector<std::string>{"AGE"}));
   EXPECT_EQ(g.GetFocusRow(), RowOf(g, "AGE", "V2"));
   EXPECT_EQ(g.GetFocusColumn(), 4);
@@ -472,6 +482,8 @@ TEST(ReconciliationOrder, ForwardedCommandsRunOnThePage) {
   for (const SMove& m : moves) {
     rig.R().GoToCell(rowOf(m.from), 4);
     nuvtest::PumpRounds(2);
+    // No menu, tool or key of the frame carries the moves: they are asked of
+    // the routing and sent through it.
     EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, m.id).m_enabled, m.enabled) << m.id << m.from;
     platform::ui::SendCommand(*rig.frame, m.id);
     nuvtest::PumpRounds(3);

@@ -11,6 +11,7 @@
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <chrono>
@@ -346,13 +347,12 @@ TEST(ReconciliationPage, TheWavesSummaryOpensInAReportWindow) {
   const wxTreeItemId item = rig.WaveItem(2);
   ASSERT_TRUE(item.IsOk());
   rig.Tree().Tree().SelectItem(item);
-  wxMenu menu;
-  ASSERT_TRUE(rig.Tree().BuildContextMenu(item, menu));
-  wxMenuItem* entry = menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION_SUMMARY));
-  ASSERT_TRUE(entry && entry->IsEnabled());
-  EXPECT_EQ(entry->GetItemLabelText(), "Show Reconciliation Summary");
-  rig.Tree().RunCommand(tide::ID_SHOW_RECONCILIATION_SUMMARY);
-  nuvtest::PumpRounds(3);
+  bool offered = false;
+  for (const nuvtest::SShownItem& shown : nuvtest::CMenuUser().ReadPopup(rig.Tree().Tree(), rig.TreePoint(item)))
+    if (shown.id == tide::ID_SHOW_RECONCILIATION_SUMMARY)
+      offered = shown.enabled && shown.path == "Show Reconciliation Summary";
+  EXPECT_TRUE(offered);
+  ASSERT_TRUE(rig.ChooseFromTree(item, tide::ID_SHOW_RECONCILIATION_SUMMARY));
 
   wxWindow* report = nullptr;
   for (wxWindow* window : wxTopLevelWindows)
@@ -366,11 +366,17 @@ TEST(ReconciliationPage, TheWavesSummaryOpensInAReportWindow) {
   rig.C().FindVolume(3)->SourceQuestionnaire.reset();
   rig.C().FindVolume(3)->MetaData.SourceString = rig.profile.Folder().File("gone.qes");
   nuvtest::Prompter().AnswerMessage(IDOK, "could not be found or is not a valid source file");
-  rig.Tree().RunCommand(tide::ID_SHOW_RECONCILIATION_SUMMARY);
-  nuvtest::PumpRounds(3);
+  ASSERT_TRUE(rig.ChooseFromTree(item, tide::ID_SHOW_RECONCILIATION_SUMMARY));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   for (wxWindow* window : wxTopLevelWindows)
     EXPECT_NE(window->GetLabel(), "Reconciliation Summary for Wave \"Spring\"") << "no second window";
+}
+
+// A right click on the focused cell of a grid and `id` chosen from its menu.
+void ChooseFromCellMenu(SRecRig& rig, bool questions, unsigned id) {
+  CWaveGridCtrl& grid = questions ? rig.Q() : rig.R();
+  ASSERT_TRUE(recrig::ChooseFromCell(grid, grid.GetFocusRow(), grid.GetFocusColumn(), id))
+      << id << " not offered";
 }
 
 TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLoad) {
@@ -386,8 +392,7 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
   const int sexRow = RowOf(rig.Q(), "SEX", "V2");
   rig.Q().GoToCell(sexRow, 4);
   const int loads = rig.Page().GetLoadCount();
-  rig.Page().OnBreakQuestionMatching();
-  nuvtest::PumpRounds(3);
+  ChooseFromCellMenu(rig, true, tide::ID_BREAK_QUESTION_MATCHING);
   EXPECT_EQ(rig.Page().GetLoadCount(), loads);
   EXPECT_EQ(RowOf(rig.Q(), "SEX", "Not matched"), sexRow);
   EXPECT_EQ(RowOf(rig.Q(), "SEX", "V2"), sexRow + 1);
@@ -429,8 +434,7 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
   const std::string beforeResponse = rtest::Dump(rig.C());
   rig.R().GoToCell(3, 4);
   ASSERT_EQ(rig.R().GetItemText(3, 4), "AGE-r2");
-  rig.Page().OnBreakResponseMatching();
-  nuvtest::PumpRounds(3);
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
   EXPECT_NE(rtest::Dump(rig.C()), beforeResponse);
   EXPECT_EQ(rig.Q().GetItemText(rig.Q().GetFocusRow(), 4), "AGE");
   // The campaign response without its source and the source response alone.
@@ -459,8 +463,8 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
   recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   // Nothing to break on a row without a source: no command.
   const int undoCount = rig.core.GetUndoCount();
-  rig.Q().GoToCell(RowOf(rig.Q(), "SOLO", "Not matched"), 4);
-  rig.Page().OnBreakQuestionMatching();
+  EXPECT_FALSE(recrig::EntryEnabled(recrig::ReadCellMenu(rig.Q(), RowOf(rig.Q(), "SOLO", "Not matched"), 4),
+                                    tide::ID_BREAK_QUESTION_MATCHING));
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
 }
 
@@ -494,15 +498,6 @@ std::vector<std::tuple<std::string, std::string, int, int>> ShownResponseRows(CW
 }
 
 // What a user does on the focused cell: its menu, the entry (enabled), chosen.
-void ChooseFromCellMenu(SRecRig& rig, bool questions, unsigned id) {
-  CWaveGridCtrl& grid = questions ? rig.Q() : rig.R();
-  wxMenu menu;
-  ASSERT_TRUE(rig.Page().BuildCellMenu(questions, grid.GetFocusRow(), menu));
-  wxMenuItem* item = menu.FindItem(platform::ui::WxId(id));
-  ASSERT_TRUE(item && item->IsEnabled()) << id;
-  ASSERT_TRUE(rig.Page().RunCellCommand(id));
-  nuvtest::PumpRounds(3);
-}
 
 // The page's rows equal those of a load with the wave's differences
 // computed again, and a fresh walk of the model.
@@ -953,10 +948,10 @@ TEST(ReconciliationPage, FindOpenNumericEquivalentsReportsTheShownWavesPairsOrSa
   rig.BuildReconciledCampaign();
   nuvra_wave::CCampaign& c = rig.C();
   const unsigned id = tide::ID_FIND_OPEN_NUMERIC_EQUIVALENTS;
-  EXPECT_NE(rig.frame->GetMenuBar()->FindItem(platform::ui::WxId(id)), nullptr) << "Tools menu";
-  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << "tree page shown";
+  EXPECT_EQ(nuvtest::MenuPath(*rig.frame, platform::ui::WxId(id)), "Tools > Find Open Numeric Equivalents");
+  EXPECT_FALSE(rig.BarShows(id)) << "tree page shown";
   rig.ShowReconciliation(2);
-  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled);
+  EXPECT_TRUE(rig.BarShows(id));
   std::vector<std::pair<std::string, std::string>> reports;
   rig.core.Hooks().showReport = [&reports](const std::string& title, const std::string& page) {
     reports.emplace_back(title, page);
@@ -964,7 +959,7 @@ TEST(ReconciliationPage, FindOpenNumericEquivalentsReportsTheShownWavesPairsOrSa
 
   // No pair: the information message and no report.
   nuvtest::Prompter().AnswerMessage(IDOK, "No open-numeric equivalents were found for this wave.");
-  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, id));
+  ASSERT_TRUE(rig.ChooseFromBar(id));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_FALSE(nuvtest::Prompter().History().empty());
   EXPECT_TRUE(nuvtest::Prompter().History().back().type & MB_ICONINFORMATION);
@@ -977,7 +972,7 @@ TEST(ReconciliationPage, FindOpenNumericEquivalentsReportsTheShownWavesPairsOrSa
   open->QuestionType = 4;
   c.AddQuestion(std::move(open));
   const std::size_t messages = nuvtest::Prompter().History().size();
-  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, id));
+  ASSERT_TRUE(rig.ChooseFromBar(id));
   EXPECT_EQ(nuvtest::Prompter().History().size(), messages);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].first, "Open Numeric Question Pairs");
@@ -988,7 +983,7 @@ TEST(ReconciliationPage, FindOpenNumericEquivalentsReportsTheShownWavesPairsOrSa
   // Back on the tree page the command is off again.
   rig.Tree().SelectCampaign(false);
   nuvtest::PumpRounds(2);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled);
+  EXPECT_FALSE(rig.BarShows(id));
 }
 
 TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWithHandlersOnThePage) {
@@ -999,8 +994,20 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
                                          tide::ID_VALIDATE_MATCHES, tide::ID_FIND_QUESTION,
                                          tide::ID_APPLY_CAPTION_LIBRARIES};
   ASSERT_EQ(tide::CRightView::ForwardedCommands().size(), 17u);
+  // Read as the menus and the reconciliation tool bar show them. The four
+  // response moves, the sort, Copy / Select All (which come by their keys on
+  // the grids, tested with the differences) and Re-apply / Validate Matches
+  // (taken off the Edit menu when the frame first shows) are on neither:
+  // their state is asked of the routing.
+  auto shownAs = [](const std::map<unsigned, bool>& shown, unsigned id, tide::CMainFrame& frame) {
+    const auto it = shown.find(id);
+    return it != shown.end() ? it->second : platform::ui::QueryUpdate(frame, id).m_enabled;
+  };
+  const std::set<unsigned> shownSomewhere{32799, 32800, 32801, 32802, 32805, 32824, 32882, 32884};
+  std::map<unsigned, bool> shown = rig.ShownCommands();
+  for (unsigned id : shownSomewhere) EXPECT_TRUE(shown.count(id)) << id << " is on no menu or tool";
   for (unsigned id : tide::CRightView::ForwardedCommands())
-    EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << id << " on the tree page";
+    EXPECT_FALSE(shownAs(shown, id, *rig.frame)) << id << " on the tree page";
   rig.ShowReconciliation(2);
   // The page decides the difference and response-order commands; see
   // ForwardedCommandsRunOnThePage for their work through the frame.
@@ -1025,13 +1032,17 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
       default: return -1;
     }
   };
-  for (unsigned id : tide::CRightView::ForwardedCommands()) {
-    const int decided = pageSays(id);
-    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, id).m_enabled,
-              decided >= 0 ? decided == 1 : onWithThePage.count(id) > 0)
+  // The page decides with the focus where the user left it: on the questions grid.
+  rig.Q().SetFocus();
+  nuvtest::PumpRounds(2);
+  std::map<unsigned, int> decided;
+  for (unsigned id : tide::CRightView::ForwardedCommands()) decided[id] = pageSays(id);
+  shown = rig.ShownCommands();
+  for (unsigned id : tide::CRightView::ForwardedCommands())
+    EXPECT_EQ(shownAs(shown, id, *rig.frame), decided[id] >= 0 ? decided[id] == 1 : onWithThePage.count(id) > 0)
         << id;
-  }
-  // Validate Matches is taken and changes nothing.
+  // Validate Matches is taken and changes nothing (sent: no menu holds it).
+  EXPECT_TRUE(nuvtest::MenuPath(*rig.frame, platform::ui::WxId(tide::ID_VALIDATE_MATCHES)).empty());
   const std::string before = rtest::Dump(rig.C());
   EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_VALIDATE_MATCHES));
   EXPECT_EQ(rtest::Dump(rig.C()), before);
@@ -1064,10 +1075,20 @@ void DragCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toCo
   nuvtest::PumpRounds(3);
 }
 
+// The pointer brought onto a cell, as a hand moves it.
+void PointAtCell(CWaveGridCtrl& g, int row, int column) {
+  const wxPoint at = g.GetGridWindow()->ClientToScreen(recrig::CellPoint(g, row, column));
+  wxUIActionSimulator hand;
+  hand.MouseMove(at - wxPoint(1, 0));
+  nuvtest::PumpRounds(2);
+  hand.MouseMove(at);
+  nuvtest::PumpRounds(3);
+}
+
 // A user's left click on a data cell.
 void ClickCell(CWaveGridCtrl& g, int row, int column) {
-  wxGridEvent click(g.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &g, row, column);
-  g.ProcessWindowEvent(click);
+  PointAtCell(g, row, column);
+  wxUIActionSimulator().MouseClick();
   nuvtest::PumpRounds(3);
 }
 
@@ -1299,38 +1320,27 @@ TEST(ReconciliationPage, AnArmedMergeCompletedByAClickFoldsTheResponseInOneStep)
 
 namespace {
 
-// A user's right click on a cell; `choose` sees the menu as it opens.
-void RightClickCell(SRecRig& rig, CWaveGridCtrl& g, int row, int column,
-                    std::function<void(wxMenu&)> choose) {
-  rig.Page().popupMenu = std::move(choose);
-  wxGridEvent click(g.GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, &g, row, column);
-  g.ProcessWindowEvent(click);
-  rig.Page().popupMenu = nullptr;
-  nuvtest::PumpRounds(2);
+// A user's right click on a cell; `look` sees the menu as it showed.
+void RightClickCell(SRecRig&, CWaveGridCtrl& g, int row, int column,
+                    const std::function<void(const recrig::CellMenu&)>& look) {
+  look(recrig::ReadCellMenu(g, row, column));
 }
 
-bool EntryEnabled(wxMenu& menu, unsigned id) {
-  wxMenuItem* item = menu.FindItem(platform::ui::WxId(id));
-  return item && item->IsEnabled();
-}
+using recrig::EntryEnabled;
 
-// The mouse moved over a cell of a grid, as the toolkit tells it.
-void HoverCell(CWaveGridCtrl& g, int row, int column) {
-  const wxRect rect = g.CellToRect(row, column);
-  int x = 0, y = 0;
-  g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
-  wxMouseEvent motion(wxEVT_MOTION);
-  motion.SetPosition({x, y});
-  motion.SetEventObject(g.GetGridWindow());
-  g.GetGridWindow()->ProcessWindowEvent(motion);
-}
+// The mouse moved over a cell of a grid.
+void HoverCell(CWaveGridCtrl& g, int row, int column) { PointAtCell(g, row, column); }
 
-// Escape pressed while a grid has the focus: the key hook goes up to the page.
+// Escape pressed on the keyboard while a grid has the focus (the test
+// display gives keys to the window under the pointer).
 void PressEscape(CWaveGridCtrl& grid) {
-  wxKeyEvent key(wxEVT_CHAR_HOOK);
-  key.m_keyCode = WXK_ESCAPE;
-  key.SetEventObject(&grid);
-  grid.ProcessWindowEvent(key);
+  const wxPoint at = grid.GetGridWindow()->ClientToScreen(wxPoint(4, 4));
+  wxUIActionSimulator hand;
+  hand.MouseMove(at);
+  grid.SetFocus();
+  nuvtest::PumpRounds(3);
+  hand.Char(WXK_ESCAPE);
+  nuvtest::PumpRounds(3);
 }
 
 }  // namespace
@@ -1389,7 +1399,7 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
     const int row = RowOf(rig.Q(), c.campaign, c.volume);
     ASSERT_NE(row, -1);
     bool opened = false;
-    RightClickCell(rig, rig.Q(), row, c.column, [&](wxMenu& menu) {
+    RightClickCell(rig, rig.Q(), row, c.column, [&](const recrig::CellMenu& menu) {
       opened = true;
       for (const auto& [id, on] : c.states) EXPECT_EQ(EntryEnabled(menu, id), on) << id;
     });
@@ -1433,7 +1443,7 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
     SCOPED_TRACE(std::string(c.campaign) + " column " + std::to_string(c.column));
     const int row = ResponseRowOf(rig.R(), c.campaign, c.source);
     ASSERT_NE(row, -1);
-    RightClickCell(rig, rig.R(), row, c.column, [&](wxMenu& menu) {
+    RightClickCell(rig, rig.R(), row, c.column, [&](const recrig::CellMenu& menu) {
       for (const auto& [id, on] : c.states) EXPECT_EQ(EntryEnabled(menu, id), on) << id;
     });
   }
@@ -1441,7 +1451,7 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
   rig.R().GoToCell(ResponseRowOf(rig.R(), "AGE-r2", "AGE-r2"), 4);
   ChooseFromCellMenu(rig, false, ID_BREAK_RESPONSE_MATCHING);
   RightClickCell(rig, rig.R(), ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), 8,
-                 [&](wxMenu& menu) {
+                 [&](const recrig::CellMenu& menu) {
                    EXPECT_TRUE(EntryEnabled(menu, ID_CREATE_CAMPAIGN_RESPONSE));
                    EXPECT_TRUE(EntryEnabled(menu, ID_REMATCH_SOURCE_RESPONSE));
                    EXPECT_FALSE(EntryEnabled(menu, ID_BREAK_RESPONSE_MATCHING));
@@ -1451,32 +1461,23 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
   // Armed, the re-match ends when its grid's menu opens, and the entry is
   // offered again; an armed merge turns its own entry off.
   const int r1 = ResponseRowOf(rig.R(), "AGE-r1", "AGE-r1");
-  RightClickCell(rig, rig.R(), r1, 8, [&](wxMenu& menu) {
-    wxCommandEvent choose(wxEVT_MENU, platform::ui::WxId(ID_REMATCH_SOURCE_RESPONSE));
-    menu.ProcessEvent(choose);
-  });
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.R(), r1, 8, ID_REMATCH_SOURCE_RESPONSE));
   EXPECT_TRUE(rig.Page().IsResponseRematchArmed());
-  RightClickCell(rig, rig.R(), r1, 8, [&](wxMenu& menu) {
+  RightClickCell(rig, rig.R(), r1, 8, [&](const recrig::CellMenu& menu) {
     EXPECT_FALSE(rig.Page().IsResponseRematchArmed());
     EXPECT_TRUE(EntryEnabled(menu, ID_REMATCH_SOURCE_RESPONSE));
   });
   const int r2 = ResponseRowOf(rig.R(), "AGE-r2", "Not matched");
-  RightClickCell(rig, rig.R(), r2, 4, [&](wxMenu& menu) {
-    wxCommandEvent choose(wxEVT_MENU, platform::ui::WxId(ID_MERGE_CAMPAIGN_RESPONSE));
-    menu.ProcessEvent(choose);
-  });
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.R(), r2, 4, ID_MERGE_CAMPAIGN_RESPONSE));
   EXPECT_TRUE(rig.Page().IsMergeArmed());
-  RightClickCell(rig, rig.R(), r2, 4, [&](wxMenu& menu) {
+  RightClickCell(rig, rig.R(), r2, 4, [&](const recrig::CellMenu& menu) {
     EXPECT_FALSE(EntryEnabled(menu, ID_MERGE_CAMPAIGN_RESPONSE));
   });
   // A right click on the questions grid disarms its question re-match.
   const int sexV3 = RowOf(rig.Q(), "SEX", "V3");
-  RightClickCell(rig, rig.Q(), sexV3, 10, [&](wxMenu& menu) {
-    wxCommandEvent choose(wxEVT_MENU, platform::ui::WxId(ID_REMATCH_SOURCE_QUESTION));
-    menu.ProcessEvent(choose);
-  });
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.Q(), sexV3, 10, ID_REMATCH_SOURCE_QUESTION));
   EXPECT_TRUE(rig.Page().IsQuestionRematchArmed());
-  RightClickCell(rig, rig.Q(), 0, 3, [](wxMenu&) {});  // a header cell
+  RightClickCell(rig, rig.Q(), 0, 3, [](const recrig::CellMenu&) {});  // a header cell
   EXPECT_FALSE(rig.Page().IsQuestionRematchArmed());
 }
 
@@ -2132,13 +2133,6 @@ std::string EffectiveMatchings(const nuvra_wave::CCampaign& c) {
          " responses\n";
 }
 
-bool MenuEnables(SRecRig& rig, std::int32_t waveID, unsigned id) {
-  wxMenu menu;
-  if (!rig.Tree().BuildContextMenu(rig.WaveItem(waveID), menu)) return false;
-  wxMenuItem* item = menu.FindItem(platform::ui::WxId(id));
-  return item && item->IsEnabled();
-}
-
 // Reconcile Questions on a campaign that already holds questions asks
 // whether caption libraries apply: Cancel, or Cancel in the libraries'
 // dialog, stops; No and Yes-then-Reconcile reconcile, one undo step.
@@ -2159,13 +2153,11 @@ TEST(TreeReconcile, TheCaptionLibraryQuestionDecidesWhetherAndHowTheWaveIsReconc
     ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdUnreconcileVolume>(&rig.C(), 4, false)));
     rig.Tree().RebuildTree();
     rig.Tree().Tree().SelectItem(rig.WaveItem(2));
-    ASSERT_TRUE(MenuEnables(rig, 2, tide::ID_RECONCILE_QUESTIONS));
     const std::string before = rtest::Dump(rig.C());
     const int undoCount = rig.core.GetUndoCount();
     nuvtest::Prompter().AnswerMessage(k.answer, "Do you want to apply a caption library during reconciliation?");
     if (k.libraryButton) AnswerDialogWith(tide::CCaptionLibraryDlg::IDD, k.libraryButton);
-    rig.Tree().RunCommand(tide::ID_RECONCILE_QUESTIONS);
-    nuvtest::PumpRounds(3);
+    ASSERT_TRUE(rig.ChooseFromTree(rig.WaveItem(2), tide::ID_RECONCILE_QUESTIONS));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << k.answer;
     EXPECT_EQ(rig.C().FindVolume(4)->Status == nuvra_wave::CVolume::kStatusReconciled, k.reconciles) << k.answer;
     EXPECT_EQ(rig.core.GetUndoCount(), undoCount + (k.reconciles ? 1 : 0)) << k.answer;
@@ -2225,7 +2217,6 @@ TEST(TreeReconcile, RedoReconciliationGivesTheFreshReconciliationBackAsOneUndoSt
         &c, c.FindVolume(shape.brokenIn), sex, std::string("11"))));
     rig.Tree().RebuildTree();
     rig.Tree().Tree().SelectItem(rig.WaveItem(2));
-    ASSERT_TRUE(MenuEnables(rig, 2, tide::ID_REDO_RECONCILIATION));
     std::string sourceID;
     ASSERT_FALSE(c.FindVolume(shape.brokenIn)
                      ->GetQuestionSourceIDAt(shape.brokenIn, sex->QuestionID, sourceID))
@@ -2233,14 +2224,12 @@ TEST(TreeReconcile, RedoReconciliationGivesTheFreshReconciliationBackAsOneUndoSt
     const std::string before = rtest::Dump(c);
     const int undoCount = rig.core.GetUndoCount();
     AnswerDialogWith(tide::CReReconciliationOptionsDlg::IDD, IDCANCEL);
-    rig.Tree().RunCommand(tide::ID_REDO_RECONCILIATION);
-    nuvtest::PumpRounds(3);
+    ASSERT_TRUE(rig.ChooseFromTree(rig.WaveItem(2), tide::ID_REDO_RECONCILIATION));
     EXPECT_EQ(rtest::Dump(c), before);
     EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
 
     AnswerDialogWith(tide::CReReconciliationOptionsDlg::IDD, IDOK);
-    rig.Tree().RunCommand(tide::ID_REDO_RECONCILIATION);
-    nuvtest::PumpRounds(3);
+    ASSERT_TRUE(rig.ChooseFromTree(rig.WaveItem(2), tide::ID_REDO_RECONCILIATION));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
     for (int v = 2; v < 2 + shape.volumes; ++v) {

@@ -3,6 +3,7 @@
 // moves with their undo, renaming and new chapters.
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "campaign/model/CampaignTypes.h"
 #include "campaign/model/Matching.h"
@@ -31,6 +32,53 @@ std::string Selected(const CRightTreePage& page) {
   for (const auto& [item, depth] : page.Items())
     if (page.Tree().IsSelected(item)) text += (text.empty() ? "" : " ") + page.Tree().GetItemText(item).utf8_string();
   return text;
+}
+
+// A button of the page as it shows once the page's updates ran.
+bool Shows(CRightTreePage& page, int id) {
+  nuvtest::PumpRounds(2);
+  wxWindow* button = page.FindWindow(id);
+  EXPECT_TRUE(button) << id;
+  return button && button->IsShown() && button->IsEnabled();
+}
+
+// A button clicked with the pointer; false when it shows greyed.
+bool Click(CRightTreePage& page, int id) {
+  if (!Shows(page, id)) return false;
+  wxWindow& button = *page.FindWindow(id);
+  const wxPoint middle = button.ClientToScreen(wxPoint(button.GetSize().x / 2, button.GetSize().y / 2));
+  wxUIActionSimulator hand;
+  hand.MouseMove(middle - wxPoint(1, 0));
+  nuvtest::PumpRounds(2);
+  hand.MouseMove(middle);
+  nuvtest::PumpRounds(2);
+  hand.MouseClick();
+  nuvtest::PumpRounds(3);
+  return true;
+}
+
+// The selected item renamed as a user does: F2, the text typed over the
+// label, then Enter (or Escape). False when F2 opened no editor.
+bool Rename(CRightTreePage& page, const wxTreeItemId& item, const std::string& text, int end = WXK_RETURN) {
+  wxTreeCtrl& tree = page.Tree();
+  tree.EnsureVisible(item);
+  nuvtest::PumpRounds(2);
+  wxRect r;
+  if (!tree.GetBoundingRect(item, r, true)) return false;
+  wxUIActionSimulator hand;
+  // The keys go to the window under the pointer on the test display.
+  hand.MouseMove(tree.ClientToScreen(r.GetPosition() + wxPoint(8, r.height / 2)));
+  tree.SetFocus();
+  nuvtest::PumpRounds(3);
+  hand.Char(WXK_F2);
+  if (!nuvtest::PumpUntil([&] { return tree.GetEditControl() != nullptr; }, 3000)) return false;
+  tree.GetEditControl()->SelectAll();
+  hand.Text(text.c_str());
+  nuvtest::PumpRounds(3);
+  hand.Char(end);
+  nuvtest::PumpUntil([&] { return tree.GetEditControl() == nullptr; }, 3000);
+  nuvtest::PumpRounds(2);
+  return true;
 }
 
 struct STreeRig : SRecRig {
@@ -72,20 +120,20 @@ TEST(QuestionTreePage, TheCampaignNestedByIndentAndItsButtons) {
   const std::string last = page.Tree().GetItemText(items.back().first).utf8_string();
   for (const SState& s : {SState{{"SEX"}, true, true, true, true, true}, SState{{}, false, false, false, false, true}}) {
     rig.Select(s.selection);
-    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_MOVE_UP), s.up);
-    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_MOVE_DOWN), s.down);
-    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_MOVE_LEFT), s.left);
-    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_MOVE_RIGHT), s.right);
-    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_NEW_CHAPTER), s.chapter);
+    EXPECT_EQ(Shows(page, tide::ID_TREE_MOVE_UP), s.up);
+    EXPECT_EQ(Shows(page, tide::ID_TREE_MOVE_DOWN), s.down);
+    EXPECT_EQ(Shows(page, tide::ID_TREE_MOVE_LEFT), s.left);
+    EXPECT_EQ(Shows(page, tide::ID_TREE_MOVE_RIGHT), s.right);
+    EXPECT_EQ(Shows(page, tide::ID_TREE_NEW_CHAPTER), s.chapter);
   }
   rig.Select({last.c_str()});
-  EXPECT_FALSE(page.IsButtonEnabled(tide::ID_TREE_MOVE_DOWN));
+  EXPECT_FALSE(Shows(page, tide::ID_TREE_MOVE_DOWN));
 
   // Over a wave or a volume: shown only, every button disabled.
   rig.Right().ShowTreePageForWave(2);
   EXPECT_EQ(page.GetMode(), 1);
   EXPECT_FALSE(page.Items().empty());
-  for (int id = tide::ID_TREE_MOVE_UP; id <= tide::ID_TREE_NEW_CHAPTER; ++id) EXPECT_FALSE(page.IsButtonEnabled(id));
+  for (int id = tide::ID_TREE_MOVE_UP; id <= tide::ID_TREE_NEW_CHAPTER; ++id) EXPECT_FALSE(Shows(page, id));
   rig.C().FindVolume(3)->Status = 0;
   rig.Right().ShowTreePageForVolume(3);
   EXPECT_TRUE(page.Items().empty());
@@ -113,20 +161,20 @@ TEST(QuestionTreePage, MovesChangeOrdersAndIndentsAndUndoGivesTheSelectionAndExp
   // (the campaign's Orders are still brought in line with the tree).
   rig.Select({first.c_str()});
   const std::string start = TreeText(page);
-  page.RunButton(tide::ID_TREE_MOVE_UP);
+  Click(page, tide::ID_TREE_MOVE_UP);
   rig.Select({"AGE"});
-  page.RunButton(tide::ID_TREE_MOVE_LEFT);
+  Click(page, tide::ID_TREE_MOVE_LEFT);
   EXPECT_EQ(TreeText(page), start);
   // Once in line, a move that moves nothing makes no command.
   const int undoCount = rig.core.GetUndoCount();
-  EXPECT_FALSE(page.RunButton(tide::ID_TREE_MOVE_LEFT));
+  Click(page, tide::ID_TREE_MOVE_LEFT);
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
 
   // SEX out of AGE: one level up, right after AGE.
   page.Tree().Expand(page.FindItem(rig.C().FindQuestionByShortcut("AGE")->QuestionID));
   rig.Select({"SEX"});
   const std::string before = rtest::Dump(rig.C());
-  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_LEFT));
+  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_LEFT));
   nuvtest::PumpRounds(2);
   EXPECT_NE(TreeText(page).find("AGE@1 SEX@1"), std::string::npos) << TreeText(page);
   EXPECT_EQ(rig.C().FindQuestionByShortcut("SEX")->Indent, 1);
@@ -138,13 +186,13 @@ TEST(QuestionTreePage, MovesChangeOrdersAndIndentsAndUndoGivesTheSelectionAndExp
     EXPECT_EQ(rig.C().FindQuestion(page.QuestionOf(item))->Order, ++order);
 
   // Back under AGE: the last child of its previous sibling.
-  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_RIGHT));
+  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_RIGHT));
   nuvtest::PumpRounds(2);
   EXPECT_NE(TreeText(page).find("AGE@1 SEX@2"), std::string::npos) << TreeText(page);
   // A selected chapter moves with its subtree: AGE down past the next item.
   rig.Select({"AGE", "SEX"});
   const std::string beforeDown = TreeText(page);
-  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_DOWN));
+  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_DOWN));
   nuvtest::PumpRounds(2);
   const std::string afterDown = TreeText(page);
   EXPECT_NE(afterDown, beforeDown);
@@ -175,10 +223,13 @@ TEST(QuestionTreePage, RenamingKeepsTheModelsShortcutAndANewChapterComesLast) {
   nuvra_wave::CQuestion* age = rig.C().FindQuestionByShortcut("AGE");
   const wxTreeItemId item = page.FindItem(age->QuestionID);
   const int undoCount = rig.core.GetUndoCount();
-  page.OnLabelEdited(item, "AGE", false);
-  page.OnLabelEdited(item, "OTHER", true);
+  // The same name kept, or another name dropped by Escape: no command.
+  rig.Select({"AGE"});
+  ASSERT_TRUE(Rename(page, item, "AGE")) << "F2 opened no label editor";
+  ASSERT_TRUE(Rename(page, item, "OTHER", WXK_ESCAPE));
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
-  page.OnLabelEdited(item, "AGE2", false);
+  EXPECT_EQ(age->Shortcut, "AGE");
+  ASSERT_TRUE(Rename(page, item, "AGE2"));
   EXPECT_EQ(age->Shortcut, "AGE2");
   EXPECT_EQ(page.Tree().GetItemText(item), "AGE2");
   ASSERT_TRUE(rig.core.Undo());
@@ -187,19 +238,10 @@ TEST(QuestionTreePage, RenamingKeepsTheModelsShortcutAndANewChapterComesLast) {
   EXPECT_EQ(page.Tree().GetItemText(page.FindItem(age->QuestionID)), "AGE");
   EXPECT_EQ(Selected(page), "AGE");
 
-  // F2 opens the selected item's label; what the user types goes through
-  // the command, and the tree shows the model's shortcut again.
+  // Once more after the undo: what the user types goes through the
+  // command, and the tree shows the model's shortcut again.
   rig.Select({"AGE"});
-  wxTreeEvent f2(wxEVT_TREE_KEY_DOWN, &page.Tree());
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = WXK_F2;
-  f2.SetKeyEvent(key);
-  page.Tree().ProcessWindowEvent(f2);
-  nuvtest::PumpRounds(2);
-  if (wxTextCtrl* edit = page.Tree().GetEditControl()) {
-    edit->SetValue("AGE3");
-    page.Tree().EndEditLabel(page.FindItem(age->QuestionID), false);
-    nuvtest::PumpRounds(2);
+  if (Rename(page, page.FindItem(age->QuestionID), "AGE3")) {
     EXPECT_EQ(age->Shortcut, "AGE3");
     EXPECT_EQ(page.Tree().GetItemText(page.FindItem(age->QuestionID)), "AGE3");
     EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
@@ -209,7 +251,7 @@ TEST(QuestionTreePage, RenamingKeepsTheModelsShortcutAndANewChapterComesLast) {
     ADD_FAILURE() << "F2 opened no label editor";
   }
 
-  ASSERT_TRUE(page.RunButton(tide::ID_TREE_NEW_CHAPTER));
+  ASSERT_TRUE(Click(page, tide::ID_TREE_NEW_CHAPTER));
   nuvtest::PumpRounds(2);
   const auto items = page.Items();
   EXPECT_EQ(page.Tree().GetItemText(items.back().first), "new chapter");
@@ -244,11 +286,11 @@ TEST(QuestionTreePage, AFirstChildGoesUpAndALastChildGoesDownOneLevelOut) {
   const std::int32_t nextID = page.QuestionOf(next);
   // The Orders brought in line with the tree first (a move that moves nothing).
   rig.Select({"AGE"});
-  page.RunButton(tide::ID_TREE_MOVE_LEFT);
+  Click(page, tide::ID_TREE_MOVE_LEFT);
 
   // SEX, the last child of AGE, down: right after AGE's next sibling, at the top.
   rig.Select({"SEX"});
-  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_DOWN));
+  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_DOWN));
   wxTreeItemId moved = page.FindItem(sex);
   EXPECT_EQ(page.Tree().GetItemParent(moved), page.Tree().GetRootItem());
   EXPECT_EQ(page.QuestionOf(page.Tree().GetPrevSibling(moved)), nextID);
@@ -262,7 +304,7 @@ TEST(QuestionTreePage, AFirstChildGoesUpAndALastChildGoesDownOneLevelOut) {
   // SEX, the first child of AGE, up: before AGE when AGE is first, else
   // last under AGE's previous sibling.
   rig.Select({"SEX"});
-  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_UP));
+  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_UP));
   moved = page.FindItem(sex);
   const std::string tree = TreeText(page);
   if (ageFirst) {

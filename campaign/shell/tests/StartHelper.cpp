@@ -40,6 +40,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 
 namespace {
 
@@ -142,7 +143,11 @@ class CStartApp : public tide::CWaveApp {
     Say("sources " + std::to_string(read) + " " + std::to_string(volumes));
     if (volumes > 0) ReportSummaryDates(*frame);
     if (volumes > 0 && std::getenv("NUV_TIDE_HELPER_RECONCILE")) ReportReconciliationDate(*frame);
-    platform::ui::SendCommand(*frame, platform::ui::ID_APP_EXIT);
+    // File > Exit, chosen from the bar with the pointer.
+    if (!nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(platform::ui::ID_APP_EXIT))) {
+      Say("exit not chosen");
+      platform::ui::SendCommand(*frame, platform::ui::ID_APP_EXIT);
+    }
   }
 
   // The report the window would show, caught on its way to the dialog.

@@ -110,6 +110,7 @@ SStart StartTide(const std::string& home, const std::vector<std::string>& args,
   ::close(out);
   ::close(err);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  EXPECT_EQ(run.output.find("exit not chosen"), std::string::npos) << "File > Exit did not come from the menu";
   std::istringstream lines(run.output);
   std::string line;
   while (std::getline(lines, line)) {

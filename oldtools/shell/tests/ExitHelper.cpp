@@ -1,6 +1,7 @@
 // The whole of Zuzevi run through wxEntry for the start and exit tests: it
 // starts as a user starts it, runs one scenario on its main window with the
-// dialogs answered from the command line, then quits by Fichier › Quitter.
+// pointer (its menus and its open button) and the dialogs answered from the
+// command line, then quits by Fichier › Quitter chosen from the bar.
 //
 //   zuzevi_exit_helper <menus|open|reopen|cancel> [file]
 //
@@ -8,6 +9,7 @@
 // "child <summary>" or "child none", "asked <text>" for each message box and
 // "unanswered <what>" for a question no answer was given for.
 #include <wx/app.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <memory>
@@ -19,6 +21,8 @@
 #include "oldtools/shell/ZuzeviApp.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/ReportingPrompter.h"
 
 namespace {
@@ -35,6 +39,29 @@ void Tell(zuzevi::CMdiMain& frame) {
   Say("panel " + frame.SurveyPanelText());
   Say("path " + zuzevi::CheminBaseEnquete);
   Say(frame.ActiveChild() ? "child " + frame.ActiveChild()->Resume() : "child none");
+}
+
+// The entry of `id` chosen from the frame's bar with the pointer.
+void Choose(zuzevi::CMdiMain& frame, int id) {
+  if (!nuvtest::CMenuUser().ChooseMenuId(frame, id)) Say("not chosen " + std::to_string(id - zuzevi::idFichierOuvrir));
+  nuvtest::PumpRounds();
+}
+
+// The open button clicked with the pointer.
+void ClickOpen(zuzevi::CMdiMain& frame) {
+  wxWindow* button = frame.FindWindow(zuzevi::idOpenButton);
+  if (!button || !button->IsEnabled()) {
+    Say("no open button");
+    return;
+  }
+  const wxPoint middle = button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+  wxUIActionSimulator hand;
+  hand.MouseMove(middle - wxPoint(1, 0));
+  nuvtest::PumpRounds(3);
+  hand.MouseMove(middle);
+  nuvtest::PumpRounds(3);
+  hand.MouseClick();
+  nuvtest::PumpRounds();
 }
 
 class CHelperApp : public zuzevi::CZuzeviApp {
@@ -54,23 +81,23 @@ class CHelperApp : public zuzevi::CZuzeviApp {
     if (g_scenario == "open" || g_scenario == "cancel") {
       g_prompter->AnswerFile({g_file});
       g_prompter->AnswerMessage(IDOK);  // a failure's message, when there is one
-      frame.RunCommand(zuzevi::idFichierOuvrir);
+      Choose(frame, zuzevi::idFichierOuvrir);
       Tell(frame);
       for (const std::string& e : frame.FileMenuEntries()) Say("after " + e);
     }
     if (g_scenario == "cancel") {
       g_prompter->AnswerFile({});
-      frame.RunCommand(zuzevi::idOpenButton);
+      ClickOpen(frame);
       Tell(frame);
     }
     if (g_scenario == "reopen") {
       g_prompter->AnswerMessage(IDOK);
-      frame.RunCommand(zuzevi::idMRU2);
+      Choose(frame, zuzevi::idMRU2);
       Tell(frame);
     }
     // Answers not used by the scenario are dropped before leaving.
     g_prompter->Reset();
-    frame.RunCommand(zuzevi::idFichierQuitter);
+    Choose(frame, zuzevi::idFichierQuitter);
   }
 };
 

@@ -49,6 +49,9 @@ class CZuzeviRun {
     while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
     const int status = ::pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The helper chooses from the menus and clicks the button with the pointer.
+    EXPECT_EQ(run.output.find("not chosen"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("no open button"), std::string::npos) << run.output;
     return run;
   }
 

@@ -192,7 +192,7 @@ TEST(FenetreOutils, ADatabaseThatDoesNotOpenDisablesFourMenus) {
   EXPECT_TRUE(Contient(m, fichier + ">" + LireTexteRessource(401)));
   // The fixed import is still offered; without a layout it says so.
   nuvtest::Prompter().AnswerMessage(IDOK, LireTexteRessource(1797));
-  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsImporterFixe));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   w->Destroy();
 }
