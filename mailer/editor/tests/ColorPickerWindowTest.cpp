@@ -28,6 +28,7 @@
 #include "platform/ui/forms/InputBox.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -57,7 +58,7 @@ class ColorPickerWindowTest : public ::testing::Test {
     m_main = new CMdiMenu;
     m_main->Show();
     ASSERT_TRUE(m_main->Load(""));
-    if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+    postrel::steps::CloseTip();
     Menu("mnuNew");
     m_mail = m_main->MailWindows().back();
     nuvtest::PumpRounds(10);
@@ -70,18 +71,18 @@ class ColorPickerWindowTest : public ::testing::Test {
     for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
     if (!m_root.empty()) platform::files::RemoveFolder(m_root);
   }
+  // Chosen from the bar with the pointer, the main window brought up first.
   void Menu(const char* name) {
-    wxCommandEvent e(wxEVT_MENU, m_main->MenuId(name));
-    e.SetEventObject(m_main);
-    m_main->ProcessWindowEvent(e);
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, m_main->MenuId(name))) << name;
+    nuvtest::PumpRounds(5);
   }
-  // A button of the mail window's formatting bar, as its click sends it.
+  // A button of the mail window's formatting bar clicked; a greyed one is
+  // refused.
   void Tool(const char* key) {
     auto* bar = m_mail->tbHTML;
-    ASSERT_TRUE(m_main->IsEnabled(key)) << key;
-    wxCommandEvent e(wxEVT_TOOL, bar->ButtonId(bar->IndexOfKey(key)));
-    e.SetEventObject(bar);
-    bar->ProcessWindowEvent(e);
+    m_main->Raise();
+    nuvtest::PumpUntil([&] { return bar->IsShownOnScreen(); }, 3000);
+    EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*bar, bar->ButtonId(bar->IndexOfKey(key)))) << key;
   }
   static std::string Body(CMailWindow* m) {
     return std::string(m->txtMailBody->GetValue().utf8_str());

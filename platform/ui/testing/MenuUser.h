@@ -54,6 +54,12 @@ class CMenuUser {
   // menu of the path open and the pointer on the last item, before the click.
   bool ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path,
                        const std::function<void()>& hovered = {});
+  // The menu the arrow of a drop-down tool (toolkit id `wxId`) opens, read
+  // or chosen from as a popup is. Empty or false when the bar shows no such
+  // tool, it is greyed or no menu came.
+  std::vector<SShownItem> ReadDropDown(wxToolBar& bar, int wxId);
+  bool ChooseDropDownItem(wxToolBar& bar, int wxId, const std::string& path,
+                          const std::function<void()>& hovered = {});
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
   // The item of the frame's bar with toolkit id `wxId`, chosen as
