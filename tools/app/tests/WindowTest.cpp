@@ -1297,14 +1297,18 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
       frameEnabled = frameEnabled && frame.IsEnabled();
       seen.push_back(BarOf(*gauge));
       if (seen.size() == 4 && cancelAfter == 6) DialogPicture(*gauge, "nuvratools-progress.png");
-      if (static_cast<int>(seen.size()) == cancelAfter) {
+      // Annuler pointed at, then clicked on the next round of the import's
+      // own pump.
+      const int step = static_cast<int>(seen.size()) - cancelAfter;
+      if (step == 0 || step == 1) {
         wxWindow* button = gauge->FindWindow(wxID_CANCEL);
         for (wxWindow* child : gauge->GetChildren())
           if (child->GetLabel() == "Annuler") button = child;
         ASSERT_NE(button, nullptr);
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        const wxRect r = button->GetScreenRect();
+        wxUIActionSimulator hand;
+        if (step == 0) hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        else hand.MouseClick();
       }
     });
     // Often enough that a fast import still meets both cancel moments.
