@@ -725,14 +725,13 @@ TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
 namespace {
 // The state of a main-window item or tool after the menus and bars asked
 // their update handlers, as a user sees them.
-bool ItemEnabled(CMdiMenu& main, const char* name) {
-  main.GetMenuBar()->UpdateMenus();
-  wxMenuItem* item = main.MenuItem(name);
-  return item && item->IsEnabled();
-}
-bool ToolEnabled(platform::ui::forms::CFormToolBar& bar, const char* key) {
-  bar.UpdateWindowUI();
-  return bar.GetToolEnabled(bar.ButtonId(bar.IndexOfKey(key)));
+// Whether the item of toolkit id `wxId` is among those shown sensitive; an
+// item the menus or the bar do not show is out of reach.
+bool ShownEnabled(const std::vector<nuvtest::SShownItem>& shown, int wxId) {
+  const unsigned id = platform::ui::CommandId(wxId);
+  for (const nuvtest::SShownItem& item : shown)
+    if (!item.submenu && item.id == id) return item.enabled;
+  return false;
 }
 }  // namespace
 
@@ -788,13 +787,24 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       ASSERT_EQ(m_main->ActiveMail(), mail);
     }
     auto expected = [mode](const Case& c) { return mode == 0 ? c.none : mode == 1 ? c.plain : c.html; };
-    for (const Case& c : menus) EXPECT_EQ(ItemEnabled(*m_main, c.name), expected(c)) << c.name << " mode " << mode;
-    for (const Case& c : tools) EXPECT_EQ(ToolEnabled(*m_main->tbMenu, c.name), expected(c)) << c.name << " mode " << mode;
+    // every menu opened from the bar, the bars read as drawn
+    m_main->Raise();
+    nuvtest::PumpUntil([this] { return m_main->IsShownOnScreen(); }, 3000);
+    nuvtest::CMenuUser user;
+    const std::vector<nuvtest::SShownItem> bar = user.ReadMenuBar(*m_main);
+    const std::vector<nuvtest::SShownItem> mainTools = user.ReadToolBar(*m_main->tbMenu, "");
+    auto toolId = [](forms::CFormToolBar& b, const char* key) { return b.ButtonId(b.IndexOfKey(key)); };
+    for (const Case& c : menus)
+      EXPECT_EQ(ShownEnabled(bar, m_main->MenuId(c.name)), expected(c)) << c.name << " mode " << mode;
+    for (const Case& c : tools)
+      EXPECT_EQ(ShownEnabled(mainTools, toolId(*m_main->tbMenu, c.name)), expected(c)) << c.name << " mode " << mode;
     // the formatting bar is shown in HTML mode only
     if (mail) EXPECT_EQ(mail->tbHTML->IsShown(), mode == 2);
-    if (mail && mail->tbHTML->IsShown())
+    if (mail && mail->tbHTML->IsShown()) {
+      const std::vector<nuvtest::SShownItem> htmlShown = user.ReadToolBar(*mail->tbHTML, "");
       for (const Case& c : htmlTools)
-        EXPECT_EQ(ToolEnabled(*mail->tbHTML, c.name), expected(c)) << c.name << " mode " << mode;
+        EXPECT_EQ(ShownEnabled(htmlShown, toolId(*mail->tbHTML, c.name)), expected(c)) << c.name << " mode " << mode;
+    }
     // a greyed command cannot be chosen, and sent anyway it does nothing
     const size_t before = m_main->MailWindows().size();
     EXPECT_FALSE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, nuvtest::MenuPath(*m_main, m_main->MenuId("mnuArrangeWindow"))));
