@@ -284,7 +284,8 @@ TEST_F(ColorPickerWindowTest, ThePickerStaysLoadedForTheLinkWindowAndShowsItself
 }
 
 TEST_F(ColorPickerWindowTest, TheTableDesignersButtonsColourTheTableAndTheSelectedCells) {
-  CTableDesignerWindow* d = m_mail->InsertTable();
+  Menu("mnuInsertTable");
+  CTableDesignerWindow* d = m_main->Designer();
   ASSERT_NE(d, nullptr);
   nuvtest::PumpRounds(10);
   auto pickWith = [&](wxButton* button, int entry) {
@@ -307,9 +308,19 @@ TEST_F(ColorPickerWindowTest, TheTableDesignersButtonsColourTheTableAndTheSelect
   pickWith(d->cmdSelColor, 40);
   EXPECT_EQ(std::string(d->txtBgColor->GetValue().utf8_str()), "#bebebe");
   EXPECT_NE(d->m_table.CreateTable().find("#bebebe"), std::string::npos);
-  d->ChooseLine(true, 1);
+  // row 1 chosen (the rows' option, the first in the list), its second cell clicked
+  postrel::steps::ClickRaised(d->optSelDetails[0]);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->optSelDetails[0]->GetValue(); }, 3000));
+  postrel::steps::ChooseInChoice(d->cmbSel, 0);
   ASSERT_GT(d->lstSelDetails->GetItemCount(), 1);
-  d->SelectCells({2});
+  wxRect cell;
+  ASSERT_TRUE(d->lstSelDetails->GetItemRect(1, cell));
+  wxUIActionSimulator hand;
+  hand.MouseMove(d->lstSelDetails->ClientToScreen(cell.GetPosition() + wxPoint(10, cell.height / 2)));
+  nuvtest::PumpRounds(5);
+  hand.MouseClick();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lstSelDetails->GetSelectedItemCount() == 1; }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
   pickWith(d->cmdSelDetailsColor, 78);
   EXPECT_EQ(std::string(d->txtDetailsColor->GetValue().utf8_str()), "#00ff00");
   EXPECT_EQ(std::string(d->lstSelDetails->GetItemText(1, 2).utf8_str()), "#00ff00");

@@ -214,9 +214,13 @@ TEST_F(EditorWindowTest, QuotedPathsOtherExtensionsAndAnEmptyFirstLine) {
   EXPECT_FALSE(g_isIntegration);
   EXPECT_FALSE(w->m_isHtml);
   EXPECT_EQ(Text(w->txtMailBody), "\r\nSecond line\r\nThird");
-  EXPECT_EQ(m_main->OpenMailFile(Write("x.HTM", "<html>")), nullptr);
-  EXPECT_EQ(m_main->OpenMailFile(Write("x.doc", "<html>")), nullptr);
-  EXPECT_EQ(m_main->MailWindows().size(), 1u);
+  // other extensions chosen in File > Open are not opened
+  for (const char* name : {"x.HTM", "x.doc"}) {
+    nuvtest::Prompter().AnswerFile({Write(name, "<html>")});
+    Menu("mnuOpen");
+    EXPECT_EQ(m_main->MailWindows().size(), 1u) << name;
+  }
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
@@ -655,8 +659,11 @@ TEST_F(EditorWindowTest, ASavedMailReopensWithItsHeaderAttachmentsAndKeptConditi
 
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1003));
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1004));
-  CMailWindow* back = m_main->OpenMailFile(path);
-  ASSERT_NE(back, nullptr);
+  nuvtest::Prompter().AnswerFile({path});
+  const size_t open = m_main->MailWindows().size();
+  Menu("mnuOpen");
+  ASSERT_EQ(m_main->MailWindows().size(), open + 1);
+  CMailWindow* back = m_main->MailWindows().back();
   EXPECT_EQ(Text(back->txtFromName), "Ann | Sales");
   EXPECT_EQ(Text(back->txtSubject), "Offer | today, only");
   EXPECT_EQ(back->cmbPriority->GetSelection(), 2);

@@ -339,8 +339,8 @@ TEST_F(SendMailWindowTest, StopAsksFirstAndATestSendGoesToTheTypedAddressOnly) {
     return a;
   });
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(290));
-  mail->Raise();
-  EXPECT_FALSE(mail->SendTestMail());
+  Menu("mnuSendTest");
+  EXPECT_EQ(SendWindow(), nullptr);
   Menu("mnuSendTest");
   w = SendWindow();
   ASSERT_NE(w, nullptr);
