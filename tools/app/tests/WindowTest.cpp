@@ -290,7 +290,9 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   CMainFrame& frame = Start({});
   for (unsigned id : {CMainFrame::kDeleteAll, CMainFrame::kCompact, CMainFrame::kMacroRecord, CMainFrame::kExportSav})
     EXPECT_FALSE(Enabled(id)) << id;
-  EXPECT_TRUE(frame.OpenSurvey(m_survey));
+  nuvtest::Prompter().AnswerFile({m_survey});
+  FromMenu(CMainFrame::kFileOpen);
+  ASSERT_EQ(frame.Children().size(), 1u);
   struct {
     unsigned id;
     bool enabled;
