@@ -28,6 +28,7 @@
 #include "platform/ui/forms/InputBox.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -57,7 +58,7 @@ class ColorPickerWindowTest : public ::testing::Test {
     m_main = new CMdiMenu;
     m_main->Show();
     ASSERT_TRUE(m_main->Load(""));
-    if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+    postrel::steps::CloseTip();
     Menu("mnuNew");
     m_mail = m_main->MailWindows().back();
     nuvtest::PumpRounds(10);
@@ -70,18 +71,18 @@ class ColorPickerWindowTest : public ::testing::Test {
     for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
     if (!m_root.empty()) platform::files::RemoveFolder(m_root);
   }
+  // Chosen from the bar with the pointer, the main window brought up first.
   void Menu(const char* name) {
-    wxCommandEvent e(wxEVT_MENU, m_main->MenuId(name));
-    e.SetEventObject(m_main);
-    m_main->ProcessWindowEvent(e);
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, m_main->MenuId(name))) << name;
+    nuvtest::PumpRounds(5);
   }
-  // A button of the mail window's formatting bar, as its click sends it.
+  // A button of the mail window's formatting bar clicked; a greyed one is
+  // refused.
   void Tool(const char* key) {
     auto* bar = m_mail->tbHTML;
-    ASSERT_TRUE(m_main->IsEnabled(key)) << key;
-    wxCommandEvent e(wxEVT_TOOL, bar->ButtonId(bar->IndexOfKey(key)));
-    e.SetEventObject(bar);
-    bar->ProcessWindowEvent(e);
+    m_main->Raise();
+    nuvtest::PumpUntil([&] { return bar->IsShownOnScreen(); }, 3000);
+    EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*bar, bar->ButtonId(bar->IndexOfKey(key)))) << key;
   }
   static std::string Body(CMailWindow* m) {
     return std::string(m->txtMailBody->GetValue().utf8_str());
@@ -283,7 +284,8 @@ TEST_F(ColorPickerWindowTest, ThePickerStaysLoadedForTheLinkWindowAndShowsItself
 }
 
 TEST_F(ColorPickerWindowTest, TheTableDesignersButtonsColourTheTableAndTheSelectedCells) {
-  CTableDesignerWindow* d = m_mail->InsertTable();
+  Menu("mnuInsertTable");
+  CTableDesignerWindow* d = m_main->Designer();
   ASSERT_NE(d, nullptr);
   nuvtest::PumpRounds(10);
   auto pickWith = [&](wxButton* button, int entry) {
@@ -306,9 +308,19 @@ TEST_F(ColorPickerWindowTest, TheTableDesignersButtonsColourTheTableAndTheSelect
   pickWith(d->cmdSelColor, 40);
   EXPECT_EQ(std::string(d->txtBgColor->GetValue().utf8_str()), "#bebebe");
   EXPECT_NE(d->m_table.CreateTable().find("#bebebe"), std::string::npos);
-  d->ChooseLine(true, 1);
+  // row 1 chosen (the rows' option, the first in the list), its second cell clicked
+  postrel::steps::ClickRaised(d->optSelDetails[0]);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->optSelDetails[0]->GetValue(); }, 3000));
+  postrel::steps::ChooseInChoice(d->cmbSel, 0);
   ASSERT_GT(d->lstSelDetails->GetItemCount(), 1);
-  d->SelectCells({2});
+  wxRect cell;
+  ASSERT_TRUE(d->lstSelDetails->GetItemRect(1, cell));
+  wxUIActionSimulator hand;
+  hand.MouseMove(d->lstSelDetails->ClientToScreen(cell.GetPosition() + wxPoint(10, cell.height / 2)));
+  nuvtest::PumpRounds(5);
+  hand.MouseClick();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lstSelDetails->GetSelectedItemCount() == 1; }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
   pickWith(d->cmdSelDetailsColor, 78);
   EXPECT_EQ(std::string(d->txtDetailsColor->GetValue().utf8_str()), "#00ff00");
   EXPECT_EQ(std::string(d->lstSelDetails->GetItemText(1, 2).utf8_str()), "#00ff00");

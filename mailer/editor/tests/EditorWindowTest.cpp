@@ -61,6 +61,7 @@
 #include "mailer/editor/tests/UserSteps.h"
 
 #include <fstream>
+#include <map>
 #include <set>
 
 using namespace postrel;
@@ -213,9 +214,13 @@ TEST_F(EditorWindowTest, QuotedPathsOtherExtensionsAndAnEmptyFirstLine) {
   EXPECT_FALSE(g_isIntegration);
   EXPECT_FALSE(w->m_isHtml);
   EXPECT_EQ(Text(w->txtMailBody), "\r\nSecond line\r\nThird");
-  EXPECT_EQ(m_main->OpenMailFile(Write("x.HTM", "<html>")), nullptr);
-  EXPECT_EQ(m_main->OpenMailFile(Write("x.doc", "<html>")), nullptr);
-  EXPECT_EQ(m_main->MailWindows().size(), 1u);
+  // other extensions chosen in File > Open are not opened
+  for (const char* name : {"x.HTM", "x.doc"}) {
+    nuvtest::Prompter().AnswerFile({Write(name, "<html>")});
+    Menu("mnuOpen");
+    EXPECT_EQ(m_main->MailWindows().size(), 1u) << name;
+  }
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
@@ -246,11 +251,7 @@ TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
   EXPECT_EQ(std::string(w->cmbPriority->GetStringSelection().utf8_str()), "Normal");
   EXPECT_FALSE(w->imgPriority->IsShown());
   for (int index : {0, 2, 1}) {
-    w->cmbPriority->SetSelection(index);
-    wxCommandEvent pick(wxEVT_CHOICE, w->cmbPriority->GetId());
-    pick.SetInt(index);
-    pick.SetEventObject(w->cmbPriority);
-    w->cmbPriority->ProcessWindowEvent(pick);
+    ChooseInChoice(w->cmbPriority, index);
     EXPECT_EQ(w->imgPriority->IsShown(), index != 1) << index;
     if (index == 2) {
       EXPECT_EQ(std::string(w->imgPriority->GetToolTipText().utf8_str()), "Priority :\r\nLow");
@@ -263,8 +264,10 @@ TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
   std::snprintf(name, sizeof name, "temp~%02d%02d_1.htm", now.GetMonth() + 1, now.GetDay());
   EXPECT_EQ(std::string(m_main->MailWindows()[1]->GetTitle().utf8_str()), name);
 
-  // plain text through its check box, and back
-  w->chkIsNotHtml->SetValue(true);
+  // plain text through its check box, and back: the first mail brought
+  // forward from the Window menu, its box clicked
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, m_main->IndexedMenuId("mnuWindowList", 0)));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->chkIsNotHtml->IsShownOnScreen(); }, 3000));
   // the plain-text notice comes first; OK alone keeps it for next time
   nuvtest::Prompter().AnswerDialog(
       [](platform::ui::CModalWindow& window) {
@@ -274,21 +277,18 @@ TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
         user.WaitClosed();
       },
       CMsgWindow::IDD);
-  wxCommandEvent click(wxEVT_CHECKBOX, w->chkIsNotHtml->GetId());
-  click.SetInt(1);
-  click.SetEventObject(w->chkIsNotHtml);
-  w->chkIsNotHtml->ProcessWindowEvent(click);
-  EXPECT_FALSE(w->m_isHtml);
+  ClickRaised(w->chkIsNotHtml);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return !w->m_isHtml; }, 3000));
+  EXPECT_TRUE(w->chkIsNotHtml->GetValue());
   // the source moves up under the header; the preview's place is free
   const int headerBottom = w->Layout().frHeader.top + w->Layout().frHeader.height;
   EXPECT_EQ(w->Layout().frViewSource.top, headerBottom + 40);
   EXPECT_FALSE(w->Layout().frViewWeb.visible);
   EXPECT_FALSE(w->txtMailBody->GetPosition().y > (headerBottom + 40 + 240) / 15 + 1);
   EXPECT_EQ(Text(w->txtMailBody), NewHtmlBody());  // the source is not converted
-  w->chkIsNotHtml->SetValue(false);
-  click.SetInt(0);
-  w->chkIsNotHtml->ProcessWindowEvent(click);
-  EXPECT_TRUE(w->m_isHtml);
+  nuvtest::PumpUntil([] { return false; }, 500);  // not a double click
+  ClickRaised(w->chkIsNotHtml);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return w->m_isHtml; }, 3000));
   // the source back under the preview, which stands under the tool row
   const MailLayout& html = w->Layout();
   EXPECT_EQ(html.frViewWeb.top, headerBottom + 40 + html.tbHTML.height + 40);
@@ -659,8 +659,11 @@ TEST_F(EditorWindowTest, ASavedMailReopensWithItsHeaderAttachmentsAndKeptConditi
 
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1003));
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1004));
-  CMailWindow* back = m_main->OpenMailFile(path);
-  ASSERT_NE(back, nullptr);
+  nuvtest::Prompter().AnswerFile({path});
+  const size_t open = m_main->MailWindows().size();
+  Menu("mnuOpen");
+  ASSERT_EQ(m_main->MailWindows().size(), open + 1);
+  CMailWindow* back = m_main->MailWindows().back();
   EXPECT_EQ(Text(back->txtFromName), "Ann | Sales");
   EXPECT_EQ(Text(back->txtSubject), "Offer | today, only");
   EXPECT_EQ(back->cmbPriority->GetSelection(), 2);
@@ -729,14 +732,13 @@ TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
 namespace {
 // The state of a main-window item or tool after the menus and bars asked
 // their update handlers, as a user sees them.
-bool ItemEnabled(CMdiMenu& main, const char* name) {
-  main.GetMenuBar()->UpdateMenus();
-  wxMenuItem* item = main.MenuItem(name);
-  return item && item->IsEnabled();
-}
-bool ToolEnabled(platform::ui::forms::CFormToolBar& bar, const char* key) {
-  bar.UpdateWindowUI();
-  return bar.GetToolEnabled(bar.ButtonId(bar.IndexOfKey(key)));
+// Whether the item of toolkit id `wxId` is among those shown sensitive; an
+// item the menus or the bar do not show is out of reach.
+bool ShownEnabled(const std::vector<nuvtest::SShownItem>& shown, int wxId) {
+  const unsigned id = platform::ui::CommandId(wxId);
+  for (const nuvtest::SShownItem& item : shown)
+    if (!item.submenu && item.id == id) return item.enabled;
+  return false;
 }
 }  // namespace
 
@@ -792,13 +794,24 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       ASSERT_EQ(m_main->ActiveMail(), mail);
     }
     auto expected = [mode](const Case& c) { return mode == 0 ? c.none : mode == 1 ? c.plain : c.html; };
-    for (const Case& c : menus) EXPECT_EQ(ItemEnabled(*m_main, c.name), expected(c)) << c.name << " mode " << mode;
-    for (const Case& c : tools) EXPECT_EQ(ToolEnabled(*m_main->tbMenu, c.name), expected(c)) << c.name << " mode " << mode;
+    // every menu opened from the bar, the bars read as drawn
+    m_main->Raise();
+    nuvtest::PumpUntil([this] { return m_main->IsShownOnScreen(); }, 3000);
+    nuvtest::CMenuUser user;
+    const std::vector<nuvtest::SShownItem> bar = user.ReadMenuBar(*m_main);
+    const std::vector<nuvtest::SShownItem> mainTools = user.ReadToolBar(*m_main->tbMenu, "");
+    auto toolId = [](forms::CFormToolBar& b, const char* key) { return b.ButtonId(b.IndexOfKey(key)); };
+    for (const Case& c : menus)
+      EXPECT_EQ(ShownEnabled(bar, m_main->MenuId(c.name)), expected(c)) << c.name << " mode " << mode;
+    for (const Case& c : tools)
+      EXPECT_EQ(ShownEnabled(mainTools, toolId(*m_main->tbMenu, c.name)), expected(c)) << c.name << " mode " << mode;
     // the formatting bar is shown in HTML mode only
     if (mail) EXPECT_EQ(mail->tbHTML->IsShown(), mode == 2);
-    if (mail && mail->tbHTML->IsShown())
+    if (mail && mail->tbHTML->IsShown()) {
+      const std::vector<nuvtest::SShownItem> htmlShown = user.ReadToolBar(*mail->tbHTML, "");
       for (const Case& c : htmlTools)
-        EXPECT_EQ(ToolEnabled(*mail->tbHTML, c.name), expected(c)) << c.name << " mode " << mode;
+        EXPECT_EQ(ShownEnabled(htmlShown, toolId(*mail->tbHTML, c.name)), expected(c)) << c.name << " mode " << mode;
+    }
     // a greyed command cannot be chosen, and sent anyway it does nothing
     const size_t before = m_main->MailWindows().size();
     EXPECT_FALSE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, nuvtest::MenuPath(*m_main, m_main->MenuId("mnuArrangeWindow"))));
@@ -961,61 +974,89 @@ TEST_F(EditorWindowTest, FieldsAndTagsGoInAtTheCaretAndTheAttachmentButtonAndPop
   w->lstFields->Append("Fichier");
   w->txtMailBody->SetValue("Dear ,");
   w->txtMailBody->SetInsertionPoint(5);
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->lstFields->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  wxUIActionSimulator hand;
+  // The middle of a shown row of the field list, found by its own hit test.
+  auto fieldRow = [&](int row) {
+    const wxSize size = w->lstFields->GetClientSize();
+    for (int y = 1; y < size.y; ++y)
+      if (w->lstFields->HitTest(wxPoint(size.x / 2, y)) == row) return wxPoint(size.x / 2, y + 3);
+    ADD_FAILURE() << "no shown field row " << row;
+    return wxPoint(size.x / 2, 3);
+  };
+  auto doubleClick = [&](wxWindow* on, wxPoint at) {
+    hand.MouseMove(on->ClientToScreen(at));
+    nuvtest::PumpRounds(5);
+    hand.MouseDblClick();
+    nuvtest::PumpRounds(10);
+  };
+  // the click before let age, so that two clicks are not taken for one double
+  auto pause = [] { nuvtest::PumpUntil([] { return false; }, 500); };
   // a double click on a field puts its marker at the caret of the source
-  w->lstFields->SetSelection(0);
-  wxCommandEvent dbl(wxEVT_LISTBOX_DCLICK, w->lstFields->GetId());
-  dbl.SetEventObject(w->lstFields);
-  dbl.SetInt(0);
-  w->lstFields->ProcessWindowEvent(dbl);
-  EXPECT_EQ(Text(w->txtMailBody), "Dear [Nom],");
+  doubleClick(w->lstFields, fieldRow(0));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtMailBody) == "Dear [Nom],"; }, 3000)) << Text(w->txtMailBody);
   // the merge pop-up puts it in the subject at its caret
   w->txtSubject->SetValue("For ");
   w->txtSubject->SetInsertionPointEnd();
-  wxMenu* merging = m_main->PreparedPopup("mnuMergingText");
-  ASSERT_NE(merging, nullptr);
-  EXPECT_TRUE(merging->FindItem(m_main->MenuId("mnuMergeWithSubject"))->IsEnabled());
-  wxCommandEvent subject(wxEVT_MENU, m_main->MenuId("mnuMergeWithSubject"));
-  merging->ProcessEvent(subject);
-  EXPECT_EQ(Text(w->txtSubject), "For [Nom]");
+  auto popupLabel = [&](const char* popup, int id) {
+    wxMenuItem* item = m_main->PopupMenuOf(popup)->FindItem(id);
+    return item ? std::string(item->GetItemLabelText().utf8_str()) : std::string("<no item>");
+  };
+  pause();
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
+  EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*w->lstFields, fieldRow(0),
+                                                   popupLabel("mnuMergingText", m_main->MenuId("mnuMergeWithSubject"))));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtSubject) == "For [Nom]"; }, 3000)) << Text(w->txtSubject);
   // a double click on a tag row puts the tag in place of the selection
   ASSERT_GT(w->lstTag->GetItemCount(), 0);
   const std::string tag(w->lstTag->GetItemText(0, 0).utf8_str());
   w->txtMailBody->SetSelection(0, 4);
-  wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, w->lstTag->GetId());
-  activated.SetEventObject(w->lstTag);
-  activated.m_itemIndex = 0;
-  w->lstTag->ProcessWindowEvent(activated);
-  EXPECT_EQ(Text(w->txtMailBody), tag + " [Nom],");
+  wxRect tagRow;
+  ASSERT_TRUE(w->lstTag->GetItemRect(0, tagRow));
+  pause();
+  doubleClick(w->lstTag, tagRow.GetPosition() + wxPoint(10, tagRow.height / 2));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtMailBody) == tag + " [Nom],"; }, 3000))
+      << Text(w->txtMailBody);
 
   // the add button asks for a file; a cancel adds nothing
   nuvtest::Prompter().AnswerFile({});
-  wxCommandEvent click(wxEVT_BUTTON, w->cmdSelAttachment->GetId());
-  click.SetEventObject(w->cmdSelAttachment);
-  w->cmdSelAttachment->ProcessWindowEvent(click);
+  pause();
+  ClickRaised(w->cmdSelAttachment);
   EXPECT_EQ(w->lstAttachment->GetItemCount(), 0);
   const std::string file = Write("offre.pdf", "%PDF");
   nuvtest::Prompter().AnswerFile({file});
-  w->cmdSelAttachment->ProcessWindowEvent(click);
-  ASSERT_EQ(w->lstAttachment->GetItemCount(), 1);
+  pause();
+  ClickRaised(w->cmdSelAttachment);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->lstAttachment->GetItemCount() == 1; }, 3000));
   EXPECT_EQ(w->lstAttachment->GetItemText(0, 0), "offre.pdf");
   EXPECT_EQ(g_strLastPath, file);
-  // the row's pop-up offers the kind it is not, and switches it
-  wxMenu* kinds = m_main->PreparedPopup("mnuRightClickLstAttachment");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // with dynamic attachments on (as the options set them), the row's pop-up
+  // offers the kind it is not, and switches it
+  g_isUseDynamicAttachment = true;
   const int dynamic = m_main->IndexedMenuId("mnuIsDynamicAttachment", 0);
   const int plain = m_main->IndexedMenuId("mnuIsDynamicAttachment", 1);
-  EXPECT_TRUE(kinds->FindItem(dynamic)->IsEnabled());
-  EXPECT_FALSE(kinds->FindItem(plain)->IsEnabled());
-  wxCommandEvent makeDynamic(wxEVT_MENU, dynamic);
-  kinds->ProcessEvent(makeDynamic);
-  EXPECT_EQ(w->lstAttachment->GetItemText(0, 2), "1");
-  m_main->PreparedPopup("mnuRightClickLstAttachment");
-  EXPECT_FALSE(kinds->FindItem(dynamic)->IsEnabled());
-  EXPECT_TRUE(kinds->FindItem(plain)->IsEnabled());
+  const std::string dynamicLabel = popupLabel("mnuRightClickLstAttachment", dynamic);
+  const std::string plainLabel = popupLabel("mnuRightClickLstAttachment", plain);
+  wxRect attachmentRow;
+  ASSERT_TRUE(w->lstAttachment->GetItemRect(0, attachmentRow));
+  const wxPoint onRow = attachmentRow.GetPosition() + wxPoint(10, attachmentRow.height / 2);
+  auto kindsShown = [&] {
+    std::map<std::string, bool> shown;
+    for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadPopup(*w->lstAttachment, onRow))
+      shown[item.path] = item.enabled;
+    return shown;
+  };
+  EXPECT_EQ(kindsShown(), (std::map<std::string, bool>{{dynamicLabel, true}, {plainLabel, false}}));
+  EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*w->lstAttachment, onRow, dynamicLabel));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return w->lstAttachment->GetItemText(0, 2) == "1"; }, 3000));
+  EXPECT_EQ(kindsShown(), (std::map<std::string, bool>{{dynamicLabel, false}, {plainLabel, true}}));
   // a merged field from the field pop-up
-  w->lstFields->SetSelection(1);
-  wxCommandEvent merged(wxEVT_MENU, m_main->MenuId("mnuMergeWithAttachment"));
-  m_main->PreparedPopup("mnuMergingText")->ProcessEvent(merged);
-  ASSERT_EQ(w->lstAttachment->GetItemCount(), 2);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(
+      *w->lstFields, fieldRow(1), popupLabel("mnuMergingText", m_main->MenuId("mnuMergeWithAttachment"))));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->lstAttachment->GetItemCount() == 2; }, 3000));
   EXPECT_EQ(w->lstAttachment->GetItemText(1, 0), "[Fichier]");
   EXPECT_EQ(w->lstAttachment->GetItemText(1, 3), "1");
   // Delete on a clicked row removes it; on an empty list it does nothing
@@ -1049,13 +1090,8 @@ TEST_F(EditorWindowTest, HeadingsFontsSizesAndEnterInAListPutTheirTagsInTheSourc
   ASSERT_TRUE(m_main->Load(""));
   Menu("mnuNew");
   CMailWindow* w = m_main->MailWindows()[0];
-  auto choose = [](wxChoice* list, int index) {
-    list->SetSelection(index);
-    wxCommandEvent e(wxEVT_CHOICE, list->GetId());
-    e.SetEventObject(list);
-    e.SetInt(index);
-    list->ProcessWindowEvent(e);
-  };
+  // each list opened with a click and its entry taken with the keys
+  auto choose = [](wxChoice* list, int index) { ChooseInChoice(list, index); };
   struct Case {
     wxChoice* list;
     int index;
@@ -1081,23 +1117,29 @@ TEST_F(EditorWindowTest, HeadingsFontsSizesAndEnterInAListPutTheirTagsInTheSourc
   choose(w->cmbFont, 2);
   EXPECT_EQ(Text(w->txtMailBody), "<font face=\"Arial\">a <font face=\"Verdana\"><font face=\"Verdana\">word</font></font>");
 
-  // a list style chosen twice from the button's menu is the default once
-  wxMenu* styles = w->tbHTML->ButtonMenu(9);
-  ASSERT_NE(styles, nullptr);
-  for (int i = 0; i < 2; ++i) {
-    wxCommandEvent pick(wxEVT_MENU, styles->FindItemByPosition(1)->GetId());
-    pick.SetEventObject(styles);
-    styles->ProcessEvent(pick);
-  }
-  std::vector<std::string> labels;
-  for (size_t i = 0; i < 3; ++i) labels.push_back(std::string(styles->FindItemByPosition(i)->GetItemLabel().utf8_str()));
-  EXPECT_EQ(labels, (std::vector<std::string>{"Disc", "Circle (Default)", "Square"}));
+  // a list style chosen twice from the menu of the list button's arrow is
+  // the default once
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->tbHTML->IsShownOnScreen(); }, 3000));
+  const int listTool = w->tbHTML->ButtonId(w->tbHTML->IndexOfKey("cmdList"));
+  nuvtest::CMenuUser hand;
+  auto styleLabels = [&] {
+    std::vector<std::string> labels;
+    for (const nuvtest::SShownItem& item : hand.ReadDropDown(*w->tbHTML, listTool)) labels.push_back(item.path);
+    return labels;
+  };
+  EXPECT_EQ(styleLabels(), (std::vector<std::string>{"Disc (Default)", "Circle", "Square"}));
+  EXPECT_TRUE(hand.ChooseDropDownItem(*w->tbHTML, listTool, "Circle"));
+  EXPECT_TRUE(hand.ChooseDropDownItem(*w->tbHTML, listTool, "Circle (Default)"));
+  EXPECT_EQ(styleLabels(), (std::vector<std::string>{"Disc", "Circle (Default)", "Square"}));
   EXPECT_EQ(ReadSetting("Recent Action", "nStyleList"), "2");
+  // the button itself then starts a circle item, and closes it
   w->txtMailBody->SetValue("");
-  w->SetToolbarValue("cmdList");
-  EXPECT_EQ(Text(w->txtMailBody), "<li type=\"circle\">");
-  w->SetToolbarValue("cmdList");
-  w->SetToolbarValue("cmdDisc");
+  EXPECT_TRUE(hand.ClickToolId(*w->tbHTML, listTool));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtMailBody) == "<li type=\"circle\">"; }, 3000))
+      << Text(w->txtMailBody);
+  EXPECT_TRUE(hand.ClickToolId(*w->tbHTML, listTool));
+  EXPECT_TRUE(hand.ChooseDropDownItem(*w->tbHTML, listTool, "Disc"));
 
   // Enter in a list ends the item, breaks the line and starts the next one
   w->txtMailBody->SetValue("");
@@ -1111,7 +1153,8 @@ TEST_F(EditorWindowTest, HeadingsFontsSizesAndEnterInAListPutTheirTagsInTheSourc
   user.MouseClick();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == w->txtMailBody; }, 3000));
   w->txtMailBody->SetInsertionPointEnd();
-  w->SetToolbarValue("cmdList");
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*w->tbHTML, listTool));
+  ASSERT_EQ(wxWindow::FindFocus(), w->txtMailBody);
   user.Char('a');
   user.Char(WXK_RETURN);
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtMailBody).size() > 24; }, 3000));
@@ -1240,25 +1283,34 @@ TEST_F(EditorWindowTest, TheTipOfTheDayComesAtStartAndStepsInACircleUntilSwitche
   EXPECT_EQ(tip->CurrentTip(), 1);
   EXPECT_EQ(tip->TipShown(), shown(tips[1]));
   nuvtest::KeepPicture(*tip->GetSafeHwnd(), "postrel-tip-of-the-day");
-  // Previous from the first goes round to the last; Next comes back
-  tip->SendCommand(CTipWindow::IDC_CMDPREVTIP);
-  EXPECT_EQ(tip->CurrentTip(), 0);
-  tip->SendCommand(CTipWindow::IDC_CMDPREVTIP);
-  EXPECT_EQ(tip->CurrentTip(), 20);
+  // Previous from the first goes round to the last; Next comes back (each
+  // button clicked, the click before let age so two are not a double click)
+  auto click = [&](int id) {
+    nuvtest::PumpUntil([] { return false; }, 500);
+    ClickRaised(tip->GetDlgItem(id));
+  };
+  click(CTipWindow::IDC_CMDPREVTIP);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return tip->CurrentTip() == 0; }, 3000)) << tip->CurrentTip();
+  click(CTipWindow::IDC_CMDPREVTIP);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return tip->CurrentTip() == 20; }, 3000)) << tip->CurrentTip();
   EXPECT_EQ(ReadSetting("Settings", "nTipPos"), "20");
-  tip->SendCommand(CTipWindow::IDC_CMDNEXTTIP);
+  click(CTipWindow::IDC_CMDNEXTTIP);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return tip->CurrentTip() == 0; }, 3000)) << tip->CurrentTip();
   EXPECT_EQ(tip->TipShown(), shown(tips[0]));
   EXPECT_EQ(ReadSetting("Settings", "nTipPos"), "0");
   // OK with the box clear writes nothing; the menu brings it back
-  tip->SendCommand(IDOK);
+  click(IDOK);
   nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
   EXPECT_EQ(CTipWindow::Current(), nullptr);
   EXPECT_EQ(ReadSetting("Settings", "DontViewTip"), "");
   Menu("mnuTipOfDay");
   tip = CTipWindow::Current();
   ASSERT_NE(tip, nullptr);
-  tip->Item<wxCheckBox>(CTipWindow::IDC_CHKLOADTIPSATSTARTUP)->SetValue(true);
-  tip->SendCommand(IDOK);
+  // the box ticked with a click, then OK
+  auto* box = tip->Item<wxCheckBox>(CTipWindow::IDC_CHKLOADTIPSATSTARTUP);
+  ClickRaised(box);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return box->GetValue(); }, 3000));
+  click(IDOK);
   nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
   EXPECT_EQ(ReadSetting("Settings", "DontViewTip"), "1");
 }
@@ -1289,17 +1341,44 @@ TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable
   EXPECT_EQ(d->txtTableHeight->GetValue(), "50");
   d->txtNRows->SetValue("3");
   d->txtNCols->SetValue("3");
-  // the table bar checks the Layout menu's item
-  wxCommandEvent centre(wxEVT_TOOL, m_main->tbHtmlTable->ButtonId(m_main->tbHtmlTable->IndexOfKey("cmdTableHAlign1")));
-  m_main->tbHtmlTable->ProcessWindowEvent(centre);
-  EXPECT_NE(d->m_previewSource.find("align=\"center\" valign=\"top\" border"), std::string::npos);
+  // the table bar's centre clicked checks the Layout menu's item
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->tbHtmlTable->IsShownOnScreen(); }, 3000));
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(
+      *m_main->tbHtmlTable, m_main->tbHtmlTable->ButtonId(m_main->tbHtmlTable->IndexOfKey("cmdTableHAlign1"))));
+  EXPECT_TRUE(nuvtest::PumpUntil(
+      [&] { return d->m_previewSource.find("align=\"center\" valign=\"top\" border") != std::string::npos; }, 3000));
 
-  // row 1 merged through the cell list's pop-up
-  d->ChooseLine(true, 1);
+  // row 1 chosen (the rows' option, the first in the list), its three
+  // cells clicked and shift-clicked, merged through the cell list's pop-up
+  d->Raise();
+  ClickRaised(d->optSelDetails[0]);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->optSelDetails[0]->GetValue(); }, 3000));
+  ChooseInChoice(d->cmbSel, 0);
   ASSERT_EQ(d->lstSelDetails->GetItemCount(), 3);
-  d->SelectCells({1, 2, 3});
-  wxCommandEvent merge(wxEVT_MENU, d->MenuId(CTableDesignerWindow::ID_MERGE));
-  d->mnuRightClickInLst->ProcessEvent(merge);
+  auto cellPoint = [&](long item) {
+    wxRect box;
+    EXPECT_TRUE(d->lstSelDetails->GetItemRect(item, box));
+    return box.GetPosition() + wxPoint(10, box.height / 2);
+  };
+  wxUIActionSimulator hand;
+  hand.MouseMove(d->lstSelDetails->ClientToScreen(cellPoint(0)));
+  nuvtest::PumpRounds(5);
+  hand.MouseClick();
+  nuvtest::PumpRounds(10);
+  hand.MouseMove(d->lstSelDetails->ClientToScreen(cellPoint(2)));
+  nuvtest::PumpRounds(5);
+  hand.KeyDown(WXK_SHIFT);
+  hand.MouseClick();
+  hand.KeyUp(WXK_SHIFT);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lstSelDetails->GetSelectedItemCount() == 3; }, 3000))
+      << d->lstSelDetails->GetSelectedItemCount();
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
+  wxMenuItem* merge = d->mnuRightClickInLst->FindItem(d->MenuId(CTableDesignerWindow::ID_MERGE));
+  ASSERT_NE(merge, nullptr);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*d->lstSelDetails, cellPoint(1),
+                                                   std::string(merge->GetItemLabelText().utf8_str())));
+  nuvtest::PumpRounds(5);
   EXPECT_EQ(d->m_table.Cell(1, 1), "1;3§0§0");
   EXPECT_EQ(d->lstSelDetails->GetItemText(1, 1), "-1");
   EXPECT_NE(d->m_previewSource.find("<td colspan=\"3\""), std::string::npos);
@@ -1310,11 +1389,12 @@ TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable
     ExpectOwnBoxes(*d, "designer at " + std::to_string(size.x) + "x" + std::to_string(size.y));
   }
 
-  // stored, exported, imported back
+  // stored, exported, imported back, each from the library's bar
   auto tool = [&](int id) {
-    wxCommandEvent e(wxEVT_TOOL, d->MenuId(id));
-    e.SetEventObject(d->tbLib);
-    d->tbLib->ProcessWindowEvent(e);
+    d->Raise();
+    nuvtest::PumpUntil([&] { return d->tbLib->IsShownOnScreen(); }, 3000);
+    EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*d->tbLib, d->MenuId(id))) << id;
+    nuvtest::PumpRounds(5);
   };
   d->cmbTableLib->SetValue("Prix");
   tool(CTableDesignerWindow::ID_LIB_SAVE);
@@ -1335,11 +1415,8 @@ TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable
   EXPECT_EQ(d->m_table.Cell(1, 2), "-1§0§0");
 
   // inserted at the caret of the mail, and the designer goes
-  wxCommandEvent insert(wxEVT_BUTTON, d->cmdInsertTable->GetId());
-  insert.SetEventObject(d->cmdInsertTable);
-  d->cmdInsertTable->ProcessWindowEvent(insert);
-  nuvtest::PumpRounds(10);
-  EXPECT_EQ(m_main->Designer(), nullptr);
+  ClickRaised(d->cmdInsertTable);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return m_main->Designer() == nullptr; }, 3000));
   const std::string body = Text(w->txtMailBody);
   EXPECT_EQ(body.find("<body bgcolor=\"#eeeeee\">\r\n<table"), 0u) << body;
   for (const char* cell : {"<td colspan=\"3\"", ">A2<", ">C3<"}) EXPECT_NE(body.find(cell), std::string::npos) << cell;
@@ -1352,10 +1429,8 @@ TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable
   Menu("mnuInsertTable");
   d = m_main->Designer();
   ASSERT_NE(d, nullptr);
-  wxCommandEvent again(wxEVT_BUTTON, d->cmdInsertTable->GetId());
-  again.SetEventObject(d->cmdInsertTable);
-  d->cmdInsertTable->ProcessWindowEvent(again);
-  nuvtest::PumpRounds(10);
+  ClickRaised(d->cmdInsertTable);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return m_main->Designer() == nullptr; }, 3000));
   const std::string page = Text(w->txtMailBody);
   EXPECT_EQ(page.rfind("<html>", 0), 0u) << page;
   EXPECT_LT(page.find("x"), page.find("<table"));
@@ -1382,13 +1457,8 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
   Menu("mnuEditLinkStyle");
   EXPECT_EQ(CLinkAppearenceWindow::Current(), l);
 
-  auto choose = [](wxChoice* list, int index) {
-    list->SetSelection(index);
-    wxCommandEvent e(wxEVT_CHOICE, list->GetId());
-    e.SetEventObject(list);
-    e.SetInt(index);
-    list->ProcessWindowEvent(e);
-  };
+  // each list opened with a click and its entry taken with the keys
+  auto choose = [](wxChoice* list, int index) { ChooseInChoice(list, index); };
   // the hover state: green typed in, kept when overline and upper case are chosen
   choose(l->cmbLinkStatus, 2);
   EXPECT_EQ(Text(l->txtColour), "red");
@@ -1424,10 +1494,8 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
     ExpectOwnBoxes(*l, "link appearance at " + std::to_string(size.x) + "x" + std::to_string(size.y));
   }
 
-  wxCommandEvent apply(wxEVT_BUTTON, l->cmdApply->GetId());
-  apply.SetEventObject(l->cmdApply);
-  l->cmdApply->ProcessWindowEvent(apply);
-  nuvtest::PumpRounds(10);
+  ClickRaised(l->cmdApply);
+  nuvtest::PumpUntil([] { return CLinkAppearenceWindow::Current() == nullptr; }, 3000);
   EXPECT_EQ(CLinkAppearenceWindow::Current(), nullptr);
   const std::string body = Text(w->txtMailBody);
   EXPECT_NE(body.find("a:hover{text-decoration:overline;text-transform:uppercase;color:green}"), std::string::npos)
@@ -1445,10 +1513,8 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
   EXPECT_EQ(Text(l->txtColour), "green");
   EXPECT_EQ(l->cmbDeco->GetSelection(), 2);
   choose(l->cmbDeco, 3);
-  wxCommandEvent close(wxEVT_BUTTON, l->cmdClose->GetId());
-  close.SetEventObject(l->cmdClose);
-  l->cmdClose->ProcessWindowEvent(close);
-  nuvtest::PumpRounds(10);
+  ClickRaised(l->cmdClose);
+  nuvtest::PumpUntil([] { return CLinkAppearenceWindow::Current() == nullptr; }, 3000);
   EXPECT_EQ(CLinkAppearenceWindow::Current(), nullptr);
   EXPECT_EQ(Text(w->txtMailBody), body);
   EXPECT_EQ(w->m_strStyleLinkDeco, "1;1;2");
@@ -1460,10 +1526,8 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
   choose(l->cmbLinkStatus, 2);
   EXPECT_EQ(l->cmbDeco->GetSelection(), 2);
   choose(l->cmbDeco, 0);
-  wxCommandEvent again(wxEVT_BUTTON, l->cmdApply->GetId());
-  again.SetEventObject(l->cmdApply);
-  l->cmdApply->ProcessWindowEvent(again);
-  nuvtest::PumpRounds(10);
+  ClickRaised(l->cmdApply);
+  nuvtest::PumpUntil([] { return CLinkAppearenceWindow::Current() == nullptr; }, 3000);
   const std::string after = Text(w->txtMailBody);
   EXPECT_EQ(after.find("ForLink"), after.rfind("ForLink"));
   EXPECT_NE(after.find("a:hover{text-decoration:none;text-transform:uppercase;color:green}"), std::string::npos);
@@ -1474,7 +1538,7 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
 
 TEST_F(EditorWindowTest, TheOptionsDialogSetsWhatTheNextSendReadsFromItsFourTabs) {
   ASSERT_TRUE(m_main->Load(""));
-  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  CloseTip();
   nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
   Menu("mnuOption");
   COptionsWindow* o = COptionsWindow::Current();
@@ -1654,7 +1718,7 @@ TEST_F(EditorWindowTest, TheOptionsDialogSetsWhatTheNextSendReadsFromItsFourTabs
 
 TEST_F(EditorWindowTest, TheSignAndTagButtonsFollowTheirListsToBothEnds) {
   ASSERT_TRUE(m_main->Load(""));
-  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  CloseTip();
   Menu("mnuOption");
   COptionsWindow* o = COptionsWindow::Current();
   ASSERT_NE(o, nullptr);
@@ -1723,7 +1787,7 @@ TEST_F(EditorWindowTest, TheSignAndTagButtonsFollowTheirListsToBothEnds) {
 
 TEST_F(EditorWindowTest, FindAndReplaceSearchTheActiveMailsLongBodyAndReplaceItsOccurrences) {
   ASSERT_TRUE(m_main->Load(""));
-  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  CloseTip();
   Menu("mnuNew");
   CMailWindow* w = m_main->MailWindows()[0];
   nuvtest::PumpRounds(5);
@@ -1840,7 +1904,7 @@ TEST_F(EditorWindowTest, UnderAFrenchLocaleNoShownControlHoldsAnEnglishText) {
   m_main = new CMdiMenu;
   m_main->Show();
   ASSERT_TRUE(m_main->Load(""));
-  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  CloseTip();
   Menu("mnuNew");
   nuvtest::PumpRounds(10);
   Menu("mnuOption");
@@ -1899,7 +1963,7 @@ TEST_F(EditorWindowTest, UnderAFrenchLocaleNoShownControlHoldsAnEnglishText) {
 
 TEST_F(EditorWindowTest, TheAboutBoxShowsTheVersionAndItsLinksOpenThroughTheOpenerWhoseFailureIsIgnored) {
   ASSERT_TRUE(m_main->Load(""));
-  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  CloseTip();
   std::vector<std::string> opened;
   m_main->SetHelpOpener([&](const std::string& address) {
     opened.push_back(address);
@@ -1951,7 +2015,7 @@ TEST_F(EditorWindowTest, TheAboutBoxSpeaksTheUsersLanguageButItsSiteLabelStaysFr
     m_main = new CMdiMenu;
     m_main->Show();
     ASSERT_TRUE(m_main->Load(""));
-    if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+    CloseTip();
     int opened = 0;
     m_main->SetHelpOpener([&](const std::string&) {
       ++opened;
@@ -1985,7 +2049,7 @@ TEST_F(EditorWindowTest, TheAboutBoxSpeaksTheUsersLanguageButItsSiteLabelStaysFr
 
 TEST_F(EditorWindowTest, InIntegrationModeTheOptionsSenderIsTheStartingProgramsAndSetUpCannotBeOpened) {
   ASSERT_TRUE(m_main->Load(""));
-  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  CloseTip();
   g_isIntegration = true;
   g_sFromName = "From RWT";
   g_sFromMail = "rwt@example.org";
@@ -2043,7 +2107,7 @@ std::string BodyTextByPython(const std::string& folder, const std::string& html)
 
 TEST_F(EditorWindowTest, AfterAFieldIsDoubleClickedTheTypingGoesOnInTheBodyAndCtrlFGoesToTheFindBox) {
   ASSERT_TRUE(m_main->Load(""));
-  if (CTipWindow* tip = CTipWindow::Current()) tip->SendCommand(IDOK);
+  CloseTip();
   Menu("mnuNew");
   CMailWindow* w = m_main->MailWindows()[0];
   ASSERT_TRUE(w->m_isHtml);
@@ -2139,7 +2203,7 @@ TEST_F(EditorWindowTest, UnderFrenchTheTipWindowHoldsItsCaptionsAndTheParameters
     }
   }
   window->SetSize(own);
-  tip->SendCommand(IDOK);
+  ClickRaised(tip->GetDlgItem(IDOK));
   nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
 
   Menu("mnuOption");
@@ -2196,7 +2260,7 @@ TEST_F(EditorWindowTest, TheTipOfTheDayIsInTheLanguageTheProgramShows) {
     EXPECT_EQ(plain(shown), plain(TipText(c.expected[tip->CurrentTip()])));
     EXPECT_EQ(ReadTips(file), c.expected);
     if (!c.ownFile && c.lang[0] == 'e') nuvtest::KeepPicture(*tip->GetSafeHwnd(), "postrel-tip-of-the-day-english");
-    tip->SendCommand(IDOK);
+    ClickRaised(tip->GetDlgItem(IDOK));
     nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
   }
 }

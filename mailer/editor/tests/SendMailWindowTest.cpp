@@ -115,14 +115,12 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
     g_nMinInterval = g_nHourInterval = 0;
     g_isUpdateDbDuringSending = true;
   }
-  void Menu(const char* name) {
-    wxCommandEvent e(wxEVT_MENU, m_main->MenuId(name));
-    e.SetEventObject(m_main);
-    m_main->ProcessWindowEvent(e);
-  }
-  // The same command chosen from the bar with the pointer, along the path
-  // its menus show ("File > Save As...").
+  void Menu(const char* name) { ChooseFromBar(name); }
+  // A command chosen from the bar with the pointer, along the path its
+  // menus show ("File > Save As..."), the main window brought up first
+  // (without a window manager every window opens at the same corner).
   void ChooseFromBar(const char* name) {
+    m_main->Raise();
     wxMenuBar* bar = m_main->GetMenuBar();
     wxMenu* menu = nullptr;
     wxMenuItem* item = bar->FindItem(m_main->MenuId(name), &menu);
@@ -151,10 +149,12 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
     return w;
   }
   CSendMailWindow* SendWindow() { return dynamic_cast<CSendMailWindow*>(wxWindow::FindWindowByName("frmSendMail")); }
+  // A tool of the sending window's bar clicked; a greyed one is refused.
   void Tool(CSendMailWindow& w, const char* key) {
-    wxCommandEvent e(wxEVT_TOOL, w.TbCommand->ButtonId(w.TbCommand->IndexOfKey(key)));
-    e.SetEventObject(w.TbCommand);
-    w.TbCommand->ProcessWindowEvent(e);
+    w.Raise();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.TbCommand->IsShownOnScreen(); }, 3000));
+    EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*w.TbCommand, w.TbCommand->ButtonId(w.TbCommand->IndexOfKey(key))))
+        << key;
   }
   // Timer expiries as their periods would give them, until nothing is sending.
   void Tick(CSendMailWindow& w, unsigned id) {
@@ -297,11 +297,8 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
 
   std::string pos = w->Session().Run().PositionFile();
   EXPECT_TRUE(platform::files::FileExists(pos));
-  wxCommandEvent click(wxEVT_BUTTON, w->cmdClose->GetId());
-  click.SetEventObject(w->cmdClose);
-  w->cmdClose->ProcessWindowEvent(click);
-  nuvtest::PumpRounds(5);
-  EXPECT_EQ(SendWindow(), nullptr);
+  steps::ClickRaised(w->cmdClose);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 3000));
   EXPECT_TRUE(m_main->IsShown());
   EXPECT_FALSE(platform::files::FileExists(pos));
   jet::Database db = jet::Database::Open(m_db, true);
@@ -342,8 +339,8 @@ TEST_F(SendMailWindowTest, StopAsksFirstAndATestSendGoesToTheTypedAddressOnly) {
     return a;
   });
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(290));
-  mail->Raise();
-  EXPECT_FALSE(mail->SendTestMail());
+  Menu("mnuSendTest");
+  EXPECT_EQ(SendWindow(), nullptr);
   Menu("mnuSendTest");
   w = SendWindow();
   ASSERT_NE(w, nullptr);
@@ -384,12 +381,20 @@ TEST_F(SendMailWindowTest, AnArmedSendStartsOnceItsMomentIsReachedWithoutAQuesti
   double now = 46000.0 + 23.5 / 24;  // 23:30
   SetMomentSource([&] { return now; });
   CMailWindow* mail = Mail();
-  auto click = [](wxCheckBox* box, bool value) {
-    box->SetValue(value);
-    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
-    e.SetEventObject(box);
-    e.SetInt(value);
-    box->ProcessWindowEvent(e);
+  // The box of a mail clicked to `value`, its mail brought forward from the
+  // Window menu first when another is in front.
+  auto click = [&](wxCheckBox* box, bool value) {
+    ASSERT_NE(box->GetValue(), value);
+    CMailWindow* owner = nullptr;
+    for (wxWindow* w = box; w && !owner; w = w->GetParent()) owner = dynamic_cast<CMailWindow*>(w);
+    ASSERT_NE(owner, nullptr);
+    const auto& mails = m_main->MailWindows();
+    const auto at = std::find(mails.begin(), mails.end(), owner) - mails.begin();
+    if (m_main->GetActiveChild() != owner)
+      EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, m_main->IndexedMenuId("mnuWindowList", static_cast<int>(at))));
+    nuvtest::PumpUntil([] { return false; }, 500);  // not a double click with the one before
+    steps::ClickRaised(box);
+    nuvtest::PumpRounds(10);
   };
   click(mail->chkSendAutomatic, true);
   ASSERT_TRUE(mail->m_isSendAutomatic);
@@ -494,34 +499,60 @@ TEST_F(SendMailWindowTest, TheSignatureSubMenuListsTheFilledSlotsAndAppendsTheCh
   EXPECT_EQ(m_main->SignItemText(1), "Gone (" + LoadResString(241) + ")");
   CMailWindow* mail = Mail();
   mail->txtMailBody->SetValue("<p>Body</p>");
-  for (int i = 0; i < 2; ++i) {
-    wxCommandEvent e(wxEVT_MENU, m_main->IndexedMenuId("mnuSign", 0));
-    e.SetEventObject(m_main);
-    m_main->ProcessWindowEvent(e);
-  }
+  // each chosen from the bar's signature menu
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, m_main->IndexedMenuId("mnuSign", 0)));
   EXPECT_EQ(std::string(mail->txtMailBody->GetValue().utf8_str()),
             "<p>Body</p>\r\n<br>\r\n\r\n<b>Anne</b>\r\n<br>\r\n\r\n<b>Anne</b>");
-  m_main->InsertSign(1);  // its file is missing: nothing happens
-  m_main->InsertSign(4);  // an empty slot: nothing happens
+  // its file is missing: chosen, nothing happens
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, m_main->IndexedMenuId("mnuSign", 1)));
+  // an empty slot is not on the menu
+  EXPECT_TRUE(nuvtest::MenuPath(*m_main, m_main->IndexedMenuId("mnuSign", 4)).empty());
   const std::string after(mail->txtMailBody->GetValue().utf8_str());
   EXPECT_EQ(std::count(after.begin(), after.end(), 'A'), 2);
 }
 
 namespace {
 
+// A real click on a button, the tab that holds it clicked first when
+// another tab is shown, the window brought up.
 void ClickButton(wxButton* b) {
+  for (wxWindow* w = b; w && !w->IsTopLevel(); w = w->GetParent())
+    if (auto* book = dynamic_cast<wxNotebook*>(w->GetParent())) {
+      const int page = book->FindPage(w);
+      if (page != wxNOT_FOUND && book->GetSelection() != page) {
+        wxGetTopLevelParent(book)->Raise();
+        nuvtest::PumpUntil([&] { return book->IsShownOnScreen(); }, 3000);
+        steps::ClickTab(book, page);
+      }
+    }
+  steps::ClickRaised(b);
+}
+
+// The click a button's own handler answers, for the condition builder that
+// the tests run hidden through its runner (the walk drives it on screen).
+void SendClick(wxButton* b) {
   wxCommandEvent e(wxEVT_BUTTON, b->GetId());
   e.SetEventObject(b);
   b->ProcessWindowEvent(e);
 }
 
+// A real click on the row of a list that shows `text`, its window brought up.
 void ChooseInList(wxListBox* list, const std::string& text) {
-  ASSERT_TRUE(list->SetStringSelection(wxString::FromUTF8(text)));
-  wxCommandEvent e(wxEVT_LISTBOX, list->GetId());
-  e.SetEventObject(list);
-  e.SetInt(list->GetSelection());
-  e.SetString(list->GetStringSelection());
-  list->ProcessWindowEvent(e);
+  wxGetTopLevelParent(list)->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(steps::ClickRow(list, text)) << text;
+  nuvtest::PumpRounds(5);
+}
+
+// The picker opened from the mail's database bar.
+CSelDatabaseWindow* OpenPicker(CMdiMenu& main, CMailWindow& mail) {
+  main.Raise();
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return mail.tbDatabase->IsShownOnScreen(); }, 3000));
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*mail.tbDatabase,
+                                               mail.tbDatabase->ButtonId(mail.tbDatabase->IndexOfKey("cmdSelDatabase"))));
+  nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") != nullptr; }, 3000);
+  return dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
 }
 
 }  // namespace
@@ -529,10 +560,7 @@ void ChooseInList(wxListBox* list, const std::string& text) {
 TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMailAndFindsThemAgain) {
   CMailWindow* mail = Mail();
   mail->m_strDatabasePath.clear();
-  wxCommandEvent tool(wxEVT_TOOL, mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase")));
-  tool.SetEventObject(mail->tbDatabase);
-  mail->tbDatabase->ProcessWindowEvent(tool);
-  auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
+  auto* picker = OpenPicker(*m_main, *mail);
   ASSERT_NE(picker, nullptr);
   EXPECT_FALSE(picker->cmdApply->IsEnabled());
   picker->objDir->SetPath(wxString::FromUTF8(m_db));
@@ -567,7 +595,7 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
     d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     d.cmbMathOperator->SetSelection(0);
     d.txtValue->SetValue("Nobody");
-    ClickButton(d.cmdIns);
+    SendClick(d.cmdIns);
     EXPECT_EQ(d.builder.rows.size(), 1u);
     nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(388));
     EXPECT_FALSE(d.Apply());  // no recipient: the dialog stays
@@ -587,8 +615,8 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
       EXPECT_EQ(std::string(d.txtValue->GetValue().utf8_str()), "Null");
     }
     d.txtValue->SetValue("Anne");
-    ClickButton(d.cmdEdit);
-    ClickButton(d.cmdApply);
+    SendClick(d.cmdEdit);
+    SendClick(d.cmdApply);
     return wxID_OK;
   };
   ClickButton(picker->cmdSetCondition);
@@ -612,7 +640,8 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
   EXPECT_EQ(mail->TestCondition(), 0);
 
   // opened again: the same choice and its condition; another table click clears it
-  CSelDatabaseWindow* again = mail->SelectDatabase();
+  CSelDatabaseWindow* again = OpenPicker(*m_main, *mail);
+  ASSERT_NE(again, nullptr);
   EXPECT_EQ(std::string(again->lstTable->GetStringSelection().utf8_str()), "Clients");
   EXPECT_EQ(std::string(again->lstFields->GetStringSelection().utf8_str()), "Email");
   EXPECT_EQ(again->m_strCondition, " WHERE  [Name]='Anne'");
@@ -656,10 +685,7 @@ void ExpectEveryControlInItsOwnBox(CMailWindow& mail, const std::string& when) {
 TEST_F(SendMailWindowTest, AfterThePickersApplyEveryControlHasItsOwnBoxInBothModesAtEachSize) {
   CMailWindow* mail = Mail();
   mail->m_strDatabasePath.clear();
-  wxCommandEvent tool(wxEVT_TOOL, mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase")));
-  tool.SetEventObject(mail->tbDatabase);
-  mail->tbDatabase->ProcessWindowEvent(tool);
-  auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
+  auto* picker = OpenPicker(*m_main, *mail);
   ASSERT_NE(picker, nullptr);
   picker->objDir->SetPath(wxString::FromUTF8(m_db));
   if (picker->lstTable->IsEmpty()) picker->FileClicked(m_db);
@@ -669,8 +695,8 @@ TEST_F(SendMailWindowTest, AfterThePickersApplyEveryControlHasItsOwnBoxInBothMod
     d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     d.cmbMathOperator->SetSelection(0);
     d.txtValue->SetValue("Anne");
-    ClickButton(d.cmdIns);
-    ClickButton(d.cmdApply);
+    SendClick(d.cmdIns);
+    SendClick(d.cmdApply);
     return wxID_OK;
   };
   ClickButton(picker->cmdSetCondition);
@@ -1382,12 +1408,9 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
   // the remaining one edited and saved, renamed
   steps::ClickTab(o->sstabOptions, COptionsWindow::kSign);
   ASSERT_EQ(o->cmbSignName->GetCount(), 1u);
+  // a row of the signature list clicked
   auto chooseSign = [&](int k) {
-    o->cmbSignName->SetSelection(k);
-    wxCommandEvent e(wxEVT_LISTBOX, o->cmbSignName->GetId());
-    e.SetEventObject(o->cmbSignName);
-    e.SetInt(k);
-    o->cmbSignName->ProcessWindowEvent(e);
+    ChooseInList(o->cmbSignName, std::string(o->cmbSignName->GetString(k).utf8_str()));
   };
   auto writeSignature = [&](const std::string& body) {
     CMailWindow* editor = m_main->MailWindows().back();
@@ -1456,15 +1479,42 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
   ASSERT_GE(promo, 0);
   const std::string before(mail->txtMailBody->GetValue().utf8_str());
   mail->txtMailBody->SetInsertionPoint(static_cast<long>(before.find("</p>")));
-  wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, mail->lstTag->GetId());
-  activated.SetEventObject(mail->lstTag);
-  activated.m_itemIndex = promo;
-  mail->lstTag->ProcessWindowEvent(activated);
   {
-    // the formatting bar's "Insert default sign"
-    wxCommandEvent e(wxEVT_TOOL, mail->tbHTML->ButtonId(mail->tbHTML->IndexOfKey("cmdInsertSign")));
-    e.SetEventObject(mail->tbHTML);
-    mail->tbHTML->ProcessWindowEvent(e);
+    // the tag's row double-clicked, then the formatting bar's "Insert default sign"
+    m_main->Raise();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstTag->IsShownOnScreen(); }, 3000));
+    mail->lstTag->EnsureVisible(promo);
+    nuvtest::PumpRounds(10);
+    wxRect row;
+    ASSERT_TRUE(mail->lstTag->GetItemRect(promo, row));
+    wxUIActionSimulator hand;
+    hand.MouseMove(mail->lstTag->ClientToScreen(row.GetPosition() + wxPoint(10, row.height / 2)));
+    nuvtest::PumpRounds(5);
+    hand.MouseDblClick();
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return std::string(mail->txtMailBody->GetValue().utf8_str()).find("<span class='promo'></p>") != std::string::npos; },
+        3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
+    nuvtest::PumpUntil([] { return false; }, 500);  // the double click let age
+    // At the window's own size the bar's last three tools lie past its end:
+    // the toolkit's overflow arrow, at the bar's right end, lists them, the
+    // default sign last.
+    auto grab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    ASSERT_NE(grab, nullptr);
+    const wxRect bar = mail->tbHTML->GetScreenRect();
+    hand.MouseMove(bar.GetRight() - 8, bar.y + bar.height / 2);
+    nuvtest::PumpRounds(5);
+    hand.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 3000)) << "no overflow menu";
+    nuvtest::PumpRounds(10);
+    for (int i = 0; i < 3; ++i) {
+      hand.Char(WXK_DOWN);
+      nuvtest::PumpRounds(5);
+    }
+    hand.Char(WXK_RETURN);
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return std::string(mail->txtMailBody->GetValue().utf8_str()).find("Service Etudes") != std::string::npos; },
+        3000));
   }
   const std::string written(mail->txtMailBody->GetValue().utf8_str());
   EXPECT_NE(written.find("<span class='promo'></p>"), std::string::npos) << written;

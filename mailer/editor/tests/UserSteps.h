@@ -3,6 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "mailer/editor/TipWindow.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
 
 namespace postrel::steps {
@@ -70,6 +74,46 @@ inline void TypeInto(wxTextCtrl* box, const std::string& text) {
   if (!box->IsEmpty()) user.Char(WXK_DELETE);
   user.Text(text.c_str());
   nuvtest::PumpUntil([&] { return std::string(box->GetValue().utf8_str()) == text; }, 3000);
+}
+
+// A real click on a button (or any control) of a window that may lie under
+// another: without a window manager every window opens at the same corner,
+// so the window is brought up first, as a user clicks it forward.
+inline void ClickRaised(wxWindow* control) {
+  wxWindow* top = wxGetTopLevelParent(control);
+  top->Raise();
+  nuvtest::PumpUntil([&] { return control->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(5);
+  ClickOn(control);
+}
+// The list of a choice opened with a click, the entry at `index` reached
+// with the keys from the first and taken with Enter (the toolkit says
+// nothing when the entry shown is taken again).
+inline void ChooseInChoice(wxChoice* list, int index) {
+  auto grab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+  ASSERT_NE(grab, nullptr);
+  wxGetTopLevelParent(list)->Raise();
+  nuvtest::PumpUntil([&] { return list->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(5);
+  ClickOn(list);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 3000)) << "the list did not open";
+  wxUIActionSimulator keys;
+  keys.Char(WXK_HOME);
+  nuvtest::PumpRounds(10);
+  for (int i = 0; i < index; ++i) {
+    keys.Char(WXK_DOWN);
+    nuvtest::PumpRounds(10);
+  }
+  keys.Char(WXK_RETURN);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() == index; }, 3000)) << list->GetSelection();
+  nuvtest::PumpRounds(10);
+}
+// The tip of the day, when it came, closed with its OK button.
+inline void CloseTip() {
+  CTipWindow* tip = CTipWindow::Current();
+  if (!tip) return;
+  ClickRaised(tip->GetDlgItem(IDOK));
+  EXPECT_TRUE(nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000));
 }
 
 // Every shown control of a window, frames and panels looked into, lies

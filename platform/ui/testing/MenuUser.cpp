@@ -362,6 +362,55 @@ std::string ToolName(const wxAuiToolBarItem& item) {
   return name;
 }
 
+// Presses the arrow of the drop-down tool of toolkit id `wxId` and runs
+// `work` on the menu it opens, inside that menu's own loop, then closes
+// whatever is still open. False when the bar shows no such tool, it is
+// greyed or no menu came.
+bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& work) {
+  if (!Gtk().Ok()) return false;
+  LetUpdatesRun(bar);
+  void* widget = nullptr;
+  for (auto& [tool, item] : Tools(bar))
+    if (tool->GetId() == wxId && tool->GetKind() == wxITEM_DROPDOWN) widget = item;
+  if (!widget || !Gtk().sensitive(widget)) return false;
+  const wxRect r = ScreenRect(widget);
+  // The arrow is the tool's right edge.
+  const wxPoint arrow(r.x + r.width - 5, r.y + r.height / 2);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    COpenedMenus opened;
+    bool done = false, pressed = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (done || !opened.first || !opened.first->m_popupShown || !Shown(*opened.first)) return;
+      done = true;
+      timer.Stop();
+      wxMenu& menu = *opened.first;
+      // The button is let go once the menu is up, as a hand would.
+      if (pressed) {
+        wxUIActionSimulator().MouseUp();
+        pressed = false;
+        Serve({}, 50);
+      }
+      work(menu);
+      if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
+    });
+    timer.Start(50);
+    wxUIActionSimulator user;
+    user.MouseMove(arrow.x - 1, arrow.y);
+    Serve({}, 30);
+    user.MouseMove(arrow);
+    Serve({}, 30);
+    pressed = true;
+    user.MouseDown();
+    const bool came = Serve([&] { return done; }, 3000);
+    if (pressed) user.MouseUp();
+    timer.Stop();
+    Serve({}, 100);
+    if (came) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<SShownItem> CMenuUser::ReadToolBar(wxAuiToolBar& bar, const std::string& prefix) {
@@ -467,6 +516,24 @@ bool CMenuUser::ChoosePopupItem(wxWindow& window, wxPoint at, const std::string&
   // user right-clicks again.
   for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
     WithPopup(window, at, [&](wxMenu& menu) { chosen = Choose(menu, Split(path), 0, hovered); });
+    PumpRounds();
+  }
+  return chosen;
+}
+
+std::vector<SShownItem> CMenuUser::ReadDropDown(wxToolBar& bar, int wxId) {
+  std::vector<SShownItem> items;
+  WithDropDown(bar, wxId, [&](wxMenu& menu) { Read(menu, "", items); });
+  return items;
+}
+
+bool CMenuUser::ChooseDropDownItem(wxToolBar& bar, int wxId, const std::string& path,
+                                   const std::function<void()>& hovered) {
+  bool chosen = false;
+  // As for a popup: an item not chosen was never clicked, and the arrow is
+  // pressed again.
+  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+    if (!WithDropDown(bar, wxId, [&](wxMenu& menu) { chosen = Choose(menu, Split(path), 0, hovered); })) break;
     PumpRounds();
   }
   return chosen;

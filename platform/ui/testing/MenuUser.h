@@ -62,6 +62,12 @@ class CMenuUser {
   // The item of toolkit id `wxId` as that popup shows it (read as ReadPopup
   // reads it); empty path when the popup holds no such item.
   SShownItem ShowPopupId(wxWindow& window, wxPoint at, int wxId);
+  // The menu the arrow of a drop-down tool (toolkit id `wxId`) opens, read
+  // or chosen from as a popup is. Empty or false when the bar shows no such
+  // tool, it is greyed or no menu came.
+  std::vector<SShownItem> ReadDropDown(wxToolBar& bar, int wxId);
+  bool ChooseDropDownItem(wxToolBar& bar, int wxId, const std::string& path,
+                          const std::function<void()>& hovered = {});
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
   // The item of the frame's bar with toolkit id `wxId`, chosen as

@@ -30,6 +30,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
@@ -141,8 +142,8 @@ class AnalyseClosedTest : public ::testing::Test {
     for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i)
       CollectMenuIds(*frame.GetMenuBar()->GetMenu(i), ids);
     ASSERT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
-    ASSERT_TRUE(platform::ui::QueryUpdate(frame, id).m_enabled) << id;
-    EXPECT_TRUE(platform::ui::SendCommand(frame, id));
+    // Chosen from the bar with the pointer; a greyed item is refused.
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id))) << id;
   }
 
   static constexpr int kStray = 987654;

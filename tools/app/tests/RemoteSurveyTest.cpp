@@ -31,6 +31,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
@@ -51,7 +52,6 @@ namespace {
 
 using namespace nuvratools;
 using nuvtest::CDialogUser;
-using platform::ui::SendCommand;
 
 class RemoteSurveyTest : public ::testing::Test {
  protected:
@@ -91,8 +91,8 @@ class RemoteSurveyTest : public ::testing::Test {
   void FromMenu(unsigned id) {
     CMainFrame& frame = *m_app.GetMainFrame();
     ASSERT_TRUE(frame.GetMenuBar()->FindItem(platform::ui::WxId(id))) << id;
-    ASSERT_TRUE(platform::ui::QueryUpdate(frame, id).m_enabled) << id;
-    EXPECT_TRUE(SendCommand(frame, id));
+    // Chosen from the bar with the pointer; a greyed item is refused.
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id))) << id;
   }
   static std::vector<std::string> Items(wxChoice& box) {
     std::vector<std::string> out;

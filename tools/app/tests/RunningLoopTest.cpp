@@ -26,6 +26,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/app/DataLinkDlg.h"
@@ -181,10 +182,11 @@ class RunningLoopTest : public ::testing::Test {
     wxYield();
     AppServices().SetClosing(false);
   }
-  void FromMenu(unsigned id) {
+  // `hovered` runs with the pointer on the item, just before the click.
+  void FromMenu(unsigned id, const std::function<void()>& hovered = {}) {
     CMainFrame& frame = *m_app.GetMainFrame();
-    ASSERT_TRUE(platform::ui::QueryUpdate(frame, id).m_enabled) << id;
-    EXPECT_TRUE(platform::ui::SendCommand(frame, id)) << id;
+    // Chosen from the bar with the pointer; a greyed item is refused.
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id), hovered)) << id;
   }
   static int Interviews(const std::string& survey) {
     CDBStructure db(survey);
@@ -255,8 +257,8 @@ TEST_F(RunningLoopTest, AStopNobodyAskedForIsSaidWithItsCause) {
   nuvtest::Prompter().AnswerMessage(IDOK, kStoppedByClosing);
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { AppServices().SetClosing(true); });
-  timer.StartOnce(300);
-  RunInMainLoop([&] { FromMenu(CMainFrame::kImportSav); });
+  // The close comes once the import is under way, not while the menu opens.
+  RunInMainLoop([&] { FromMenu(CMainFrame::kImportSav, [&] { timer.StartOnce(300); }); });
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_FALSE(std::filesystem::exists(target));
 }

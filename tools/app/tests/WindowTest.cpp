@@ -106,7 +106,6 @@ extern const char* const kCommands_nuvratools_fr;
 extern const char* const kCommands_nuvratools_en;
 
 using namespace nuvratools;
-using platform::ui::SendCommand;
 
 namespace {
 
@@ -156,7 +155,11 @@ class WindowTest : public ::testing::Test {
     wxYield();
     return *m_app.GetMainFrame();
   }
-  bool Enabled(unsigned id) { return platform::ui::QueryUpdate(*m_app.GetMainFrame(), id).m_enabled; }
+  // Whether the item shows sensitive once its menu is opened from the bar;
+  // one the bar does not hold (the menus without a survey) is out of reach.
+  bool Enabled(unsigned id) {
+    return nuvtest::CMenuUser().ShowMenuId(*m_app.GetMainFrame(), platform::ui::WxId(id)).enabled;
+  }
   // A command chosen from the shown menu bar with the pointer: it must be
   // there and sensitive.
   void FromMenu(unsigned id) {
@@ -287,7 +290,9 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   CMainFrame& frame = Start({});
   for (unsigned id : {CMainFrame::kDeleteAll, CMainFrame::kCompact, CMainFrame::kMacroRecord, CMainFrame::kExportSav})
     EXPECT_FALSE(Enabled(id)) << id;
-  EXPECT_TRUE(frame.OpenSurvey(m_survey));
+  nuvtest::Prompter().AnswerFile({m_survey});
+  FromMenu(CMainFrame::kFileOpen);
+  ASSERT_EQ(frame.Children().size(), 1u);
   struct {
     unsigned id;
     bool enabled;
@@ -592,9 +597,14 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
+  // Every menu opened from the bar once; an item of a greyed submenu is
+  // out of the user's reach and reads as greyed.
+  std::map<unsigned, bool> shown;
+  for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadMenuBar(frame))
+    if (!item.submenu) shown[item.id] = item.enabled;
   for (const unsigned id : ids) {
     if (platform::ui::CRecentFiles::CommandOf(0) <= id && id <= platform::ui::CRecentFiles::CommandOf(15)) continue;
-    EXPECT_EQ(Enabled(id), built.count(id) > 0) << id;
+    EXPECT_EQ(shown.count(id) > 0 && shown[id], built.count(id) > 0) << id;
   }
   // Stop and Cancel of the recorder follow its state.
   EXPECT_FALSE(Enabled(CMainFrame::kMacroStop));
@@ -1289,14 +1299,18 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
       frameEnabled = frameEnabled && frame.IsEnabled();
       seen.push_back(BarOf(*gauge));
       if (seen.size() == 4 && cancelAfter == 6) DialogPicture(*gauge, "nuvratools-progress.png");
-      if (static_cast<int>(seen.size()) == cancelAfter) {
+      // Annuler pointed at, then clicked on the next round of the import's
+      // own pump.
+      const int step = static_cast<int>(seen.size()) - cancelAfter;
+      if (step == 0 || step == 1) {
         wxWindow* button = gauge->FindWindow(wxID_CANCEL);
         for (wxWindow* child : gauge->GetChildren())
           if (child->GetLabel() == "Annuler") button = child;
         ASSERT_NE(button, nullptr);
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        const wxRect r = button->GetScreenRect();
+        wxUIActionSimulator hand;
+        if (step == 0) hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        else hand.MouseClick();
       }
     });
     // Often enough that a fast import still meets both cancel moments.

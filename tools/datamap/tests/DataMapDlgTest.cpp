@@ -9,11 +9,13 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "MapFixture.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "tools/datamap/DataMapDlg.h"
 
@@ -34,14 +36,33 @@ Survey EditorSurvey(const std::string& name) {
   return WriteSurvey(name, std::move(q));
 }
 
-void Pick(CDataMapDlg& d, int row, int id) {
-  d.SetCurrentRow(row);
-  wxMenu menu;
-  d.BuildPopup(menu);
-  wxMenuItem* item = menu.FindItem(platform::ui::WxId(static_cast<unsigned>(id)));
-  ASSERT_NE(item, nullptr) << id;
-  wxCommandEvent pick(wxEVT_MENU, platform::ui::WxId(static_cast<unsigned>(id)));
-  item->GetMenu()->ProcessEvent(pick);
+// The middle of a cell, in the grid window's coordinates.
+wxPoint CellMiddle(wxGrid& grid, int row, int col) {
+  const wxRect cell = grid.CellToRect(row, col);
+  return grid.CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+}
+
+// A right click on the row's first cell, then `label` chosen from its popup.
+void Pick(CDataMapDlg& d, int row, const std::string& label) {
+  wxGrid& grid = *d.Grid();
+  EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*grid.GetGridWindow(), CellMiddle(grid, row, 0), label))
+      << label;
+  nuvtest::PumpRounds();
+}
+
+// A left click on a cell, as on a check box of the grid; the click before
+// it is let age first, so that two on one cell are not a double click.
+void ClickCell(CDataMapDlg& d, int row, int col) {
+  nuvtest::PumpUntil([] { return false; }, 600);
+  wxGrid& grid = *d.Grid();
+  const wxPoint at = grid.GetGridWindow()->ClientToScreen(CellMiddle(grid, row, col));
+  wxUIActionSimulator hand;
+  hand.MouseMove(at.x - 1, at.y);
+  nuvtest::PumpRounds(3);
+  hand.MouseMove(at);
+  nuvtest::PumpRounds(3);
+  hand.MouseClick();
+  nuvtest::PumpRounds();
 }
 
 // The grid's editor ending with `text` in a cell: the event the grid sends.
@@ -86,7 +107,7 @@ TEST(DataMapEditor, GeneratePackFreePositionsEditAndSave) {
     EXPECT_EQ(d.CellText(0, 0), "A");
     EXPECT_EQ(d.CellText(0, 2), "");
     // Generating an empty map asks nothing.
-    Pick(d, 0, CDataMapDlg::ID_GENERATE);
+    Pick(d, 0, "Générer");
     EXPECT_EQ(d.CellText(0, 1), "1");
     EXPECT_EQ(d.CellText(0, 2), "5");
     EXPECT_EQ(d.CellText(1, 2), "15");
@@ -94,7 +115,7 @@ TEST(DataMapEditor, GeneratePackFreePositionsEditAndSave) {
     // A second generation asks; No leaves the map.
     Place(d.Map(), 0, 40, 10);
     p.AnswerMessage(IDNO, "écraser le colonnage existant");
-    Pick(d, 0, CDataMapDlg::ID_GENERATE);
+    Pick(d, 0, "Générer");
     EXPECT_EQ(d.Map().GetColumn(0).start, 40);
 
     // Packing from an exported column at 10 of length 3, then 4 and 2: 13 and 17.
@@ -103,12 +124,12 @@ TEST(DataMapEditor, GeneratePackFreePositionsEditAndSave) {
     Place(d.Map(), 2, 50, 2);
     Place(d.Map(), 3, 0, 0, false);
     Place(d.Map(), 4, 80, 1);
-    Pick(d, 0, CDataMapDlg::ID_PACK);
+    Pick(d, 0, "Ajuster à partir d'ici");
     EXPECT_EQ(d.CellText(1, 2), "13");
     EXPECT_EQ(d.CellText(2, 2), "17");
     EXPECT_EQ(d.CellText(4, 2), "19");
     p.AnswerMessage(IDOK, "Vous devez démarrer d'une position exportée");
-    Pick(d, 3, CDataMapDlg::ID_PACK);
+    Pick(d, 3, "Ajuster à partir d'ici");
 
     // Letters in a start cell are refused; -1 is taken and changes nothing.
     EXPECT_FALSE(Edit(d, 1, 2, "abc"));
@@ -117,11 +138,11 @@ TEST(DataMapEditor, GeneratePackFreePositionsEditAndSave) {
     EXPECT_EQ(d.Map().GetColumn(1).start, 13);
     EXPECT_FALSE(Edit(d, 1, 6, "3"));  // read-only column
     // The binary box of an open question stays clear; a closed one toggles.
-    d.OnCellClick(3, 4);
+    ClickCell(d, 3, 4);
     EXPECT_FALSE(d.Map().GetColumn(3).binary);
-    d.OnCellClick(4, 4);
+    ClickCell(d, 4, 4);
     EXPECT_TRUE(d.Map().GetColumn(4).binary);
-    d.OnCellClick(4, 4);
+    ClickCell(d, 4, 4);
 
     // Free positions: write id off, columns at 1-4 and 9-12, a selected
     // column of length 4 not exported: first 13, then moved to 5.
@@ -136,7 +157,7 @@ TEST(DataMapEditor, GeneratePackFreePositionsEditAndSave) {
     for (int r = 0; r < 5; ++r) d.RefreshRow(r);
     d.Grid()->ClearSelection();
     d.Grid()->SelectBlock(3, 0, 3, 8);
-    Pick(d, 3, CDataMapDlg::ID_FREE_POSITION);
+    Pick(d, 3, "Trouver position libre");
     EXPECT_EQ(d.Map().GetColumn(3).start, 5);
     EXPECT_EQ(d.CellText(3, 2), "5");
     EXPECT_EQ(d.CellText(3, 3), "4");

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/grid.h>
 #include <wx/textctrl.h>
 
 #include "MapFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/DelimitedDlgs.h"
@@ -170,7 +172,11 @@ TEST(DelimitedDialogs, ImportsAndTheCommands) {
   // The editor (32779): generate, OK saves; then export and import a file.
   Drive(130, [&](CDialogUser& u) {
     auto& d = static_cast<CDataMapDlg&>(u.Dialog());
-    d.OnMenuCommand(CDataMapDlg::ID_GENERATE);
+    // "Générer" from the popup a right click on the first row opens
+    wxGrid& grid = *d.Grid();
+    const wxRect cell = grid.CellToRect(0, 0);
+    const wxPoint at = grid.CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+    EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*grid.GetGridWindow(), at, "Générer"));
     u.Click(IDOK);
   });
   EXPECT_TRUE(RunDataMapCommand(32779, s.data.get()));

@@ -12,11 +12,15 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
 
 #include "MapFixture.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
 
@@ -39,19 +43,59 @@ Survey DetailSurvey(const std::string& name) {
   return WriteSurvey(name, std::move(q));
 }
 
-void PickDetail(CDetailedDataMapDlg& d, int id) {
-  wxMenu menu;
-  d.BuildPopup(menu);
-  wxMenuItem* item = menu.FindItem(platform::ui::WxId(static_cast<unsigned>(id)));
-  ASSERT_NE(item, nullptr) << id;
-  wxCommandEvent pick(wxEVT_MENU, platform::ui::WxId(static_cast<unsigned>(id)));
-  item->GetMenu()->ProcessEvent(pick);
+// The tree's item so labelled.
+wxTreeItemId TreeItem(wxTreeCtrl& tree, const std::string& label) {
+  std::vector<wxTreeItemId> stack{tree.GetRootItem()};
+  while (!stack.empty()) {
+    const wxTreeItemId item = stack.back();
+    stack.pop_back();
+    if (item != tree.GetRootItem() && tree.GetItemText(item).utf8_string() == label) return item;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(item, cookie); c.IsOk(); c = tree.GetNextChild(item, cookie))
+      stack.push_back(c);
+  }
+  return {};
 }
 
-bool Offers(CDetailedDataMapDlg& d, int id) {
-  wxMenu menu;
-  d.BuildPopup(menu);
-  return menu.FindItem(platform::ui::WxId(static_cast<unsigned>(id))) != nullptr;
+wxPoint ItemMiddle(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxRect r;
+  EXPECT_TRUE(tree.GetBoundingRect(item, r, true));
+  return r.GetPosition() + wxPoint(r.width / 2, r.height / 2);
+}
+
+// A click on the question's item of the tree.
+void SelectQuestion(CDetailedDataMapDlg& d, const std::string& shortcut) {
+  wxTreeCtrl& tree = *d.Tree();
+  const wxTreeItemId item = TreeItem(tree, shortcut);
+  ASSERT_TRUE(item.IsOk()) << shortcut;
+  tree.EnsureVisible(item);
+  nuvtest::PumpRounds();
+  const wxPoint at = tree.ClientToScreen(ItemMiddle(tree, item));
+  wxUIActionSimulator hand;
+  hand.MouseMove(at.x - 1, at.y);
+  nuvtest::PumpRounds(3);
+  hand.MouseMove(at);
+  nuvtest::PumpRounds(3);
+  hand.MouseClick();
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return tree.GetSelection() == item; })) << shortcut;
+  nuvtest::PumpRounds();
+}
+
+// A right click on the selected question's item, then `label` from its popup.
+void PickDetail(CDetailedDataMapDlg& d, const std::string& label) {
+  wxTreeCtrl& tree = *d.Tree();
+  ASSERT_TRUE(tree.GetSelection().IsOk());
+  EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(tree, ItemMiddle(tree, tree.GetSelection()), label)) << label;
+  nuvtest::PumpRounds();
+}
+
+// Whether that popup offers `label`.
+bool Offers(CDetailedDataMapDlg& d, const std::string& label) {
+  wxTreeCtrl& tree = *d.Tree();
+  if (!tree.GetSelection().IsOk()) return false;
+  const auto items = nuvtest::CMenuUser().ReadPopup(tree, ItemMiddle(tree, tree.GetSelection()));
+  EXPECT_FALSE(items.empty());
+  return std::any_of(items.begin(), items.end(), [&](const nuvtest::SShownItem& i) { return i.path == label; });
 }
 
 // The grid's editor ending with `text` in a cell.
@@ -97,24 +141,24 @@ TEST(DetailedDataMapDlg, TreeGridEditsPopupAndSave) {
     EXPECT_EQ(d.Grid()->GetNumberCols(), 1);
     EXPECT_EQ(d.Grid()->GetRowLabelValue(3).utf8_string(), "Autre (Spécifier)");
     EXPECT_EQ(d.Grid()->GetColLabelValue(0).utf8_string(), "Valeur");
-    EXPECT_TRUE(Offers(d, CDetailedDataMapDlg::ID_VALUES));
-    EXPECT_FALSE(Offers(d, CDetailedDataMapDlg::ID_BINARY));
+    EXPECT_TRUE(Offers(d, "Exporter en valeurs"));
+    EXPECT_FALSE(Offers(d, "Exporter en binaire"));
     // Generation asks first.
     p.AnswerMessage(IDYES, "écraser le colonnage existant");
-    PickDetail(d, CDetailedDataMapDlg::ID_GENERATE);
+    PickDetail(d, "Générer");
     EXPECT_EQ(d.CellText(0, 0), "4");  // after the id's 3 characters
     EXPECT_EQ(d.CellText(3, 0), "7");
     // A question without data hides the grid; a numeric one shows its field and width.
-    d.SelectQuestion(2);
+    SelectQuestion(d, "X");
     EXPECT_FALSE(d.Grid()->IsShown());
-    d.SelectQuestion(1);
+    SelectQuestion(d, "N");
     EXPECT_TRUE(d.Grid()->IsShown());
     EXPECT_EQ(d.Grid()->GetNumberCols(), 2);
     EXPECT_EQ(d.Grid()->GetColLabelValue(1).utf8_string(), "Largeur");
     EXPECT_EQ(d.CellText(0, 0), "8");
     EXPECT_EQ(d.CellText(0, 1), "2");
-    EXPECT_FALSE(Offers(d, CDetailedDataMapDlg::ID_VALUES));
-    EXPECT_FALSE(Offers(d, CDetailedDataMapDlg::ID_BINARY));
+    EXPECT_FALSE(Offers(d, "Exporter en valeurs"));
+    EXPECT_FALSE(Offers(d, "Exporter en binaire"));
     // Typing: 12 stores 11; 0 removes the occurrence; the width column.
     TypeCell(d, 0, 0, "12");
     EXPECT_EQ(d.Map().GetPosition(1, 0, 0), 11);
@@ -124,38 +168,38 @@ TEST(DetailedDataMapDlg, TreeGridEditsPopupAndSave) {
     TypeCell(d, 0, 1, "3");
     EXPECT_EQ(d.Map().GetWidth(1, 0), 3);
     // Card positions: a valid text stores its punch index, an invalid one nothing.
-    d.SetDisplayMode(1);
+    u.Click(CDetailedDataMapDlg::kCcp);
     TypeCell(d, 0, 0, "001.05.X");
     EXPECT_EQ(d.Map().GetPosition(1, 0, 0), aCCP(1, 5, u'X').GetIndex());
     TypeCell(d, 0, 0, "1.5");
     EXPECT_EQ(d.Map().GetPosition(1, 0, 0), aCCP(1, 5, u'X').GetIndex());
     d.Refresh();
     EXPECT_EQ(d.CellText(0, 0), "001.05.X");
-    d.SetDisplayMode(2);
+    u.Click(CDetailedDataMapDlg::kKeywords);
     TypeCell(d, 0, 0, "AGE");
     EXPECT_EQ(d.Map().GetKeyword(1, 0, 0), "AGE");
-    d.SetDisplayMode(0);
+    u.Click(CDetailedDataMapDlg::kAscii);
     TypeCell(d, 0, 0, "30");  // N at 30..32, clear of TN
     // A question in a loop of 4 items: 4 columns headed by the items.
-    d.SelectQuestion(4);
+    SelectQuestion(d, "TN");
     EXPECT_EQ(d.Grid()->GetNumberCols(), 5);
     EXPECT_EQ(d.Grid()->GetColLabelValue(2).utf8_string(), "it3");
     // S in values form, then an overlap that Verify reports and selects.
-    d.SelectQuestion(0);
-    PickDetail(d, CDetailedDataMapDlg::ID_VALUES);
+    SelectQuestion(d, "S");
+    PickDetail(d, "Exporter en valeurs");
     EXPECT_EQ(d.Grid()->GetNumberRows(), 1);
     EXPECT_EQ(d.Grid()->GetNumberCols(), 2);
     TypeCell(d, 0, 1, "1");
     TypeCell(d, 0, 0, "30");
     p.AnswerMessage(IDNO, "Position 30 utilisée par les questions 'S' et 'N'");
-    PickDetail(d, CDetailedDataMapDlg::ID_VERIFY);
+    PickDetail(d, "Vérifier");
     EXPECT_EQ(d.CurrentQuestion(), 1);
-    d.SelectQuestion(0);
+    SelectQuestion(d, "S");
     TypeCell(d, 0, 0, "4");
     p.AnswerMessage(IDOK, "Pas de problème");
-    PickDetail(d, CDetailedDataMapDlg::ID_VERIFY);
+    PickDetail(d, "Vérifier");
     if (const char* dir = std::getenv("NUV_SCREENSHOT_DIR")) {
-      d.SelectQuestion(4);
+      SelectQuestion(d, "TN");
       wxWindow* w = d.GetSafeHwnd();
       w->Update();
       nuvtest::PumpRounds();

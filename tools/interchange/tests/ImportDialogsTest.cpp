@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -19,6 +20,34 @@ using namespace nuvratools;
 using nuvtest::CDialogUser;
 
 namespace {
+
+// The combo's list opened with a click on its arrow, then the entry at
+// `to` reached with the arrow keys and taken with Enter. False when the
+// list did not open.
+bool PickFromList(wxComboBox& combo, int to) {
+  bool opened = false;
+  auto seen = [&](wxCommandEvent& e) {
+    e.Skip();
+    opened = true;
+  };
+  combo.Bind(wxEVT_COMBOBOX_DROPDOWN, seen);
+  const wxRect r = combo.GetScreenRect();
+  wxUIActionSimulator hand;
+  hand.MouseMove(r.GetRight() - 12, r.y + r.height / 2);
+  nuvtest::PumpRounds(3);
+  hand.MouseClick();
+  const bool up = nuvtest::PumpUntil([&] { return opened; });
+  combo.Unbind(wxEVT_COMBOBOX_DROPDOWN, seen);
+  if (!up) return false;
+  nuvtest::PumpRounds(20);
+  // The open list stands on the selected entry, or on the first.
+  const int from = combo.GetSelection() == wxNOT_FOUND ? 0 : combo.GetSelection();
+  for (int i = from; i < to; ++i) hand.Char(WXK_DOWN);
+  for (int i = from; i > to; --i) hand.Char(WXK_UP);
+  hand.Char(WXK_RETURN);
+  nuvtest::PumpRounds(20);
+  return true;
+}
 
 void SetText(CDialogUser& u, int id, const std::string& text) {
   u.Dialog().Item<wxTextCtrl>(id)->SetValue(wxString::FromUTF8(text));
@@ -115,9 +144,9 @@ TEST(ImportDialogs, ChoosingADatabaseFillsTheConnectionAndTheTables) {
     ASSERT_GT(combo->GetCount(), 0u);
     int customers = combo->FindString("Customers");
     ASSERT_NE(customers, wxNOT_FOUND);
-    combo->SetSelection(customers);
-    u.Dialog().SendCommand(1020);
-    EXPECT_EQ(u.Dialog().GetDlgItemText(1020), "SELECT * FROM [Customers]");
+    EXPECT_TRUE(PickFromList(*combo, customers));
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return u.Dialog().GetDlgItemText(1020) == "SELECT * FROM [Customers]"; }))
+        << u.Dialog().GetDlgItemText(1020);
     u.Click(IDCANCEL);
   });
   EXPECT_EQ(p.Pending(), 0u);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/uiaction.h>
 
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/shell/GaugeDlg.h"
 
@@ -35,9 +37,14 @@ TEST(GaugeDlg, AnnulerAsksToStop) {
   auto* button = gauge.GetSafeHwnd()->FindWindow(gauge.WxIdOf(2));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->GetLabel().utf8_string(), "Annuler");
-  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
-  EXPECT_TRUE(gauge.IsCancelRequested());
+  // Clicked with the pointer once the window is on screen.
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return button->IsShownOnScreen(); }));
+  nuvtest::PumpRounds();
+  wxUIActionSimulator hand;
+  const wxRect r = button->GetScreenRect();
+  hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  nuvtest::PumpRounds(5);
+  hand.MouseClick();
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return gauge.IsCancelRequested(); }, 3000));
   EXPECT_FALSE(button->IsEnabled());
 }
