@@ -214,17 +214,17 @@ TEST(DimensionsExport, ConnectionStrings) {
 
 namespace {
 
-// A closed answer as positions in the question's list (responses, other, don't know).
-std::string Positions(const CQuestion& q, const CReponse& r) {
+// A closed answer by captions: the responses', "other" and "dk" (a
+// don't-know read back as a response of that caption is the same answer).
+std::string Positions(const CQuestionnaire& qn, const CQuestion& q, const CReponse& r) {
   if (!r.EstTypeReponseLisible()) return "-";
-  std::vector<std::int32_t> list;
-  q.DonnerCodeModalites(list, true);
-  if (q.m_semiOpen) list.push_back(nuv::kCodeOtherSpecify);
-  if (q.m_allowDK) list.push_back(nuv::kCodeNoAnswer);
   std::string out;
   for (std::int32_t c : r.GetCodes()) {
-    auto it = std::find(list.begin(), list.end(), c);
-    if (it != list.end()) out += std::to_string(it - list.begin()) + ",";
+    std::string caption = c == nuv::kCodeOtherSpecify ? "other" : c == nuv::kCodeNoAnswer ? "dk" : "";
+    for (int k = 0; k < q.GetNbreModalite() && caption.empty(); ++k)
+      if (q.GetModalite(k).GetCode() == c) caption = q.GetModalite(k).GetShortCaption(1036);
+    if (caption == qn.GetDKCaption(1036)) caption = "dk";
+    if (!caption.empty()) out += caption + ",";
   }
   return out.empty() ? "-" : out;
 }
@@ -252,7 +252,7 @@ std::map<std::string, std::string> FlatView(const CQuestionnaire& q, const CMasq
     std::string value = "-";
     if (open && r.EstTypeReponseLisible()) {
       if (question.EstAModalite()) {
-        value = Positions(question, r);
+        value = Positions(q, question, r);
       } else if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
         double d = 0;
         const auto [p, ec] = std::from_chars(r.GetReponse().data(), r.GetReponse().data() + r.GetReponse().size(), d);
