@@ -1,7 +1,8 @@
 // Any bytes as an inverted store's vector file: the envelope (plain, or a
 // compressed image with its length) and every kind's image. A read ends in
 // an error or in a vector that, written again plain, reads to the same image.
-// The file read as a stream, piece by piece, gives the same image.
+// The file read as a stream, piece by piece, gives the same image, or
+// fails where the whole read fails.
 #include "fuzz/FuzzCheck.h"
 #include "tools/datastore/Vectors.h"
 
@@ -35,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       char more = 0;
       NUV_FUZZ_CHECK(!stream.Read(&more, 1, streamError));
     } else if (opened) {
-      // Whatever is there reads or fails, within what the file announced.
+      // Whatever is there reads or fails, within what the file announced;
+      // all of it never reads, whole or streamed (a bad checksum included).
+      const bool all = stream.Left() <= 1u << 20;
       std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(stream.Left(), 1u << 20)), '\0');
-      stream.Read(bytes.data(), bytes.size(), streamError);
+      const bool read = stream.Read(bytes.data(), bytes.size(), streamError);
+      NUV_FUZZ_CHECK(!(all && read));
     }
     std::remove(path.c_str());
   }

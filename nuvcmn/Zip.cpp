@@ -155,6 +155,11 @@ HZIP OpenZipU(const std::string& path) {
   auto z = std::make_unique<HZIP__>();
   int err = 0;
   z->archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  // minizip's ZIP64 entries (libxlsxwriter, large workbooks) need version
+  // 4.5 in their local headers and 2.0 in the central directory, which
+  // libzip's consistency check refuses. Their sizes and CRCs are still
+  // checked as they are read.
+  if (!z->archive && err == ZIP_ER_INCONS) z->archive = zip_open(path.c_str(), ZIP_RDONLY, &err);
   std::error_code ec;
   z->sourceSize = std::filesystem::file_size(path, ec);
   if (ec) z->sourceSize = 0;
@@ -170,6 +175,12 @@ HZIP OpenZipU(std::string_view bytes, bool) {
   zip_source_t* s = zip_source_buffer_create(z->bytes.data(), z->bytes.size(), 0, &error);
   if (s) {
     z->archive = zip_open_from_source(s, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // As above: ZIP64 entries of minizip.
+    if (!z->archive && zip_error_code_zip(&error) == ZIP_ER_INCONS) {
+      zip_error_fini(&error);
+      zip_error_init(&error);
+      z->archive = zip_open_from_source(s, ZIP_RDONLY, &error);
+    }
     if (!z->archive) zip_source_free(s);
   }
   zip_error_fini(&error);

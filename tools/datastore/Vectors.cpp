@@ -325,16 +325,49 @@ bool CVectorStream::Read(void* out, std::size_t n, std::string& error) {
       }
       const int rc = inflate(&m->z, Z_NO_FLUSH);
       if (rc == Z_STREAM_END) m->ended = true;
-      else if (rc != Z_OK) {
-        error = "compressed vector damaged";
-        return false;
-      }
+      else if (rc != Z_OK) return Damaged(error);
     }
     if (to) to += k;
     n -= k;
     m->left -= k;
   }
-  return true;
+  return m->left > 0 || m->ended || Finish(error);
+}
+
+bool CVectorStream::Finish(std::string& error) {
+  // The image is whole: the stream must end here, and its closing checksum
+  // hold, as a whole read requires.
+  unsigned char none = 0;
+  for (;;) {
+    if (m->z.avail_in == 0) {
+      if (!Fill(error)) return false;
+      if (m->in.empty()) {
+        error = "compressed vector damaged: " + m->path + " ends before its checksum";
+        return false;
+      }
+      m->z.next_in = m->in.data();
+      m->z.avail_in = static_cast<uInt>(m->in.size());
+    }
+    m->z.next_out = &none;
+    m->z.avail_out = 0;
+    const int rc = inflate(&m->z, Z_NO_FLUSH);
+    if (rc == Z_STREAM_END) {
+      m->ended = true;
+      return true;
+    }
+    // No room asked for output: more than the announced length is there.
+    if (rc == Z_BUF_ERROR && m->z.avail_in > 0) {
+      error = "compressed vector damaged: " + m->path + " holds more than it announces";
+      return false;
+    }
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return Damaged(error);
+  }
+}
+
+bool CVectorStream::Damaged(std::string& error) {
+  const bool check = m->z.msg && std::strcmp(m->z.msg, "incorrect data check") == 0;
+  error = "compressed vector damaged: " + (check ? "the checksum of " + m->path + " does not match" : m->path);
+  return false;
 }
 
 std::uint64_t CVectorStream::Left() const {

@@ -85,6 +85,8 @@ class CVectorStream {
   struct SImpl;
   SImpl* m = nullptr;
   bool Fill(std::string& error);
+  bool Finish(std::string& error);
+  bool Damaged(std::string& error);
 };
 
 class CVectorResponse : public CVectorVirtual {

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/QesSchema.h"
 #include "platform/files/Files.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/dimensions/CaseIds.h"
@@ -33,6 +36,7 @@ struct SColumn {
   std::vector<std::pair<int, std::int32_t>> path;  // enclosing loops, outermost first, with the item code
   Kind kind = Kind::open;
   std::vector<std::int32_t> codes;  // cell index -> response code (responses, other, don't know)
+  std::string otherText;            // a semi-open question's helper field of typed texts, or ""
   std::unique_ptr<CVectorResponse> closed;
   std::unique_ptr<CVectorNumeric> numbers;
   std::unique_ptr<CVectorOpen> texts;
@@ -116,6 +120,23 @@ void StoreValue(SColumn& c, std::int32_t at, const SProviderValue& v, CQuestionn
     if (c.kind == Kind::numeric && std::find(dkValues.begin(), dkValues.end(), x) != dkValues.end()) x = kDkNumber;
     if (c.kind == Kind::date && x == kDkNumber) x = 0;
     c.numbers->SetAt(at, x);
+  }
+}
+
+// The typed text of row `at`'s other (specify) answer: a semi-open text of
+// the question, whose code the cell then holds (the store keeps codes of
+// 16 bits: past them the answer stays the other response).
+void KeepOtherText(SColumn& c, std::int32_t at, const std::string& text, CQuestionnaire& q, std::int32_t& lastId) {
+  auto it = std::find(c.codes.begin(), c.codes.end(), nuv::kCodeOtherSpecify);
+  if (text.empty() || it == c.codes.end() || !c.closed || lastId >= INT16_MAX) return;
+  const auto other = static_cast<std::int16_t>(it - c.codes.begin());
+  for (std::int32_t i = 0; i < c.closed->GetWidth(); ++i) {
+    if (c.closed->GetAt(at, i) != other) continue;
+    auto so = std::make_unique<CSemiOpen>(++lastId, text);
+    so->m_language = q.GetCurrentLanguage();
+    q.GetAdrQuestion(c.question)->AddSemiOpen(std::move(so));
+    c.closed->SetAt(at, i, static_cast<std::int16_t>(-lastId));
+    return;
   }
 }
 
@@ -593,6 +614,9 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
       c.question = r.GetQuestionIndex();
       c.name = SlotName(q, layout, s, categories);
       if (!SetKind(c, question)) continue;
+      if (auto other = categories.find(OtherSpecifyKey(question.GetCodeQuestion()));
+          question.m_semiOpen && other != categories.end())
+        c.otherText = OtherTextName(c.name, other->second.name);
       columns.push_back(std::move(c));
     }
   }
@@ -605,6 +629,8 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
       columns.begin());
   auto outermost = [&](std::size_t k) { return columns[k].path.front().first; };
   CProgressSteps steps(a.progress, static_cast<int>(columns.size()));
+  // Typed texts are numbered from the store's first free code.
+  std::int32_t lastSemiOpen = nuv::qes::kFirstSemiOpenCode - 1;
   for (std::size_t first = 0, end = 0; first < columns.size(); first = end) {
     if (!steps.At(static_cast<int>(first))) {
       out.cancelled = true;
@@ -620,11 +646,18 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
     }
     const bool caseView = hierarchical && first < flatCount;
     std::string list;
+    auto bracketed = [](const std::string& name) {
+      return name.find('[') == std::string::npos ? "[" + name + "]" : name;
+    };
+    // The helper fields of typed other (specify) texts come after the columns.
+    std::vector<std::size_t> typed;
     for (std::size_t k = first; k < end; ++k) {
       SColumn& c = columns[k];
-      list += (k == first ? "" : ",") + (c.name.find('[') == std::string::npos ? "[" + c.name + "]" : c.name);
+      list += (k == first ? "" : ",") + bracketed(c.name);
       CreateVectors(c, q.GetQuestion(c.question), n);
+      if (!c.otherText.empty()) typed.push_back(k);
     }
+    for (std::size_t k : typed) list += "," + bracketed(columns[k].otherText);
     const bool keyed = !idVariable.empty();
     const std::string view = caseView ? "hdata" : "vdata";
     const std::string key = caseView ? "[" + idVariable + "]" : idVariable;
@@ -639,8 +672,12 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
       rid.SetAt(0, keyed ? ProviderValueToLong(row[0]) : static_cast<std::int32_t>(r + 1));
       std::int32_t at = 0;
       if (!ids.FindRecord(rid, at)) continue;
-      for (std::size_t k = first; k < end; ++k)
-        StoreValue(columns[k], at, row[(k - first) + (keyed ? 1 : 0)], q, categories, dkValues);
+      const std::size_t skip = keyed ? 1 : 0;
+      for (std::size_t k = first; k < end; ++k) StoreValue(columns[k], at, row[(k - first) + skip], q, categories, dkValues);
+      for (std::size_t t = 0; t < typed.size(); ++t) {
+        const SProviderValue& v = row[(end - first) + skip + t];
+        if (v.kind == SProviderValue::Kind::Text) KeepOtherText(columns[typed[t]], at, v.text, q, lastSemiOpen);
+      }
     }
     for (std::size_t k = first; k < end; ++k) {
       SColumn& c = columns[k];
@@ -670,7 +707,8 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
   MakeQuestionShortcutsUnique(q, a.prefixSubQuestions);
   {
     CDBStructure qes(temporary);
-    if (!qes.CreateDatabase(q.GetFileVersion()) || !qes.DoSaveQuestionnaire(q)) return fail(qes.GetLastError(), -5);
+    if (!qes.CreateDatabase(q.GetFileVersion()) || !qes.DoSaveQuestionnaire(q) || !qes.DoSaveSemiOpens(q))
+      return fail(qes.GetLastError(), -5);
   }
   // The main file last: the store claims its cases only once they are all there.
   if (!db.WriteStoreHeader(n)) return fail(db.GetLastError(), -3);

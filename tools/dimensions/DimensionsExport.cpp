@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Types.h"
@@ -56,6 +57,25 @@ bool NumberText(const std::string& text, std::string& out) {
   out.assign(buf, r.ptr);
   if (out.find_first_of(".e") == std::string::npos) out += ".0";
   return true;
+}
+
+// The text of a semi-open answer code (a link followed to the text it
+// stands for); empty when the question holds none.
+std::string SemiOpenText(const CQuestion& q, std::int32_t code, std::uint32_t language) {
+  std::set<std::int32_t> visited;
+  while (code < nuv::kCodeOtherSpecify && visited.insert(code).second) {
+    const CSemiOpen* found = nullptr;
+    for (const auto& so : q.GetSemiOpens())
+      if (so->GetId() == -code) found = so.get();
+    if (!found) return {};
+    if (found->m_linkKind != 0 && found->m_linkedResponseCode < nuv::kCodeOtherSpecify) {
+      code = found->m_linkedResponseCode;
+      continue;
+    }
+    const std::string& text = found->GetShortCaption(language);
+    return text.empty() ? found->GetShortCaption() : text;
+  }
+  return {};
 }
 
 // The files an export changes, copied aside first so that a stopped
@@ -136,8 +156,9 @@ void BuildExportRow(const CQuestionnaire& q, const CMasqueSaisie& interview, con
       if (question.m_semiOpen) list.push_back(nuv::kCodeOtherSpecify);
       if (question.m_allowDK) list.push_back(nuv::kCodeNoAnswer);
       auto valuesOf = meta.categoryValues.find(question.GetCodeQuestion());
-      std::string inner;
+      std::string inner, typed;
       for (std::int32_t code : slot.GetCodes()) {
+        if (typed.empty() && code < nuv::kCodeOtherSpecify) typed = SemiOpenText(question, code, q.GetCurrentLanguage());
         auto it = std::find(list.begin(), list.end(), code);
         // A semi-open answer is the other (specify) category.
         if (it == list.end() && code < nuv::kCodeOtherSpecify)
@@ -149,6 +170,15 @@ void BuildExportRow(const CQuestionnaire& q, const CMasqueSaisie& interview, con
       }
       if (inner.empty()) continue;
       value = "{" + inner + "}";
+      // The other (specify) text in its helper field, after the categories.
+      auto other = meta.otherNames.find(question.GetCodeQuestion());
+      if (!typed.empty() && other != meta.otherNames.end()) {
+        columns.push_back(column);
+        values.push_back(value);
+        columns.push_back(OtherTextName(column, other->second));
+        values.push_back(QuoteText(typed));
+        continue;
+      }
     } else if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
       if (slot.GetReponse().empty() || !NumberText(slot.GetReponse(), value)) continue;
     } else if (question.GetTypeQuestion() == nuv::kTypeOpen) {

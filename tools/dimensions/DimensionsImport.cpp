@@ -130,6 +130,15 @@ class CCaseReader {
       }
       m_slots.push_back(s);
       m_names.push_back(SlotName(q, m_layout, s, categories));
+      m_otherText.push_back(false);
+      // A semi-open question's typed texts: its helper field, just after it.
+      const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
+      if (!question.m_semiOpen) continue;
+      auto other = categories.find(OtherSpecifyKey(question.GetCodeQuestion()));
+      if (other == categories.end()) continue;
+      m_slots.push_back(s);
+      m_names.push_back(OtherTextName(m_names.back(), other->second.name));
+      m_otherText.push_back(true);
     }
   }
 
@@ -157,7 +166,7 @@ class CCaseReader {
         CMasqueSaisie& interview = Interview(block, id);
         if (!m_names.empty())
           for (std::size_t k = 0; k < m_slots.size(); ++k)
-            Store(interview, m_slots[k], rows.rows[r][k + skip], start + r + 1);
+            StoreColumn(interview, k, rows.rows[r][k + skip], start + r + 1);
       }
       ReadLevels(block, ids[start], ids[last]);
       if (!WriteBlock(block)) return false;
@@ -190,7 +199,7 @@ class CCaseReader {
           if (m_id.empty() && r > last) break;
           const std::int32_t id = m_id.empty() ? static_cast<std::int32_t>(r + 1) : ProviderValueToLong(rows.rows[r][0]);
           CMasqueSaisie& interview = Interview(block, id);
-          for (std::size_t c = c0; c < c1; ++c) Store(interview, m_slots[c], rows.rows[r][c - c0 + skip], start + r + 1);
+          for (std::size_t c = c0; c < c1; ++c) StoreColumn(interview, c, rows.rows[r][c - c0 + skip], start + r + 1);
         }
       }
       ReadLevels(block, ids[start], ids[last]);
@@ -233,6 +242,20 @@ class CCaseReader {
       slot->Creer(id, 0, false);
     }
     return *slot;
+  }
+
+  // Flat column k: a value, or the typed text of the other (specify)
+  // answer its question's column (read before it) gave.
+  void StoreColumn(CMasqueSaisie& interview, std::size_t k, const SProviderValue& v, std::size_t position) {
+    if (!m_otherText[k]) return Store(interview, m_slots[k], v, position);
+    if (v.kind != SProviderValue::Kind::Text || v.text.empty()) return;
+    const int slot = m_slots[k];
+    std::vector<std::int32_t> codes = interview.GetReponse(slot).GetCodes();
+    auto other = std::find(codes.begin(), codes.end(), nuv::kCodeOtherSpecify);
+    if (other == codes.end()) return;
+    *other = interview.AddSemiOpen(interview.GetReponse(slot).GetQuestionIndex(), v.text);
+    CMasqueSaisie::ErrorPtr error;
+    interview.StockerReponseModalite(slot, false, codes, error);
   }
 
   // One value into its slot; the iterations holding an answer are chosen.
@@ -378,6 +401,7 @@ class CCaseReader {
   SDimensionsImportResult& m_out;
   CMasqueSaisie m_layout;
   std::vector<int> m_slots;
+  std::vector<bool> m_otherText;  // by flat column: the helper field of an other (specify) text
   std::vector<std::string> m_names;
   std::set<int> m_nonFlat;
   std::map<std::vector<std::int32_t>, int> m_loopSlots;  // question and item codes (innermost first) -> slot
@@ -461,6 +485,12 @@ bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImpor
       platform::files::RemoveFile(temporary);
       if (out.cancelled) return fail("Opération annulée", 1);
       return false;
+    }
+    // The typed other (specify) texts, which the answers name.
+    if (!db.DoSaveSemiOpens(q)) {
+      const std::string text = db.GetLastError();
+      platform::files::RemoveFile(temporary);
+      return fail(text, -5);
     }
     if (MakeQuestionShortcutsUnique(q, a.prefixSubQuestions) && !db.DoSaveQuestionnaire(q)) {
       const std::string text = db.GetLastError();

@@ -133,15 +133,19 @@ bool ParseCategoryList(std::string_view text, std::vector<std::int32_t>& codes, 
   text = text.substr(1, text.size() - 2);
   std::vector<std::int32_t> values;
   if (!text.empty()) CStaticTools::LireChaineSeparateurLong(text, ',', values);
+  const auto other = question.m_semiOpen ? categories.find(OtherSpecifyKey(question.GetCodeQuestion()))
+                                         : categories.end();
   for (std::int32_t v : values) {
-    for (int r = 0; r < question.GetNbreModalite(); ++r) {
+    bool found = false;
+    for (int r = 0; r < question.GetNbreModalite() && !found; ++r) {
       const std::int32_t code = question.GetModalite(r).GetCode();
       auto it = categories.find(code == nuv::kCodeNoAnswer ? GroupedDkKey(question.GetCodeQuestion()) : code);
       if (it != categories.end() && it->second.value == v) {
         codes.push_back(question.GetModalite(r).GetCode());
-        break;
+        found = true;
       }
     }
+    if (!found && other != categories.end() && other->second.value == v) codes.push_back(nuv::kCodeOtherSpecify);
   }
   return true;
 }

@@ -29,6 +29,9 @@ using CDimensionsCategoryTable = std::map<std::int32_t, SDimensionsCategory>;
 // A don't-know grouped into the system response takes the system code, which
 // every question shares: its category is kept under a key of its question.
 inline std::int32_t GroupedDkKey(std::int32_t questionCode) { return INT32_MIN + questionCode; }
+// An other (specify) category is no response: the question is semi-open,
+// and its category is kept under another key of its question.
+inline std::int32_t OtherSpecifyKey(std::int32_t questionCode) { return INT32_MIN / 2 + questionCode; }
 
 // The chapter path of question `i` below `stop` (each chapter's shortcut and
 // a dot, outermost first); empty when i <= stop.

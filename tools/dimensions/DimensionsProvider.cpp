@@ -83,15 +83,26 @@ void CDimensionsProvider::AddLevelFields(int level, const std::vector<SMdmField>
       std::vector<const SMdmElement*> stack;
       for (const SMdmElement& e : f.elements) stack.push_back(&e);
       for (const SMdmElement& e : f.extraElements) stack.push_back(&e);
+      std::vector<std::string> helpers;
       while (!stack.empty()) {
         const SMdmElement* e = stack.back();
         stack.pop_back();
-        if (e->objectKind == kMdmObjectList)
+        if (e->objectKind == kMdmObjectList) {
           for (const SMdmElement& s : e->elements) stack.push_back(&s);
-        else
+        } else {
           v.categoryValues[e->name] = e->value;
+          if (e->other && f.dataType == kMdmCategorical) helpers.push_back(OtherTextName(v.name, e->name));
+        }
       }
-      m_levels[static_cast<std::size_t>(level)].variables.push_back(std::move(v));
+      auto& variables = m_levels[static_cast<std::size_t>(level)].variables;
+      variables.push_back(std::move(v));
+      // Each other (specify) category's text: a text field of its own.
+      for (std::string& name : helpers) {
+        SVariable text;
+        text.name = std::move(name);
+        text.dataType = kMdmText;
+        variables.push_back(std::move(text));
+      }
     } else if (f.kind == kMdmLoop || f.kind == kMdmGrid) {
       SLevel child;
       child.name = f.name;

@@ -120,12 +120,14 @@ class CBuilder {
       f.elements.push_back(NewCategory(name, responses[i]->GetShortCaption(lang), m_language));
     }
     // Other and don't-know after the responses, under names no response has.
-    auto special = [&](std::string name, const std::string& label) {
+    auto special = [&](std::string name, const std::string& label) -> SMdmElement& {
       while (taken.count(name)) name += "_";
       taken.insert(name);
       f.elements.push_back(NewCategory(name, label, m_language));
+      return f.elements.back();
     };
-    if (e.EstSemiOuverte()) special("P_other", m_q.GetOtherSpecifyCaption(lang));
+    // The typed texts go to the other category's helper field.
+    if (e.EstSemiOuverte()) special("P_other", m_q.GetOtherSpecifyCaption(lang)).other = true;
     if (e.m_allowDK) special("P_dk", m_q.GetDKCaption(lang));
   }
 
@@ -144,8 +146,10 @@ void Collect(const std::vector<SMdmField>& fields, const std::map<std::string, s
     if (f.kind == kMdmVariable) {
       auto it = byName.find(f.name);
       if (it == byName.end()) continue;
-      for (std::size_t t = 0; t < f.elements.size(); ++t)
+      for (std::size_t t = 0; t < f.elements.size(); ++t) {
         out.categoryValues[it->second][static_cast<std::int32_t>(t)] = f.elements[t].value;
+        if (f.elements[t].other) out.otherNames[it->second] = f.elements[t].name;
+      }
     } else {
       Collect(f.fields, byName, out);
     }

@@ -19,6 +19,9 @@ struct SExportMetadata {
   std::vector<std::string> names;  // the variable name of each question index ("" for none)
   // Question id -> (category position -> value in the saved document).
   std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> categoryValues;
+  // Question id -> the name of its other (specify) category, whose text
+  // goes to the helper field of that name.
+  std::map<std::int32_t, std::string> otherNames;
 };
 
 // True when every response's entry code is non-empty, at most 50 characters,

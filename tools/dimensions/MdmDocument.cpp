@@ -84,6 +84,7 @@ void WriteElements(pugi::xml_node parent, const char* tag, const std::vector<SMd
       if (e.factor) n.append_attribute("factor") = e.factor->c_str();
       if (e.qvAllIndex) n.append_attribute("qvAllIndex") = Number(*e.qvAllIndex).c_str();
       if (!e.entryCode.empty()) n.append_attribute("entrycode") = e.entryCode.c_str();
+      if (e.other) n.append_attribute("other") = "1";
     }
     WriteLabels(n, e.labels);
     WriteElements(n, "elements", e.elements);
@@ -104,6 +105,7 @@ bool ReadElements(const pugi::xml_node& list, std::vector<SMdmElement>& out, int
       return false;
     if (n.attribute("factor")) e.factor = n.attribute("factor").value();
     e.entryCode = n.attribute("entrycode").value();
+    e.other = std::string_view(n.attribute("other").value()) == "1";
     ReadLabels(n, e.labels);
     if (pugi::xml_node sub = n.child("elements"); sub && !ReadElements(sub, e.elements, depth + 1, error)) return false;
     out.push_back(std::move(e));

@@ -36,6 +36,9 @@ struct SMdmElement {
   std::optional<std::string> factor;
   std::optional<std::int32_t> qvAllIndex;
   std::string entryCode;
+  // An other (specify) category: its text lies in the variable's helper
+  // text field named after it (OtherTextName).
+  bool other = false;
   std::vector<SMdmElement> elements;  // a list's members
   bool operator==(const SMdmElement&) const = default;
 };
@@ -68,6 +71,11 @@ struct SMdmDocument {
   // The label of (context, language); the empty context is the current one.
   static std::string Label(const CMdmLabels& labels, const std::string& context, const std::string& language);
 };
+
+// The helper text field of a variable's other (specify) category.
+inline std::string OtherTextName(const std::string& variable, const std::string& category) {
+  return variable + "." + category;
+}
 
 // The version this code writes; newer files are refused.
 inline constexpr std::int32_t kMdmVersion = 1;

@@ -78,6 +78,12 @@ void CMdmReader::ReadCategories(CQuestion& question, const std::vector<SMdmEleme
       continue;
     }
     if (e.elementType != 0 && e.elementType != 4097) continue;
+    if (e.other && question.GetTypeElement() == nuv::kElementQuestion) {
+      // Other (specify): the question is semi-open, its texts in the helper field.
+      question.m_semiOpen = true;
+      m_categories[OtherSpecifyKey(question.GetCodeQuestion())] = {e.name, e.value};
+      continue;
+    }
     auto r = NewResponse(question, e, noAnswer, group);
     if (readFactors && e.factor) {
       double v = 0;

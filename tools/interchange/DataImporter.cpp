@@ -213,7 +213,10 @@ bool CDataImporter::WriteInterviews(CQuestionnaire& q, std::vector<SColumn>& col
   if (!store.Open(false)) return Fail(store.GetLastError());
   // Each interview goes at the end of the response tables: a cache of a few
   // pages serves, and the peak stays the same whatever the number of rows.
+  // Nor is the file mapped: every page the writes touched would stay in the
+  // process's memory, up to the map's 256 MB.
   store.GetDatabase().LimitPageCache(2048);
+  store.GetDatabase().ReadThroughCache();
   const int count = GetColumnCount();
   if (ui) ui->SetStage(GetRecordCount(), kImporting);
   bool showErrors = ui != nullptr;

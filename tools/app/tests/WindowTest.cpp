@@ -1380,38 +1380,32 @@ std::map<std::string, std::string> ByLoopCaptions(const std::map<std::string, st
   return out;
 }
 
-// A walk's answers as the Dimensions files give them back today: the case
-// data holds the other (specify) category but not its text (the export
-// writes no helper field), so the import has an ordinary response under the
-// other caption.
-std::map<std::string, std::string> WithoutOtherTexts(std::map<std::string, std::string> answers,
-                                                     const CQuestionnaire& sample) {
-  const std::string other = sample.GetOtherSpecifyCaption(1036);
-  for (auto& [key, value] : answers) {
-    if (value.find("autre: ") == std::string::npos) continue;
-    std::vector<std::string> parts;
-    for (std::size_t at = 0, bar; (bar = value.find('|', at)) != std::string::npos; at = bar + 1) {
-      const std::string part = value.substr(at, bar - at);
-      parts.push_back(part.rfind("autre: ", 0) == 0 ? other : part);
-    }
-    if (!sample.GetQuestion(sample.FindQuestionByShortcut(key.substr(0, key.find('/')))).m_ranked)
-      std::sort(parts.begin(), parts.end());
-    value.clear();
-    for (const std::string& part : parts) value += part + "|";
-  }
-  return answers;
-}
-
 // Exporter > "S&PSS dimensions..." of walked interviews, read back through
 // Importer > "SPSS (dimensions)..." by interview and into the inverted store:
-// every answer equals a fresh walk of its respondent.
+// every answer equals what the fieldwork stored, other (specify) texts
+// included.
 TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
   const std::string survey = WalkedSurvey(m_dir, 12);
   ASSERT_FALSE(survey.empty());
   Start({survey});
   const auto sample = ReadSurvey(survey);
-  const auto walks = FreshWalks(survey, *sample);
+  std::vector<std::map<std::string, std::string>> walks;
+  {
+    CDBStructure db(survey);
+    std::vector<std::int32_t> stored;
+    ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(stored)) << db.GetLastError();
+    std::sort(stored.begin(), stored.end());
+    for (const std::int32_t id : stored) {
+      CMasqueSaisie m(sample.get());
+      ASSERT_TRUE(db.ReadMasque(m, id, false)) << id;
+      walks.push_back(roundtrip::Answers(m));
+    }
+  }
   ASSERT_EQ(walks.size(), 12u);
+  std::size_t typed = 0;
+  for (const auto& answers : walks)
+    for (const auto& [key, value] : answers) typed += value.find("autre: ") != std::string::npos;
+  ASSERT_GT(typed, 0u) << "the walks typed no other (specify) text";
   std::set<std::string> ranked;
   for (int i = 0; i < sample->GetNbreQuestion(); ++i)
     if (sample->GetQuestion(i).m_ranked) ranked.insert(sample->GetQuestion(i).GetShortcut());
@@ -1503,8 +1497,7 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
       EXPECT_EQ(got["RespondentSerial"], std::to_string(ids[i]));
       got.erase("RespondentSerial");
       answers += got.size();
-      const std::string diff =
-          roundtrip::Diff(got, ByLoopCaptions(WithoutOtherTexts(walks[i], *sample), *sample));
+      const std::string diff = roundtrip::Diff(got, ByLoopCaptions(walks[i], *sample));
       ASSERT_TRUE(diff.empty()) << back << " interview " << i + 1 << ":\n" << diff;
     }
     EXPECT_GT(answers, walks.size() * 20);

@@ -383,6 +383,36 @@ TEST(InvertedStore, StreamedReadsOfATruncatedFileFailNamingIt) {
     }
 }
 
+// A compressed vector whose closing checksum was changed: the streamed
+// reads, which hold every row's bytes, still fail at its end, saying why.
+TEST(InvertedStore, StreamedReadsRefuseABadClosingChecksum) {
+  TempSurvey t;
+  auto q = invtest::MakeLoopSurvey();
+  WriteRandom(t.path, 2, *q, 40, 0, 9);
+  std::string largest;
+  std::uintmax_t size = 0;
+  for (const auto& e : fs::directory_iterator(t.folder + "/survey.dat"))
+    if (e.path().filename().string().rfind("mod", 0) == 0 && e.file_size() > size) {
+      size = e.file_size();
+      largest = e.path().string();
+    }
+  ASSERT_GT(size, 16u);
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(largest, bytes));
+  bytes.back() = static_cast<char>(bytes.back() ^ 1);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(largest, bytes));
+  CDBStructureInverted store(t.path, 2);
+  ASSERT_TRUE(store.Open(true));
+  store.StreamReads();
+  std::string error;
+  for (std::int32_t id = 1; id <= 40 && error.empty(); ++id) {
+    CMasqueSaisie m(q.get());
+    if (!store.ReadMasque(m, id, false)) error = store.GetLastError();
+  }
+  EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+  EXPECT_NE(error.find(largest), std::string::npos) << error;
+}
+
 // A write after streamed reads loads the store whole first: nothing
 // streamed stands in for the vectors it merges into.
 TEST(InvertedStore, AnUpdateAfterStreamedReadsKeepsEveryInterview) {

@@ -226,6 +226,71 @@ TEST(Vectors, DamagedOrLyingFilesFailClearlyAndQuickly) {
   EXPECT_FALSE(v.Read(d.File("v", Le32(2) + Le32(1) + Le32(1) + Le32(0) + Le32(2) + Le32(0)), error));
 }
 
+// A compressed file read as a stream checks its end as a whole read does:
+// the closing checksum, and nothing more than the announced length. The
+// stream reads its file 8 KB at a time; here the checksum lies alone in
+// the last piece, after every byte of the image has come out.
+TEST(Vectors, StreamedReadsCheckTheClosingChecksum) {
+  TempDir d;
+  std::mt19937 rng(5);
+  auto noise = [&](std::size_t n) {
+    std::string b(n, '\0');
+    for (char& c : b) c = static_cast<char>(rng());
+    return b;
+  };
+  std::string image = noise(20000), good = Packed(image);
+  // Random bytes are stored as they are: the file grows with the image.
+  for (int tries = 0; tries < 8 && good.size() % 8192 != 4; ++tries) {
+    const std::size_t want = (good.size() / 8192 + 1) * 8192 + 4;
+    image += noise(want - good.size());
+    good = Packed(image);
+  }
+  ASSERT_EQ(good.size() % 8192, 4u);
+  auto flip = [&](std::size_t fromEnd) {
+    std::string b = good;
+    b[b.size() - fromEnd] = static_cast<char>(b[b.size() - fromEnd] ^ 0x20);
+    return b;
+  };
+  std::string longer = Packed(image + "tail");
+  longer.replace(4, 4, Le32(static_cast<std::int32_t>(image.size())));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;  // "" when the read holds
+  } cases[] = {
+      {"whole", good, ""},
+      {"checksum's first byte", flip(4), "checksum"},
+      {"checksum's last byte", flip(1), "checksum"},
+      {"checksum cut off", good.substr(0, good.size() - 2), "ends before its checksum"},
+      {"more than announced", longer, "more than it announces"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = d.File("stream", c.bytes);
+    CVectorStream stream;
+    bool missing = false;
+    std::string error;
+    ASSERT_TRUE(stream.Open(-1, p, p, missing, error)) << error;
+    std::string front(image.size() - 4, '\0');
+    ASSERT_TRUE(stream.Read(front.data(), front.size(), error)) << error;
+    EXPECT_EQ(front, image.substr(0, front.size()));
+    std::string back(4, '\0');
+    const bool ended = stream.Read(back.data(), back.size(), error);
+    std::string whole, wholeError;
+    bool compressed = false;
+    EXPECT_EQ(CVectorVirtual::DecodeVectorFile(c.bytes, whole, compressed, wholeError), ended);
+    if (*c.error == 0) {
+      EXPECT_TRUE(ended) << error;
+      EXPECT_EQ(back, image.substr(image.size() - 4));
+      EXPECT_EQ(stream.Left(), 0u);
+    } else {
+      EXPECT_FALSE(ended);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      EXPECT_NE(error.find(p), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(Vectors, SeededRandomVectorsRoundTrip) {
   TempDir d;
   for (unsigned seed = 1; seed <= 5; ++seed) {

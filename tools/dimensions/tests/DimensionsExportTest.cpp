@@ -214,17 +214,17 @@ TEST(DimensionsExport, ConnectionStrings) {
 
 namespace {
 
-// A closed answer as positions in the question's list (responses, other, don't know).
-std::string Positions(const CQuestion& q, const CReponse& r) {
+// A closed answer by captions: the responses', "other" and "dk" (a
+// don't-know read back as a response of that caption is the same answer).
+std::string Positions(const CQuestionnaire& qn, const CQuestion& q, const CReponse& r) {
   if (!r.EstTypeReponseLisible()) return "-";
-  std::vector<std::int32_t> list;
-  q.DonnerCodeModalites(list, true);
-  if (q.m_semiOpen) list.push_back(nuv::kCodeOtherSpecify);
-  if (q.m_allowDK) list.push_back(nuv::kCodeNoAnswer);
   std::string out;
   for (std::int32_t c : r.GetCodes()) {
-    auto it = std::find(list.begin(), list.end(), c);
-    if (it != list.end()) out += std::to_string(it - list.begin()) + ",";
+    std::string caption = c == nuv::kCodeOtherSpecify ? "other" : c == nuv::kCodeNoAnswer ? "dk" : "";
+    for (int k = 0; k < q.GetNbreModalite() && caption.empty(); ++k)
+      if (q.GetModalite(k).GetCode() == c) caption = q.GetModalite(k).GetShortCaption(1036);
+    if (caption == qn.GetDKCaption(1036)) caption = "dk";
+    if (!caption.empty()) out += caption + ",";
   }
   return out.empty() ? "-" : out;
 }
@@ -252,7 +252,7 @@ std::map<std::string, std::string> FlatView(const CQuestionnaire& q, const CMasq
     std::string value = "-";
     if (open && r.EstTypeReponseLisible()) {
       if (question.EstAModalite()) {
-        value = Positions(question, r);
+        value = Positions(q, question, r);
       } else if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
         double d = 0;
         const auto [p, ec] = std::from_chars(r.GetReponse().data(), r.GetReponse().data() + r.GetReponse().size(), d);
@@ -660,5 +660,88 @@ TEST(DimensionsExport, CancelLeavesTheFilesAsTheyWere) {
           EXPECT_EQ(e.path().string().find(".~keep"), std::string::npos) << e.path();
       }
     }
+  }
+}
+
+// Typed other (specify) texts, with an apostrophe and a line break, go to
+// their category's helper field and come back as texts of the new survey,
+// by interview and column-wise, in loops too; the other response without a
+// text stays one.
+TEST(DimensionsImport, OtherSpecifyTextsComeBackByBothImports) {
+  SExportSurvey s;
+  s.q = invtest::MakeLoopSurvey(0, true);
+  int typed = 0;
+  s.Write(3421, 14, [&](CMasqueSaisie& m, int i) {
+    for (int k = 0; k < m.GetNbreReponse(); ++k) {
+      CReponse& r = *m.GetAdrReponse(k);
+      for (std::int32_t& c : r.m_codes)
+        if (c == nuv::kCodeOtherSpecify && (i + k) % 3 != 0) {
+          c = m.AddSemiOpen(r.GetQuestionIndex(), "l'autre n°" + std::to_string(++typed) + "\nfin");
+          break;
+        }
+    }
+  });
+  ASSERT_GT(typed, 5);
+  {
+    CDBStructure db(s.dir + "/s.qes");
+    ASSERT_TRUE(db.Open(false) && db.DoSaveSemiOpens(*s.q)) << db.GetLastError();
+  }
+  // What an interview holds of each semi-open question: its texts, "other"
+  // for the other response without one.
+  auto others = [](const CQuestionnaire& q, const CMasqueSaisie& m) {
+    std::map<std::string, std::string> out;
+    for (int k = 0; k < m.GetNbreReponse(); ++k) {
+      const CReponse& r = m.GetReponse(k);
+      if (r.IsIteration() || r.GetQuestionIndex() < 0 || !r.EstTypeReponseLisible()) continue;
+      const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
+      // Loop items by position: the import numbers them anew.
+      std::string key = question.GetShortcut();
+      for (int p = r.GetParent(); p >= 0; p = m.GetReponse(p).GetParent()) {
+        const CReponse& up = m.GetReponse(p);
+        if (!up.IsIteration()) continue;
+        const CQuestion& loop = q.GetQuestion(up.GetQuestionIndex());
+        int position = up.m_iterationCode - 1;
+        if (loop.GetTypeQuestion() != nuv::kLoopCounter) loop.FindModaliteById(up.m_iterationCode, position);
+        key = loop.GetShortcut() + std::to_string(position) + "." + key;
+      }
+      for (std::int32_t c : r.GetCodes()) {
+        if (c == nuv::kCodeOtherSpecify) out[key] += "other|";
+        for (const auto& so : question.GetSemiOpens())
+          if (so->GetId() == -c) out[key] += so->GetShortCaption(1036) + "|";
+      }
+    }
+    return out;
+  };
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult exported;
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+  ASSERT_EQ(exported.errors, 0);
+  SDimensionsImportArgs args;
+  args.connection = exported.connectionString;
+  args.idVariable = "RespondentSerial";
+  for (const bool columns : {false, true}) {
+    SCOPED_TRACE(columns ? "column-wise" : "by interview");
+    args.target = s.dir + (columns ? "/b.qes" : "/a.qes");
+    SDimensionsImportResult result;
+    ASSERT_TRUE(columns ? ImportDimensionsColumns(args, result) : ImportDimensionsInterviews(args, result))
+        << (result.messages.empty() ? "" : result.messages.back());
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(args.target)) << q.GetLastError();
+    std::int32_t count = 0, mode = 0;
+    std::unique_ptr<CDBStructureVirtual> back;
+    if (columns && CInvertedDB::ReadStoreHeader(args.target, count, mode))
+      back = std::make_unique<CDBStructureInverted>(args.target, mode);
+    else
+      back = std::make_unique<CDBStructure>(args.target);
+    ASSERT_TRUE(back->Open(true)) << back->GetLastError();
+    int texts = 0;
+    for (std::size_t c = 0; c < s.ids.size(); ++c) {
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(back->ReadMasque(m, s.ids[c], false)) << back->GetLastError();
+      const auto want = others(*s.q, *s.interviews[c]);
+      for (const auto& [key, value] : want) texts += value.find("l'autre") != std::string::npos;
+      EXPECT_EQ(others(q, m), want) << "case " << c;
+    }
+    EXPECT_GT(texts, 3);
   }
 }

@@ -79,6 +79,9 @@ TEST(ExportMetadata, FieldsAndCategories) {
   std::vector<std::string> names;
   for (const SMdmElement& e : c.fields[0].elements) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "P_other", "P_dk"}));
+  // Its typed texts go to the other category's helper field.
+  EXPECT_TRUE(c.fields[0].elements[3].other);
+  EXPECT_FALSE(c.fields[0].elements[4].other);
   EXPECT_EQ(c.fields[0].minValue, 0);
   EXPECT_EQ(c.fields[0].maxValue, 1);
   names.clear();
@@ -105,6 +108,7 @@ TEST(ExportMetadata, FieldsAndCategories) {
   for (const auto& [pos, v] : meta.categoryValues.at(dup->GetCodeQuestion())) distinct.insert(v);
   EXPECT_EQ(distinct.size(), 8u);
   EXPECT_EQ(values.at(0), c.fields[0].elements[0].value);
+  EXPECT_EQ(meta.otherNames.at(closed->GetCodeQuestion()), "P_other");
 
   // The walk reads the document back into the same shapes.
   CQuestionnaire back;
@@ -116,7 +120,10 @@ TEST(ExportMetadata, FieldsAndCategories) {
   reader.ReadFields(doc.fields, 1);
   const int b = back.FindQuestionByShortcut(c.fields[0].name);
   ASSERT_GE(b, 0);
-  EXPECT_EQ(back.GetQuestion(b).GetNbreModalite(), 5);
+  // The other category is no response: the question is semi-open again.
+  EXPECT_EQ(back.GetQuestion(b).GetNbreModalite(), 4);
+  EXPECT_TRUE(back.GetQuestion(b).m_semiOpen);
+  EXPECT_EQ(categories.at(OtherSpecifyKey(back.GetQuestion(b).GetCodeQuestion())).name, "P_other");
   EXPECT_EQ(back.GetQuestion(b).GetLongCaption(1036), "libellé Q-1");
   EXPECT_EQ(back.GetQuestion(back.FindQuestionByShortcut("K")).GetNbMaxReponse(), 12);
   platform::files::RemoveFolder(dir);

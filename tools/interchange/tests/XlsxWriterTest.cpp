@@ -88,3 +88,38 @@ TEST(XlsxWriterWorkbook, CellsOfEveryKindAndTheImport) {
     EXPECT_NE(answers(b).find("2024-"), std::string::npos) << id;
   }
 }
+
+// A workbook written with ZIP64 entries (what large workbooks need) reads
+// as the same workbook without them, from its file and from its bytes.
+TEST(XlsxWriterWorkbook, AZip64WorkbookReadsAsThePlainOne) {
+  nuvtest::CTempFolder dir;
+  std::vector<std::vector<std::vector<platform::jet::Value>>> read;
+  for (const bool zip64 : {false, true}) {
+    SCOPED_TRACE(zip64 ? "zip64" : "plain");
+    const std::string path = dir.File(zip64 ? "z64.xlsx" : "plain.xlsx");
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = zip64 ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Feuille");
+    worksheet_write_string(sheet, 0, 0, "Q1", nullptr);
+    worksheet_write_string(sheet, 0, 1, "Q2", nullptr);
+    for (int r = 1; r <= 50; ++r) {
+      worksheet_write_number(sheet, static_cast<lxw_row_t>(r), 0, 100000 + r, nullptr);
+      worksheet_write_string(sheet, static_cast<lxw_row_t>(r), 1, r % 2 ? "Genève" : "Montréal", nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    std::string bytes, error;
+    ASSERT_TRUE(platform::files::ReadFile(path, bytes));
+    read.emplace_back();
+    ASSERT_TRUE(ReadXlsxSheet(bytes, "", read.back(), nullptr, error)) << error;
+    CExcelImporter importer(path, "");
+    ASSERT_TRUE(importer.IsOpen()) << importer.GetLastError();
+    EXPECT_EQ(importer.GetRecordCount(), 50);
+    EXPECT_EQ(importer.GetColumnName(1), "Q2");
+  }
+  ASSERT_EQ(read.size(), 2u);
+  ASSERT_EQ(read[1].size(), 51u);
+  EXPECT_EQ(read[0], read[1]);
+  EXPECT_EQ(read[1][50][0].ToDouble(), 100050);
+}
