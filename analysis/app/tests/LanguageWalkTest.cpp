@@ -7,18 +7,21 @@
 // windows, and the intervals dialog with its number prompt. Every text read
 // through the controls is a text of the running language's string or
 // command table (or the survey's own data); none is a text that only the
-// other language's tables hold, and none is cut by its control.
+// other language's tables hold, none is cut by its control, and no two
+// texts or controls of a dialog cover each other.
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/ctrlsub.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/statusbr.h>
 #include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -26,6 +29,7 @@
 #include <wx/uiaction.h>
 #include <wx/aui/auibar.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -226,6 +230,56 @@ void Collect(wxWindow& window, const std::string& where, std::vector<SShownText>
   for (wxWindow* child : window.GetChildren()) Collect(*child, where, out);
 }
 
+// Where a control's text or body stands in screen coordinates: a caption
+// takes its text's extent (a check or radio box its mark before it) placed
+// as the control aligns it, so a long label box over empty space covers
+// nothing; any other control its whole rectangle.
+wxRect ShownRect(wxWindow& control) {
+  const wxRect whole = control.GetScreenRect();
+  const bool mark = dynamic_cast<wxCheckBox*>(&control) || dynamic_cast<wxRadioButton*>(&control);
+  if (!dynamic_cast<wxStaticText*>(&control) && !mark) return whole;
+  wxClientDC dc(&control);
+  dc.SetFont(control.GetFont());
+  const wxSize text = dc.GetMultiLineTextExtent(wxStripMenuCodes(control.GetLabel()));
+  const int width = std::min(whole.width, text.x + (mark ? whole.height : 0));
+  wxRect shown(whole.x, whole.y, width, whole.height);
+  if (!mark && control.HasFlag(wxALIGN_RIGHT)) shown.x = whole.GetRight() + 1 - width;
+  else if (!mark && control.HasFlag(wxALIGN_CENTRE_HORIZONTAL)) shown.x = whole.x + (whole.width - width) / 2;
+  return shown;
+}
+
+// The pairs of shown controls of a dialog whose texts or bodies cover each
+// other, and the controls their panel or page cuts. Panels and notebook
+// pages are looked into; group boxes hold controls by design and are left out.
+std::vector<std::string> Overlaps(wxWindow& dialog) {
+  auto name = [](wxWindow& w) {
+    const std::string label = w.GetLabel().utf8_string();
+    return (label.empty() ? wxString(w.GetClassInfo()->GetClassName()).utf8_string() : "\"" + label + "\"") + "#" +
+           std::to_string(w.GetId());
+  };
+  std::vector<std::string> found;
+  std::vector<wxWindow*> controls;
+  std::function<void(wxWindow&)> collect = [&](wxWindow& parent) {
+    const wxRect inside(parent.ClientToScreen(wxPoint(0, 0)), parent.GetClientSize());
+    for (wxWindow* child : parent.GetChildren()) {
+      if (!child->IsShown() || dynamic_cast<wxTopLevelWindow*>(child)) continue;
+      if (!inside.Contains(child->GetScreenRect())) found.push_back(name(*child) + " cut by its parent");
+      if (dynamic_cast<wxStaticBox*>(child) || dynamic_cast<wxBookCtrlBase*>(child) ||
+          (dynamic_cast<wxPanel*>(child) && !dynamic_cast<wxControl*>(child))) {
+        collect(*child);
+        continue;
+      }
+      controls.push_back(child);
+    }
+  };
+  collect(dialog);
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      if (ShownRect(*controls[i]).Intersects(ShownRect(*controls[j])))
+        found.push_back(name(*controls[i]) + " and " + name(*controls[j]) + " overlap");
+  return found;
+}
+
 class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
@@ -288,6 +342,11 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     Check(shown);
     ++m_windowsRead;
   }
+  // A dialog's texts checked, and its controls standing clear of each other.
+  void CheckDialog(wxWindow& dialog, const std::string& where) {
+    CheckWindow(dialog, where);
+    for (const std::string& fault : Overlaps(dialog)) ADD_FAILURE() << where << ": " << fault;
+  }
   // A menu item's text as its menu shows it, in the running language.
   static std::string ItemText(unsigned id) {
     std::string text = platform::strings::CommandTable(platform::strings::GetLanguage()).Info(id).text;
@@ -306,7 +365,7 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
           nuvtest::CDialogUser user(window);
           ASSERT_TRUE(user.Ready());
           auto& dialog = static_cast<platform::ui::CDialog&>(window);
-          CheckWindow(*dialog.GetSafeHwnd(), where);
+          CheckDialog(*dialog.GetSafeHwnd(), where);
           Screenshot(*dialog.GetSafeHwnd(), (GetParam() == platform::strings::kLangFrench ? "fr-" : "en-") +
                                                 std::to_string(dialog.TemplateId()) + ".png");
           if (before) before(dialog);
@@ -496,13 +555,13 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
   ASSERT_TRUE(sex);
   test::Answer(CAnalysisProfileDlg::IDD, [&](nuvtest::CDialogUser& user) {
-    CheckWindow(*user.Dialog().GetSafeHwnd(), "question choice");
+    CheckDialog(*user.Dialog().GetSafeHwnd(), "question choice");
     Screenshot(*user.Dialog().GetSafeHwnd(), Language() + "217.png");
     test::MoveQuestions<CAnalysisProfileDlg>(user, {sex, region}, true);
   });
   ClickButton(*factorial, CAnalyseFactorielleView::kSelection);
   test::Answer(CSelectAxisCountDlg::IDD, [&](nuvtest::CDialogUser& user) {
-    CheckWindow(*user.Dialog().GetSafeHwnd(), "axis count");
+    CheckDialog(*user.Dialog().GetSafeHwnd(), "axis count");
     test::Retype(user, CSelectAxisCountDlg::IDC_COUNT, "2");
     user.Key(WXK_RETURN);
     EXPECT_TRUE(user.WaitClosed());
