@@ -9,6 +9,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "analysis/app/AnalysisCommands.h"
@@ -1058,6 +1061,24 @@ CTableauView* CAnalyseApp::OpenTableDocument(std::unique_ptr<CTableau> table) {
   return doc ? doc->GetView() : nullptr;
 }
 
+namespace {
+// GTK's own dialogs (the file chooser's places and columns) look their
+// texts up through gettext, which takes LANGUAGE first, except under the
+// plain C locale: there the messages move to C.UTF-8, which keeps the C
+// rules and honours LANGUAGE. Setting the category again also drops the
+// translations gettext already cached.
+void UseToolkitLanguage(bool english) {
+  setenv("LANGUAGE", english ? "en" : "fr", 1);
+  const char* now = std::setlocale(LC_MESSAGES, nullptr);
+  const std::string messages = now ? now : "C";
+  if (messages == "C" || messages == "POSIX") {
+    if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) std::setlocale(LC_MESSAGES, messages.c_str());
+  } else {
+    std::setlocale(LC_MESSAGES, messages.c_str());
+  }
+}
+}  // namespace
+
 bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
   // The toolkit's own texts (the print preview's page count) in the
@@ -1067,6 +1088,7 @@ bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
                                                                                                 : wxLANGUAGE_FRENCH);
   translations->AddStdCatalog();
   wxTranslations::Set(translations);
+  UseToolkitLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish);
   m_versionInfo.Read();
   CreateDocTemplates();
   RegisterOpenEndedTables();

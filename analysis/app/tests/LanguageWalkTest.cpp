@@ -8,7 +8,9 @@
 // through the controls is a text of the running language's string or
 // command table (or the survey's own data); none is a text that only the
 // other language's tables hold, none is cut by its control, and no two
-// texts or controls of a dialog cover each other.
+// texts or controls of a dialog cover each other. The toolkit's own file
+// dialog speaks the program's language too, whatever the caller's locale.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -25,14 +27,19 @@
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 #include <wx/aui/auibar.h>
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <set>
@@ -58,6 +65,7 @@
 #include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
@@ -628,6 +636,148 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   }
   EXPECT_GE(m_windowsRead, 26);
 }
+
+// The toolkit's own file dialog, shown as File > Open... shows it: the
+// texts it shows are read once it is up, then it is cancelled. Every other
+// question goes on to the scripted prompter.
+class CToolkitFileDialog : public platform::ui::CPrompter {
+ public:
+  static CToolkitFileDialog& Install() {
+    auto mine = std::make_unique<CToolkitFileDialog>();
+    CToolkitFileDialog& self = *mine;
+    self.m_scripted = platform::ui::SetPrompter(std::move(mine));
+    return self;
+  }
+  // Puts the scripted prompter back; `this` is gone afterwards.
+  void Uninstall() { platform::ui::SetPrompter(std::move(m_scripted)); }
+
+  std::set<std::string> shown;  // the chooser's labels and buttons, access marks removed
+  int dialogs = 0;
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+    return m_scripted->MessageBox(text, caption, type);
+  }
+  bool FileDialog(const platform::ui::FileDialogRequest& request, std::vector<std::string>& out) override {
+    ++dialogs;
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      void* chooser = Shown();
+      // Its places and file list fill in a moment after it maps.
+      if (!chooser || ++ticks < 6) return;
+      Read(chooser);
+      constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+      Gtk<void (*)(void*, int)>("gtk_dialog_response")(chooser, kCancel);
+      timer.Stop();
+    });
+    timer.Start(100);
+    const bool ok = platform::ui::CWxPrompter().FileDialog(request, out);
+    timer.Stop();
+    return ok;
+  }
+  bool FolderDialog(const platform::ui::FolderDialogRequest& request, std::string& folder) override {
+    return m_scripted->FolderDialog(request, folder);
+  }
+  bool ColourDialog(std::uint32_t& colour) override { return m_scripted->ColourDialog(colour); }
+  int ModalDialog(platform::ui::CModalWindow& window) override { return m_scripted->ModalDialog(window); }
+
+ private:
+  // The toolkit's calls, looked up in the running program (no GTK headers here).
+  template <class F>
+  static F Gtk(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+  static bool Is(void* widget, const char* type) {
+    return Gtk<int (*)(void*, unsigned long)>("g_type_check_instance_is_a")(
+        widget, Gtk<unsigned long (*)()>(type)());
+  }
+  struct GList {
+    void* data;
+    GList* next;
+    GList* prev;
+  };
+  static void* Shown() {
+    void* found = nullptr;
+    GList* all = Gtk<GList* (*)()>("gtk_window_list_toplevels")();
+    for (GList* w = all; w; w = w->next)
+      if (Is(w->data, "gtk_file_chooser_get_type") && Gtk<int (*)(void*)>("gtk_widget_get_mapped")(w->data))
+        found = w->data;
+    Gtk<void (*)(GList*)>("g_list_free")(all);
+    return found;
+  }
+  void Keep(const char* text) {
+    if (!text) return;
+    std::string t;
+    for (const char* c = text; *c; ++c)
+      if (*c != '_') t += *c;
+    if (!t.empty()) shown.insert(t);
+  }
+  // The mapped labels and buttons under `widget`, its internal children too.
+  void Read(void* widget) {
+    if (!Gtk<int (*)(void*)>("gtk_widget_get_mapped")(widget)) return;
+    if (Is(widget, "gtk_label_get_type")) Keep(Gtk<const char* (*)(void*)>("gtk_label_get_text")(widget));
+    if (Is(widget, "gtk_button_get_type")) Keep(Gtk<const char* (*)(void*)>("gtk_button_get_label")(widget));
+    if (!Is(widget, "gtk_container_get_type")) return;
+    using Each = void (*)(void*, void*);
+    Each each = [](void* child, void* self) { static_cast<CToolkitFileDialog*>(self)->Read(child); };
+    Gtk<void (*)(void*, Each, void*)>("gtk_container_forall")(widget, each, this);
+  }
+
+  std::unique_ptr<platform::ui::CPrompter> m_scripted;
+};
+
+class ToolkitLanguage : public test::AppWindowTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!dlsym(RTLD_DEFAULT, "gtk_dialog_response")) GTEST_SKIP() << "not the GTK toolkit";
+    m_locale = std::setlocale(LC_ALL, nullptr);
+  }
+  void TearDown() override {
+    test::AppWindowTest::TearDown();
+    std::setlocale(LC_ALL, m_locale.c_str());
+    ::unsetenv("LANGUAGE");
+    platform::strings::SetLanguage(platform::strings::kLangEnglish);
+    wxTranslations::Set(nullptr);
+  }
+  std::string m_locale;
+};
+
+// The file dialog of File > Open... speaks the program's language, not its
+// caller's: started from the plain C locale (where gettext would ignore a
+// language list) and from C.UTF-8, each time with the other language
+// asked for in LANGUAGE.
+TEST_P(ToolkitLanguage, TheFileDialogSpeaksTheProgramsLanguage) {
+  const bool french = GetParam() == platform::strings::kLangFrench;
+  const std::vector<std::string> fr{"Annuler", "Ouvrir", "Autres emplacements", "Nom"};
+  const std::vector<std::string> en{"Cancel", "Open", "Other Locations", "Name"};
+  for (const char* caller : {"C", "C.UTF-8"}) {
+    ASSERT_TRUE(std::setlocale(LC_ALL, caller)) << caller;
+    ::setenv("LANGUAGE", french ? "en" : "fr", 1);
+    platform::strings::SetLanguage(GetParam());
+    ASSERT_TRUE(StartApp({}));
+    CToolkitFileDialog* dialog = &CToolkitFileDialog::Install();
+    nuvtest::CMenuUser menus;
+    EXPECT_TRUE(menus.ChooseMenuId(Frame(), platform::ui::WxId(CMainFrame::kFileOpen))) << caller;
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return dialog->dialogs == 1 && !dialog->shown.empty(); }, 10000)) << caller;
+    nuvtest::PumpRounds(5);
+    std::string all;
+    for (const std::string& t : dialog->shown) all += " [" + t + "]";
+    for (const std::string& t : french ? fr : en) EXPECT_TRUE(dialog->shown.count(t)) << caller << ": " << t << " not in" << all;
+    for (const std::string& t : french ? en : fr) EXPECT_FALSE(dialog->shown.count(t)) << caller << ": " << t << " in" << all;
+    dialog->Uninstall();
+    m_app->ExitInstance();
+    m_app.reset();
+    wxYield();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ToolkitLanguage,
+                         testing::Values(platform::strings::kLangFrench, platform::strings::kLangEnglish),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param == platform::strings::kLangFrench ? "French" : "English";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageWalk,
                          testing::Values(platform::strings::kLangFrench, platform::strings::kLangEnglish),
