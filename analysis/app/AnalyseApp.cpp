@@ -689,9 +689,9 @@ SStyleStore CAnalyseApp::StyleStore() {
 bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t code) {
   wxBusyCursor wait;
   CheckLoadedData();  // the interviews as they stand now, under the completed-only setting
+  if (SMessage failure; !GetNiveau(0).Load(*this, 0, failure)) return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
   std::string error;
   CNiveau& interviews = GetNiveau(0);
-  if (!interviews.Load(*this, 0, error)) return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
   // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
   CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
   filter.Fill(1.0);
@@ -709,7 +709,7 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
   std::string error;
   const int level = m_currentLevel >= 0 && m_currentLevel < GetNiveauCount() ? m_currentLevel : 0;
   CNiveau& records = GetNiveau(level);
-  if (!records.Load(*this, level, error)) return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
+  if (SMessage failure; !records.Load(*this, level, failure)) return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
   QuestionSetExport what;
   for (std::int32_t index : questions)
     if (index >= 0 && index < GetQuestionCount()) what.questions.push_back(GetQuestionAt(index));
@@ -824,7 +824,7 @@ SOuvServices CAnalyseApp::OpenEndedServices() {
   services.subPopulation = [this](std::int32_t code, std::vector<double>& values) {
     CLecteurDonnees loader(*this);
     CVecteurPoids* weights = nullptr;
-    std::string error;
+    SMessage error;
     if (!loader.GetWeights(0, code, -1, weights, error) || !weights) return false;
     for (std::size_t i = 0; i < values.size(); ++i)
       if (static_cast<std::int32_t>(i) >= weights->GetSize() ||
@@ -1131,6 +1131,8 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
   CloseStudy();
   m_databasePath = path;
   if (!Open()) {
+    // The study says why it could not load; the file is named with it.
+    AfxMessageBox(FormatText(Tx(kStrCannotOpenFile), {path}) + "\n" + Tx(GetError()), MB_OK | MB_ICONEXCLAMATION);
     m_databasePath.clear();
     return false;
   }
