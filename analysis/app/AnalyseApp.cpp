@@ -9,6 +9,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "analysis/app/AnalysisCommands.h"
@@ -686,9 +689,9 @@ SStyleStore CAnalyseApp::StyleStore() {
 bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t code) {
   wxBusyCursor wait;
   CheckLoadedData();  // the interviews as they stand now, under the completed-only setting
+  if (SMessage failure; !GetNiveau(0).Load(*this, 0, failure)) return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
   std::string error;
   CNiveau& interviews = GetNiveau(0);
-  if (!interviews.Load(*this, 0, error)) return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
   // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
   CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
   filter.Fill(1.0);
@@ -706,7 +709,7 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
   std::string error;
   const int level = m_currentLevel >= 0 && m_currentLevel < GetNiveauCount() ? m_currentLevel : 0;
   CNiveau& records = GetNiveau(level);
-  if (!records.Load(*this, level, error)) return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
+  if (SMessage failure; !records.Load(*this, level, failure)) return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
   QuestionSetExport what;
   for (std::int32_t index : questions)
     if (index >= 0 && index < GetQuestionCount()) what.questions.push_back(GetQuestionAt(index));
@@ -821,7 +824,7 @@ SOuvServices CAnalyseApp::OpenEndedServices() {
   services.subPopulation = [this](std::int32_t code, std::vector<double>& values) {
     CLecteurDonnees loader(*this);
     CVecteurPoids* weights = nullptr;
-    std::string error;
+    SMessage error;
     if (!loader.GetWeights(0, code, -1, weights, error) || !weights) return false;
     for (std::size_t i = 0; i < values.size(); ++i)
       if (static_cast<std::int32_t>(i) >= weights->GetSize() ||
@@ -1058,6 +1061,24 @@ CTableauView* CAnalyseApp::OpenTableDocument(std::unique_ptr<CTableau> table) {
   return doc ? doc->GetView() : nullptr;
 }
 
+namespace {
+// GTK's own dialogs (the file chooser's places and columns) look their
+// texts up through gettext, which takes LANGUAGE first, except under the
+// plain C locale: there the messages move to C.UTF-8, which keeps the C
+// rules and honours LANGUAGE. Setting the category again also drops the
+// translations gettext already cached.
+void UseToolkitLanguage(bool english) {
+  setenv("LANGUAGE", english ? "en" : "fr", 1);
+  const char* now = std::setlocale(LC_MESSAGES, nullptr);
+  const std::string messages = now ? now : "C";
+  if (messages == "C" || messages == "POSIX") {
+    if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) std::setlocale(LC_MESSAGES, messages.c_str());
+  } else {
+    std::setlocale(LC_MESSAGES, messages.c_str());
+  }
+}
+}  // namespace
+
 bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
   // The toolkit's own texts (the print preview's page count) in the
@@ -1067,6 +1088,7 @@ bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
                                                                                                 : wxLANGUAGE_FRENCH);
   translations->AddStdCatalog();
   wxTranslations::Set(translations);
+  UseToolkitLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish);
   m_versionInfo.Read();
   CreateDocTemplates();
   RegisterOpenEndedTables();
@@ -1109,6 +1131,8 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
   CloseStudy();
   m_databasePath = path;
   if (!Open()) {
+    // The study says why it could not load; the file is named with it.
+    AfxMessageBox(FormatText(Tx(kStrCannotOpenFile), {path}) + "\n" + Tx(GetError()), MB_OK | MB_ICONEXCLAMATION);
     m_databasePath.clear();
     return false;
   }

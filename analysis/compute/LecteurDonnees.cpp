@@ -670,9 +670,9 @@ CLecteurDonnees::CLecteurDonnees(CEtude& study)
 }
 
 bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level,
-                                     CVecteurPoids& weights, std::string& error) {
+                                     CVecteurPoids& weights, SMessage& error) {
   if (!m_study) {
-    error = Tx(64310);
+    error = {64310, {}, {}};
     return false;
   }
   std::string message;
@@ -682,22 +682,27 @@ bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level,
     if (!message.empty()) m_study->ShowMessage(message);
     return true;
   }
-  error = message.empty() ? Tx(64311) : message;
+  // The weighting words its own failure.
+  error = message.empty() ? SMessage{64311, {}, {}} : LayerText(message);
   return false;
 }
 
 bool CLecteurDonnees::ApplySubPopulation(std::int32_t subPopulation, std::int32_t level,
-                                         CVecteurPoids& weights, std::string& error) {
+                                         CVecteurPoids& weights, SMessage& error) {
   if (!m_study) {
-    error = Tx(64310);
+    error = {64310, {}, {}};
     return false;
   }
-  return zizuzoz::ApplySubPopulation(subPopulation, level, weights, *m_study, error);
+  // The sub-population words its own failure.
+  std::string text;
+  if (zizuzoz::ApplySubPopulation(subPopulation, level, weights, *m_study, text)) return true;
+  error = LayerText(text);
+  return false;
 }
 
-bool CLecteurDonnees::LoadLevel(std::int32_t level, std::string& error) {
+bool CLecteurDonnees::LoadLevel(std::int32_t level, SMessage& error) {
   if (!m_study || level < 0 || level >= m_study->GetNiveauCount()) {
-    error = Tx(64312);
+    error = {64312, {}, {}};
     return false;
   }
   CNiveau& niveau = m_study->GetNiveau(level);
@@ -705,7 +710,7 @@ bool CLecteurDonnees::LoadLevel(std::int32_t level, std::string& error) {
 }
 
 bool CLecteurDonnees::GetWeights(std::int32_t level, std::int32_t s, std::int32_t w,
-                                 CVecteurPoids*& out, std::string& error) {
+                                 CVecteurPoids*& out, SMessage& error) {
   out = nullptr;
   CCacheNiveau* cache = m_study ? m_study->m_weightCache.get() : nullptr;
   if (cache && cache->Lookup(level, s, w, out)) return true;
@@ -753,34 +758,34 @@ void CLecteurDonnees::ReleaseWeights(std::int32_t level, std::int32_t s, std::in
 }
 
 bool CLecteurDonnees::ReadClosed(const CQuestionAna& question, std::int32_t level,
-                                 CMatriceReponses& answers, std::string& error) {
+                                 CMatriceReponses& answers, SMessage& error) {
   if (!m_study) {
-    error = Tx(64310);
+    error = {64310, {}, {}};
     return false;
   }
   std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
   if (!source || !source->ReadClosedAtLevel(question, level, answers)) {
-    error = source ? source->GetErrorText() : Tx(64313);
+    error = source ? source->GetError() : SMessage{64313, {}, {}};
     return false;
   }
   return true;
 }
 
 bool CLecteurDonnees::ReadOpenAnswers(const CQuestionAna& question, std::int32_t level,
-                                      std::vector<std::string>& answers, std::string& error) {
+                                      std::vector<std::string>& answers, SMessage& error) {
   if (!m_study) {
-    error = Tx(64310);
+    error = {64310, {}, {}};
     return false;
   }
   int own = 0;
   if (!FindLevelByCode(question.m_levelCode, own, *m_study)) own = 0;
   if (own != level) {
-    error = FormatText(Tx(64314), {question.GetShortcut()});
+    error = {64314, {question.GetShortcut()}, {}};
     return false;
   }
   std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
   if (!source || !source->ReadOpen(question, answers)) {
-    error = source ? source->GetErrorText() : Tx(64313);
+    error = source ? source->GetError() : SMessage{64313, {}, {}};
     return false;
   }
   return true;
@@ -794,7 +799,7 @@ class CHeldWeights {
   CHeldWeights(CLecteurDonnees& loader, std::int32_t level, std::int32_t s, std::int32_t w)
       : m_loader(loader), m_level(level), m_s(s), m_w(w) {}
   ~CHeldWeights() { m_loader.ReleaseWeights(m_level, m_s, m_w, m_weights); }
-  bool Get(std::string& error) { return m_loader.GetWeights(m_level, m_s, m_w, m_weights, error); }
+  bool Get(SMessage& error) { return m_loader.GetWeights(m_level, m_s, m_w, m_weights, error); }
   // Rows the vector does not cover weigh 0.
   std::vector<double> For(std::int32_t rows) const {
     std::vector<double> v(static_cast<std::size_t>(std::max(rows, 0)), 0.0);
@@ -845,12 +850,12 @@ class CClosedAnswers {
 };
 
 bool CLecteurDonnees::ClosedAnswers(const CQuestionAna& question, std::int32_t level, CClosedAnswers& answers,
-                                    std::string& error) {
+                                    SMessage& error) {
   return answers.Hold(question, level) || ReadClosed(question, level, answers.own, error);
 }
 
 bool CLecteurDonnees::UnitRows(std::int32_t level, std::int32_t s, std::int32_t w, std::int32_t& rows,
-                               std::string& error) {
+                               SMessage& error) {
   rows = -1;
   if (s != -1 || w != -1) return true;
   if (!LoadLevel(level, error)) return false;
@@ -861,7 +866,7 @@ bool CLecteurDonnees::UnitRows(std::int32_t level, std::int32_t s, std::int32_t 
 bool CLecteurDonnees::CountResponses(const CQuestionAna& question, std::vector<double>& counts,
                                      double& base, double& total, const std::int16_t* map,
                                      std::int32_t level, std::int32_t s, std::int32_t w,
-                                     std::string& error, const std::uint8_t* filter) {
+                                     SMessage& error, const std::uint8_t* filter) {
   CClosedAnswers held(m_study);
   if (!ClosedAnswers(question, level, held, error)) return false;
   const CMatriceReponses& answers = held.Get();
@@ -882,13 +887,13 @@ bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna&
                                   std::vector<double>& cells, double& grandTotal,
                                   const std::int16_t* mapA, const std::int16_t* mapB,
                                   std::int32_t level, std::int32_t s, std::int32_t w,
-                                  std::string& error,
+                                  SMessage& error,
                                   std::map<std::int32_t, std::vector<std::uint8_t>>* respondents) {
   CClosedAnswers heldA(m_study), heldB(m_study);
   if (!ClosedAnswers(lines, level, heldA, error) || !ClosedAnswers(columns, level, heldB, error)) return false;
   const CMatriceReponses &a = heldA.Get(), &b = heldB.Get();
   if (a.GetRowCount() != b.GetRowCount()) {
-    error = Tx(64315);
+    error = {64315, {}, {}};
     return false;
   }
   std::vector<std::uint8_t>* flags = nullptr;
@@ -914,15 +919,15 @@ bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna&
 
 bool CLecteurDonnees::NumericStatistics(const CQuestionAna& question, std::int32_t level,
                                         std::int32_t s, std::int32_t w, NumericRecord& record,
-                                        double& totalWeight, std::string& error) {
+                                        double& totalWeight, SMessage& error) {
   if (!m_study) {
-    error = Tx(64310);
+    error = {64310, {}, {}};
     return false;
   }
   std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
   CVecteur values;
   if (!source || !source->ReadNumericAtLevel(question, level, values)) {
-    error = source ? source->GetErrorText() : Tx(64313);
+    error = source ? source->GetError() : SMessage{64313, {}, {}};
     return false;
   }
   CHeldWeights weights(*this, level, s, w);
@@ -940,18 +945,18 @@ bool CLecteurDonnees::NumericStatistics(const CQuestionAna& question, std::int32
 bool CLecteurDonnees::MeanTable(const CQuestionAna& closed, const CQuestionAna& numeric,
                                 std::vector<MeanRecord>& records, double& total,
                                 const std::int16_t* map, std::int32_t level, std::int32_t s,
-                                std::int32_t w, std::string& error,
+                                std::int32_t w, SMessage& error,
                                 std::map<std::int32_t, std::vector<std::uint8_t>>* respondents) {
   CMatriceReponses answers(1);
   if (!ReadClosed(closed, level, answers, error)) return false;
   std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
   CVecteur values;
   if (!source || !source->ReadNumericAtLevel(numeric, level, values)) {
-    error = source ? source->GetErrorText() : Tx(64313);
+    error = source ? source->GetError() : SMessage{64313, {}, {}};
     return false;
   }
   if (values.GetSize() != answers.GetRowCount()) {
-    error = Tx(64315);
+    error = {64315, {}, {}};
     return false;
   }
   CHeldWeights weights(*this, level, s, w);
@@ -965,7 +970,7 @@ bool CLecteurDonnees::MeanTable(const CQuestionAna& closed, const CQuestionAna& 
 bool CLecteurDonnees::CountByPosition(const CQuestionAna& question, std::vector<double>& cells,
                                       std::int32_t& positions, const std::int16_t* map,
                                       double& base, std::int32_t level, std::int32_t s,
-                                      std::int32_t w, std::string& error) {
+                                      std::int32_t w, SMessage& error) {
   CMatriceReponses answers(1);
   if (!ReadClosed(question, level, answers, error)) return false;
   CHeldWeights weights(*this, level, s, w);
@@ -1019,7 +1024,7 @@ void CLecteurDonnees::RegroupAnswers(const CMatriceReponses& answers, const CQue
 bool CLecteurDonnees::CountRegrouped(const CQuestionAna& question, const CRecodageModalite& recode,
                                      std::int32_t depth, std::vector<double>& counts, double& base,
                                      double& total, std::int32_t level, std::int32_t s,
-                                     std::int32_t w, std::string& error) {
+                                     std::int32_t w, SMessage& error) {
   CMatriceReponses answers(1), groups(1);
   if (!ReadClosed(question, level, answers, error)) return false;
   CHeldWeights weights(*this, level, s, w);
@@ -1038,12 +1043,12 @@ bool CLecteurDonnees::CrossRegrouped(const CQuestionAna& regrouped, const CQuest
                                      const CRecodageModalite& recode, std::int32_t depth,
                                      std::vector<double>& cells, double& base,
                                      const std::int16_t* mapB, std::int32_t level, std::int32_t s,
-                                     std::int32_t w, std::string& error) {
+                                     std::int32_t w, SMessage& error) {
   CMatriceReponses a(1), b(1), groups(1);
   if (!ReadClosed(regrouped, level, a, error) || !ReadClosed(columns, level, b, error))
     return false;
   if (a.GetRowCount() != b.GetRowCount()) {
-    error = Tx(64315);
+    error = {64315, {}, {}};
     return false;
   }
   CHeldWeights weights(*this, level, s, w);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/study/StudyStrings.h"
+
 namespace zizuzoz {
 
 class CEtude;
@@ -67,36 +69,36 @@ class CLecteurDonnees {
   // held from the study's level cache; -1 stands for no sub-population or
   // weighting. Every vector obtained is given back with ReleaseWeights.
   bool GetWeights(std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, CVecteurPoids*& weights,
-                  std::string& error);
+                  SMessage& error);
   void ReleaseWeights(std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, CVecteurPoids* weights);
 
   // The readings of the study: false with the reason in `error`.
   bool CountResponses(const CQuestionAna& question, std::vector<double>& counts, double& base, double& total,
                       const std::int16_t* lineMap, std::int32_t level, std::int32_t subPopulation,
-                      std::int32_t weighting, std::string& error, const std::uint8_t* filter = nullptr);
+                      std::int32_t weighting, SMessage& error, const std::uint8_t* filter = nullptr);
   bool CrossCounts(const CQuestionAna& lines, const CQuestionAna& columns, std::vector<double>& cells,
                    double& grandTotal, const std::int16_t* mapA, const std::int16_t* mapB, std::int32_t level,
-                   std::int32_t subPopulation, std::int32_t weighting, std::string& error,
+                   std::int32_t subPopulation, std::int32_t weighting, SMessage& error,
                    std::map<std::int32_t, std::vector<std::uint8_t>>* respondents = nullptr);
   // cells gets n x P values (P the answer columns): the weight of the rows
   // whose answer in column j is response p at j + P p.
   bool CountByPosition(const CQuestionAna& question, std::vector<double>& cells, std::int32_t& positions,
                        const std::int16_t* lineMap, double& base, std::int32_t level, std::int32_t subPopulation,
-                       std::int32_t weighting, std::string& error);
+                       std::int32_t weighting, SMessage& error);
   // The open answers of a question, one text per row of the level. Open
   // answers are read at their own question's level only.
   bool ReadOpenAnswers(const CQuestionAna& question, std::int32_t level, std::vector<std::string>& answers,
-                       std::string& error);
+                       SMessage& error);
   // The question's answers regrouped at one depth of the recode: one count
   // per group (a row counts once in each of its groups).
   bool CountRegrouped(const CQuestionAna& question, const CRecodageModalite& recode, std::int32_t depth,
                       std::vector<double>& counts, double& base, double& total, std::int32_t level,
-                      std::int32_t subPopulation, std::int32_t weighting, std::string& error);
+                      std::int32_t subPopulation, std::int32_t weighting, SMessage& error);
   // cells gets (G + 1) x (nB + 1) values laid out as in CrossCounts, the
   // groups as lines; (G, nB) is the base.
   bool CrossRegrouped(const CQuestionAna& regrouped, const CQuestionAna& columns, const CRecodageModalite& recode,
                       std::int32_t depth, std::vector<double>& cells, double& base, const std::int16_t* mapB,
-                      std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, std::string& error);
+                      std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, SMessage& error);
   // The group answers of closed answers: each row names each of its groups once.
   static void RegroupAnswers(const CMatriceReponses& answers, const CQuestionAna& question,
                              const CRecodageModalite& recode, std::int32_t depth, CMatriceReponses& groups);
@@ -115,10 +117,10 @@ class CLecteurDonnees {
                                     std::vector<double>& columnTotals) const;
 
   bool NumericStatistics(const CQuestionAna& question, std::int32_t level, std::int32_t subPopulation,
-                         std::int32_t weighting, NumericRecord& record, double& totalWeight, std::string& error);
+                         std::int32_t weighting, NumericRecord& record, double& totalWeight, SMessage& error);
   bool MeanTable(const CQuestionAna& closed, const CQuestionAna& numeric, std::vector<MeanRecord>& records,
                  double& total, const std::int16_t* lineMap, std::int32_t level, std::int32_t subPopulation,
-                 std::int32_t weighting, std::string& error,
+                 std::int32_t weighting, SMessage& error,
                  std::map<std::int32_t, std::vector<std::uint8_t>>* respondents = nullptr);
 
   // counts gets 2 n values: weighted count of response p at p, unweighted at
@@ -183,21 +185,21 @@ class CLecteurDonnees {
  protected:
   // The weighting and the sub-population of the derived variables; without
   // them a weighting or a sub-population cannot be applied.
-  virtual bool ComputeWeights(std::int32_t weighting, std::int32_t level, CVecteurPoids& weights, std::string& error);
+  virtual bool ComputeWeights(std::int32_t weighting, std::int32_t level, CVecteurPoids& weights, SMessage& error);
   virtual bool ApplySubPopulation(std::int32_t subPopulation, std::int32_t level, CVecteurPoids& weights,
-                                  std::string& error);
+                                  SMessage& error);
 
  private:
-  bool LoadLevel(std::int32_t level, std::string& error);
+  bool LoadLevel(std::int32_t level, SMessage& error);
   // The loaded matrix held, or the answers read.
   bool ClosedAnswers(const CQuestionAna& question, std::int32_t level, CClosedAnswers& answers,
-                     std::string& error);
+                     SMessage& error);
   // Without a weighting or a sub-population every record of the level weighs
   // 1: `rows` gets their number (-1 when weights apply). False with `error`
   // when the level cannot be loaded.
   bool UnitRows(std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, std::int32_t& rows,
-                std::string& error);
-  bool ReadClosed(const CQuestionAna& question, std::int32_t level, CMatriceReponses& answers, std::string& error);
+                SMessage& error);
+  bool ReadClosed(const CQuestionAna& question, std::int32_t level, CMatriceReponses& answers, SMessage& error);
 
   SParametresCalcul m_parameters;
   CEtude* m_study = nullptr;

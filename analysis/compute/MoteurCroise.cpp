@@ -50,10 +50,10 @@ void CMoteurTraitement::BuildCrossCounts(std::unique_ptr<CTraitement> definition
   MapResponsesToLines(*b, *linesB, mapB, totalColumn, dontKnow);
   std::vector<double> cells;
   double grand = 0;
-  std::string error;
+  SMessage error;
   if (!m_loader->CrossCounts(*a, *b, cells, grand, mapA.data(), mapB.data(), definition->m_levelIndex,
                              definition->m_subPopulationId, definition->m_weightingId, error)) {
-    AfxMessageBox(error, MB_OK);
+    ShowFailure(error);
     return;
   }
   SPlainLayout layout;
@@ -213,10 +213,10 @@ void CMoteurTraitement::BuildMeansByColumn(std::unique_ptr<CTraitement> definiti
   MapResponsesToLines(*closed, *lines, map, totalLine, dontKnow);
   std::vector<MeanRecord> records;
   double total = 0;
-  std::string error;
+  SMessage error;
   if (!m_loader->MeanTable(*closed, *numeric, records, total, map.data(), definition->m_levelIndex,
                            definition->m_subPopulationId, definition->m_weightingId, error)) {
-    AfxMessageBox(error, MB_OK);
+    ShowFailure(error);
     return;
   }
   const auto rows = static_cast<std::int32_t>(lines->size());

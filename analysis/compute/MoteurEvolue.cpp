@@ -279,8 +279,8 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
 
   // A context that cannot be loaded says why once; its cells hold no value.
   std::set<std::string> shown;
-  auto fail = [&](const std::string& error) {
-    if (shown.insert(error).second) ShowFailure(error);
+  auto fail = [&](const SMessage& error) {
+    if (shown.insert(Tx(error)).second) ShowFailure(error);
   };
   double base = 0;
 
@@ -295,7 +295,7 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
       for (const auto& [context, calculations] : contexts) {
         std::vector<double> cells, figures;
         double grand = 0;
-        std::string error;
+        SMessage error;
         const bool loaded = m_loader->CrossCounts(*a.question, *b.question, cells, grand,
                                                   a.map.data(), b.map.data(), context.level,
                                                   context.subPopulation, context.weighting, error);
@@ -333,7 +333,7 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
                           std::vector<CountRecord>& records) {
     std::vector<double> counts;
     double answering = 0, total = 0;
-    std::string error;
+    SMessage error;
     if (!m_loader->CountResponses(*item.question, counts, answering, total, item.map.data(),
                                   context.level, context.subPopulation, context.weighting, error)) {
       fail(error);
@@ -424,7 +424,7 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
         // The line question's statistics by the column question's responses.
         std::vector<MeanRecord> means;
         double total = 0;
-        std::string error;
+        SMessage error;
         const bool loaded =
             m_loader->MeanTable(*b.question, *a.question, means, total, b.map.data(), context.level,
                                 context.subPopulation, context.weighting, error);
@@ -446,12 +446,12 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
           // Under the totals: the statistics over all interviews; no significance there.
           NumericRecord all;
           double weight = 0;
-          std::string allError;
+          SMessage allError;
           const bool read =
               code != kMeanSignificance && inRange &&
               m_loader->NumericStatistics(*a.question, context.level, context.subPopulation,
                                           context.weighting, all, weight, allError);
-          if (!read && !allError.empty()) fail(allError);
+          if (!read && !allError.Empty()) fail(allError);
           for (const auto& [at, width] : totalBlocks) {
             table->SetValue(r, at, read ? all[static_cast<std::size_t>(code)] : kDontKnowValue);
             table->SetCellCode(r, at, StatisticCodeWithSignificance(code));
@@ -463,7 +463,7 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
       // A test line: the chi-square of the two questions in the test's context.
       std::vector<double> cells, figures;
       double grand = 0;
-      std::string error;
+      SMessage error;
       if (!m_loader->CrossCounts(*a.question, *b.question, cells, grand, a.map.data(), b.map.data(),
                                  context.level, context.subPopulation, context.weighting, error)) {
         fail(error);

@@ -97,7 +97,7 @@ void CMoteurTraitement::BuildProfileCounts(std::unique_ptr<CTraitement> definiti
   for (const SItem& item : items) {
     std::vector<double> counts;
     double base = 0, total = 0;
-    std::string error;
+    SMessage error;
     if (!m_loader->CountResponses(*item.question, counts, base, total, item.map.data(),
                                   definition->m_levelIndex, definition->m_subPopulationId,
                                   definition->m_weightingId, error)) {
@@ -164,7 +164,7 @@ void CMoteurTraitement::BuildProfileStatistics(std::unique_ptr<CTraitement> defi
   for (std::int32_t r = 0; r < rows; ++r) {
     NumericRecord record;
     double weight = 0;
-    std::string error;
+    SMessage error;
     if (!m_loader->NumericStatistics(*questions[static_cast<std::size_t>(r)],
                                      definition->m_levelIndex, definition->m_subPopulationId,
                                      definition->m_weightingId, record, weight, error)) {
@@ -243,7 +243,7 @@ void CMoteurTraitement::BuildResponseComparison(std::unique_ptr<CTraitement> def
     MapResponsesToLines(*it.question, responses, map, totalLine, dontKnowLine);
     std::vector<double> counts;
     double base = 0, total = 0;
-    std::string error;
+    SMessage error;
     if (!m_loader->CountResponses(*it.question, counts, base, total, map.data(),
                                   definition->m_levelIndex, definition->m_subPopulationId,
                                   definition->m_weightingId, error)) {
@@ -351,7 +351,7 @@ void CMoteurTraitement::BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> de
     for (const SItem& item : lineItems) {
       std::vector<MeanRecord> records;
       double total = 0;
-      std::string error;
+      SMessage error;
       if (!m_loader->MeanTable(*item.question, q, records, total, item.map.data(),
                                definition->m_levelIndex, definition->m_subPopulationId,
                                definition->m_weightingId, error)) {
@@ -367,7 +367,7 @@ void CMoteurTraitement::BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> de
     if (!withTotal) continue;
     NumericRecord all;
     double weight = 0;
-    std::string error;
+    SMessage error;
     if (!m_loader->NumericStatistics(q, definition->m_levelIndex, definition->m_subPopulationId,
                                      definition->m_weightingId, all, weight, error)) {
       ShowFailure(error);
@@ -497,7 +497,7 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
       const SItem& b = columnItems[j];
       std::vector<double> counts, figures;
       double grand = 0;
-      std::string error;
+      SMessage error;
       if (!m_loader->CrossCounts(*a.question, *b.question, counts, grand, a.map.data(),
                                  b.map.data(), level, s, w, error, &respondents)) {
         ShowFailure(error);
@@ -531,7 +531,7 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
       const SItem& item = items[i];
       std::vector<double> counts;
       double base = 0, total = 0;
-      std::string error;
+      SMessage error;
       if (!m_loader->CountResponses(*item.question, counts, base, total, item.map.data(), level, s,
                                     w, error, filter == none.data() ? nullptr : filter)) {
         ShowFailure(error);
@@ -585,7 +585,7 @@ void CMoteurTraitement::BuildOpenProfiles(std::unique_ptr<CTraitement> definitio
     if (profile->GetItemQuestionAt(i)) questions.push_back(profile->GetItemQuestionAt(i));
   const std::int32_t level = definition->m_levelIndex;
   std::vector<std::vector<std::string>> answers(questions.size());
-  std::string error;
+  SMessage error;
   for (std::size_t q = 0; q < questions.size(); ++q)
     if (!m_loader->ReadOpenAnswers(*questions[q], level, answers[q], error)) {
       ShowFailure(error);

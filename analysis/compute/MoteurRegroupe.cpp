@@ -53,7 +53,7 @@ void CMoteurTraitement::BuildRegroupedCounts(std::unique_ptr<CTraitement> defini
   for (std::int32_t depth = 0; depth < recode->GetDepthCount(); ++depth) {
     std::vector<double> counts;
     double answering = 0, asked = 0;
-    std::string error;
+    SMessage error;
     if (!m_loader->CountRegrouped(*question, *recode, depth, counts, answering, asked,
                                   definition->m_levelIndex, definition->m_subPopulationId,
                                   definition->m_weightingId, error)) {
@@ -119,7 +119,7 @@ void CMoteurTraitement::BuildRegroupedCrossCounts(std::unique_ptr<CTraitement> d
   for (std::int32_t depth = 0; depth < recode->GetDepthCount(); ++depth) {
     std::vector<double> cells;
     double base = 0;
-    std::string error;
+    SMessage error;
     if (!m_loader->CrossRegrouped(*question, *columnQuestion, *recode, depth, cells, base,
                                   mapB.data(), definition->m_levelIndex,
                                   definition->m_subPopulationId, definition->m_weightingId,

@@ -173,7 +173,7 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
 
 void CMoteurTraitement::SetOpenEndedBuilder(OpenEndedBuilder builder) { OpenEndedBuilderSlot() = std::move(builder); }
 
-void CMoteurTraitement::ShowFailure(const std::string& error) const { AfxMessageBox(error, MB_OK); }
+void CMoteurTraitement::ShowFailure(const SMessage& error) const { AfxMessageBox(Tx(error), MB_OK); }
 
 void CMoteurTraitement::FillTableTexts(CTableau& table, std::unique_ptr<CTraitement> definition, double base) const {
   table.SetPresentation(definition->m_presentation);
@@ -197,7 +197,7 @@ void CMoteurTraitement::BuildSingleCounts(std::unique_ptr<CTraitement> definitio
   MapResponsesToLines(*question, *lines, map, totalLine, dontKnowLine);
   std::vector<double> counts;
   double base = 0, total = 0;
-  std::string error;
+  SMessage error;
   if (!m_loader->CountResponses(*question, counts, base, total, map.data(), definition->m_levelIndex,
                                 definition->m_subPopulationId, definition->m_weightingId, error)) {
     ShowFailure(error);
@@ -227,7 +227,7 @@ void CMoteurTraitement::BuildSingleStatistics(std::unique_ptr<CTraitement> defin
   if (!question) return;
   NumericRecord record;
   double totalWeight = 0;
-  std::string error;
+  SMessage error;
   if (!m_loader->NumericStatistics(*question, definition->m_levelIndex, definition->m_subPopulationId,
                                    definition->m_weightingId, record, totalWeight, error)) {
     ShowFailure(error);
@@ -258,7 +258,7 @@ void CMoteurTraitement::BuildMentionOrder(std::unique_ptr<CTraitement> definitio
   std::vector<double> cells;
   std::int32_t positions = 0;
   double base = 0;
-  std::string error;
+  SMessage error;
   if (!m_loader->CountByPosition(*question, cells, positions, map.data(), base, definition->m_levelIndex,
                                  definition->m_subPopulationId, definition->m_weightingId, error)) {
     ShowFailure(error);
@@ -316,7 +316,7 @@ void CMoteurTraitement::BuildMixedCounts(std::unique_ptr<CTraitement> definition
   MapResponsesToLines(*question, *lines, map, totalLine, dontKnowLine);
   std::vector<double> counts;
   double base = 0, total = 0;
-  std::string error;
+  SMessage error;
   if (!m_loader->CountResponses(*question, counts, base, total, map.data(), definition->m_levelIndex,
                                 definition->m_subPopulationId, definition->m_weightingId, error)) {
     ShowFailure(error);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/study/StudyStrings.h"
 #include "analysis/tables/Tableau.h"
 
 namespace zizuzoz {
@@ -111,7 +112,7 @@ class CMoteurTraitement {
   bool SplitCrossedProfiles(std::unique_ptr<CTraitement>& definition, std::int16_t kind);
   void MakeItemProfile(CTraitement& definition, const CProfil& profile, int item, int dimension) const;
   void MakeItemLines(CTraitement& definition, const CProfil& profile, int item, int dimension, bool withTotal) const;
-  void ShowFailure(const std::string& error) const;
+  void ShowFailure(const SMessage& error) const;
 
   CEtude& m_study;
   std::unique_ptr<CLecteurDonnees> m_ownLoader;

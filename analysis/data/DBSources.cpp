@@ -28,14 +28,21 @@ namespace zizuzoz {
 
 namespace {
 
-bool OpenDatabase(const std::string& path, bool readOnly, platform::jet::Database& db, std::string& error) {
+bool OpenDatabase(const std::string& path, bool readOnly, platform::jet::Database& db, SMessage& error) {
   try {
     db = platform::jet::Database::Open(path, readOnly);
     return true;
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64338), {path, e.what()});
+    error = {64338, {path, e.what()}, {}};
     return false;
   }
+}
+
+// The stored objects' readers word their failures themselves: their text
+// is carried as it stands.
+bool Carried(bool ok, const std::string& text, SMessage& error) {
+  if (!ok) error = LayerText(text);
+  return ok;
 }
 
 }  // namespace
@@ -48,15 +55,15 @@ CDBQuestionnaire::CDBQuestionnaire(CEtude* study, std::string path, std::vector<
 bool CDBQuestionnaire::Open() {
   SMessage reason;
   if (!stx::CheckSurveyDatabase(m_path, &reason)) {
-    m_errorText = FormatText(Tx(64339), {m_path, Tx(reason)});
+    m_error = {64339, {m_path}, {reason}};
     return false;
   }
-  return OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText);
+  return OpenDatabase(m_path, /*readOnly*/ true, m_db, m_error);
 }
 
 bool CDBQuestionnaire::LoadQuestionnaire(CQuestionnaire& questionnaire) {
   if (!questionnaire.ReadFromQesFormat(m_path)) {
-    m_errorText = FormatText(Tx(64340), {m_path});
+    m_error = {64340, {m_path}, {}};
     return false;
   }
   return true;
@@ -65,7 +72,8 @@ bool CDBQuestionnaire::LoadQuestionnaire(CQuestionnaire& questionnaire) {
 bool CDBQuestionnaire::HasComputedVariables() { return m_db.IsOpen() && zizuzoz::HasComputedVariables(m_db); }
 
 bool CDBQuestionnaire::ReadComputedVariables(std::vector<std::unique_ptr<CQuestionCalculee>>& definitions) {
-  return m_db.IsOpen() && zizuzoz::ReadComputedVariables(m_db, definitions, m_errorText);
+  std::string text;
+  return m_db.IsOpen() && Carried(zizuzoz::ReadComputedVariables(m_db, definitions, text), text, m_error);
 }
 
 bool CDBQuestionnaire::LoadRecodes(ObArray<CQuestionAna>& questions, ObArray<CNiveau>& levels) {
@@ -73,7 +81,8 @@ bool CDBQuestionnaire::LoadRecodes(ObArray<CQuestionAna>& questions, ObArray<CNi
   std::vector<std::int32_t> levelCodes;
   for (const auto& level : levels) levelCodes.push_back(level->GetCodeQuestion());
   std::vector<std::unique_ptr<CRecodage>> read;
-  if (!ReadRecodes(m_db, m_etude->m_fileVersion, m_etude, levelCodes, read, m_errorText)) return false;
+  std::string text;
+  if (!Carried(ReadRecodes(m_db, m_etude->m_fileVersion, m_etude, levelCodes, read, text), text, m_error)) return false;
   for (auto& recode : read) {
     AddRecodedQuestions(*recode, questions);
     m_recodes->push_back(std::move(recode));
@@ -82,11 +91,13 @@ bool CDBQuestionnaire::LoadRecodes(ObArray<CQuestionAna>& questions, ObArray<CNi
 }
 
 bool CDBQuestionnaire::ReadSubPopulationList(ObArray<CChampEtude>& list) {
-  return m_db.IsOpen() && zizuzoz::ReadSubPopulationList(m_db, list, m_errorText);
+  std::string text;
+  return m_db.IsOpen() && Carried(zizuzoz::ReadSubPopulationList(m_db, list, text), text, m_error);
 }
 
 bool CDBQuestionnaire::GetWeightingList(ObArray<CRedressement>& list) {
-  return m_db.IsOpen() && zizuzoz::GetWeightingList(m_db, list, m_errorText);
+  std::string text;
+  return m_db.IsOpen() && Carried(zizuzoz::GetWeightingList(m_db, list, text), text, m_error);
 }
 
 // ---- Answers ------------------------------------------------------------------
@@ -131,7 +142,7 @@ bool CDBReponses::BuildInvertPlan(InvertPlan& plan) {
       if (!LevelKeys(entry.level, keys)) return false;
       const CNiveau& level = m_study.GetNiveau(entry.level);
       if (!level.GetChildCounts(0, entry.childCounts)) {
-        m_errorText = FormatText(Tx(64341), {q->GetShortcut()});
+        m_error = {64341, {q->GetShortcut()}, {}};
         return false;
       }
       std::vector<int> chain;  // outermost first
@@ -165,7 +176,7 @@ bool CDBReponses::BuildInvertPlan(InvertPlan& plan) {
 
 bool CDBReponses::Open() {
   if (m_reader) return true;
-  if (!OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText)) return false;
+  if (!OpenDatabase(m_path, /*readOnly*/ true, m_db, m_error)) return false;
   m_tables = std::make_unique<CTablesReponses>(m_db);
   m_tables->m_onUnknownCodes = [this](const CQuestionAna& question, const std::vector<std::int32_t>& codes) {
     m_study.ReportUnknownCodes(question, codes);
@@ -206,7 +217,7 @@ std::string CDBReponses::DataMark() {
 bool CDBReponses::Ready() {
   if (!Open()) return false;
   if (m_plan.levels.empty()) {
-    m_errorText = Tx(64342);
+    m_error = {64342, {}, {}};
     return false;
   }
   return true;
@@ -215,12 +226,12 @@ bool CDBReponses::Ready() {
 bool CDBReponses::BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t>& keys) {
   if (!Ready()) return false;
   if (levelIndex < 0 || static_cast<std::size_t>(levelIndex) >= m_plan.levels.size()) {
-    m_errorText = FormatText(Tx(64425), {std::to_string(levelIndex)});
+    m_error = {64425, {std::to_string(levelIndex)}, {}};
     return false;
   }
   keys.clear();
   if (!m_reader->BuildKeyMap(levelIndex, keys)) {
-    m_errorText = m_reader->GetErrorText();
+    m_error = m_reader->GetError();
     return false;
   }
   if (levelIndex == 0 || !m_plan.completedOnly) return true;
@@ -228,7 +239,7 @@ bool CDBReponses::BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t
   // an interview left out is left out too, or loop tables would count it.
   KeyMap interviews;
   if (!m_reader->BuildKeyMap(0, interviews)) {
-    m_errorText = m_reader->GetErrorText();
+    m_error = m_reader->GetError();
     return false;
   }
   std::set<std::int32_t> kept;
@@ -242,9 +253,9 @@ bool CDBReponses::BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t
 
 bool CDBReponses::LevelKeys(int levelIndex, const KeyMap*& keys) {
   CNiveau& level = m_study.GetNiveau(levelIndex);
-  std::string error;
+  SMessage error;
   if (!level.Load(m_study, levelIndex, error)) {
-    m_errorText = error;
+    m_error = error;
     return false;
   }
   keys = &level.GetKeys();
@@ -254,7 +265,7 @@ bool CDBReponses::LevelKeys(int levelIndex, const KeyMap*& keys) {
 bool CDBReponses::RecodeSource(const CQuestionAna& question, const CQuestionAna*& source) {
   source = m_study.FindSourceQuestion(&question);
   if (source) return true;
-  m_errorText = FormatText(Tx(64343), {question.GetShortcut()});
+  m_error = {64343, {question.GetShortcut()}, {}};
   return false;
 }
 
@@ -262,13 +273,13 @@ bool CDBReponses::LevelRecodeCounts(const CQuestionAna& question, std::vector<st
   const CRecodage& recode = *question.GetRecodage();
   const int from = recode.GetSourceLevel(), to = recode.GetTargetLevel();
   if (from < 0 || from >= m_study.GetNiveauCount() || to < 0 || to >= m_study.GetNiveauCount()) {
-    m_errorText = FormatText(Tx(64344), {question.GetShortcut()});
+    m_error = {64344, {question.GetShortcut()}, {}};
     return false;
   }
-  std::string error;
+  SMessage error;
   if (!m_study.GetNiveau(to).Load(m_study, to, error) || !m_study.GetNiveau(from).Load(m_study, from, error) ||
       !m_study.GetNiveau(from).GetChildCounts(to, counts)) {
-    m_errorText = error.empty() ? FormatText(Tx(64345), {question.GetShortcut()}) : error;
+    m_error = error.Empty() ? SMessage{64345, {question.GetShortcut()}, {}} : error;
     return false;
   }
   return true;
@@ -313,7 +324,7 @@ bool CDBReponses::ReadRecodedClosed(const CQuestionAna& question, CMatriceRepons
       return true;
     }
     default:
-      m_errorText = FormatText(Tx(64346), {question.GetShortcut()});
+      m_error = {64346, {question.GetShortcut()}, {}};
       return false;
   }
 }
@@ -369,7 +380,7 @@ bool CDBReponses::ReadClosedUncached(const CQuestionAna& question, CMatriceRepon
       answers.GetRowCount() == static_cast<std::int32_t>(keys->size()))
     return true;
   if (m_tables->ReadClosed(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
-  m_errorText = m_tables->GetErrorText();
+  m_error = m_tables->GetError();
   return false;
 }
 
@@ -380,7 +391,7 @@ bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& an
     CVecteur own;
     std::vector<std::int32_t> counts;
     if (question.GetRecodage()->GetKind() != CRecodage::kLevelNumerique) {
-      m_errorText = FormatText(Tx(64347), {question.GetShortcut()});
+      m_error = {64347, {question.GetShortcut()}, {}};
       return false;
     }
     if (!RecodeSource(question, source) || !ReadNumeric(*source, own) || !LevelRecodeCounts(question, counts))
@@ -397,7 +408,7 @@ bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& an
       answers.GetSize() == static_cast<std::int32_t>(keys->size()))
     return true;
   if (m_tables->ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
-  m_errorText = m_tables->GetErrorText();
+  m_error = m_tables->GetError();
   return false;
 }
 
@@ -436,7 +447,7 @@ bool CDBReponses::ReadSystemField(int selector, std::vector<platform::jet::Value
   const KeyMap* keys = nullptr;
   if (!Ready() || !LevelKeys(0, keys)) return false;
   if (m_tables->ReadSystemField(selector, *keys, values)) return true;
-  m_errorText = m_tables->GetErrorText();
+  m_error = m_tables->GetError();
   return false;
 }
 
@@ -444,14 +455,14 @@ bool CDBReponses::AddFieldZeroValues(const CQuestionAna& question, CVecteur& val
   const KeyMap* keys = nullptr;
   if (!Ready() || !LevelKeys(0, keys)) return false;
   if (m_tables->AddFieldZeroValues(question, *keys, values)) return true;
-  m_errorText = m_tables->GetErrorText();
+  m_error = m_tables->GetError();
   return false;
 }
 
 bool CDBReponses::Writer(const KeyMap*& interviews) {
   if (!Ready() || !LevelKeys(0, interviews)) return false;
   if (m_writeTables) return true;
-  if (!OpenDatabase(m_path, /*readOnly*/ false, m_writeDb, m_errorText)) return false;
+  if (!OpenDatabase(m_path, /*readOnly*/ false, m_writeDb, m_error)) return false;
   m_writeTables = std::make_unique<CTablesReponses>(m_writeDb);
   return true;
 }
@@ -460,7 +471,7 @@ bool CDBReponses::WriteClosedResponses(const CQuestionAna& question, std::span<c
   const KeyMap* keys = nullptr;
   if (!Writer(keys)) return false;
   if (m_writeTables->WriteClosedBlock(question, block, *keys)) return true;
-  m_errorText = m_writeTables->GetErrorText();
+  m_error = m_writeTables->GetError();
   return false;
 }
 
@@ -468,7 +479,7 @@ bool CDBReponses::WriteNumericResponses(const CQuestionAna& question, std::span<
   const KeyMap* keys = nullptr;
   if (!Writer(keys)) return false;
   if (m_writeTables->WriteNumericBlock(question, block, *keys)) return true;
-  m_errorText = m_writeTables->GetErrorText();
+  m_error = m_writeTables->GetError();
   return false;
 }
 
@@ -479,7 +490,7 @@ bool CDBReponses::WriteQuestionData(const CQuestionAna& question, const CMatrice
   bool written = true;
   if (question.IsClosed()) {
     if (!closed) {
-      m_errorText = FormatText(Tx(64348), {question.GetShortcut()});
+      m_error = {64348, {question.GetShortcut()}, {}};
       return false;
     }
     const int count = question.GetNbreModalite();
@@ -488,12 +499,12 @@ bool CDBReponses::WriteQuestionData(const CQuestionAna& question, const CMatrice
     written = m_writeTables->WriteClosedMatrix(question, *closed, *keys, dontKnow, noAnswer);
   } else if (question.m_typeQuestion == nuv::kTypeNumeric || question.m_typeQuestion == nuv::kTypeDate) {
     if (!numeric) {
-      m_errorText = FormatText(Tx(64349), {question.GetShortcut()});
+      m_error = {64349, {question.GetShortcut()}, {}};
       return false;
     }
     written = m_writeTables->WriteNumericVector(question, *numeric, *keys);
   }
-  if (!written) m_errorText = m_writeTables->GetErrorText();
+  if (!written) m_error = m_writeTables->GetError();
   return written;
 }
 
@@ -504,7 +515,7 @@ bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string
     std::vector<std::string> own;
     std::vector<std::int32_t> counts;
     if (question.GetRecodage()->GetKind() != CRecodage::kLevelOpen) {
-      m_errorText = FormatText(Tx(64350), {question.GetShortcut()});
+      m_error = {64350, {question.GetShortcut()}, {}};
       return false;
     }
     if (!RecodeSource(question, source) || !ReadOpen(*source, own) || !LevelRecodeCounts(question, counts))
@@ -516,28 +527,28 @@ bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
   if (m_tables->ReadOpen(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
-  m_errorText = m_tables->GetErrorText();
+  m_error = m_tables->GetError();
   return false;
 }
 
 // Answers go down from a level to one of its descendants (each record takes
 // its ancestor's answer); going up is the level recodes' aggregation.
 bool CDBReponses::Converted(const CQuestionAna& question, int from, int to) {
-  std::string error;
+  SMessage error;
   if (to < 0 || to >= m_study.GetNiveauCount()) {
-    m_errorText = FormatText(Tx(64425), {std::to_string(to)});
+    m_error = {64425, {std::to_string(to)}, {}};
     return false;
   }
   if (from == to) return true;
   if (!m_study.GetNiveau(to).Load(m_study, to, error)) {
-    m_errorText = error;
+    m_error = error;
     return false;
   }
   for (int a = to; a > 0;) {
     a = GetParentLevelIndex(a, m_study);
     if (a == from) return true;
   }
-  m_errorText = FormatText(Tx(64351), {question.GetShortcut(), m_study.GetNiveau(to).GetShortcut()});
+  m_error = {64351, {question.GetShortcut(), m_study.GetNiveau(to).GetShortcut()}, {}};
   return false;
 }
 
@@ -548,7 +559,7 @@ bool CDBReponses::ReadClosedAtLevel(const CQuestionAna& question, int levelIndex
   CMatriceReponses own;
   if (!ReadClosed(question, own)) return false;
   if (m_study.GetNiveau(levelIndex).ConvertClosed(own, answers, from, levelIndex)) return true;
-  m_errorText = FormatText(Tx(64352), {question.GetShortcut()});
+  m_error = {64352, {question.GetShortcut()}, {}};
   return false;
 }
 
@@ -559,7 +570,7 @@ bool CDBReponses::ReadNumericAtLevel(const CQuestionAna& question, int levelInde
   CVecteur own;
   if (!ReadNumeric(question, own)) return false;
   if (m_study.GetNiveau(levelIndex).ConvertNumeric(own, answers, from, levelIndex)) return true;
-  m_errorText = FormatText(Tx(64352), {question.GetShortcut()});
+  m_error = {64352, {question.GetShortcut()}, {}};
   return false;
 }
 

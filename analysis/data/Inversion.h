@@ -76,7 +76,7 @@ class CLecteurReponses {
   bool BuildKeyMap(int level, KeyMap& keys);
   bool ReadClosed(const CQuestionAna& question, int level, CMatriceReponses& answers);
   bool ReadNumeric(const CQuestionAna& question, int level, CVecteur& answers);
-  const std::string& GetErrorText() const { return m_tables.GetErrorText(); }
+  const SMessage& GetError() const { return m_tables.GetError(); }
 
  private:
   CTablesReponses& m_tables;

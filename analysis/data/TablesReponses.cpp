@@ -168,7 +168,7 @@ bool CTablesReponses::Fail(const std::exception& e, const char* where) {
                                 name.find("Write") != std::string_view::npos
                             ? 64450
                             : 64448;
-  m_errorText = DatabaseErrorText(e.what(), where, m_db.Path(), what);
+  m_error = DatabaseError(e.what(), where, m_db.Path(), what);
   return false;
 }
 
@@ -401,7 +401,7 @@ bool CTablesReponses::ReadSystemField(int selector, const KeyMap& interviews,
     auto named = kFields.find(selector);
     const int f = named == kFields.end() ? -1 : rs.FieldIndex(named->second);
     if (named != kFields.end() && f < 0) {
-      m_errorText = FormatText(Tx(64354), {named->second});
+      m_error = {64354, {named->second}, {}};
       return false;
     }
     std::int32_t place = 0;  // left-out interviews still count
@@ -449,7 +449,7 @@ template <class Set>
 bool CTablesReponses::WriteRows(const CQuestionAna& question, const KeyMap& keys, const char* where,
                                 Set&& set) {
   if (question.m_responseTable <= 0) {
-    m_errorText = FormatText(Tx(64355), {question.GetShortcut()});
+    m_error = {64355, {question.GetShortcut()}, {}};
     return false;
   }
   const bool outer = m_db.TransactionLevel() == 0;
@@ -503,7 +503,7 @@ bool CTablesReponses::WriteClosedBlock(const CQuestionAna& question,
                                        std::span<const std::int16_t> block, const KeyMap& keys) {
   const std::size_t width = static_cast<std::size_t>(std::max<int>(1, question.GetNbMaxReponse()));
   if (block.size() / width < keys.size()) {
-    m_errorText = FormatText(Tx(64356), {question.GetShortcut()});
+    m_error = {64356, {question.GetShortcut()}, {}};
     return false;
   }
   const std::int32_t code = question.GetCodeQuestion();
@@ -524,7 +524,7 @@ bool CTablesReponses::WriteClosedBlock(const CQuestionAna& question,
 bool CTablesReponses::WriteNumericBlock(const CQuestionAna& question, std::span<const double> block,
                                         const KeyMap& keys) {
   if (block.size() < keys.size()) {
-    m_errorText = FormatText(Tx(64357), {question.GetShortcut()});
+    m_error = {64357, {question.GetShortcut()}, {}};
     return false;
   }
   const std::string field = FieldName(question.GetCodeQuestion(), 1);
@@ -599,7 +599,7 @@ bool CTablesReponses::CreateResponseFields(std::int32_t question, int count, int
     int t = n;
     while (t >= 1 && KeyDepth(t) != 0) --t;
     if (t == 0) {
-      m_errorText = Tx(64358);
+      m_error = {64358, {}, {}};
       return false;
     }
     std::size_t fields = 0;

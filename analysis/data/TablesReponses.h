@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/study/CleReponse.h"
+#include "analysis/study/StudyStrings.h"
 #include "analysis/study/Vecteur.h"
 #include "platform/jet/Columns.h"
 #include "platform/jet/Value.h"
@@ -106,7 +107,9 @@ class CTablesReponses {
   // (-1 when the table cannot be read).
   int KeyDepth(int table) const;
 
-  const std::string& GetErrorText() const { return m_errorText; }
+  // Why the last call failed, for the window to word.
+  const SMessage& GetError() const { return m_error; }
+  std::string GetErrorText() const { return Tx(m_error); }
   // Told after a closed read that met answer codes no response of the
   // question carries (left out of the answers): the first few distinct codes.
   std::function<void(const CQuestionAna&, const std::vector<std::int32_t>&)> m_onUnknownCodes;
@@ -119,7 +122,7 @@ class CTablesReponses {
   platform::jet::ColumnSet Read(int table, int depth,
                                 std::vector<platform::jet::ColumnRequest> fields);
   platform::jet::Database& m_db;
-  std::string m_errorText;
+  SMessage m_error;
   struct Preloaded {
     int table = 0, depth = 0;
     platform::jet::ColumnSet read;  // the keys 1 .. depth + 1, then `fields`

@@ -54,8 +54,8 @@ bool FilterQuestion(CEtude& study, const CQuestionAna& source, std::int32_t subP
   }
   CLecteurDonnees loader(study);
   CVecteurPoids* members = nullptr;
-  if (!loader.GetWeights(0, subPopulation, -1, members, error) || !members) {
-    if (error.empty()) error = Tx(64407);
+  if (SMessage failure; !loader.GetWeights(0, subPopulation, -1, members, failure) || !members) {
+    error = failure.Empty() ? Tx(64407) : Tx(failure);
     return false;
   }
   auto inside = [members](std::int32_t row) { return row < members->GetSize() && members->GetAt(row) > 0; };

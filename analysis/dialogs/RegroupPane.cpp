@@ -63,7 +63,7 @@ void CountGroupItems(CEtude& study, const CQuestionAna& source, GroupItems& item
   for (int depth = 0; depth < recode.GetDepthCount(); ++depth) {
     std::vector<double> counts;
     double base = 0, total = 0;
-    std::string error;
+    SMessage error;
     if (!reader.CountRegrouped(source, recode, depth, counts, base, total, 0, -1, -1, error)) return;
     for (int n = 0; n < static_cast<int>(counts.size()); ++n) {
       const int item = recode.GetItemAtDepth(n, depth);

@@ -80,7 +80,7 @@ SubPopulationMembers StudySubPopulationMembers(CEtude& study) {
   return [&study](std::int32_t code, std::vector<double>& members) {
     CLecteurDonnees loader(study);
     CVecteurPoids* weights = nullptr;
-    std::string error;
+    SMessage error;
     if (!loader.GetWeights(0, code, -1, weights, error) || !weights) return false;
     for (std::size_t i = 0; i < members.size(); ++i) {
       const auto row = static_cast<std::int32_t>(i);

@@ -40,8 +40,8 @@ bool WeightingValues(CEtude& study, std::int32_t weighting, std::vector<double>&
   if (weighting < 0) return true;
   CLecteurDonnees loader(study);
   CVecteurPoids* weights = nullptr;
-  if (!loader.GetWeights(0, -1, weighting, weights, error) || !weights) {
-    if (error.empty()) error = Tx(64311);
+  if (SMessage failure; !loader.GetWeights(0, -1, weighting, weights, failure) || !weights) {
+    error = failure.Empty() ? Tx(64311) : Tx(failure);
     return false;
   }
   values.assign(static_cast<std::size_t>(weights->GetSize()), 0.0);

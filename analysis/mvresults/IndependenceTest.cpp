@@ -76,9 +76,11 @@ bool RunIndependenceTest(CLecteurDonnees& loader, const CQuestionAna& lineQuesti
   MapResponsesToLines(columnQuestion, columns, mapB, totalColumn, dontKnow);
   std::vector<double> cells;
   double grand = 0;
-  if (!loader.CrossCounts(lineQuestion, columnQuestion, cells, grand, mapA.data(), mapB.data(), level, subPopulation,
-                          weighting, error))
+  if (SMessage failure; !loader.CrossCounts(lineQuestion, columnQuestion, cells, grand, mapA.data(), mapB.data(), level,
+                                            subPopulation, weighting, failure)) {
+    error = Tx(failure);
     return false;
+  }
   ComputeIndependenceTest(loader, cells, static_cast<std::int32_t>(lines.size()),
                           static_cast<std::int32_t>(mapA.size()), mapA.data(), totalLine,
                           static_cast<std::int32_t>(columns.size()), static_cast<std::int32_t>(mapB.size()),

@@ -8,7 +8,6 @@
 #include "nuvcmn/StaticTools.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
 #include "analysis/study/StudyStrings.h"
 
 #include <cstdio>
@@ -111,10 +110,8 @@ int CEtude::Open() {
   m_checkInversion = GetCheckInversion();
   m_completedOnly = GetUseCompletedOnly() != 0;
   m_groupSemiOpens = GetGroupSemiOpens();
-  if (!Load()) {
-    AfxMessageBox(m_errorText, MB_OK);
-    return 0;
-  }
+  // A failed load keeps its reason in m_errorText for the window to show.
+  if (!Load()) return 0;
   m_subPopulation = -1;
   m_subPopulationName = platform::strings::LoadString(kStrAllInterviews);
   m_weighting = -1;
@@ -134,13 +131,13 @@ bool CEtude::Load() {
   EmptyLists();
   std::unique_ptr<CSourceQuestionnaire> source = CreateStructureSource();
   if (!source) {
-    m_errorText = Tx(64396);
+    m_errorText = {64396, {}, {}};
     return false;
   }
   if (!source->Open() ||
       !source->Load(m_languages, m_questions, m_levels, m_versions, m_questionClasses, m_questionnaireLanguage,
                     m_fileVersion)) {
-    m_errorText = source->GetErrorText();
+    m_errorText = source->GetError();
     return false;
   }
   m_currentLanguage = m_questionnaireLanguage;
@@ -150,9 +147,9 @@ bool CEtude::Load() {
   m_interviewCount = 0;
   // A study never opens with no interviews because its keys could not be
   // read: the interview level's failure fails the load with its reason.
-  std::string error;
+  SMessage error;
   if (m_levels.empty() || !m_levels[0]->Load(*this, 0, error)) {
-    m_errorText = m_levels.empty() ? Tx(64397) : error;
+    m_errorText = m_levels.empty() ? SMessage{64397, {}, {}} : error;
     return false;
   }
   m_interviewCount = m_levels[0]->GetRecordCount();
@@ -358,7 +355,7 @@ bool CEtude::LoadSubPopulations() {
     m_subPopulationsLoaded = true;
     return true;
   }
-  m_errorText = source ? source->GetErrorText() : Tx(64396);
+  m_errorText = source ? source->GetError() : SMessage{64396, {}, {}};
   return false;
 }
 
@@ -409,7 +406,7 @@ bool CEtude::LoadWeightings() {
     m_weightingsLoaded = true;
     return true;
   }
-  m_errorText = source ? source->GetErrorText() : Tx(64396);
+  m_errorText = source ? source->GetError() : SMessage{64396, {}, {}};
   return false;
 }
 
@@ -491,7 +488,7 @@ void CEtude::DropLoadedData() {
   m_interviewNamesBuilt = false;
   m_interviewNames.clear();
   m_interviewCount = 0;
-  std::string error;
+  SMessage error;
   if (m_levels.empty() || !m_levels[0]->Load(*this, 0, error)) {
     m_errorText = error;
     return;

@@ -68,7 +68,7 @@ class CEtude : public CEtudeBase {
 
   // Copies the start-up settings (caption type, significance) into the study.
   void CopyStartupSettings();
-  // 1 on success; 0 after showing the error text.
+  // 1 on success; 0 with the reason in m_errorText (GetError), which the window shows.
   int Open();
   bool Load();
   void EmptyLists();

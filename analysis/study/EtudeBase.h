@@ -12,6 +12,7 @@
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Niveau.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/StudyStrings.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/QuestionClass.h"
 #include "nuvcmn/Types.h"
@@ -45,7 +46,9 @@ class CEtudeBase : public CQuestionSet {
   CNiveau& GetNiveau(int index) const { return *m_levels[static_cast<std::size_t>(index)]; }
   std::int32_t GetCurrentLanguage() const { return m_currentLanguage; }
   std::int32_t GetQuestionnaireLanguage() const { return m_questionnaireLanguage; }
-  const std::string& GetErrorText() const { return m_errorText; }
+  // Why the last load failed, for the window to word.
+  const SMessage& GetError() const { return m_errorText; }
+  std::string GetErrorText() const { return Tx(m_errorText); }
 
   bool m_completedOnly = false;
   bool m_groupSemiOpens = false;
@@ -55,7 +58,7 @@ class CEtudeBase : public CQuestionSet {
   ObArray<CNiveau> m_levels;
   ObArray<CVersion> m_versions;
   ObArray<CQuestionClass> m_questionClasses;
-  std::string m_errorText;
+  SMessage m_errorText;
   bool m_checkInversion = false;
   bool m_dataFolderValid = false;
   std::unique_ptr<CCacheFermees> m_closedCache;

@@ -14,16 +14,16 @@ CNiveau::CNiveau(CEtude* study, const CQuestion& loop) : CQuestionAna(study, loo
 
 CNiveau::~CNiveau() = default;
 
-bool CNiveau::Load(CEtude& study, int n, std::string& error) {
+bool CNiveau::Load(CEtude& study, int n, SMessage& error) {
   if (m_loaded) return true;
   m_keys.clear();
   std::unique_ptr<CSourceReponses> reader = study.CreateResponseSource(true);
   if (!reader) {
-    error = Tx(64263);
+    error = {64263, {}, {}};
     return false;
   }
   if (!reader->BuildKeyMap(n, m_keys)) {
-    error = reader->GetErrorText();
+    error = reader->GetError();
     m_keys.clear();
     return false;
   }

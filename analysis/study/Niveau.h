@@ -11,6 +11,7 @@
 
 #include "analysis/study/CleReponse.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -25,7 +26,7 @@ class CNiveau : public CQuestionAna {
   ~CNiveau() override;
 
   // Loads the keys (once) and the counts under every ancestor; false with the reason.
-  bool Load(CEtude& study, int index, std::string& error);
+  bool Load(CEtude& study, int index, SMessage& error);
   bool IsLoaded() const { return m_loaded; }
   // Forgets the keys and counts: the next Load reads them again.
   void Unload();

@@ -31,16 +31,16 @@ struct CSourceQuestionnaire::Walk {
   std::vector<const CModalite*> combination;
   std::vector<std::string> placeholders;
   std::uint32_t language;
-  std::string overflow;  // why the walk stopped early
+  SMessage overflow;  // why the walk stopped early
 };
 
 bool CSourceQuestionnaire::ReadSubPopulationList(ObArray<CChampEtude>&) {
-  m_errorText = Tx(64391);
+  m_error = {64391, {}, {}};
   return false;
 }
 
 bool CSourceQuestionnaire::GetWeightingList(ObArray<CRedressement>&) {
-  m_errorText = Tx(64392);
+  m_error = {64392, {}, {}};
   return false;
 }
 
@@ -61,8 +61,8 @@ bool CSourceQuestionnaire::Load(ObArray<CLanguage>& languages, ObArray<CQuestion
   Walk w{elements, questions, levels, {}, {}, {}, static_cast<std::uint32_t>(language), {}};
   BuildAnalysisQuestions(w, 0, static_cast<int>(elements.size()) - 1, 0, false, 1, 0, true, true);
   elements.clear();
-  if (!w.overflow.empty()) {
-    m_errorText = w.overflow;
+  if (!w.overflow.Empty()) {
+    m_error = w.overflow;
     return false;
   }
 
@@ -167,9 +167,9 @@ void CSourceQuestionnaire::BuildAnalysisQuestions(Walk& w, int first, int last, 
   // Developed loops multiply their questions and every loop nests a level:
   // a questionnaire beyond the limits is refused rather than exhausting the
   // memory or the stack.
-  for (int i = first; i <= last && w.overflow.empty();) {
+  for (int i = first; i <= last && w.overflow.Empty();) {
     if (w.questions.size() >= m_entryLimit) {
-      w.overflow = FormatText(Tx(64393), {std::to_string(m_entryLimit)});
+      w.overflow = {64393, {std::to_string(m_entryLimit)}, {}};
       return;
     }
     const CQuestionAna& e = *w.elements[static_cast<std::size_t>(i)];
@@ -222,7 +222,7 @@ void CSourceQuestionnaire::BuildAnalysisQuestions(Walk& w, int first, int last, 
     }
 
     if (levelDepth > kMaxLoopDepth) {
-      w.overflow = FormatText(Tx(64394), {std::to_string(kMaxLoopDepth)});
+      w.overflow = {64394, {std::to_string(kMaxLoopDepth)}, {}};
       return;
     }
     int b = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/study/StudyStrings.h"
 #include "nuvcmn/Types.h"
 
 class CLanguage;
@@ -35,9 +36,11 @@ class CSourceQuestionnaire {
   explicit CSourceQuestionnaire(CEtude* study) : m_etude(study) {}
   virtual ~CSourceQuestionnaire() = default;
 
-  // The database side. Open and the error text stand for the database wrapper's own.
+  // The database side. Open and the error stand for the database wrapper's own.
   virtual bool Open() { return true; }
-  virtual const std::string& GetErrorText() const { return m_errorText; }
+  // Why the last call failed, for the window to word.
+  const SMessage& GetError() const { return m_error; }
+  std::string GetErrorText() const { return Tx(m_error); }
   virtual bool LoadQuestionnaire(CQuestionnaire& questionnaire) = 0;
   virtual bool HasComputedVariables() = 0;
   virtual bool ReadComputedVariables(std::vector<std::unique_ptr<CQuestionCalculee>>& definitions) = 0;
@@ -61,7 +64,7 @@ class CSourceQuestionnaire {
 
  protected:
   CEtude* m_etude;  // not owned
-  std::string m_errorText;
+  SMessage m_error;
 
  private:
   struct Walk;

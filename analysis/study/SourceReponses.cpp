@@ -3,18 +3,18 @@
 
 namespace zizuzoz {
 
-bool CSourceReponses::Unsupported(const char* what) {
-  m_errorText = FormatText(Tx(64395), {what});
+bool CSourceReponses::Unsupported(unsigned what) {
+  m_error = {64395, {}, {SMessage{what, {}, {}}}};
   return false;
 }
 
-bool CSourceReponses::ReadClosed(const CQuestionAna&, CMatriceReponses&) { return Unsupported("closed answers"); }
-bool CSourceReponses::ReadOpen(const CQuestionAna&, std::vector<std::string>&) { return Unsupported("open answers"); }
+bool CSourceReponses::ReadClosed(const CQuestionAna&, CMatriceReponses&) { return Unsupported(64458); }
+bool CSourceReponses::ReadOpen(const CQuestionAna&, std::vector<std::string>&) { return Unsupported(64459); }
 bool CSourceReponses::ReadClosedAtLevel(const CQuestionAna&, int, CMatriceReponses&) {
-  return Unsupported("closed answers at another level");
+  return Unsupported(64460);
 }
 bool CSourceReponses::ReadNumericAtLevel(const CQuestionAna&, int, CVecteur&) {
-  return Unsupported("numeric answers at another level");
+  return Unsupported(64461);
 }
 
 }  // namespace zizuzoz

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/study/CleReponse.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -34,11 +35,13 @@ class CSourceReponses {
   // for a source whose answers never change under the study).
   virtual std::string DataMark() { return {}; }
 
-  const std::string& GetErrorText() const { return m_errorText; }
+  // Why the last reading failed, for the window to word.
+  const SMessage& GetError() const { return m_error; }
+  std::string GetErrorText() const { return Tx(m_error); }
 
  protected:
-  bool Unsupported(const char* what);
-  std::string m_errorText;
+  bool Unsupported(unsigned what);
+  SMessage m_error;
 };
 
 }  // namespace zizuzoz

@@ -33,13 +33,31 @@ std::string FormatText(const std::string& text, const std::vector<std::string>& 
   return out;
 }
 
+SMessage DatabaseError(const std::string& layerText, const std::string& operation, const std::string& file,
+                       unsigned what) {
+  return {kStrDatabaseError, {layerText, operation, file}, {SMessage{what, {}, {}}}};
+}
+
 std::string DatabaseErrorText(const std::string& layerText, const std::string& operation, const std::string& file,
                               unsigned what) {
-  return FormatText(Tx(kStrDatabaseError), {layerText, operation, file, Tx(what)});
+  return Tx(DatabaseError(layerText, operation, file, what));
+}
+
+SMessage UnknownError(const std::string& operation, const std::string& file, unsigned what) {
+  return {kStrUnknownError, {operation, file}, {SMessage{what, {}, {}}}};
 }
 
 std::string UnknownErrorText(const std::string& operation, const std::string& file, unsigned what) {
-  return FormatText(Tx(kStrUnknownError), {operation, file, Tx(what)});
+  return Tx(UnknownError(operation, file, what));
+}
+
+std::ostream& operator<<(std::ostream& out, const SMessage& message) { return out << Tx(message); }
+
+std::string Tx(const SMessage& message) {
+  if (message.Empty()) return {};
+  std::vector<std::string> args = message.args;
+  for (const SMessage& inner : message.inner) args.push_back(Tx(inner));
+  return FormatText(Tx(message.id), args);
 }
 
 }  // namespace zizuzoz

@@ -2,6 +2,7 @@
 // text in the language the program runs in.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,24 +17,39 @@ inline constexpr unsigned kStrCannotOpenFile = 63143;  // "Cannot open '%1'..."
 inline constexpr unsigned kStrDatabaseError = 63456;  // "Database error '%1' in %2"
 inline constexpr unsigned kStrUnknownError = 63457;   // "Unkwnon error in %1"
 
+inline constexpr unsigned kStrLayerText = 64457;   // "%1": a text a lower layer worded itself
+
 // A message for the user as the headless layers give it: a string-table id
 // and the arguments for its %1, %2 ...; the window that shows it formats it.
+// The inner messages are worded in the same language and fill the
+// arguments after `args` (a reason quoted in the sentence that names the file).
 struct SMessage {
   unsigned id = 0;
   std::vector<std::string> args;
+  std::vector<SMessage> inner;
   bool Empty() const { return id == 0; }
 };
+
+// A text worded by a layer that speaks for itself (the database's, the
+// system's), shown as it stands.
+inline SMessage LayerText(std::string text) { return {kStrLayerText, {std::move(text)}, {}}; }
 
 // `text` with each %1 ... %9 replaced by its argument.
 std::string FormatText(const std::string& text, const std::vector<std::string>& args);
 // A database layer's own text, quoted after a sentence of the running
 // language that names the file and what failed (`what`, a phrase's id);
 // `operation` is the operation's name the English text gives.
+SMessage DatabaseError(const std::string& layerText, const std::string& operation, const std::string& file,
+                       unsigned what);
 std::string DatabaseErrorText(const std::string& layerText, const std::string& operation, const std::string& file,
                               unsigned what);
 
 // Any other failure of that operation, which gives no text of its own.
+SMessage UnknownError(const std::string& operation, const std::string& file, unsigned what);
 std::string UnknownErrorText(const std::string& operation, const std::string& file, unsigned what);
 
-inline std::string Tx(const SMessage& message) { return message.Empty() ? std::string() : FormatText(Tx(message.id), message.args); }
+// The message worded in the running language.
+std::string Tx(const SMessage& message);
+// The same, for a test's failure text.
+std::ostream& operator<<(std::ostream& out, const SMessage& message);
 }  // namespace zizuzoz

@@ -45,14 +45,14 @@ CDialogTemplate GeneralTemplate() {
   using P = CGraphGeneralPage;
   CDialogTemplate t{P::IDD, "", 250, 150, false, true, {}};
   t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64187), 4, 6, 40, 9});
-  t.controls.push_back({P::IDC_TYPE, CtrlKind::ListBox, "", 46, 4, 120, 40});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64188), 46, 50, 30, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64189), 84, 50, 50, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64190), 80, 60, 24, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64191), 108, 60, 24, 9});
-  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64192), 140, 60, 60, 9});
+  t.controls.push_back({P::IDC_TYPE, CtrlKind::ListBox, "", 46, 4, 120, 36});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64188), 46, 44, 30, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64189), 84, 44, 50, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64190), 80, 53, 24, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64191), 108, 53, 24, 9});
+  t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(64192), 140, 53, 60, 9});
   for (int area = 1; area <= 5; ++area) {
-    const int y = 58 + area * 16;
+    const int y = 50 + area * 16;
     t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(kAreaLabels[area - 1]), 4, y + 2, 40, 9});
     t.controls.push_back({VisibleId(area), CtrlKind::CheckBox, "", 52, y + 1, 12, 10});
     t.controls.push_back({P::IDC_BACK_FIRST + area - 1, CtrlKind::Custom, "", 82, y, 20, 12});
@@ -90,14 +90,14 @@ CDialogTemplate DialogTemplate() {
   return {D::IDD,
           Tx(64198),
           470,
-          190,
+          196,
           false,
           false,
-          {{D::IDC_TABS, CtrlKind::Custom, "", 4, 4, 256, 166},
+          {{D::IDC_TABS, CtrlKind::Custom, "", 4, 4, 256, 172},
            {D::IDC_PREVIEW, CtrlKind::Custom, "", 266, 4, 200, 150},
-           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 174, 200, 10},
-           {IDOK, CtrlKind::Button, Tx(63883), 360, 172, 50, 14, platform::ui::kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, Tx(63884), 416, 172, 50, 14}}};
+           {D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 180, 200, 10},
+           {IDOK, CtrlKind::Button, Tx(63883), 360, 178, 50, 14, platform::ui::kCtrlDefault},
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 416, 178, 50, 14}}};
 }
 
 // The entry whose data is `value`; no change when none has it.

@@ -148,7 +148,7 @@ CDialogTemplate DialogTemplate() {
     t.controls.push_back({IDC_STATIC, CtrlKind::Static, Tx(labels[i]), 4 + 84 * i, 174, 50, 9});
     t.controls.push_back({D::IDC_COUNT_DIGITS + i, CtrlKind::DropList, "", 54 + 84 * i, 172, 28, 80});
   }
-  t.controls.push_back({D::IDC_PERCENT_SIGN, CtrlKind::CheckBox, "%", 248, 174, 26, 10});
+  t.controls.push_back({D::IDC_PERCENT_SIGN, CtrlKind::CheckBox, "%", 252, 174, 22, 10});
   t.controls.push_back({D::IDC_SET_DEFAULT, CtrlKind::CheckBox, Tx(64124), 4, 212, 200, 10});
   t.controls.push_back({IDOK, CtrlKind::Button, Tx(63883), 360, 210, 50, 14, platform::ui::kCtrlDefault});
   t.controls.push_back({IDCANCEL, CtrlKind::Button, Tx(63884), 416, 210, 50, 14});

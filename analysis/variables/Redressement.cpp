@@ -248,7 +248,10 @@ bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude
   CRedressement weighting;
   if (!study.FindWeighting(code, weighting)) return false;
   CNiveau& interviews = study.GetNiveau(0);
-  if (!interviews.IsLoaded() && !interviews.Load(study, 0, message)) return false;
+  if (SMessage failure; !interviews.IsLoaded() && !interviews.Load(study, 0, failure)) {
+    message = Tx(failure);
+    return false;
+  }
   const std::int32_t N = interviews.GetRecordCount();
 
   // The starting weights of the initial weight question, when it has one.

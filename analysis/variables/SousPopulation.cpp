@@ -170,7 +170,7 @@ bool ApplySubPopulation(std::int32_t code, std::int32_t level, CVecteur& weights
   if (code == -1) return true;
   // A list that cannot be read must not pass for a code it does not hold.
   if (!study.LoadSubPopulations()) {
-    error = FormatText(Tx(64307), {study.m_errorText});
+    error = FormatText(Tx(64307), {study.GetErrorText()});
     return false;
   }
   CChampEtude s;

@@ -125,9 +125,9 @@ void BM_ConvertToLoopLevel(benchmark::State& state) {
   CBenchEtude study;
   study.questionnaire = &questionnaire;
   if (!study.Load()) return state.SkipWithError(study.GetErrorText().c_str());
-  std::string error;
+  zizuzoz::SMessage error;
   zizuzoz::CNiveau& loop = study.GetNiveau(1);
-  if (!loop.Load(study, 1, error)) return state.SkipWithError(error.c_str());
+  if (!loop.Load(study, 1, error)) return state.SkipWithError(zizuzoz::Tx(error).c_str());
   zizuzoz::CMatriceReponses matrix(3);
   zizuzoz::CVecteur vector(kInterviews);
   matrix.SetRowCount(kInterviews);
@@ -155,7 +155,7 @@ void BM_LoadLoopLevel(benchmark::State& state) {
   for (auto _ : state) {
     CBenchEtude study;
     study.questionnaire = &questionnaire;
-    std::string error;
+    zizuzoz::SMessage error;
     if (!study.Load() || !study.GetNiveau(1).Load(study, 1, error)) return state.SkipWithError("load failed");
     benchmark::DoNotOptimize(study.GetNiveau(1).GetRecordCount());
   }

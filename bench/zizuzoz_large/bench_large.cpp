@@ -92,7 +92,7 @@ double Median(std::vector<double> v) {
 // A flat count of Q1 and a cross-tab Q2 x Q31 (all its mentions) with its chi-square.
 bool Tables(CEtude& study, double& chi, Counts& t) {
   CLecteurDonnees loader(study);
-  std::string error;
+  SMessage error;
   const CQuestionAna *a = nullptr, *b = nullptr, *c = nullptr;
   for (int i = 0; i < study.GetQuestionCount(); ++i) {
     const CQuestionAna* q = study.GetQuestionAt(i);
@@ -112,7 +112,7 @@ bool Tables(CEtude& study, double& chi, Counts& t) {
   std::vector<double> counts;
   double base = 0, total = 0;
   if (!loader.CountResponses(*a, counts, base, total, mapA.data(), 0, -1, -1, error))
-    return std::fprintf(stderr, "%s\n", error.c_str()), false;
+    return std::fprintf(stderr, "%s\n", Tx(error).c_str()), false;
   t.flat = Ms(t0);
   t.flatCounts.assign(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(mapA.size()));
   t.base = base;
@@ -121,7 +121,7 @@ bool Tables(CEtude& study, double& chi, Counts& t) {
   std::vector<double> cells;
   double grand = 0;
   if (!loader.CrossCounts(*b, *c, cells, grand, mapB.data(), mapC.data(), 0, -1, -1, error))
-    return std::fprintf(stderr, "%s\n", error.c_str()), false;
+    return std::fprintf(stderr, "%s\n", Tx(error).c_str()), false;
   const std::int32_t L = static_cast<std::int32_t>(b->GetModalites().size()),
                      C = static_cast<std::int32_t>(c->GetModalites().size());
   std::vector<double> figures;
@@ -153,7 +153,7 @@ bool CrossChiSquare(CEtude& study, const char* lineName, const char* columnName,
   CLecteurDonnees loader(study);
   std::vector<double> cells, figures;
   double grand = 0, p = 0;
-  std::string error;
+  SMessage error;
   if (!loader.CrossCounts(*a, *b, cells, grand, mapA.data(), mapB.data(), 0, -1, -1, error)) return false;
   const auto L = static_cast<std::int32_t>(mapA.size()), C = static_cast<std::int32_t>(mapB.size());
   loader.ComputeCrossCells(figures, cells, L, L, mapA.data(), -1, C, C, mapB.data(), -1);
@@ -231,12 +231,12 @@ bool LoopCount(CEtude& study, const char* from) {
   double times[2] = {0, 0};
   for (double& time : times) {
     CLecteurDonnees loader(study);
-    std::string error;
+    SMessage error;
     std::vector<double> counts;
     double base = 0, total = 0;
     const auto t0 = Clock::now();
     if (!loader.CountResponses(*q, counts, base, total, map.data(), level, -1, -1, error))
-      return std::fprintf(stderr, "%s\n", error.c_str()), false;
+      return std::fprintf(stderr, "%s\n", Tx(error).c_str()), false;
     time = Ms(t0);
   }
   std::printf("%s, loop level (%d records): flat count of Q50 first %.1f ms, loaded %.1f ms\n",
@@ -558,7 +558,7 @@ int main(int argc, char** argv) {
     study.m_databasePath = path;
     study.m_completedOnly = true;
     t0 = Clock::now();
-    if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
+    if (!study.Load()) return std::fprintf(stderr, "%s\n", study.GetErrorText().c_str()), 1;
     std::printf("open: %.0f ms (%d interviews)\n", Ms(t0), study.GetInterviewCount());
     StepPeak("the opening");
     Counts first, loaded;
@@ -594,7 +594,7 @@ int main(int argc, char** argv) {
     study.m_databasePath = path;
     study.m_completedOnly = true;
     t0 = Clock::now();
-    if (!study.Load()) return std::fprintf(stderr, "%s\n", study.m_errorText.c_str()), 1;
+    if (!study.Load()) return std::fprintf(stderr, "%s\n", study.GetErrorText().c_str()), 1;
     std::printf("open with the data folder: %.0f ms\n", Ms(t0));
     StepPeak("the opening with the data folder");
     Counts first, loaded;

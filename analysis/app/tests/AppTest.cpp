@@ -34,6 +34,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/menu.h>
 #include "analysis/data/DataFolder.h"
+#include "platform/jet/Database.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/tables/Traitement.h"
@@ -188,6 +189,36 @@ TEST_F(AppTest, FileOpenThroughTheDialogAndANonSurvey) {
   nuvtest::Prompter().AnswerFile({});  // Cancel keeps the study
   EXPECT_TRUE(FromMenu(frame, CMainFrame::kFileOpen)) << CMainFrame::kFileOpen;
   EXPECT_TRUE(m_app->IsStudyOpen());
+}
+
+// A survey database whose interviews cannot be read: the study gives its
+// reason, and the window alone says it, once, naming the file, in the
+// program's language.
+TEST_F(AppTest, ASurveyThatCannotLoadIsRefusedByTheWindowInItsLanguage) {
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  CMainFrame& frame = Start({});
+  const std::string broken = m_dir.File("sans-reponses.qes");
+  std::filesystem::copy_file(m_survey, broken);
+  {
+    // The interview table stands without its keys.
+    platform::jet::Database db = platform::jet::Database::Open(broken);
+    db.DeleteTable("NUV Reponse1");
+    db.Execute("CREATE TABLE [NUV Reponse1] (Bidon LONG)");
+  }
+  const std::size_t before = nuvtest::Prompter().History().size();
+  nuvtest::Prompter().AnswerFile({broken});
+  nuvtest::Prompter().AnswerMessage(IDOK, "sans-reponses.qes");
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kFileOpen)) << CMainFrame::kFileOpen;
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  EXPECT_FALSE(m_app->IsStudyOpen());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::vector<std::string> messages;
+  for (std::size_t i = before; i < nuvtest::Prompter().History().size(); ++i)
+    if (nuvtest::Prompter().History()[i].kind == platform::ui::CTestPrompter::Kind::Message)
+      messages.push_back(nuvtest::Prompter().History()[i].text);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Impossible d'ouvrir"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("de lire les réponses"), std::string::npos) << messages[0];
 }
 
 // A portfolio given at start (the desktop's open of a .dos) asks for its survey

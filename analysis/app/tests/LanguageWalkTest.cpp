@@ -7,28 +7,39 @@
 // windows, and the intervals dialog with its number prompt. Every text read
 // through the controls is a text of the running language's string or
 // command table (or the survey's own data); none is a text that only the
-// other language's tables hold, and none is cut by its control.
+// other language's tables hold, none is cut by its control, and no two
+// texts or controls of a dialog cover each other. The toolkit's own file
+// dialog speaks the program's language too, whatever the caller's locale.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/ctrlsub.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/statusbr.h>
 #include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 #include <wx/aui/auibar.h>
 
+#include <algorithm>
 #include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <set>
@@ -54,6 +65,7 @@
 #include "analysis/tablewindow/TablePresentationDlg.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
@@ -226,6 +238,56 @@ void Collect(wxWindow& window, const std::string& where, std::vector<SShownText>
   for (wxWindow* child : window.GetChildren()) Collect(*child, where, out);
 }
 
+// Where a control's text or body stands in screen coordinates: a caption
+// takes its text's extent (a check or radio box its mark before it) placed
+// as the control aligns it, so a long label box over empty space covers
+// nothing; any other control its whole rectangle.
+wxRect ShownRect(wxWindow& control) {
+  const wxRect whole = control.GetScreenRect();
+  const bool mark = dynamic_cast<wxCheckBox*>(&control) || dynamic_cast<wxRadioButton*>(&control);
+  if (!dynamic_cast<wxStaticText*>(&control) && !mark) return whole;
+  wxClientDC dc(&control);
+  dc.SetFont(control.GetFont());
+  const wxSize text = dc.GetMultiLineTextExtent(wxStripMenuCodes(control.GetLabel()));
+  const int width = std::min(whole.width, text.x + (mark ? whole.height : 0));
+  wxRect shown(whole.x, whole.y, width, whole.height);
+  if (!mark && control.HasFlag(wxALIGN_RIGHT)) shown.x = whole.GetRight() + 1 - width;
+  else if (!mark && control.HasFlag(wxALIGN_CENTRE_HORIZONTAL)) shown.x = whole.x + (whole.width - width) / 2;
+  return shown;
+}
+
+// The pairs of shown controls of a dialog whose texts or bodies cover each
+// other, and the controls their panel or page cuts. Panels and notebook
+// pages are looked into; group boxes hold controls by design and are left out.
+std::vector<std::string> Overlaps(wxWindow& dialog) {
+  auto name = [](wxWindow& w) {
+    const std::string label = w.GetLabel().utf8_string();
+    return (label.empty() ? wxString(w.GetClassInfo()->GetClassName()).utf8_string() : "\"" + label + "\"") + "#" +
+           std::to_string(w.GetId());
+  };
+  std::vector<std::string> found;
+  std::vector<wxWindow*> controls;
+  std::function<void(wxWindow&)> collect = [&](wxWindow& parent) {
+    const wxRect inside(parent.ClientToScreen(wxPoint(0, 0)), parent.GetClientSize());
+    for (wxWindow* child : parent.GetChildren()) {
+      if (!child->IsShown() || dynamic_cast<wxTopLevelWindow*>(child)) continue;
+      if (!inside.Contains(child->GetScreenRect())) found.push_back(name(*child) + " cut by its parent");
+      if (dynamic_cast<wxStaticBox*>(child) || dynamic_cast<wxBookCtrlBase*>(child) ||
+          (dynamic_cast<wxPanel*>(child) && !dynamic_cast<wxControl*>(child))) {
+        collect(*child);
+        continue;
+      }
+      controls.push_back(child);
+    }
+  };
+  collect(dialog);
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      if (ShownRect(*controls[i]).Intersects(ShownRect(*controls[j])))
+        found.push_back(name(*controls[i]) + " and " + name(*controls[j]) + " overlap");
+  return found;
+}
+
 class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
@@ -288,6 +350,11 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
     Check(shown);
     ++m_windowsRead;
   }
+  // A dialog's texts checked, and its controls standing clear of each other.
+  void CheckDialog(wxWindow& dialog, const std::string& where) {
+    CheckWindow(dialog, where);
+    for (const std::string& fault : Overlaps(dialog)) ADD_FAILURE() << where << ": " << fault;
+  }
   // A menu item's text as its menu shows it, in the running language.
   static std::string ItemText(unsigned id) {
     std::string text = platform::strings::CommandTable(platform::strings::GetLanguage()).Info(id).text;
@@ -306,7 +373,7 @@ class LanguageWalk : public test::AppWindowTest, public testing::WithParamInterf
           nuvtest::CDialogUser user(window);
           ASSERT_TRUE(user.Ready());
           auto& dialog = static_cast<platform::ui::CDialog&>(window);
-          CheckWindow(*dialog.GetSafeHwnd(), where);
+          CheckDialog(*dialog.GetSafeHwnd(), where);
           Screenshot(*dialog.GetSafeHwnd(), (GetParam() == platform::strings::kLangFrench ? "fr-" : "en-") +
                                                 std::to_string(dialog.TemplateId()) + ".png");
           if (before) before(dialog);
@@ -496,13 +563,13 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   CQuestionAna* sex = m_app->FindQuestionByName("SEXE");
   ASSERT_TRUE(sex);
   test::Answer(CAnalysisProfileDlg::IDD, [&](nuvtest::CDialogUser& user) {
-    CheckWindow(*user.Dialog().GetSafeHwnd(), "question choice");
+    CheckDialog(*user.Dialog().GetSafeHwnd(), "question choice");
     Screenshot(*user.Dialog().GetSafeHwnd(), Language() + "217.png");
     test::MoveQuestions<CAnalysisProfileDlg>(user, {sex, region}, true);
   });
   ClickButton(*factorial, CAnalyseFactorielleView::kSelection);
   test::Answer(CSelectAxisCountDlg::IDD, [&](nuvtest::CDialogUser& user) {
-    CheckWindow(*user.Dialog().GetSafeHwnd(), "axis count");
+    CheckDialog(*user.Dialog().GetSafeHwnd(), "axis count");
     test::Retype(user, CSelectAxisCountDlg::IDC_COUNT, "2");
     user.Key(WXK_RETURN);
     EXPECT_TRUE(user.WaitClosed());
@@ -569,6 +636,148 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   }
   EXPECT_GE(m_windowsRead, 26);
 }
+
+// The toolkit's own file dialog, shown as File > Open... shows it: the
+// texts it shows are read once it is up, then it is cancelled. Every other
+// question goes on to the scripted prompter.
+class CToolkitFileDialog : public platform::ui::CPrompter {
+ public:
+  static CToolkitFileDialog& Install() {
+    auto mine = std::make_unique<CToolkitFileDialog>();
+    CToolkitFileDialog& self = *mine;
+    self.m_scripted = platform::ui::SetPrompter(std::move(mine));
+    return self;
+  }
+  // Puts the scripted prompter back; `this` is gone afterwards.
+  void Uninstall() { platform::ui::SetPrompter(std::move(m_scripted)); }
+
+  std::set<std::string> shown;  // the chooser's labels and buttons, access marks removed
+  int dialogs = 0;
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+    return m_scripted->MessageBox(text, caption, type);
+  }
+  bool FileDialog(const platform::ui::FileDialogRequest& request, std::vector<std::string>& out) override {
+    ++dialogs;
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      void* chooser = Shown();
+      // Its places and file list fill in a moment after it maps.
+      if (!chooser || ++ticks < 6) return;
+      Read(chooser);
+      constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+      Gtk<void (*)(void*, int)>("gtk_dialog_response")(chooser, kCancel);
+      timer.Stop();
+    });
+    timer.Start(100);
+    const bool ok = platform::ui::CWxPrompter().FileDialog(request, out);
+    timer.Stop();
+    return ok;
+  }
+  bool FolderDialog(const platform::ui::FolderDialogRequest& request, std::string& folder) override {
+    return m_scripted->FolderDialog(request, folder);
+  }
+  bool ColourDialog(std::uint32_t& colour) override { return m_scripted->ColourDialog(colour); }
+  int ModalDialog(platform::ui::CModalWindow& window) override { return m_scripted->ModalDialog(window); }
+
+ private:
+  // The toolkit's calls, looked up in the running program (no GTK headers here).
+  template <class F>
+  static F Gtk(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+  static bool Is(void* widget, const char* type) {
+    return Gtk<int (*)(void*, unsigned long)>("g_type_check_instance_is_a")(
+        widget, Gtk<unsigned long (*)()>(type)());
+  }
+  struct GList {
+    void* data;
+    GList* next;
+    GList* prev;
+  };
+  static void* Shown() {
+    void* found = nullptr;
+    GList* all = Gtk<GList* (*)()>("gtk_window_list_toplevels")();
+    for (GList* w = all; w; w = w->next)
+      if (Is(w->data, "gtk_file_chooser_get_type") && Gtk<int (*)(void*)>("gtk_widget_get_mapped")(w->data))
+        found = w->data;
+    Gtk<void (*)(GList*)>("g_list_free")(all);
+    return found;
+  }
+  void Keep(const char* text) {
+    if (!text) return;
+    std::string t;
+    for (const char* c = text; *c; ++c)
+      if (*c != '_') t += *c;
+    if (!t.empty()) shown.insert(t);
+  }
+  // The mapped labels and buttons under `widget`, its internal children too.
+  void Read(void* widget) {
+    if (!Gtk<int (*)(void*)>("gtk_widget_get_mapped")(widget)) return;
+    if (Is(widget, "gtk_label_get_type")) Keep(Gtk<const char* (*)(void*)>("gtk_label_get_text")(widget));
+    if (Is(widget, "gtk_button_get_type")) Keep(Gtk<const char* (*)(void*)>("gtk_button_get_label")(widget));
+    if (!Is(widget, "gtk_container_get_type")) return;
+    using Each = void (*)(void*, void*);
+    Each each = [](void* child, void* self) { static_cast<CToolkitFileDialog*>(self)->Read(child); };
+    Gtk<void (*)(void*, Each, void*)>("gtk_container_forall")(widget, each, this);
+  }
+
+  std::unique_ptr<platform::ui::CPrompter> m_scripted;
+};
+
+class ToolkitLanguage : public test::AppWindowTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!dlsym(RTLD_DEFAULT, "gtk_dialog_response")) GTEST_SKIP() << "not the GTK toolkit";
+    m_locale = std::setlocale(LC_ALL, nullptr);
+  }
+  void TearDown() override {
+    test::AppWindowTest::TearDown();
+    std::setlocale(LC_ALL, m_locale.c_str());
+    ::unsetenv("LANGUAGE");
+    platform::strings::SetLanguage(platform::strings::kLangEnglish);
+    wxTranslations::Set(nullptr);
+  }
+  std::string m_locale;
+};
+
+// The file dialog of File > Open... speaks the program's language, not its
+// caller's: started from the plain C locale (where gettext would ignore a
+// language list) and from C.UTF-8, each time with the other language
+// asked for in LANGUAGE.
+TEST_P(ToolkitLanguage, TheFileDialogSpeaksTheProgramsLanguage) {
+  const bool french = GetParam() == platform::strings::kLangFrench;
+  const std::vector<std::string> fr{"Annuler", "Ouvrir", "Autres emplacements", "Nom"};
+  const std::vector<std::string> en{"Cancel", "Open", "Other Locations", "Name"};
+  for (const char* caller : {"C", "C.UTF-8"}) {
+    ASSERT_TRUE(std::setlocale(LC_ALL, caller)) << caller;
+    ::setenv("LANGUAGE", french ? "en" : "fr", 1);
+    platform::strings::SetLanguage(GetParam());
+    ASSERT_TRUE(StartApp({}));
+    CToolkitFileDialog* dialog = &CToolkitFileDialog::Install();
+    nuvtest::CMenuUser menus;
+    EXPECT_TRUE(menus.ChooseMenuId(Frame(), platform::ui::WxId(CMainFrame::kFileOpen))) << caller;
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return dialog->dialogs == 1 && !dialog->shown.empty(); }, 10000)) << caller;
+    nuvtest::PumpRounds(5);
+    std::string all;
+    for (const std::string& t : dialog->shown) all += " [" + t + "]";
+    for (const std::string& t : french ? fr : en) EXPECT_TRUE(dialog->shown.count(t)) << caller << ": " << t << " not in" << all;
+    for (const std::string& t : french ? en : fr) EXPECT_FALSE(dialog->shown.count(t)) << caller << ": " << t << " in" << all;
+    dialog->Uninstall();
+    m_app->ExitInstance();
+    m_app.reset();
+    wxYield();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ToolkitLanguage,
+                         testing::Values(platform::strings::kLangFrench, platform::strings::kLangEnglish),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param == platform::strings::kLangFrench ? "French" : "English";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageWalk,
                          testing::Values(platform::strings::kLangFrench, platform::strings::kLangEnglish),

@@ -167,7 +167,7 @@ TEST_F(SampleSurvey, OpensWithItsInterviewsAndTheFlatCountOfSexShowsTheQuotasSha
   CLecteurDonnees loader(m_app->GetEtude());
   std::vector<double> counts;
   double base = 0, total = 0;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(loader.CountResponses(*sex, counts, base, total, map.data(), 0, -1, -1, error))
       << error;
   EXPECT_EQ(base, nuvsample::kSampleInterviews);
@@ -320,7 +320,7 @@ TEST_F(SampleSurvey, QuestionSetExportFromTheFileMenuOpensWithRenumberedCodes) {
     CLecteurDonnees loader(m_app->GetEtude());
     std::vector<double> counts;
     double base = 0, total = 0;
-    std::string error;
+    SMessage error;
     EXPECT_TRUE(loader.CountResponses(q, counts, base, total, map.data(), 0, -1, -1, error))
         << error;
     std::map<std::string, double> byCaption;

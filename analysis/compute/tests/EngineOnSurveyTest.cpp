@@ -263,7 +263,7 @@ TEST_F(EngineOnSurvey, UnweightedCountsOfLoadedAnswersMatchTheWeightedCounting) 
     SCOPED_TRACE(loaded ? "loaded" : "read from the file");
     if (!loaded) m_etude.m_closedCache->Clear();
     CLecteurDonnees loader(m_etude);
-    std::string error;
+    SMessage error;
     for (const auto& [q, answers, map] : {std::tuple{single, &s, &mapS}, std::tuple{multi, &m, &mapM}}) {
       std::vector<double> counts, expected;
       double base = 0, total = 0, expectedBase = 0, expectedTotal = 0;
@@ -398,7 +398,7 @@ std::vector<double> FlatCounts(CEtude& study, const CQuestionAna& question, std:
   for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = static_cast<std::int16_t>(i);
   std::vector<double> counts;
   double base = 0, total = 0;
-  std::string error;
+  SMessage error;
   EXPECT_TRUE(
       loader.CountResponses(question, counts, base, total, shown.data(), level, -1, -1, error))
       << error;

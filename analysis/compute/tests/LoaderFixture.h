@@ -44,24 +44,30 @@ class CLoaderSource : public CSourceReponses {
   bool ReadClosedAtLevel(const CQuestionAna& q, int, CMatriceReponses& out) override {
     ++m_answers.reads;
     auto it = m_answers.closed.find(q.GetShortcut());
-    if (it == m_answers.closed.end())
-      return Unsupported(("closed answers of " + q.GetShortcut()).c_str());
+    if (it == m_answers.closed.end()) {
+      m_error = LayerText("closed answers of " + q.GetShortcut());
+      return false;
+    }
     out = it->second;
     return true;
   }
   bool ReadOpen(const CQuestionAna& q, std::vector<std::string>& out) override {
     ++m_answers.reads;
     auto it = m_answers.open.find(q.GetShortcut());
-    if (it == m_answers.open.end())
-      return Unsupported(("open answers of " + q.GetShortcut()).c_str());
+    if (it == m_answers.open.end()) {
+      m_error = LayerText("open answers of " + q.GetShortcut());
+      return false;
+    }
     out = it->second;
     return true;
   }
   bool ReadNumericAtLevel(const CQuestionAna& q, int, CVecteur& out) override {
     ++m_answers.reads;
     auto it = m_answers.numeric.find(q.GetShortcut());
-    if (it == m_answers.numeric.end())
-      return Unsupported(("numeric answers of " + q.GetShortcut()).c_str());
+    if (it == m_answers.numeric.end()) {
+      m_error = LayerText("numeric answers of " + q.GetShortcut());
+      return false;
+    }
     out = CVecteur(static_cast<std::int32_t>(it->second.size()));
     for (std::size_t i = 0; i < it->second.size(); ++i)
       out.SetAt(static_cast<std::int32_t>(i), it->second[i]);
@@ -90,19 +96,19 @@ class CTestLoader : public CLecteurDonnees {
 
  protected:
   bool ComputeWeights(std::int32_t weighting, std::int32_t, CVecteurPoids& w,
-                      std::string& error) override {
+                      SMessage& error) override {
     ++weightings;
     if (weighting != 7) {
-      error = "unknown weighting";
+      error = LayerText("unknown weighting");
       return false;
     }
     for (std::int32_t i = 1; i < w.GetSize(); i += 2) w.SetAt(i, 2 * w.GetAt(i));
     return true;
   }
   bool ApplySubPopulation(std::int32_t s, std::int32_t, CVecteurPoids& w,
-                          std::string& error) override {
+                          SMessage& error) override {
     if (s != 3) {
-      error = "unknown sub-population";
+      error = LayerText("unknown sub-population");
       return false;
     }
     for (std::int32_t i = 2; i < w.GetSize(); ++i) w.SetAt(i, 0);

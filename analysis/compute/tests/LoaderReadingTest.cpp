@@ -10,7 +10,7 @@ TEST_F(LoaderReading, CountsWithAndWithoutWeighting) {
   const std::int16_t map[] = {0, 1};
   std::vector<double> counts;
   double base = 0, total = 0;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(loader.CountResponses(m_sex, counts, base, total, map, 0, -1, -1, error)) << error;
   EXPECT_EQ(counts, (std::vector<double>{2, 2, 2, 2}));
   EXPECT_EQ(base, 4);
@@ -25,7 +25,7 @@ TEST_F(LoaderReading, CountsWithAndWithoutWeighting) {
   // The weighting was computed once and served the sub-population from the cache.
   EXPECT_EQ(loader.weightings, 1);
   EXPECT_FALSE(loader.CountResponses(m_sex, counts, base, total, map, 0, -1, 8, error));
-  EXPECT_EQ(error, "unknown weighting");
+  EXPECT_EQ(Tx(error), "unknown weighting");
 }
 
 TEST_F(LoaderReading, CrossCountsAndRespondents) {
@@ -33,7 +33,7 @@ TEST_F(LoaderReading, CrossCountsAndRespondents) {
   const std::int16_t mapSex[] = {0, 1}, mapBrand[] = {0, 1, 2};
   std::vector<double> cells;
   double grand = 0;
-  std::string error;
+  SMessage error;
   std::map<std::int32_t, std::vector<std::uint8_t>> respondents;
   ASSERT_TRUE(loader.CrossCounts(m_sex, m_brand, cells, grand, mapSex, mapBrand, 0, -1, -1, error, &respondents))
       << error;
@@ -50,14 +50,14 @@ TEST_F(LoaderReading, CrossCountsAndRespondents) {
   CQuestionAna missing(&m_loaderStudy);
   missing.SetShortcut("NONE");
   EXPECT_FALSE(loader.CrossCounts(m_sex, missing, cells, grand, mapSex, mapBrand, 0, -1, -1, error));
-  EXPECT_NE(error.find("NONE"), std::string::npos);
+  EXPECT_NE(Tx(error).find("NONE"), std::string::npos);
 }
 
 TEST_F(LoaderReading, NumericStatisticsAndMeans) {
   CTestLoader loader(m_loaderStudy);
   NumericRecord r;
   double weight = 0;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(loader.NumericStatistics(m_age, 0, -1, -1, r, weight, error)) << error;
   EXPECT_DOUBLE_EQ(r[kNumMean], 40);
   EXPECT_EQ(r[kNumResponses], 4);

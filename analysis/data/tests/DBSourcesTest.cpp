@@ -318,7 +318,7 @@ TEST_F(DBSourcesTest, AnInversionOnTheStudysLoadedLevelsWritesTheSameFiles) {
   ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
   std::vector<const KeyMap*> loaded;
   for (int l = 0; l < m_etude.GetNiveauCount(); ++l) {
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(m_etude.GetNiveau(l).Load(m_etude, l, error)) << error;
     loaded.push_back(&m_etude.GetNiveau(l).GetKeys());
   }
@@ -568,8 +568,9 @@ TEST_F(DBSourcesTest, AQuestionSetAtTheLoopsLevelGivesOneInterviewPerRecord) {
   ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
   int loopLevel = 0;
   ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
+  SMessage failure;
+  ASSERT_TRUE(m_etude.GetNiveau(loopLevel).Load(m_etude, loopLevel, failure)) << failure;
   std::string error;
-  ASSERT_TRUE(m_etude.GetNiveau(loopLevel).Load(m_etude, loopLevel, error)) << error;
   CQuestionAna* inLoop = m_etude.GetQuestionAt(Find(I::kInLoop, loopLevel));
   CQuestionAna* single = m_etude.GetQuestionAt(Find(I::kSingle, 0));
   const std::string longName(64, 'S');

@@ -27,7 +27,7 @@ class LevelTest : public StudyTest {
     }
   }
   CNiveau& Level(int n) {
-    std::string error;
+    SMessage error;
     EXPECT_TRUE(m_study.GetNiveau(n).Load(m_study, n, error)) << error;
     return m_study.GetNiveau(n);
   }
@@ -213,13 +213,13 @@ TEST_F(LevelTest, AKeyReadFailureGivesTheReadersReason) {
   Levels({0, 1});
   m_study.levelKeys[1] = {{1, 1}};
   m_study.levelErrors[0] = "table NUV Reponse1 is missing";
-  std::string error;
+  SMessage error;
   EXPECT_FALSE(m_study.GetNiveau(1).Load(m_study, 1, error));
-  EXPECT_EQ(error, "table NUV Reponse1 is missing");
+  EXPECT_EQ(Tx(error), "table NUV Reponse1 is missing");
   m_study.levelErrors[1] = "no keys";
   CNiveau fresh(&m_study);
   EXPECT_FALSE(fresh.Load(m_study, 1, error));
-  EXPECT_EQ(error, "no keys");
+  EXPECT_EQ(Tx(error), "no keys");
   EXPECT_FALSE(fresh.IsLoaded());
 }
 

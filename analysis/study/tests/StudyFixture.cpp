@@ -22,7 +22,7 @@ class CTestStructure : public CSourceQuestionnaire {
   }
   bool LoadQuestionnaire(CQuestionnaire& q) override {
     if (m_test.questionnaireFails) {
-      m_errorText = "Cannot open the survey database";
+      m_error = LayerText("Cannot open the survey database");
       return false;
     }
     q = m_test.questionnaire;
@@ -55,7 +55,7 @@ class CTestReponses : public CSourceReponses {
   bool BuildKeyMap(int level, std::map<CCleReponse, std::int32_t>& keys) override {
     ++m_test.keyReads;
     if (auto e = m_test.levelErrors.find(level); e != m_test.levelErrors.end()) {
-      m_errorText = e->second;
+      m_error = LayerText(e->second);
       return false;
     }
     std::vector<CCleReponse> sorted = m_test.levelKeys[level];

@@ -41,7 +41,6 @@ class EtudeTest : public StudyTest {
 
 TEST_F(EtudeTest, AStudyWhoseInterviewKeysCannotBeReadDoesNotOpen) {
   m_study.levelErrors[0] = "Cannot read the table NUV Reponse1";
-  nuvtest::Prompter().AnswerMessage(IDOK, "Cannot read the table NUV Reponse1");
   EXPECT_EQ(m_study.Open(), 0);
   EXPECT_EQ(m_study.GetErrorText(), "Cannot read the table NUV Reponse1");
   EXPECT_FALSE(m_study.Load());
@@ -51,10 +50,12 @@ TEST_F(EtudeTest, AStudyWhoseInterviewKeysCannotBeReadDoesNotOpen) {
   EXPECT_EQ(m_study.GetInterviewCount(), 3);
 }
 
+// The study shows nothing itself: the window that opened it says why.
 TEST_F(EtudeTest, AFailedQuestionnaireGivesTheWrappersReason) {
   m_study.questionnaireFails = true;
-  nuvtest::Prompter().AnswerMessage(IDOK, "Cannot open the survey database");
+  const std::size_t shown = nuvtest::Prompter().History().size();
   EXPECT_EQ(m_study.Open(), 0);
+  EXPECT_EQ(nuvtest::Prompter().History().size(), shown);
   EXPECT_EQ(m_study.GetErrorText(), "Cannot open the survey database");
 }
 

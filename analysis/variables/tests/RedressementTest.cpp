@@ -485,7 +485,8 @@ TEST_F(WeightingStudy, TablesObtainTheWeightsThroughTheDataReader) {
   const std::vector<double> direct = Compute(code, message);
   CLecteurDonnees reader(m_study);
   CVecteurPoids* weights = nullptr;
-  ASSERT_TRUE(reader.GetWeights(0, -1, code, weights, message)) << message;
+  SMessage failure;
+  ASSERT_TRUE(reader.GetWeights(0, -1, code, weights, failure)) << failure;
   ASSERT_EQ(weights->GetSize(), 500);
   // The weighted count of each response is its share of the total.
   std::vector<double> q4(5, 0);
