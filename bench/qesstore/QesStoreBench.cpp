@@ -1,6 +1,6 @@
 // The survey-data store's hot path: writing and reading interviews of a
 // 300-question questionnaire with a loop.
-//   qesstore_bench [interviews] [batch|commit|byid|write|plain]
+//   qesstore_bench [interviews] [batch|commit|byid|write|plain|durable]
 // batch (default 100,000): every interview written in one transaction of the caller's, then
 // every interview read back in one pass (byid: one ReadMasque each); commit (default 2,000): one
 // durable transaction per interview, as a save outside a caller's transaction is. The interviews
@@ -137,6 +137,64 @@ double AnonymousMb() {
   std::exit(1);
 }
 
+struct Timing {
+  double seconds = 0, cpu = 0;
+};
+
+// Plain SQLite: the same schema, the same rows, one transaction. Its defaults
+// (rollback journal, synchronous=NORMAL) unless `durable`: then the store's
+// commits (write-ahead log, synchronous=FULL, its checkpoint at the commit).
+Timing PlainInsert(const std::string& path, bool durable) {
+  const std::string plain = path + ".plain";
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(plain + end);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(plain.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK)
+    Die("cannot make " + plain);
+  platform::jet::RegisterFunctions(db);
+  auto exec = [&](const std::string& sql) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK)
+      Die(sql + ": " + (msg ? msg : "?") + " " + std::to_string(sqlite3_extended_errcode(db)));
+  };
+  exec(std::string(durable ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                           : "PRAGMA synchronous=NORMAL;") +
+       " PRAGMA cache_size=-16000; ATTACH " + platform::jet::SqlQuote(path) + " AS src");
+  std::vector<std::string> tables, later;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT type, name, sql FROM src.sqlite_master WHERE sql IS NOT NULL AND "
+                     "name NOT LIKE 'sqlite_%'",
+                     -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    if (type == "table") {
+      exec(sql);
+      tables.push_back(name);
+    } else {
+      later.push_back(sql);  // indexes and triggers, made before the rows go in
+    }
+  }
+  sqlite3_finalize(s);
+  for (auto& sql : later) exec(sql);
+  auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
+  exec("BEGIN");
+  // "WHERE 1" keeps SQLite from copying the records as they are (its
+  // transfer of a whole table into an empty one of the same schema, which
+  // evaluates no CHECK): every row is inserted and checked.
+  for (auto& t : tables)
+    exec("INSERT INTO main." + platform::jet::QuoteId(t) + " SELECT * FROM src." +
+         platform::jet::QuoteId(t) + " WHERE 1");
+  exec("COMMIT");
+  Timing t{Seconds(start), CpuSeconds() - cpuStart};
+  sqlite3_close(db);
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(plain + end);
+  return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,14 +203,15 @@ int main(int argc, char** argv) {
   // "byid": read back one interview at a time by id instead of in one pass.
   const bool byId = argc > 2 && std::strcmp(argv[2], "byid") == 0;
   const bool writeOnly = argc > 2 && std::strcmp(argv[2], "write") == 0;
-  const bool plainOnly = argc > 2 && std::strcmp(argv[2], "plain") == 0;
+  const bool plainOnly =
+      argc > 2 && (std::strcmp(argv[2], "plain") == 0 || std::strcmp(argv[2], "durable") == 0);
   const char* keep = std::getenv("NUV_BENCH_KEEP");
   const bool kept = keep && *keep;
   if ((writeOnly || plainOnly) && !kept) Die("write and plain need NUV_BENCH_KEEP, the store file");
   const int n = argc > 1    ? std::atoi(argv[1])
                 : sized > 0 ? static_cast<int>(sized)
                             : (commit ? 2000 : 100000);
-  if (n <= 0) Die("usage: qesstore_bench [interviews] [batch|commit|byid|write|plain]");
+  if (n <= 0) Die("usage: qesstore_bench [interviews] [batch|commit|byid|write|plain|durable]");
   const std::string path = kept ? std::string(keep)
                                 : (std::filesystem::temp_directory_path() /
                                    ("qesstore_bench_" + std::to_string(getpid()) + ".qes"))
@@ -186,13 +245,16 @@ int main(int argc, char** argv) {
         if (!store.WriteMasque(*q, m, id, i, 1, true, true)) Die(store.GetLastError());
         if (i + 1 == 10000) anonAt10k = AnonymousMb();
       }
+      const auto committing = std::chrono::steady_clock::now();
       if (!commit) store.GetDatabase().CommitTrans();
+      const double commitSeconds = Seconds(committing);
       double write = Seconds(start);
       writeCpu = CpuSeconds() - cpuStart;
       if (commit) {
         std::printf("commits: %d interviews, %.3f s, %.0f interviews/s\n", n, write, n / write);
       } else {
-        std::printf("write: %d interviews, %.3f s, %.4f ms each\n", n, write, write * 1000 / n);
+        std::printf("write: %d interviews, %.3f s, %.4f ms each; of which the commit %.3f s\n", n,
+                    write, write * 1000 / n, commitSeconds);
         writeSeconds = write;
         if (anonAt10k > 0)
           std::printf("anonymous memory: %.1f MB at 10,000, %.1f MB at %d\n", anonAt10k,
@@ -225,62 +287,22 @@ int main(int argc, char** argv) {
                 read * 1000 / static_cast<double>(ids.size()), static_cast<long long>(answered));
   }
   if (!commit && !writeOnly) {
-    // Plain SQLite: the same schema, the same rows, one transaction.
-    const std::string plain = path + ".plain";
-    std::filesystem::remove(plain);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(plain.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
-      Die("cannot make " + plain);
-    platform::jet::RegisterFunctions(db);
-    auto exec = [&](const std::string& sql) {
-      char* msg = nullptr;
-      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK)
-        Die(sql + ": " + (msg ? msg : "?"));
-    };
-    exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; ATTACH " +
-         platform::jet::SqlQuote(path) + " AS src");
-    std::vector<std::string> tables, later;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT type, name, sql FROM src.sqlite_master WHERE sql IS NOT NULL AND "
-                       "name NOT LIKE 'sqlite_%'",
-                       -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-      std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-      if (type == "table") {
-        exec(sql);
-        tables.push_back(name);
-      } else {
-        later.push_back(sql);  // indexes and triggers, made before the rows go in
-      }
-    }
-    sqlite3_finalize(s);
-    for (auto& sql : later) exec(sql);
-    auto start = std::chrono::steady_clock::now();
-    const double cpuStart = CpuSeconds();
-    exec("BEGIN");
-    // "WHERE 1" keeps SQLite from copying the records as they are (its
-    // transfer of a whole table into an empty one of the same schema, which
-    // evaluates no CHECK): every row is inserted and checked.
-    for (auto& t : tables)
-      exec("INSERT INTO main." + platform::jet::QuoteId(t) + " SELECT * FROM src." +
-           platform::jet::QuoteId(t) + " WHERE 1");
-    exec("COMMIT");
-    double plainSeconds = Seconds(start);
-    const double plainCpu = CpuSeconds() - cpuStart;
-    sqlite3_close(db);
-    std::filesystem::remove(plain);
+    const bool durableOnly = plainOnly && std::strcmp(argv[2], "durable") == 0;
+    const Timing plain = PlainInsert(path, durableOnly);
     if (plainOnly) {
-      std::printf("plain SQLite insert of the rows: %.3f s (processor %.3f s)\n", plainSeconds,
-                  plainCpu);
+      std::printf("plain SQLite insert of the rows%s: %.3f s (processor %.3f s)\n",
+                  durableOnly ? " (write-ahead log, synchronous=FULL)" : "", plain.seconds,
+                  plain.cpu);
     } else {
+      const Timing durable = PlainInsert(path, true);
       std::printf("plain SQLite insert of the same rows: %.3f s; store / plain: %.2f\n",
-                  plainSeconds, writeSeconds / plainSeconds);
+                  plain.seconds, writeSeconds / plain.seconds);
       std::printf("processor time: store %.3f s, plain %.3f s; store / plain: %.2f\n", writeCpu,
-                  plainCpu, writeCpu / plainCpu);
+                  plain.cpu, writeCpu / plain.cpu);
+      std::printf(
+          "plain SQLite with the store's commits (write-ahead log, synchronous=FULL): %.3f s, "
+          "processor %.3f s; store / it: %.2f, processor %.2f\n",
+          durable.seconds, durable.cpu, writeSeconds / durable.seconds, writeCpu / durable.cpu);
     }
   }
   std::printf("file size: %.1f MB\n", static_cast<double>(std::filesystem::file_size(path)) / 1e6);

@@ -800,23 +800,26 @@ void nuv::qes::detail::FormatStoredDate(double oleDate, std::string& out) {
 }
 
 bool nuv::qes::detail::ParseStoredDate(std::string_view text, double& oleDate) {
-  // "yyyy-mm-dd hh:mm:ss": every write of a date answer reads one.
-  const auto digits = [&](std::size_t at, std::size_t count, int& v) {
-    v = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-      if (text[i] < '0' || text[i] > '9') return false;
-      v = v * 10 + (text[i] - '0');
-    }
-    return true;
-  };
-  int y, mo, d, h, mi, s;
+  // "yyyy-mm-dd hh:mm:ss": every write of a date answer reads one, so its
+  // fourteen digits are checked and read in one pass.
   if (text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
-      text[16] == ':' && digits(0, 4, y) && digits(5, 2, mo) && digits(8, 2, d) &&
-      digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, s)) {
-    if (!nuvdate::IsValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59) return false;
-    oleDate =
-        static_cast<double>(nuvdate::DaysFromCivil(y, mo, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
-    return true;
+      text[16] == ':') {
+    static constexpr std::uint8_t kAt[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    int digit[14];
+    bool digits = true;
+    for (int i = 0; i < 14; ++i) {
+      digit[i] = static_cast<unsigned char>(text[kAt[i]]) - '0';
+      digits &= static_cast<unsigned>(digit[i]) <= 9;
+    }
+    if (digits) {
+      const auto two = [&](int i) { return digit[i] * 10 + digit[i + 1]; };
+      const int y = two(0) * 100 + two(2), mo = two(4), d = two(6), h = two(8), mi = two(10),
+                s = two(12);
+      if (!nuvdate::IsValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59) return false;
+      oleDate = static_cast<double>(nuvdate::DaysFromCivil(y, mo, d)) +
+                (h * 3600 + mi * 60 + s) / 86400.0;
+      return true;
+    }
   }
   return CMasqueSaisie::ParseDate(text, 0, oleDate);
 }

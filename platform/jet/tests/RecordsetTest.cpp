@@ -490,6 +490,37 @@ TEST(JetTransactions, RollbackCommitNestingAndWorkspace) {
   EXPECT_EQ(again.OpenRecordset("Modalite").RecordCount(), 40);
 }
 
+// A nested transaction keeps the original of every page it changes; past a
+// few hundred pages that journal once failed as "disk full" and took the
+// outer transaction's rows with it.
+TEST(JetTransactions, ANestedTransactionOverMegabytesOfRowsKeepsTheOuterOne) {
+  for (bool wal : {false, true}) {
+    SCOPED_TRACE(wal ? "write-ahead log" : "rollback journal");
+    nuvtest::CTempFolder dir;
+    std::string path = dir.File("nested.qes");
+    {
+      Database db = Database::Create(path);
+      db.Execute("CREATE TABLE Big (N LONG, Label TEXT(255))");
+      if (wal && !db.UseWriteAheadLog()) GTEST_SKIP() << "the temporary folder's file system keeps the journal";
+      db.BeginTrans();
+      for (int i = 0; i < 12000; ++i)
+        db.Execute("INSERT INTO Big (N, Label) VALUES (?, ?)", dbFailOnError, {i, std::string(200, 'b')});
+      db.BeginTrans();
+      db.Execute("UPDATE Big SET Label = 'c' & Label", dbFailOnError);
+      db.CommitTrans();
+      db.BeginTrans();
+      db.Execute("UPDATE Big SET Label = 'd'", dbFailOnError);
+      db.Rollback();
+      db.CommitTrans();
+    }
+    Database db = Database::Open(path, true);
+    EXPECT_EQ(db.OpenRecordset("SELECT Count(*) FROM Big WHERE Label = 'c' & String(200, 'b')")
+                  .GetField(0)
+                  .AsLong(),
+              12000);
+  }
+}
+
 TEST(JetTransactions, AProgramKilledInsideATransactionLeavesTheDatabaseAsBefore) {
   nuvtest::CTempFolder dir;
   std::string path = dir.File("killed.qes");
