@@ -15,6 +15,8 @@
 class wxAuiToolBar;
 class wxFrame;
 class wxToolBar;
+class wxTreeCtrl;
+class wxTreeItemId;
 class wxWindow;
 
 namespace nuvtest {
@@ -54,6 +56,14 @@ class CMenuUser {
   // menu of the path open and the pointer on the last item, before the click.
   bool ChoosePopupItem(wxWindow& window, wxPoint at, const std::string& path,
                        const std::function<void()>& hovered = {});
+  // The item of toolkit id `wxId` in the popup a right click at `at` opens,
+  // chosen as ChoosePopupItem does (found by id once the popup's updates
+  // ran, its submenus hovered open on the way). False when the popup holds
+  // no such item, a submenu on the way does not open or the item is greyed.
+  bool ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered = {});
+  // The item of toolkit id `wxId` as that popup shows it (read with the
+  // whole popup); empty path when the popup holds no such item.
+  SShownItem ShowPopupId(wxWindow& window, wxPoint at, int wxId);
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
   // The item of the frame's bar with toolkit id `wxId`, chosen as
@@ -82,7 +92,22 @@ class CMenuUser {
   bool ClickTool(wxAuiToolBar& bar, const std::string& name);
   // The tool of toolkit id `wxId` clicked so.
   bool ClickToolId(wxAuiToolBar& bar, int wxId);
+  // The drop-down arrow of the tool of toolkit id `toolWxId` pressed, and
+  // the item of toolkit id `wxId` chosen in the menu it opens. False when the
+  // tool has no drop-down or is greyed, or the menu holds no such item.
+  bool ChooseToolDropDownId(wxAuiToolBar& bar, int toolWxId, int wxId);
 };
+
+// Presses the keys of `accelerator` ("Ctrl+Z", "F12", "Ctrl+Shift+V") as
+// the keyboard does, with the focus in `window`: its top-level window shown
+// and brought up, the pointer over `window` (the test display gives keys to
+// the window under the pointer). False when the focus does not go there or
+// the text names no key.
+bool PressKeys(wxWindow& window, const std::string& accelerator);
+
+// The middle of a tree's item, in the tree's client coordinates, the item
+// first scrolled into view: where a user right-clicks it.
+wxPoint ItemPoint(wxTreeCtrl& tree, const wxTreeItemId& item);
 
 // The path from the frame's bar to its item of toolkit id `wxId`, as
 // ChooseMenuItem takes it ("Fichier > Importer > Base Access"); empty when
