@@ -157,29 +157,33 @@ TEST_F(RoutingModeTest, TheContextMenuRunsInsertDeleteAndTheClipboard) {
   // right after another owner left can wait for ever under Xvfb.
   SelectRow(*list, 0);
   ASSERT_TRUE(list->CopySelection());
-  // The popup a right click on the selected row opens (below the rows when
-  // none is selected), read as shown, then `id` chosen in it with the
-  // pointer: a greyed item cannot be chosen.
+  // The popup a right click on the selected row opens (the keyboard's menu
+  // key when none is selected), read as shown, then `id` chosen in it with
+  // the pointer: a greyed item cannot be chosen.
   const auto pick = [&](unsigned id) {
     wxListCtrl& rows = *list->GetList();
-    const std::vector<int> selected = list->GetSelectedRoutings();
-    long row = rows.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (!frame->IsShown()) frame->Show();
+    frame->Raise();
+    nuvtest::PumpUntil([&] { return rows.IsShownOnScreen(); });
+    const long row = rows.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     wxRect rect;
-    wxPoint at(rows.GetClientSize().x / 2, rows.GetClientSize().y - 6);
-    if (row >= 0 && rows.GetItemRect(row, rect)) at = wxPoint(rect.x + 20, rect.y + rect.height / 2);
-    if (row < 0 && rows.GetItemCount() > 0 && rows.GetItemRect(rows.GetItemCount() - 1, rect))
-      EXPECT_LT(rect.GetBottom(), at.y) << "no room below the rows to right-click";
+    if (row >= 0) rows.EnsureVisible(row);
+    nuvtest::PumpRounds(3);
+    const bool onRow = row >= 0 && rows.GetItemRect(row, rect);
+    const wxPoint at(rect.x + 20, rect.y + rect.height / 2);
     nuvtest::CMenuUser user;
     std::vector<unsigned> ids;
     std::vector<unsigned> enabled;
-    for (const nuvtest::SShownItem& item : user.ReadPopup(rows, at)) {
+    for (const nuvtest::SShownItem& item : onRow ? user.ReadPopup(rows, at) : user.ReadKeyPopup(rows)) {
       if (item.submenu) continue;
       ids.push_back(item.id);
       if (item.enabled) enabled.push_back(item.id);
     }
     EXPECT_EQ(ids, (std::vector<unsigned>{32859, 32797, 57635, 57634, 57637, 33081, 32990, 32989, 33133, 32929}));
     const bool live = std::find(enabled.begin(), enabled.end(), id) != enabled.end();
-    EXPECT_EQ(user.ChoosePopupId(rows, at, platform::ui::WxId(id)), live) << id;
+    const bool chosen = onRow ? user.ChoosePopupId(rows, at, platform::ui::WxId(id))
+                              : user.ChooseKeyPopupId(rows, platform::ui::WxId(id));
+    EXPECT_EQ(chosen, live) << id;
     nuvtest::PumpRounds(5);
     return enabled;
   };

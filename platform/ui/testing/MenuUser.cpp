@@ -253,6 +253,25 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     });
     timer.Start(50);
     wxUIActionSimulator user;
+    if (button == wxMOUSE_BTN_NONE) {
+      // The keyboard's menu key (Shift+F10) with the focus in the window, the
+      // pointer over it (the test display gives keys to the window under it).
+      user.MouseMove(window.ClientToScreen(at));
+      Serve({}, 30);
+      auto inside = [&] {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+          if (w == &window) return true;
+        return false;
+      };
+      if (!inside()) window.SetFocus();
+      Serve(inside, 2000);
+      user.Char(WXK_F10, wxMOD_SHIFT);
+      const bool came = Serve([&] { return done; }, 3000);
+      timer.Stop();
+      Serve({}, 100);
+      if (came && !deaf) return true;
+      continue;
+    }
     const wxPoint screen = window.ClientToScreen(at);
     user.MouseMove(screen.x - 1, screen.y);
     Serve({}, 30);
@@ -640,6 +659,35 @@ bool CMenuUser::ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std:
     });
     PumpRounds();
     if (refused) return false;
+  }
+  return chosen;
+}
+
+std::vector<SShownItem> CMenuUser::ReadKeyPopup(wxWindow& window) {
+  std::vector<SShownItem> items;
+  const wxSize size = window.GetClientSize();
+  WithPopup(window, wxPoint(size.x / 2, size.y / 2), [&](wxMenu& menu) { Read(menu, "", items); }, wxMOUSE_BTN_NONE);
+  return items;
+}
+
+bool CMenuUser::ChooseKeyPopupId(wxWindow& window, int wxId) {
+  const wxSize size = window.GetClientSize();
+  bool chosen = false, refused = false;
+  for (int attempt = 0; attempt < 3 && !chosen && !refused; ++attempt) {
+    WithPopup(
+        window, wxPoint(size.x / 2, size.y / 2),
+        [&](wxMenu& menu) {
+          std::vector<wxMenuItem*> chain;
+          if (!ChainTo(menu, wxId, chain) || (chain.size() == 1 && !Gtk().sensitive(chain.back()->GetMenuItem()))) {
+            refused = true;
+            return;
+          }
+          std::vector<std::string> parts;
+          for (wxMenuItem* item : chain) parts.push_back(Label(*item));
+          chosen = Choose(menu, parts, 0, {});
+        },
+        wxMOUSE_BTN_NONE);
+    PumpRounds();
   }
   return chosen;
 }

@@ -64,6 +64,11 @@ class CMenuUser {
   // The item of toolkit id `wxId` as that popup shows it (read with the
   // whole popup); empty path when the popup holds no such item.
   SShownItem ShowPopupId(wxWindow& window, wxPoint at, int wxId);
+  // The popup the keyboard's menu key (Shift+F10) opens with the focus in
+  // `window` (the pointer over its middle), read or its item chosen, as
+  // above: how a user opens a list's popup with nothing selected.
+  std::vector<SShownItem> ReadKeyPopup(wxWindow& window);
+  bool ChooseKeyPopupId(wxWindow& window, int wxId);
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
   // The item of the frame's bar with toolkit id `wxId`, chosen as
