@@ -138,6 +138,13 @@ CResponseList::CResponseList(wxWindow* parent, int id) : wxWindow(parent, id) {
   });
   m_dragTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnDragTimer(); });
   // Ctrl+H is the frame's key: with the focus here it means the selected response.
+  // The popup's commands answer the routing's questions here, or the toolkit,
+  // asking as the popup opens, would grey them or take another pane's rule.
+  for (unsigned id : {ID_INSERT, ID_DELETE, ID_CUT, ID_COPY, ID_PASTE, ID_PASTE_VALUES, ID_PASTE_CODES, ID_FREEZE,
+                      ID_FREEZE_SAME}) {
+    platform::ui::BindCommand(*this, id, [this, id] { OnCommand(id); });
+    platform::ui::BindUpdate(*this, id, [this, id](platform::ui::CCmdUI& ui) { ui.Enable(IsCommandEnabled(id)); });
+  }
   platform::ui::BindCommand(*this, ID_HISTORY, [this] { ShowHistory(); });
   platform::ui::BindUpdate(*this, ID_HISTORY, [this](platform::ui::CCmdUI& ui) { ui.Enable(HistoryRow() >= 0); });
 }

@@ -175,6 +175,12 @@ CResourceView::CResourceView(wxWindow* parent, SResourcesHost host)
     else event.Skip();
   });
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(ui::CommandId(event.GetId())); });
+  // The pane's own commands answer the routing's questions, or its popup
+  // would show them greyed: no one else handles them.
+  for (unsigned id : {32814u, 33099u, 33064u, 33066u, 33105u, 32916u, 32813u}) {
+    ui::BindCommand(*this, id, [this, id] { OnCommand(id); });
+    ui::BindUpdate(*this, id, [this, id](ui::CCmdUI& cmd) { cmd.Enable(IsCommandEnabled(id)); });
+  }
 }
 
 bool CResourceView::BeginDrag(const wxTreeItemId& item) {
@@ -574,7 +580,7 @@ void CResourceView::ShowContextMenu(const wxPoint& at) {
   if (!ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 211, 0)) return;
   for (wxMenuItem* item : menu.GetMenuItems())
     if (!item->IsSeparator()) item->Enable(IsCommandEnabled(ui::CommandId(item->GetId())));
-  PopupMenu(&menu, ScreenToClient(at));
+  ui::PopupAndRun(*this, menu, ScreenToClient(at));
 }
 
 void CResourceView::OpenResource() {

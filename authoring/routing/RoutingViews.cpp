@@ -183,6 +183,13 @@ CRightTopRoutingView::CRightTopRoutingView(wxWindow* parent, CRoutingHost& host)
   });
   Bind(wxEVT_CHAR_HOOK, &CRightTopRoutingView::OnCharHook, this);
   // Ctrl+H is the frame's key: with the focus in the list it means the selected routing.
+  // The popup's commands answer the routing's questions here, or the toolkit,
+  // asking as the popup opens, would grey them or take another pane's rule.
+  for (unsigned id : {kCmdInsert, kCmdDelete, kCmdCut, kCmdCopy, kCmdPaste, kCmdPasteValues, kCmdPasteCodes,
+                      kCmdFreeze, kCmdFreezeSame}) {
+    platform::ui::BindCommand(*this, id, [this, id] { OnCommand(id); });
+    platform::ui::BindUpdate(*this, id, [this, id](platform::ui::CCmdUI& ui) { ui.Enable(IsCommandEnabled(id)); });
+  }
   platform::ui::BindCommand(*this, kCmdHistory, [this] { OnCommand(kCmdHistory); });
   platform::ui::BindUpdate(*this, kCmdHistory,
                            [this](platform::ui::CCmdUI& ui) { ui.Enable(IsCommandEnabled(kCmdHistory)); });

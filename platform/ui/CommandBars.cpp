@@ -186,4 +186,16 @@ bool RebuildMenuEntries(wxMenu& menu, unsigned first, unsigned last, const std::
   return true;
 }
 
+void PopupAndRun(wxWindow& window, wxMenu& menu, const wxPoint& at) {
+  int chosen = wxID_NONE;
+  menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& event) { chosen = event.GetId(); });
+  window.PopupMenu(&menu, at);
+  if (chosen == wxID_NONE) return;
+  wxCommandEvent event(wxEVT_MENU, chosen);
+  event.SetEventObject(&window);
+  window.GetEventHandler()->ProcessEvent(event);
+}
+
+void PopupAndRun(wxWindow& window, wxMenu& menu) { PopupAndRun(window, menu, wxDefaultPosition); }
+
 }  // namespace platform::ui

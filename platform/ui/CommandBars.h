@@ -13,6 +13,7 @@ class wxAuiToolBar;
 class wxBitmapBundle;
 class wxMenu;
 class wxMenuBar;
+class wxPoint;
 class wxWindow;
 
 namespace platform::ui {
@@ -21,6 +22,13 @@ namespace platform::ui {
 wxMenuBar* BuildMenuBar(const strings::CCommandTable& table, unsigned id);
 // Popup `index` of menu `id` appended to `menu` (a context menu); false when missing.
 bool BuildPopupMenu(wxMenu& menu, const strings::CCommandTable& table, unsigned id, std::size_t index = 0);
+
+// Shows `menu` as `window`'s popup at `at` (client coordinates, the
+// pointer's place by default); the item chosen runs once the popup is down,
+// reaching `window` as the popup's choice does. A dialog it opens then gets
+// the keyboard, which the popup holds while it is up.
+void PopupAndRun(wxWindow& window, wxMenu& menu, const wxPoint& at);
+void PopupAndRun(wxWindow& window, wxMenu& menu);
 
 // The buttons of toolbar `id` added to `bar` with their icons; `control`
 // adds the tool of an id that is a control (a combo box) and returns true,

@@ -372,7 +372,7 @@ TEST(PropertyGrid, ThemeColourEditorOpensOnTheRowOfItsText) {
         EXPECT_EQ(user.Dialog().GetDlgItemText(1111), "Entrer script:");
         EXPECT_EQ(user.Dialog().GetDlgItemText(1106), "18,52,86");
         user.Dialog().SetDlgItemText(1106, "Couleur(1)");
-        user.Dialog().SendCommand(1);
+        ASSERT_TRUE(user.Click(1));  // OK
       },
       212);
   combo->SelectRow(13, true);

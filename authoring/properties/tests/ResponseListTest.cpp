@@ -26,6 +26,7 @@
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/HelperProcess.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -63,6 +64,13 @@ struct ListFixture {
     // The frame goes at the next idle time, after the questionnaire.
     list->LoadResponses(nullptr, -1);
     frame->Destroy();
+  }
+  // The list's popup, opened by a right click on `row`, its item chosen
+  // with the pointer: false when it is greyed.
+  bool FromPopup(int row, unsigned id) {
+    const wxRect cell = list->CellRect(row, 0);
+    return nuvtest::CMenuUser().ChoosePopupId(*list->Body(), wxPoint(cell.x + 4, cell.y + cell.height / 2),
+                                              ui::WxId(id));
   }
   // A click below the rows, and the focus in the list.
   bool FocusList() {
@@ -107,9 +115,9 @@ TEST(ResponseList, AReadOnlyListRefusesDeletionByKeyCommandAndHostButLikeCut) {
   ASSERT_TRUE(f.FocusList());
   f.list->SelectRow(1);
   f.Key(WXK_DELETE);
-  f.list->OnCommand(CResponseList::ID_DELETE);
+  EXPECT_FALSE(f.FromPopup(1, CResponseList::ID_DELETE)) << "greyed in the popup";
   f.list->DeleteSelected();  // the host's delete button
-  f.list->OnCommand(CResponseList::ID_CUT);
+  EXPECT_FALSE(f.FromPopup(1, CResponseList::ID_CUT)) << "greyed in the popup";
   EXPECT_EQ(f.Captions(), "Arabica,Robusta,Moka");
   EXPECT_EQ(f.changes, 0);
   struct Case {
@@ -312,18 +320,20 @@ TEST(ResponseList, APopupOffersTheCommandsOfTheListAndSendsThemToIt) {
   f.list->SelectRow(0);
   for (bool readOnly : {true, false}) {
     f.list->SetReadOnly(readOnly);
-    wxMenu menu;
-    f.list->BuildPopup(menu);
+    // The popup a right click on the selected row opens, as shown.
+    wxWindow& rows = *f.list->Body();
+    const wxRect cell = f.list->CellRect(0, 0);
+    const wxPoint at(cell.x + 4, cell.y + cell.height / 2);
+    nuvtest::CMenuUser user;
     std::vector<unsigned> ids;
-    for (const wxMenuItem* item : menu.GetMenuItems()) {
-      if (item->IsSeparator()) continue;
-      const unsigned id = ui::CommandId(item->GetId());
-      ids.push_back(id);
-      EXPECT_EQ(item->IsEnabled(), f.list->IsCommandEnabled(id)) << id;
+    for (const nuvtest::SShownItem& item : user.ReadPopup(rows, at)) {
+      if (item.submenu) continue;
+      ids.push_back(item.id);
+      EXPECT_EQ(item.enabled, f.list->IsCommandEnabled(item.id)) << item.id;
     }
     EXPECT_EQ(ids, (std::vector<unsigned>{32859, 32797, 57635, 57634, 57637, 33081, 32990, 32989, 33133, 32929}));
-    wxCommandEvent pick(wxEVT_MENU, ui::WxId(CResponseList::ID_FREEZE_SAME));
-    menu.ProcessEvent(pick);
+    // Read-only, the item is greyed and cannot be chosen.
+    EXPECT_EQ(user.ChoosePopupId(rows, at, ui::WxId(CResponseList::ID_FREEZE_SAME)), !readOnly);
     EXPECT_EQ(f.list->Rows().Copy(0).GetEntryCode(), readOnly ? "" : "1");
   }
 }
@@ -331,7 +341,8 @@ TEST(ResponseList, APopupOffersTheCommandsOfTheListAndSendsThemToIt) {
 TEST(ResponseList, FreezingWritesTheShownCodesAndPasteTextAppendsLines) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   ListFixture f;
-  f.list->OnCommand(CResponseList::ID_FREEZE);
+  f.list->SelectRow(0);
+  ASSERT_TRUE(f.FromPopup(0, CResponseList::ID_FREEZE));
   EXPECT_EQ(f.list->Rows().Copy(2).GetEntryCode(), "3");
   EXPECT_EQ(f.changes, 1);
   ASSERT_TRUE(ui::SetClipboardData({{ui::CF_UNICODETEXT, {'x', '\r', '\n', 'y', '\n'}}}));

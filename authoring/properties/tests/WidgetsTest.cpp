@@ -171,7 +171,7 @@ TEST(MaximizedEdit, TheModalEditorNotifiesTheTargetsParentAfterAChange) {
           EXPECT_FALSE(user.Dialog().GetDlgItem(CMaximizedEditDlg::IDC_MULTI)->IsShown());
           if (type) user.Type("!");
           user.Key(WXK_RETURN);  // single line: Enter ends, adds no line
-          if (user.Dialog().IsOpen()) user.Dialog().SendCommand(CMaximizedEditDlg::IDC_CLOSE);
+          if (user.Dialog().IsOpen()) EXPECT_TRUE(user.Click(CMaximizedEditDlg::IDC_CLOSE));
         },
         CMaximizedEditDlg::IDD);
     CMaximizedEditDlg dialog(target, false, nullptr, false, 1234);
@@ -213,8 +213,8 @@ TEST(EnterText, TheNumberTestRunsBeforeTheCallersCheck) {
           ASSERT_TRUE(user.Ready());
           EXPECT_EQ(user.Dialog().GetDlgItemText(CEnterTextDlg::IDC_CAPTION), "Entrer script:");
           user.Dialog().SetDlgItemText(CEnterTextDlg::IDC_TEXT, c.text);
-          user.Dialog().SendCommand(IDOK);
-          if (user.Dialog().IsOpen()) user.Dialog().SendCommand(IDCANCEL);
+          ASSERT_TRUE(user.Click(IDOK));
+          if (user.Dialog().IsOpen()) EXPECT_TRUE(user.Click(IDCANCEL));
         },
         CEnterTextDlg::IDD);
     CEnterTextDlg dialog;

@@ -48,6 +48,7 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 using duvodi::routing::CRightBottomRoutingView;
@@ -57,18 +58,7 @@ using QuestionCombo = duvodi::routing::CComboQuestionnaire;
 namespace routingmode {
 
 inline void PressFrameKey(duvodi::CMainFrame& frame, const wxString& text) {
-  wxAcceleratorEntry entry;
-  ASSERT_TRUE(entry.FromString(text)) << text;
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = entry.GetKeyCode();
-  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
-  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
-  key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
-  const int command = frame.GetAcceleratorTable()->GetCommand(key);
-  ASSERT_NE(command, -1) << text;
-  wxCommandEvent chosen(wxEVT_MENU, command);
-  chosen.SetEventObject(&frame);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::PressFrameKeys(frame, std::string(wxString(text).utf8_str()));
 }
 
 // A key as the focused control's top window sees it first (char hook).

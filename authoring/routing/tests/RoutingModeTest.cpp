@@ -157,19 +157,34 @@ TEST_F(RoutingModeTest, TheContextMenuRunsInsertDeleteAndTheClipboard) {
   // right after another owner left can wait for ever under Xvfb.
   SelectRow(*list, 0);
   ASSERT_TRUE(list->CopySelection());
+  // The popup a right click on the selected row opens (the keyboard's menu
+  // key when none is selected), read as shown, then `id` chosen in it with
+  // the pointer: a greyed item cannot be chosen.
   const auto pick = [&](unsigned id) {
-    wxMenu menu;
-    list->BuildPopup(menu);
+    wxListCtrl& rows = *list->GetList();
+    if (!frame->IsShown()) frame->Show();
+    frame->Raise();
+    nuvtest::PumpUntil([&] { return rows.IsShownOnScreen(); });
+    const long row = rows.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    wxRect rect;
+    if (row >= 0) rows.EnsureVisible(row);
+    nuvtest::PumpRounds(3);
+    const bool onRow = row >= 0 && rows.GetItemRect(row, rect);
+    const wxPoint at(rect.x + 20, rect.y + rect.height / 2);
+    nuvtest::CMenuUser user;
     std::vector<unsigned> ids;
     std::vector<unsigned> enabled;
-    for (const wxMenuItem* item : menu.GetMenuItems()) {
-      if (item->IsSeparator()) continue;
-      ids.push_back(platform::ui::CommandId(item->GetId()));
-      if (item->IsEnabled()) enabled.push_back(ids.back());
+    for (const nuvtest::SShownItem& item : onRow ? user.ReadPopup(rows, at) : user.ReadKeyPopup(rows)) {
+      if (item.submenu) continue;
+      ids.push_back(item.id);
+      if (item.enabled) enabled.push_back(item.id);
     }
     EXPECT_EQ(ids, (std::vector<unsigned>{32859, 32797, 57635, 57634, 57637, 33081, 32990, 32989, 33133, 32929}));
-    wxCommandEvent chosen(wxEVT_MENU, platform::ui::WxId(id));
-    menu.ProcessEvent(chosen);
+    const bool live = std::find(enabled.begin(), enabled.end(), id) != enabled.end();
+    const bool chosen = onRow ? user.ChoosePopupId(rows, at, platform::ui::WxId(id))
+                              : user.ChooseKeyPopupId(rows, platform::ui::WxId(id));
+    EXPECT_EQ(chosen, live) << id;
+    nuvtest::PumpRounds(5);
     return enabled;
   };
   for (long i = 0; i < list->GetList()->GetItemCount(); ++i)
@@ -193,7 +208,7 @@ TEST_F(RoutingModeTest, TheContextMenuRunsInsertDeleteAndTheClipboard) {
   pick(57635);
   EXPECT_TRUE(q->GetFiltre(cut).IsDeleted());
   EXPECT_EQ(UndoSize(), undo + 4);
-  // A disabled item does nothing even when its event comes.
+  // A greyed item cannot be chosen and changes nothing.
   for (long i = 0; i < list->GetList()->GetItemCount(); ++i)
     list->GetList()->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   count = q->GetNbreFiltre();
@@ -315,14 +330,7 @@ TEST_F(RoutingModeTest, ATestRunWithABrokenRoutingShowsTheCheckAndDoesNotStart) 
   MakeRoutingsSound();
   const int broken = InsertShown();
   SelectTreeQuestion(0);
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(platform::ui::WxId(32811), &menu);
-  ASSERT_NE(item, nullptr);
-  const auto runTest = [&] {
-    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-    chosen.SetEventObject(menu);
-    frame->ProcessWindowEvent(chosen);
-  };
+  const auto runTest = [&] { duvodi::testing::ChooseFromBar(*frame, 32811); };
   // Only the check's message: neither the screens question nor the window comes.
   nuvtest::Prompter().AnswerMessage(IDOK, "Le type d'action du filtre n'est pas défini");
   runTest();

@@ -172,6 +172,17 @@ TEST_F(RoutingScriptEditorTest, AConditionTypedCheckedCompletedAndStoredReadsThe
 }
 
 TEST_F(RoutingScriptEditorTest, TwoEditorsOpenAtOnceKeepTheOpenMarkUntilTheLastCloses) {
+  // A button of one editor clicked, that editor brought to the top first.
+  const auto press = [](ui::CDialog& editor, int id) {
+    editor.GetSafeHwnd()->Raise();
+    nuvtest::PumpRounds(5);
+    wxWindow& button = *editor.GetDlgItem(id);
+    wxUIActionSimulator hand;
+    hand.MouseMove(button.ClientToScreen(wxPoint(button.GetSize().x / 2, button.GetSize().y / 2)));
+    nuvtest::PumpRounds(5);
+    hand.MouseClick();
+    nuvtest::PumpRounds(5);
+  };
   for (int setting : {0, 1, 2}) {  // 1 and 2 both open the mirror dialog
     CIniFile().SetScriptingDialog(setting);
     int r = -1;
@@ -193,15 +204,15 @@ TEST_F(RoutingScriptEditorTest, TwoEditorsOpenAtOnceKeepTheOpenMarkUntilTheLastC
       ui::CDialog* third = OpenScriptEditor();
       ASSERT_NE(third, second);
       EXPECT_EQ(third->GetSafeHwnd()->GetSize(), at.GetSize());
-      third->SendCommand(IDOK);  // an empty script: stored as it is
+      press(*third, IDOK);  // an empty script: stored as it is
       nuvtest::PumpRounds(5);
       EXPECT_EQ(OpenScriptEditor(), second) << "the third was the one closed";
       EXPECT_EQ(duvodi::scripts::CScriptMirrorDlg::RememberedPosition().GetSize(), at.GetSize());
     }
-    first->SendCommand(IDCANCEL);
+    press(*first, IDCANCEL);
     nuvtest::PumpRounds(5);
     EXPECT_EQ(OpenScriptEditor(), second) << setting;
-    second->SendCommand(IDCANCEL);
+    press(*second, IDCANCEL);
     nuvtest::PumpRounds(5);
     EXPECT_EQ(OpenScriptEditor(), nullptr) << setting;
     EXPECT_EQ(q->GetFiltre(r).GetCondition(), "") << "Annuler stores nothing";

@@ -918,7 +918,7 @@ void CScreenView::OnRightDown(wxMouseEvent& event) {
   // The selection stays as it is.
   wxMenu menu;
   BuildContextMenu(menu);
-  PopupMenu(&menu, event.GetPosition());
+  platform::ui::PopupAndRun(*this, menu, event.GetPosition());
 }
 
 void CScreenView::ChangeElements(const std::vector<int>& indices,

@@ -452,7 +452,7 @@ void CScreenListView::BuildContextMenu(wxMenu& menu) const {
 void CScreenListView::OnRightClick(wxTreeEvent& event) {
   wxMenu menu;
   BuildContextMenu(menu);
-  m_tree->PopupMenu(&menu, event.GetPoint());
+  ui::PopupAndRun(*m_tree, menu, event.GetPoint());
 }
 
 void CScreenListView::OnSelectionChanged(wxTreeEvent& event) {

@@ -1500,7 +1500,7 @@ void CLeftView::PlaceQuestionList(wxTreeItemId target, const std::vector<int>& l
 void CLeftView::ShowContextMenu(const wxPoint& screen) {
   wxMenu menu;
   BuildContextMenu(menu);
-  PopupMenu(&menu, ScreenToClient(screen));
+  platform::ui::PopupAndRun(*this, menu, ScreenToClient(screen));
 }
 
 // Menu 194's first popup.

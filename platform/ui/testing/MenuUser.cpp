@@ -11,6 +11,8 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/treectrl.h>
+#include <wx/accel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -181,6 +183,20 @@ bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at,
   return false;
 }
 
+// The chain of menus from `menu` down to the item of id `wxId`, each
+// submenu's entry before its items.
+bool ChainTo(wxMenu& menu, int wxId, std::vector<wxMenuItem*>& chain) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    chain.push_back(item);
+    if (!item->IsSubMenu() && item->GetId() == wxId) return true;
+    if (item->IsSubMenu() && ChainTo(*item->GetSubMenu(), wxId, chain)) return true;
+    chain.pop_back();
+  }
+  return false;
+}
+
+
 // Notes each menu the toolkit maps, for the popups a program makes itself.
 class COpenedMenus : public wxEventFilter {
  public:
@@ -193,18 +209,22 @@ class COpenedMenus : public wxEventFilter {
     if (event.GetEventType() == wxEVT_MENU_OPEN && menu && !first) first = menu;
     // A popup the toolkit could not keep up is gone with its menu.
     if (event.GetEventType() == wxEVT_MENU_CLOSE && menu == first) first = nullptr;
-    if (event.GetEventType() == wxEVT_RIGHT_DOWN) pressTaken = true;
+    if (event.GetEventType() == (left ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN)) pressTaken = true;
     return Event_Skip;
   }
   wxMenu* first = nullptr;
+  // Whether the popup comes from the left button (a tool's drop-down).
+  bool left = false;
   // The right press reached a window (its handlers have run once the
   // dispatch that brought it returned).
   bool pressTaken = false;
 };
 
-// Right-clicks `at` and runs `work` on the popup inside the popup's own
-// loop, then closes whatever is still open. False when no popup came.
-bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>& work) {
+// Right-clicks `at` (or presses the left button there, for a tool's
+// drop-down) and runs `work` on the popup inside the popup's own loop, then
+// closes whatever is still open. False when no popup came.
+bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>& work,
+               wxMouseButton button = wxMOUSE_BTN_RIGHT) {
   if (!Gtk().Ok()) return false;
   auto grabbing = Toolkit<void* (*)()>("gtk_grab_get_current");
   // The toolkit sometimes fails to take the pointer for a popup on the test
@@ -213,6 +233,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
   // user would right-click again.
   for (int attempt = 0; attempt < 4; ++attempt) {
     COpenedMenus opened;
+    opened.left = button == wxMOUSE_BTN_LEFT;
     bool done = false, pressed = false, deaf = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -222,7 +243,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       wxMenu& menu = *opened.first;
       // The button is let go once the popup is up, as a hand would.
       if (pressed) {
-        wxUIActionSimulator().MouseUp(wxMOUSE_BTN_RIGHT);
+        wxUIActionSimulator().MouseUp(button);
         pressed = false;
         Serve({}, 50);
       }
@@ -232,13 +253,32 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     });
     timer.Start(50);
     wxUIActionSimulator user;
+    if (button == wxMOUSE_BTN_NONE) {
+      // The keyboard's menu key (Shift+F10) with the focus in the window, the
+      // pointer over it (the test display gives keys to the window under it).
+      user.MouseMove(window.ClientToScreen(at));
+      Serve({}, 30);
+      auto inside = [&] {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+          if (w == &window) return true;
+        return false;
+      };
+      if (!inside()) window.SetFocus();
+      Serve(inside, 2000);
+      user.Char(WXK_F10, wxMOD_SHIFT);
+      const bool came = Serve([&] { return done; }, 3000);
+      timer.Stop();
+      Serve({}, 100);
+      if (came && !deaf) return true;
+      continue;
+    }
     const wxPoint screen = window.ClientToScreen(at);
     user.MouseMove(screen.x - 1, screen.y);
     Serve({}, 30);
     user.MouseMove(screen);
     Serve({}, 30);
     pressed = true;
-    user.MouseDown(wxMOUSE_BTN_RIGHT);
+    user.MouseDown(button);
     // Served as the program's own loop serves it, not from inside a yield:
     // a window's update that waits for the clipboard yields itself.
     bool came = Serve([&] { return done || opened.pressTaken; }, 3000) && done;
@@ -247,10 +287,10 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     // popup's own loop would otherwise wait for a user forever.
     if (!came && pressed) {
       pressed = false;
-      user.MouseUp(wxMOUSE_BTN_RIGHT);
+      user.MouseUp(button);
       came = Serve([&] { return done; }, 3000);
     }
-    if (pressed) user.MouseUp(wxMOUSE_BTN_RIGHT);
+    if (pressed) user.MouseUp(button);
     timer.Stop();
     Serve({}, 100);
     if (came && !deaf) return true;
@@ -457,6 +497,37 @@ bool CMenuUser::ClickToolId(wxAuiToolBar& bar, int wxId) {
   return false;
 }
 
+bool CMenuUser::ChooseToolDropDownId(wxAuiToolBar& bar, int toolWxId, int wxId) {
+  PumpRounds();
+  bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+  PumpRounds();
+  wxAuiToolBarItem* tool = bar.FindTool(toolWxId);
+  if (!tool || !tool->HasDropDown() || (tool->GetState() & wxAUI_BUTTON_STATE_DISABLED)) return false;
+  const wxRect rect = bar.GetToolRect(toolWxId);
+  // The arrow is the tool's right end.
+  const wxPoint arrow(rect.GetRight() - 3, rect.y + rect.height / 2);
+  bool chosen = false;
+  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+    bool missing = false;
+    WithPopup(
+        bar, arrow,
+        [&](wxMenu& menu) {
+          std::vector<wxMenuItem*> chain;
+          if (!ChainTo(menu, wxId, chain)) {
+            missing = true;
+            return;
+          }
+          std::vector<std::string> parts;
+          for (wxMenuItem* item : chain) parts.push_back(Label(*item));
+          chosen = Choose(menu, parts, 0, {});
+        },
+        wxMOUSE_BTN_LEFT);
+    PumpRounds();
+    if (missing) return false;
+  }
+  return chosen;
+}
+
 std::vector<SShownItem> CMenuUser::ReadToolBar(wxToolBar& bar, const std::string& prefix) {
   std::vector<SShownItem> items;
   LetUpdatesRun(bar);
@@ -593,22 +664,6 @@ std::string MenuPath(wxFrame& frame, int wxId) {
   return path;
 }
 
-namespace {
-
-// The chain of menus from `menu` down to the item of id `wxId`, each
-// submenu's entry before its items.
-bool ChainTo(wxMenu& menu, int wxId, std::vector<wxMenuItem*>& chain) {
-  for (wxMenuItem* item : menu.GetMenuItems()) {
-    if (item->IsSeparator()) continue;
-    chain.push_back(item);
-    if (!item->IsSubMenu() && item->GetId() == wxId) return true;
-    if (item->IsSubMenu() && ChainTo(*item->GetSubMenu(), wxId, chain)) return true;
-    chain.pop_back();
-  }
-  return false;
-}
-
-}  // namespace
 
 SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId) {
   SShownItem shown;
@@ -660,6 +715,73 @@ bool CMenuUser::ChooseMenuId(wxFrame& frame, int wxId, const std::function<void(
   PumpRounds();
   const std::string path = MenuPath(frame, wxId);
   return !path.empty() && ChooseMenuItem(frame, path, hovered);
+}
+
+std::vector<SShownItem> CMenuUser::ReadKeyPopup(wxWindow& window) {
+  std::vector<SShownItem> items;
+  const wxSize size = window.GetClientSize();
+  WithPopup(window, wxPoint(size.x / 2, size.y / 2), [&](wxMenu& menu) { Read(menu, "", items); }, wxMOUSE_BTN_NONE);
+  return items;
+}
+
+bool CMenuUser::ChooseKeyPopupId(wxWindow& window, int wxId) {
+  const wxSize size = window.GetClientSize();
+  bool chosen = false, refused = false;
+  for (int attempt = 0; attempt < 3 && !chosen && !refused; ++attempt) {
+    WithPopup(
+        window, wxPoint(size.x / 2, size.y / 2),
+        [&](wxMenu& menu) {
+          std::vector<wxMenuItem*> chain;
+          if (!ChainTo(menu, wxId, chain) || (chain.size() == 1 && !Gtk().sensitive(chain.back()->GetMenuItem()))) {
+            refused = true;
+            return;
+          }
+          std::vector<std::string> parts;
+          for (wxMenuItem* item : chain) parts.push_back(Label(*item));
+          chosen = Choose(menu, parts, 0, {});
+        },
+        wxMOUSE_BTN_NONE);
+    PumpRounds();
+  }
+  return chosen;
+}
+
+bool PressKeys(wxWindow& window, const std::string& accelerator) {
+  wxAcceleratorEntry entry;
+  if (!entry.FromString(wxString::FromUTF8(accelerator))) return false;
+  int modifiers = 0;
+  if (entry.GetFlags() & wxACCEL_CTRL) modifiers |= wxMOD_CONTROL;
+  if (entry.GetFlags() & wxACCEL_SHIFT) modifiers |= wxMOD_SHIFT;
+  if (entry.GetFlags() & wxACCEL_ALT) modifiers |= wxMOD_ALT;
+  int key = entry.GetKeyCode();
+  // A letter is its key: the shift is a modifier of its own.
+  if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
+  wxWindow* top = wxGetTopLevelParent(&window);
+  if (top && !top->IsShown()) top->Show();
+  if (top) top->Raise();
+  PumpUntil([&] { return window.IsShownOnScreen(); });
+  wxUIActionSimulator user;
+  const wxSize size = window.GetClientSize();
+  user.MouseMove(window.ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+  PumpRounds(5);
+  auto inside = [&] {
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+      if (w == &window) return true;
+    return false;
+  };
+  if (!inside()) window.SetFocus();
+  if (!PumpUntil(inside, 3000)) return false;
+  user.Char(key, modifiers);
+  PumpRounds();
+  return true;
+}
+
+wxPoint ItemPoint(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  tree.EnsureVisible(item);
+  PumpRounds(3);
+  wxRect rect;
+  tree.GetBoundingRect(item, rect, true);
+  return {rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2};
 }
 
 std::vector<std::string> Differences(const std::vector<SShownItem>& shown, const ShownTable& expected) {

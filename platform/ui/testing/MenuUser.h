@@ -15,6 +15,8 @@
 class wxAuiToolBar;
 class wxFrame;
 class wxToolBar;
+class wxTreeCtrl;
+class wxTreeItemId;
 class wxWindow;
 
 namespace nuvtest {
@@ -68,6 +70,11 @@ class CMenuUser {
   std::vector<SShownItem> ReadDropDown(wxToolBar& bar, int wxId);
   bool ChooseDropDownItem(wxToolBar& bar, int wxId, const std::string& path,
                           const std::function<void()>& hovered = {});
+  // The popup the keyboard's menu key (Shift+F10) opens with the focus in
+  // `window` (the pointer over its middle), read or its item chosen, as
+  // above: how a user opens a list's popup with nothing selected.
+  std::vector<SShownItem> ReadKeyPopup(wxWindow& window);
+  bool ChooseKeyPopupId(wxWindow& window, int wxId);
   // The same from the frame's bar, the path starting with the menu's title.
   bool ChooseMenuItem(wxFrame& frame, const std::string& path, const std::function<void()>& hovered = {});
   // The item of the frame's bar with toolkit id `wxId`, chosen as
@@ -96,7 +103,22 @@ class CMenuUser {
   bool ClickTool(wxAuiToolBar& bar, const std::string& name);
   // The tool of toolkit id `wxId` clicked so.
   bool ClickToolId(wxAuiToolBar& bar, int wxId);
+  // The drop-down arrow of the tool of toolkit id `toolWxId` pressed, and
+  // the item of toolkit id `wxId` chosen in the menu it opens. False when the
+  // tool has no drop-down or is greyed, or the menu holds no such item.
+  bool ChooseToolDropDownId(wxAuiToolBar& bar, int toolWxId, int wxId);
 };
+
+// Presses the keys of `accelerator` ("Ctrl+Z", "F12", "Ctrl+Shift+V") as
+// the keyboard does, with the focus in `window`: its top-level window shown
+// and brought up, the pointer over `window` (the test display gives keys to
+// the window under the pointer). False when the focus does not go there or
+// the text names no key.
+bool PressKeys(wxWindow& window, const std::string& accelerator);
+
+// The middle of a tree's item, in the tree's client coordinates, the item
+// first scrolled into view: where a user right-clicks it.
+wxPoint ItemPoint(wxTreeCtrl& tree, const wxTreeItemId& item);
 
 // The path from the frame's bar to its item of toolkit id `wxId`, as
 // ChooseMenuItem takes it ("Fichier > Importer > Base Access"); empty when

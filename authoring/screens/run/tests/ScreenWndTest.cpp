@@ -44,6 +44,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -430,9 +431,12 @@ TEST_F(EveryKind, TheContextMenusCommandClearsTheControlItWasOpenedOn) {
     const int r1 = indexOf.at(2);
     Click(w, Control(w, r1));
     ASSERT_FALSE(w.Answers().Get(nuvtest::SurveyIds::kSingle).empty());
-    w.m_menuTarget = Control(w, r1);
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(CScreenWnd::kClearAnswers));
-    w.GetDialog()->GetEventHandler()->ProcessEvent(chosen);
+    // Chosen from the menu a right click on the control opens.
+    wxWindow& control = *Control(w, r1);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(control, wxPoint(control.GetSize().x / 2, control.GetSize().y / 2),
+                                                   ui::WxId(CScreenWnd::kClearAnswers)));
+    nuvtest::PumpRounds(5);
+    EXPECT_EQ(w.m_menuTarget, &control);
     EXPECT_TRUE(w.Answers().Get(nuvtest::SurveyIds::kSingle).empty());
     EXPECT_FALSE(static_cast<duvodi::CControlResponse*>(Control(w, r1))->IsTicked());
   });

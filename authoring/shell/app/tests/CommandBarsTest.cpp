@@ -33,6 +33,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using duvodi::testing::CAppScope;
@@ -43,41 +44,12 @@ namespace {
 
 using States = std::map<unsigned, bool>;
 
-void Collect(wxMenu& menu, States& states) {
-  for (wxMenuItem* item : menu.GetMenuItems()) {
-    if (item->IsSeparator()) continue;
-    if (item->IsSubMenu()) {
-      Collect(*item->GetSubMenu(), states);
-      continue;
-    }
-    // The recent files are the file history's, outside the table.
-    const unsigned id = ui::CommandId(item->GetId());
-    if (id >= ui::ID_FILE_MRU_FILE1 && id <= ui::ID_FILE_MRU_FILE16) continue;
-    states[id] = item->IsEnabled();
-  }
-}
-
-// Every menu of the bar as the toolkit opens it.
-States OpenMenuBar(wxMenuBar& bar) {
+// Items as the toolkit shows them (menus opened with the pointer, tools as
+// drawn), by command; submenus' own entries left out.
+States Shown(const std::vector<nuvtest::SShownItem>& items) {
   States states;
-  for (size_t i = 0; i < bar.GetMenuCount(); ++i) {
-    bar.GetMenu(i)->UpdateUI();
-    Collect(*bar.GetMenu(i), states);
-  }
-  return states;
-}
-
-// The Standard bar's buttons as its idle update asks for them.
-States AskToolBar(wxAuiToolBar& bar) {
-  States states;
-  for (size_t i = 0; i < bar.GetToolCount(); ++i) {
-    wxAuiToolBarItem* tool = bar.FindToolByIndex(static_cast<int>(i));
-    if (!tool || tool->GetKind() == wxITEM_SEPARATOR) continue;
-    wxUpdateUIEvent event(tool->GetId());
-    event.SetEventObject(&bar);
-    bar.GetEventHandler()->ProcessEvent(event);
-    states[ui::CommandId(tool->GetId())] = !event.GetSetEnabled() || event.GetEnabled();
-  }
+  for (const nuvtest::SShownItem& item : items)
+    if (!item.submenu) states[item.id] = item.enabled;
   return states;
 }
 
@@ -244,11 +216,14 @@ TEST_F(CommandBarsTest, MenusPopupAndStandardBarFollowTheFocusAndEachChoiceRunsO
   duvodi::CMultiTree& tree = *view->GetTree();
   tree.SelectOnly(duvodi::FindTreeItemByData(tree, 1));
   const unsigned format = ui::RegisterClipboardFormat("NuvraQuestion");
+  nuvtest::CMenuUser user;
+  // The tree's popup opens by a right click on the selected question.
+  auto onSelected = [&] { return nuvtest::ItemPoint(tree, duvodi::FindTreeItemByData(tree, 1)); };
 
   // The question copied first makes paste a choice (its greyed state with
   // other data is the tree tests').
   for (bool pasteable : {true}) {
-    ASSERT_TRUE(ui::SendCommand(*view, ui::ID_EDIT_COPY));
+    ASSERT_TRUE(user.ChoosePopupId(tree, onSelected(), ui::WxId(ui::ID_EDIT_COPY)));
     ASSERT_EQ(ui::IsClipboardFormatAvailable(format), pasteable);
     for (Focus focus : {Focus::Tree, Focus::ShortcutBox, Focus::RightPane, Focus::Nothing}) {
       wxWindow* target = focus == Focus::Tree ? static_cast<wxWindow*>(&tree)
@@ -262,17 +237,11 @@ TEST_F(CommandBarsTest, MenusPopupAndStandardBarFollowTheFocusAndEachChoiceRunsO
         ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == target || target->IsDescendant(wxWindow::FindFocus()); }))
             << "the display gave no focus to the " << Name(focus);
       }
-      ExpectRules(OpenMenuBar(*frame.GetMenuBar()), kMenuRules, focus, pasteable, "menu 140");
-      ExpectRules(AskToolBar(*frame.GetStandardBar()), kToolRules, focus, pasteable, "Standard bar");
-      wxMenu popup;
-      view->BuildContextMenu(popup);
-      popup.SetInvokingWindow(view);
-      popup.UpdateUI(view->GetEventHandler());
-      States states;
-      Collect(popup, states);
-      popup.SetInvokingWindow(nullptr);
-      ExpectRules(states, kPopupRules, focus, pasteable, "popup 194");
+      ExpectRules(Shown(user.ReadMenuBar(frame)), kMenuRules, focus, pasteable, "menu 140");
+      ExpectRules(Shown(user.ReadToolBar(*frame.GetStandardBar(), "")), kToolRules, focus, pasteable, "Standard bar");
     }
+    // The popup is opened on the tree, which the right click gives the focus.
+    ExpectRules(Shown(user.ReadPopup(tree, onSelected())), kPopupRules, Focus::Tree, pasteable, "popup 194");
   }
 
   // Choosing: a popup item and a menu item each push one undo record, and
@@ -282,31 +251,23 @@ TEST_F(CommandBarsTest, MenusPopupAndStandardBarFollowTheFocusAndEachChoiceRunsO
   ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &tree; }));
   const int before = document.UndoList().GetSize();
   const bool visible = document.GetMainQuestionnaire()->GetQuestion(1).m_visible;
-  wxCommandEvent flag(wxEVT_MENU, ui::WxId(duvodi::CLeftView::ID_FLAG_VISIBLE));
-  wxMenu popup;
-  view->BuildContextMenu(popup);
-  flag.SetEventObject(&popup);
-  popup.SetInvokingWindow(view);
-  EXPECT_TRUE(view->GetEventHandler()->ProcessEvent(flag));
-  popup.SetInvokingWindow(nullptr);
+  EXPECT_TRUE(user.ChoosePopupId(tree, onSelected(), ui::WxId(duvodi::CLeftView::ID_FLAG_VISIBLE)));
   EXPECT_EQ(document.UndoList().GetSize(), before + 1);
   EXPECT_NE(document.GetMainQuestionnaire()->GetQuestion(1).m_visible, visible);
 
-  wxCommandEvent freeze(wxEVT_MENU, ui::WxId(duvodi::CLeftView::ID_FREEZE_CODES));
-  freeze.SetEventObject(edit);
-  EXPECT_TRUE(frame.ProcessWindowEvent(freeze));  // the main menu reaches the focused pane
+  // The main menu reaches the focused pane: Edition › Coller pastes the
+  // copied question into the tree.
+  tree.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &tree; }));
+  EXPECT_TRUE(user.ChooseMenuId(frame, ui::WxId(ui::ID_EDIT_PASTE)));
   EXPECT_EQ(document.UndoList().GetSize(), before + 2);
 
-  // The Standard bar's Annuler, clicked as the bar reports it, undoes one.
+  // The Standard bar's Annuler, clicked with the pointer, undoes one.
   const int beforeTool = document.UndoList().GetPosition();
-  wxCommandEvent tool(wxEVT_TOOL, ui::WxId(ui::ID_EDIT_UNDO));
-  tool.SetEventObject(frame.GetStandardBar());
-  frame.GetStandardBar()->GetEventHandler()->ProcessEvent(tool);
+  EXPECT_TRUE(user.ClickToolId(*frame.GetStandardBar(), ui::WxId(ui::ID_EDIT_UNDO)));
   EXPECT_EQ(document.UndoList().GetPosition(), beforeTool - 1);
 
-  // The keys of table 128 as the frame's table maps them (a key sent through
-  // the shared test display could land in another test's window), then
-  // Ctrl+Z chosen that way undoes one.
+  // The keys of table 128 as the frame's table maps them.
   const std::pair<wxString, unsigned> keys[] = {
       {"Ctrl+Z", ui::ID_EDIT_UNDO}, {"Alt+Back", ui::ID_EDIT_UNDO}, {"Ctrl+Y", ui::ID_EDIT_REDO},
       {"Ctrl+Insert", ui::ID_EDIT_COPY}, {"Shift+Insert", ui::ID_EDIT_PASTE}, {"Shift+Delete", ui::ID_EDIT_CUT},
@@ -322,12 +283,8 @@ TEST_F(CommandBarsTest, MenusPopupAndStandardBarFollowTheFocusAndEachChoiceRunsO
     key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
     EXPECT_EQ(ui::CommandId(frame.GetAcceleratorTable()->GetCommand(key)), id) << text;
   }
+  // Ctrl+Z pressed on the keyboard in the tree undoes one.
   const int position = document.UndoList().GetPosition();
-  wxKeyEvent ctrlZ(wxEVT_KEY_DOWN);
-  ctrlZ.m_keyCode = 'Z';
-  ctrlZ.m_controlDown = true;
-  wxCommandEvent chosen(wxEVT_MENU, frame.GetAcceleratorTable()->GetCommand(ctrlZ));
-  chosen.SetEventObject(&frame);
-  EXPECT_TRUE(frame.ProcessWindowEvent(chosen));
+  ASSERT_TRUE(nuvtest::PressKeys(tree, "Ctrl+Z"));
   EXPECT_EQ(document.UndoList().GetPosition(), position - 1);
 }

@@ -12,6 +12,7 @@
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "samples/SampleFixture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 using duvodi::CErrorMessageDlg;
@@ -30,9 +31,7 @@ class EditionDialogsCommandTest : public QuestionPageTest {
     return q ? std::move(q) : duvodi::MakeSampleQuestionnaire();
   }
   void Choose(unsigned id) {
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(id));
-    chosen.SetEventObject(frame);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, id);
     nuvtest::PumpRounds(5);
   }
   // A click on the cell, the text typed (typing opens the editor), Enter.

@@ -30,6 +30,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/ReportingPrompter.h"
 
 namespace {
@@ -42,11 +44,13 @@ void Say(const std::string& line) {
   std::fflush(stdout);
 }
 
+// Quit is chosen from Fichier with the pointer, as a user does.
 void Leave(duvodi::CMainFrame& frame) {
-  if (g_way == "quit" || g_way == "recover")
-    platform::ui::SendCommand(frame, platform::ui::ID_APP_EXIT);
-  else
+  if (g_way == "quit" || g_way == "recover") {
+    if (!nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(platform::ui::ID_APP_EXIT))) Say("no quit item");
+  } else {
     frame.Close();  // as the window manager's close box does
+  }
 }
 
 class CExitApp : public duvodi::CDesignApp {
@@ -90,12 +94,11 @@ class CExitApp : public duvodi::CDesignApp {
       if (g_answer == "yes")
         g_prompter->AnswerDialog(
             [](platform::ui::CModalWindow& window) {
-              auto* dialog = dynamic_cast<platform::ui::CDialog*>(&window);
-              wxWindow* ok = dialog ? dialog->GetDlgItem(IDOK) : nullptr;
-              if (!ok) return window.End(IDCANCEL);
-              wxCommandEvent click(wxEVT_BUTTON, ok->GetId());
-              click.SetEventObject(ok);
-              ok->GetEventHandler()->ProcessEvent(click);
+              nuvtest::CDialogUser user(window);
+              if (!user.Ready() || !user.Click(IDOK) || !user.WaitClosed()) {
+                Say("note not taken");
+                if (user.Dialog().IsOpen()) window.End(IDCANCEL);
+              }
             },
             duvodi::CRevisionDlg::IDD);
     }

@@ -15,6 +15,7 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -45,12 +46,7 @@ TEST(FastTestCommand, TheMenuCommandWalksTheWorkingCopyInTheFastEntryForm) {
         EXPECT_TRUE(user.WaitClosed());
       },
       duvodi::CFastEntryDlg::IDD);
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32847), &menu);
-  ASSERT_NE(item, nullptr);
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame->ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(*frame, 32847);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_GT(rows, 2);
   EXPECT_EQ(rows, slots);

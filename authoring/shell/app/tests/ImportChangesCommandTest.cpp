@@ -6,6 +6,7 @@
 #include "authoring/properties/ImportChangesValidationDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "samples/SampleFixture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 
@@ -82,9 +83,7 @@ TEST_F(ImportChangesCommandTest, TheSectionComesFromTheOtherFileAndOneUndoTakesI
       },
       duvodi::CImportChangesValidationDlg::IDD);
   duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
-  wxCommandEvent chosen(wxEVT_MENU, ui::WxId(kIdImportChanges));
-  chosen.SetEventObject(&tree);
-  tree.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromTreePopup(tree, kIdImportChanges);
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(model.GetNbreQuestion(), questions + 1);

@@ -29,6 +29,7 @@
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -139,17 +140,8 @@ TEST(KorvaneImport, ThePopupBringsTheChosenQuestionsInBeforeTheCaretInOneUndoSte
       },
       duvodi::testrun::CSelectK4QuestionsDlg::IDD);
 
-  wxMenu popup;
-  view->BuildContextMenu(popup);
-  popup.SetInvokingWindow(view);
-  popup.UpdateUI(view->GetEventHandler());
-  wxMenuItem* item = popup.FindItem(ui::WxId(duvodi::CLeftView::ID_IMPORT_KORVANE));
-  ASSERT_NE(item, nullptr);
-  EXPECT_TRUE(item->IsEnabled());
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(&popup);
-  view->GetEventHandler()->ProcessEvent(chosen);
-  popup.SetInvokingWindow(nullptr);
+  // Chosen from the popup a right click on the caret's question opens.
+  duvodi::testing::ChooseFromTreePopup(*view->GetTree(), duvodi::CLeftView::ID_IMPORT_KORVANE);
   ASSERT_TRUE(answered) << "the dialog closes once the last chunk came";
 
   ASSERT_EQ(main.GetNbreQuestion(), before + 2);

@@ -6,6 +6,7 @@
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "nuvcmn/Language.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 using duvodi::CLanguageListDlg;
@@ -23,18 +24,24 @@ class LanguagesCommandTest : public QuestionPageTest {
           auto* list = dialog.Item<wxListCtrl>(CLanguageListDlg::IDC_LIST);
           ASSERT_EQ(list->GetItemCount(), 2);
           list->SetItemState(selectRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-          if (makeDefault) dialog.OnCommand(CLanguageListDlg::ID_DEFAULT);
+          // The list's popup, opened by a right click on the selected row.
+          auto fromPopup = [&](long row, unsigned id) {
+            wxRect rect;
+            ASSERT_TRUE(list->GetItemRect(row, rect));
+            ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*list, wxPoint(rect.x + 20, rect.y + rect.height / 2),
+                                                           ui::WxId(id)))
+                << id;
+          };
+          if (makeDefault) fromPopup(selectRow, CLanguageListDlg::ID_DEFAULT);
           KeepPicture(*dialog.GetSafeHwnd(), "duvodi-languages-dialog");
           if (deleteOthers) {
             list->SetItemState(1 - selectRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-            dialog.OnCommand(CLanguageListDlg::ID_DELETE);
+            fromPopup(1 - selectRow, CLanguageListDlg::ID_DELETE);
           }
           ASSERT_TRUE(user.Click(IDOK));
         },
         CLanguageListDlg::IDD);
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(32842));
-    chosen.SetEventObject(frame);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, 32842);
     nuvtest::PumpRounds(5);
   }
 };

@@ -11,6 +11,7 @@
 #include "authoring/library/ui/LibCategoryDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "samples/CoffeeSurvey.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 using duvodi::CLibCategoryDlg;
@@ -60,9 +61,7 @@ class LibraryAdditionCommandTest : public QuestionPageTest {
           ASSERT_TRUE(user.Click(IDOK));
         },
         CLibCategoryDlg::IDD);
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(kIdAddToLocal));
-    chosen.SetEventObject(&tree);
-    tree.ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromTreePopup(tree, kIdAddToLocal);
     nuvtest::PumpRounds(5);
   }
   std::vector<std::string> Shortcuts(std::int32_t id) {
@@ -158,9 +157,7 @@ TEST_F(LibraryAdditionCommandTest, AMissingLibraryIsOfferedToBeMadeAndThenReceiv
   tree.SelectOnly(duvodi::FindTreeItemByData(tree, first));
   nuvtest::PumpRounds(5);
   nuvtest::Prompter().AnswerMessage(IDNO, "n'existe pas encore");
-  wxCommandEvent chosen(wxEVT_MENU, ui::WxId(kIdAddToLocal));
-  chosen.SetEventObject(&tree);
-  tree.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromTreePopup(tree, kIdAddToLocal);
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_FALSE(std::filesystem::exists(fresh));

@@ -30,6 +30,7 @@
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "samples/SampleFixture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 using duvodi::CLibMainDlg;
@@ -142,6 +143,20 @@ class LibraryBrowserCommand : public QuestionPageTest {
   std::string local, global;
 };
 
+// A button of the browser clicked with the pointer, the browser on top.
+bool ClickButton(CLibMainDlg& browser, int id) {
+  wxWindow* button = browser.GetDlgItem(id);
+  if (!button || !button->IsEnabled()) return false;
+  browser.GetSafeHwnd()->Raise();
+  nuvtest::PumpRounds(5);
+  wxUIActionSimulator user;
+  user.MouseMove(button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds(10);
+  return true;
+}
+
 wxPoint ItemCentre(wxTreeCtrl& tree, const wxTreeItemId& item) {
   wxRect rect;
   tree.GetBoundingRect(item, rect, true);
@@ -243,12 +258,7 @@ TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScr
   checkScreen(model, questions);
 
   auto choose = [&](unsigned id) {
-    wxMenu* menu = nullptr;
-    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(id), &menu);
-    ASSERT_NE(item, nullptr) << id;
-    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-    chosen.SetEventObject(menu);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, id);
     nuvtest::PumpRounds(5);
   };
   choose(ui::ID_EDIT_UNDO);
@@ -348,12 +358,7 @@ TEST_F(LibraryBrowserCommand, ALibraryTemplateIsFilledAsItIsDroppedOrPasted) {
     ASSERT_TRUE(Focus(tree));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetLeftView(false)->CanPaste(); }, 3000))
         << "Copier put the question on the clipboard";
-    wxMenu* menu = nullptr;
-    wxMenuItem* entry = frame->GetMenuBar()->FindItem(ui::WxId(ui::ID_EDIT_PASTE), &menu);
-    ASSERT_NE(entry, nullptr);
-    wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
-    chosen.SetEventObject(menu);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, ui::ID_EDIT_PASTE);
     nuvtest::PumpRounds(20);
   };
 
@@ -411,7 +416,7 @@ TEST_F(LibraryBrowserCommand, CategoriesAreMadeAndDeletedFromTheBrowser) {
     user.Type("Marques");
     user.Key(WXK_RETURN);
   });
-  browser->SendCommand(CLibMainDlg::IDC_NEW);
+  ASSERT_TRUE(ClickButton(*browser, CLibMainDlg::IDC_NEW));
   nuvtest::PumpRounds(5);
   ASSERT_EQ(box.GetCount(), 6u);
   EXPECT_EQ(box.GetSelection(), 2);
@@ -429,13 +434,13 @@ TEST_F(LibraryBrowserCommand, CategoriesAreMadeAndDeletedFromTheBrowser) {
     EXPECT_TRUE(window.IsOpen());
     window.End(IDCANCEL);
   });
-  browser->SendCommand(CLibMainDlg::IDC_NEW);
+  ASSERT_TRUE(ClickButton(*browser, CLibMainDlg::IDC_NEW));
   nuvtest::PumpRounds(5);
   EXPECT_EQ(box.GetCount(), 6u);
   // Deleting the first category of a library shows its heading: an empty tree.
   nuvtest::Prompter().AnswerMessage(IDYES, "supprimer");
   browser->SelectBoxItem(1);
-  browser->SendCommand(CLibMainDlg::IDC_DELETE);
+  ASSERT_TRUE(ClickButton(*browser, CLibMainDlg::IDC_DELETE));
   nuvtest::PumpRounds(5);
   EXPECT_EQ(box.GetCount(), 5u);
   EXPECT_EQ(box.GetSelection(), 0);
@@ -578,12 +583,7 @@ TEST_F(LibraryManagementCommand, ACategoryAndAWebTemplateAreCopiedToTheGlobalLib
         ASSERT_TRUE(user.Click(CLibraryManagementDlg::IDC_CLOSE));
       },
       CLibraryManagementDlg::IDD);
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32947), &menu);
-  ASSERT_NE(item, nullptr);
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame->ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(*frame, 32947);
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
@@ -651,12 +651,9 @@ TEST_F(LibraryManagementCommand, OpeningAWebTemplateEditsItInItsLibrary) {
               ASSERT_TRUE(editing.Click(IDOK));
             },
             duvodi::CInternetSettingsDlg::IDD);
-        const std::unique_ptr<wxMenu> menu = web.BuildContextMenu(CLibraryManagementPage::kRight);
-        const int open = ui::WxId(CLibraryManagementPage::ID_OPEN);
-        ASSERT_TRUE(menu->IsEnabled(open));
-        wxCommandEvent chosen(wxEVT_MENU, open);
-        chosen.SetEventObject(menu.get());
-        menu->ProcessEvent(chosen);
+        // "Ouvrir" from the popup a right click on the selected template opens.
+        ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(right, nuvtest::ItemPoint(right, TopItemNamed(right, "Standard")),
+                                                       ui::WxId(CLibraryManagementPage::ID_OPEN)));
         nuvtest::PumpRounds(5);
         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the settings dialog was shown";
         EXPECT_EQ(web.TopNames(CLibraryManagementPage::kRight),
@@ -667,12 +664,7 @@ TEST_F(LibraryManagementCommand, OpeningAWebTemplateEditsItInItsLibrary) {
         ASSERT_TRUE(user.Click(CLibraryManagementDlg::IDC_CLOSE));
       },
       CLibraryManagementDlg::IDD);
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32947), &menu);
-  ASSERT_NE(item, nullptr);
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame->ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(*frame, 32947);
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
@@ -730,7 +722,7 @@ TEST_F(LibraryManagementCommand, ATemplateThatDoesNotReadIsSkippedWithTheSources
         ASSERT_TRUE(user.Click(CLibraryManagementDlg::IDC_CLOSE));
       },
       CLibraryManagementDlg::IDD);
-  app->GetMainFrame()->ProcessCommand(ui::WxId(32947));
+  duvodi::testing::ChooseFromBar(*app->GetMainFrame(), 32947);
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the source's error was shown";
   EXPECT_EQ(WebNames(global), (std::vector<std::string>{"Standard", "Second"}));
@@ -767,13 +759,8 @@ TEST_F(LibraryBrowserCommand, ACopiedLibraryQuestionIsPastedWithWhatWasAccepted)
   ASSERT_TRUE(Focus(tree));
   tree.SelectOnly(tree.GetFirstVisibleItem());
   nuvtest::PumpRounds(5);
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(ui::ID_EDIT_PASTE), &menu);
-  ASSERT_NE(item, nullptr);
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
   nuvtest::Prompter().AnswerMessage(IDOK, "{Fin}");
-  frame->ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(*frame, ui::ID_EDIT_PASTE);
   nuvtest::PumpRounds(10);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the routing sent to the end is named";
   ASSERT_EQ(model.GetNbreQuestion(), questions + 1);

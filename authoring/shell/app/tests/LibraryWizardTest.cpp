@@ -24,6 +24,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 using duvodi::CCustomLibraryCaptionPage;
@@ -92,12 +93,7 @@ class LibraryWizard : public QuestionPageTest {
     duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
     ASSERT_TRUE(Focus(tree));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetLeftView(false)->CanPaste(); }, 3000));
-    wxMenu* menu = nullptr;
-    wxMenuItem* entry = frame->GetMenuBar()->FindItem(ui::WxId(ui::ID_EDIT_PASTE), &menu);
-    ASSERT_NE(entry, nullptr);
-    wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
-    chosen.SetEventObject(menu);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, ui::ID_EDIT_PASTE);
     nuvtest::PumpRounds(20);
   }
   int FindQuestion(const std::string& shortcut) {

@@ -40,6 +40,7 @@
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 
@@ -263,10 +264,8 @@ TEST_F(ModeLayoutTest, ChoosingARecentFileInTheFileMenuOpensIt) {
     if (item->GetItemLabelText().Contains("cafe.qex")) entry = item;
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(platform::ui::CommandId(entry->GetId()), platform::ui::ID_FILE_MRU_FILE1);
-  // As the toolkit reports the choice.
-  wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
-  chosen.SetEventObject(file);
-  app->GetMainFrame()->ProcessWindowEvent(chosen);
+  // Chosen from Fichier with the pointer.
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), entry->GetId()));
   EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
 }
 
@@ -361,19 +360,9 @@ TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
-// A key as the main window's accelerators take it.
-void PressFrameKeys(wxWindow& frame, const wxString& text) {
-  wxAcceleratorEntry entry;
-  ASSERT_TRUE(entry.FromString(text)) << text;
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = entry.GetKeyCode();
-  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
-  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
-  const int command = frame.GetAcceleratorTable()->GetCommand(key);
-  ASSERT_NE(command, -1) << text;
-  wxCommandEvent chosen(wxEVT_MENU, command);
-  chosen.SetEventObject(&frame);
-  frame.ProcessWindowEvent(chosen);
+// A key of the main window's table, pressed on the keyboard.
+void PressFrameKeys(duvodi::CMainFrame& frame, const wxString& text) {
+  duvodi::testing::PressFrameKeys(frame, std::string(text.utf8_str()));
 }
 
 TEST_F(ModeLayoutTest, ABrokenQuestionnaireIsNamedAtSaveAndAtEachModeSwitch) {
@@ -453,25 +442,36 @@ TEST_F(ModeLayoutTest, ABrokenQuestionnaireIsNamedAtSaveAndAtEachModeSwitch) {
 
 TEST_F(ModeLayoutTest, UndoAndRedoKeepTheTreesSelectionAndCollapsedChapters) {
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  duvodi::CMainFrame& frame = *app->GetMainFrame();
+  frame.Show();
   duvodi::CLeftView* view = app->GetLeftView(false);
   ASSERT_NE(view, nullptr);
   duvodi::CMultiTree& tree = *view->GetTree();
+  nuvtest::CMenuUser user;
+  // "Autoriser Non Réponse" from the popup a right click on the item opens,
+  // Annuler and Rétablir from Edition.
+  auto allowDK = [&](int question) {
+    const wxTreeItemId item = FindTreeItemByData(tree, question);
+    EXPECT_TRUE(user.ChoosePopupId(tree, nuvtest::ItemPoint(tree, item), platform::ui::WxId(duvodi::CLeftView::ID_ALLOW_DK)));
+  };
+  auto undo = [&] { duvodi::testing::ChooseFromBar(frame, platform::ui::ID_EDIT_UNDO); };
+  auto redo = [&] { duvodi::testing::ChooseFromBar(frame, platform::ui::ID_EDIT_REDO); };
   // A question selected: it stays selected.
   tree.SelectOnly(FindTreeItemByData(tree, 2));
-  ASSERT_TRUE(platform::ui::SendCommand(*view, duvodi::CLeftView::ID_ALLOW_DK));
-  app->OnUndo();
+  allowDK(2);
+  undo();
   EXPECT_EQ(view->GetSelectedQuestion(), 2);
-  app->OnRedo();
+  redo();
   EXPECT_EQ(view->GetSelectedQuestion(), 2);
   // A collapsed chapter stays collapsed.
   const wxTreeItemId chapter = FindTreeItemByData(tree, 0);
   tree.Collapse(chapter);
   tree.SelectOnly(chapter);
-  ASSERT_TRUE(platform::ui::SendCommand(*view, duvodi::CLeftView::ID_ALLOW_DK));
-  app->OnUndo();
+  allowDK(0);
+  undo();
   EXPECT_FALSE(tree.IsExpanded(FindTreeItemByData(tree, 0)));
   EXPECT_EQ(view->GetSelectedQuestion(), 0);
-  app->OnRedo();
+  redo();
   EXPECT_FALSE(tree.IsExpanded(FindTreeItemByData(tree, 0)));
 }
 

@@ -19,6 +19,7 @@
 #include "platform/files/Files.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 using duvodi::CLeftView;
@@ -29,17 +30,7 @@ class NewQuestionnaireTest : public QuestionPageTest {
  protected:
   // A key of the main window's table, as the frame takes it.
   void FrameKey(const wxString& text) {
-    wxAcceleratorEntry entry;
-    ASSERT_TRUE(entry.FromString(text)) << text;
-    wxKeyEvent key(wxEVT_KEY_DOWN);
-    key.m_keyCode = entry.GetKeyCode();
-    key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
-    key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
-    const int command = frame->GetAcceleratorTable()->GetCommand(key);
-    ASSERT_NE(command, -1) << text;
-    wxCommandEvent chosen(wxEVT_MENU, command);
-    chosen.SetEventObject(frame);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::PressFrameKeys(*frame, std::string(wxString(text).utf8_str()));
     nuvtest::PumpRounds(5);
   }
   // Ctrl and a letter in the tree pane's shortcut box, where the caret

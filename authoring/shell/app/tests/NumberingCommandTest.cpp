@@ -2,6 +2,7 @@
 // nothing on a second run, and the settings hold only what differs.
 #include "authoring/properties/NumberingDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 using duvodi::CIniFile;
@@ -28,9 +29,7 @@ class NumberingCommandTest : public QuestionPageTest {
           ASSERT_TRUE(user.Click(IDOK));
         },
         CNumberingDlg::IDD);
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(33058));
-    chosen.SetEventObject(frame);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, 33058);
     nuvtest::PumpRounds(5);
   }
   std::string Captions() {

@@ -14,6 +14,7 @@
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 using duvodi::CDesignOptions;
@@ -36,9 +37,7 @@ class OptionsCommandTest : public QuestionPageTest {
     QuestionPageTest::TearDown();
   }
   void Choose(unsigned id) {
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(id));
-    chosen.SetEventObject(frame);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, id);
     nuvtest::PumpRounds(5);
   }
   // The grid row of an item brought into view, its caption clicked, Enter,
@@ -202,7 +201,8 @@ TEST_F(OptionsCommandTest, TheMenuShowsOneEntryPerFilledSlotEachTimeItOpens) {
   ini.SetUserAppPath(0, folder.File("no such program"));
   app->LoadUserDefinedApps();
   nuvtest::Prompter().AnswerMessage(IDOK, "Impossible de lancer");
-  Choose(kIdFirstApp);
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*frame, "Options > Applications li\xC3\xA9" "es > Absent"));
+  nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ini.SetUserAppPath(0, "");
 }

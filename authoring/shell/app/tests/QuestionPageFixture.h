@@ -44,6 +44,7 @@
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 
 namespace pagetest {
@@ -215,14 +216,16 @@ class QuestionPageTest : public ::testing::Test {
     if (IsSkipped()) return;
     const std::string caption = Live(index).GetLongCaption();
     const int steps = Steps();
-    wxWindow* focus = wxWindow::FindFocus();
-    // The formatting bar's commands reach the focused caption.
-    ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kBold));
+    // The formatting bar's commands, clicked with the pointer, reach the
+    // focused caption.
+    ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetFormattingBar(), ui::WxId(duvodi::htmledit::CHTMLEditCtrl::kBold)));
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       return Live(index).GetLongCaption().find("<b>") != std::string::npos;
     }, 15000)) << Live(index).GetLongCaption();
     nuvtest::Prompter().AnswerColour(0x0000C0);
-    ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kMoreColours));
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseToolDropDownId(*frame->GetFormattingBar(),
+                                                          ui::WxId(duvodi::htmledit::CHTMLEditCtrl::kTextColour),
+                                                          ui::WxId(duvodi::htmledit::CHTMLEditCtrl::kMoreColours)));
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       return Live(index).GetLongCaption().find("style=\"color:#c00000\"") != std::string::npos;
     }, 15000)) << Live(index).GetLongCaption();
@@ -231,20 +234,12 @@ class QuestionPageTest : public ::testing::Test {
     Undo();
     EXPECT_EQ(Live(index).GetLongCaption(), caption);
   }
-  void Undo() { Accelerator("Ctrl+Z"); }
-  void Redo() { Accelerator("Ctrl+Y"); }
-  // The main window's command for a key of its accelerator table.
+  // Edition › Annuler and Rétablir, chosen with the pointer.
+  void Undo() { duvodi::testing::ChooseFromBar(*frame, ui::ID_EDIT_UNDO); }
+  void Redo() { duvodi::testing::ChooseFromBar(*frame, ui::ID_EDIT_REDO); }
+  // A key of the main window's table, pressed on the keyboard.
   void Accelerator(const char* keys) {
-    wxAcceleratorEntry entry;
-    ASSERT_TRUE(entry.FromString(keys)) << keys;
-    wxKeyEvent key(wxEVT_KEY_DOWN);
-    key.m_keyCode = entry.GetKeyCode();
-    key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
-    const int command = frame->GetAcceleratorTable()->GetCommand(key);
-    ASSERT_NE(command, -1);
-    wxCommandEvent chosen(wxEVT_MENU, command);
-    chosen.SetEventObject(frame);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::PressFrameKeys(*frame, std::string(wxString(keys).utf8_str()));
     nuvtest::PumpRounds(5);
   }
 

@@ -7,6 +7,7 @@
 
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/testrun/htmledit/HtmlEditCtrl.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 
@@ -259,13 +260,11 @@ TEST_F(QuestionPageTest, TheScenariosCommandReplacesTheVersionsOnlyAfterAChange)
             dialog.GetEdit()->ChangeValue("Marseille");
             dialog.EndEdit(true);
           }
-          dialog.SendCommand(IDOK);
+          ASSERT_TRUE(user.Click(IDOK));
         },
         duvodi::CVersionListDlg::IDD);
     app->GetDocument().Flags().m_questionnaire = false;
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(32944));
-    chosen.SetEventObject(frame);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, 32944);
     EXPECT_EQ(Model().GetVersionCount(), before + (change ? 1 : 0));
     EXPECT_EQ(app->GetDocument().Flags().m_questionnaire, change);
   }
@@ -292,7 +291,7 @@ TEST_F(QuestionPageTest, TheImportButtonRecordsAStepOnlyWhenASettingChanged) {
         EXPECT_FALSE(user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_PANEL_ACCESS)->IsShown());
         user.Dialog().SetDlgItemText(duvodi::CImportationTypeDlg::IDC_FIELD1, "PANEL_FREQ");
         KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-import-dialog");
-        user.Dialog().SendCommand(IDOK);
+        ASSERT_TRUE(user.Click(IDOK));
       },
       duvodi::CImportationTypeDlg::IDD);
   ClickOn(*button);
@@ -307,7 +306,7 @@ TEST_F(QuestionPageTest, TheImportButtonRecordsAStepOnlyWhenASettingChanged) {
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
         EXPECT_EQ(user.Dialog().GetDlgItemText(duvodi::CImportationTypeDlg::IDC_FIELD1), "PANEL_FREQ");
-        user.Dialog().SendCommand(IDOK);
+        ASSERT_TRUE(user.Click(IDOK));
       },
       duvodi::CImportationTypeDlg::IDD);
   ClickOn(*button);

@@ -31,6 +31,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 using duvodi::CResourceView;
@@ -68,29 +69,22 @@ class ResourcesPane : public QuestionPageTest {
   wxTreeCtrl& Tree() { return *Pane().GetTree(); }
   CQuestionnaire& Q() { return *app->GetEditedQuestionnaire(); }
   void ChooseMenu(unsigned id) {
-    wxMenu* menu = nullptr;
-    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(id), &menu);
-    ASSERT_NE(item, nullptr) << id;
-    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-    chosen.SetEventObject(menu);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, id);
     nuvtest::PumpRounds(5);
   }
-  // The pane's context menu on `item` (a right click selects it): whether
-  // the command is enabled there, and, when it is, the command chosen.
+  // The pane's context menu a right click on `item` opens: whether the
+  // command is enabled there, and, when it is, the command chosen.
   bool ChooseInPopup(const wxTreeItemId& item, unsigned id) {
     Tree().UnselectAll();
     Tree().SelectItem(item);
     Tree().SetFocusedItem(item);
-    wxMenu popup;
-    if (!ui::BuildPopupMenu(popup, platform::strings::CommandTable(), 211, 0)) return false;
-    wxMenuItem* entry = popup.FindItem(ui::WxId(id));
-    if (!entry || !Pane().IsCommandEnabled(id)) return false;
-    wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
-    chosen.SetEventObject(&popup);
-    Pane().ProcessWindowEvent(chosen);
+    // The pane's tab brought forward, as a user sees the tree first.
+    if (!Tree().IsShownOnScreen()) frame->SetActiveTab(2);
+    frame->Raise();
+    nuvtest::PumpUntil([&] { return Tree().IsShownOnScreen(); });
+    const bool chosen = nuvtest::CMenuUser().ChoosePopupId(Tree(), nuvtest::ItemPoint(Tree(), item), ui::WxId(id));
     nuvtest::PumpRounds(5);
-    return true;
+    return chosen;
   }
   std::string library;
 };

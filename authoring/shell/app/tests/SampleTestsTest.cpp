@@ -25,6 +25,7 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -34,12 +35,7 @@ namespace {
 constexpr unsigned kRoutingMode = 32846, kFastTest = 32847, kWebTest = 32811;
 
 void Choose(duvodi::CMainFrame& frame, unsigned command) {
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(command), &menu);
-  ASSERT_NE(item, nullptr) << "no menu item " << command;
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(frame, command);
 }
 
 std::string QuestionAt(const CMasqueSaisie& e) {

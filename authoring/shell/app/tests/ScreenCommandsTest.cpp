@@ -25,6 +25,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -36,26 +37,11 @@ constexpr unsigned kVerifyAll = 32965, kGenerateGroup = 32973, kVerifyGroup = 32
 constexpr unsigned kOpenScreen = 32943;
 
 void ChooseItem(duvodi::CMainFrame& frame, unsigned id) {
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id), &menu);
-  ASSERT_NE(item, nullptr) << id;
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(frame, id);
 }
 
 void PressAccel(duvodi::CMainFrame& frame, const wxString& text) {
-  wxAcceleratorEntry entry;
-  ASSERT_TRUE(entry.FromString(text)) << text;
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = entry.GetKeyCode();
-  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
-  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
-  const int command = frame.GetAcceleratorTable()->GetCommand(key);
-  ASSERT_NE(command, -1) << text;
-  wxCommandEvent chosen(wxEVT_MENU, command);
-  chosen.SetEventObject(&frame);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::PressFrameKeys(frame, std::string(wxString(text).utf8_str()));
 }
 
 // A key the menu item carries in its text: the toolkit turns it into the

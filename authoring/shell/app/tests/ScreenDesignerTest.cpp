@@ -91,6 +91,7 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -100,25 +101,11 @@ namespace screen_designer {
 constexpr int kGrid = 10;
 
 void PickMenuItem(duvodi::CMainFrame& frame, unsigned id) {
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id), &menu);
-  ASSERT_NE(item, nullptr) << id;
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(frame, id);
 }
 
 void PressKeys(duvodi::CMainFrame& frame, const wxString& text) {
-  wxAcceleratorEntry entry;
-  ASSERT_TRUE(entry.FromString(text)) << text;
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = entry.GetKeyCode();
-  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
-  const int command = frame.GetAcceleratorTable()->GetCommand(key);
-  ASSERT_NE(command, -1) << text;
-  wxCommandEvent chosen(wxEVT_MENU, command);
-  chosen.SetEventObject(&frame);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::PressFrameKeys(frame, std::string(wxString(text).utf8_str()));
 }
 
 std::string ScreenBytes(const CEcran& screen) {
@@ -414,17 +401,12 @@ TEST_F(ScreenDesignerTest, LayoutCopyPasteDeleteAndInsertionFromTheMenusAreUndoS
   EXPECT_NEAR(spaced[1].m_y - spaced[0].GetBottom(), spaced[2].m_y - spaced[1].GetBottom(), 1e-6);
   if (ScreenBytes(Screen()) != before) ExpectOneUndoStep(before, "espacement vertical");
 
-  // A label inserted from the context menu (menu 164), selected alone.
-  wxMenu popup;
-  editor->BuildContextMenu(popup);
-  ASSERT_NE(popup.FindItem(ui::WxId(32796)), nullptr);
+  // A label inserted from the context menu (menu 164) a right click opens,
+  // selected alone.
   const int count = Screen().GetNbreElement();
   before = LiveBytes(Screen());
-  wxCommandEvent insert(wxEVT_MENU, ui::WxId(32796));
-  insert.SetEventObject(&popup);
-  popup.SetInvokingWindow(editor);
-  frame->ProcessWindowEvent(insert);
-  popup.SetInvokingWindow(nullptr);
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*editor, Centre(*editor, 0), ui::WxId(32796)));
+  nuvtest::PumpRounds();
   ASSERT_EQ(Screen().GetNbreElement(), count + 1);
   EXPECT_EQ(editor->GetSelection(), (std::vector<int>{count}));
   EXPECT_EQ(Screen().GetAdrElement(count)->GetCodeQuestion(), 0);
@@ -480,9 +462,7 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
 
   // Bold: both take the opposite of the dominant element's.
   std::string before = ScreenBytes(Screen());
-  wxCommandEvent press(wxEVT_MENU, ui::WxId(33050));
-  press.SetEventObject(frame->GetFormattingBar());
-  frame->ProcessWindowEvent(press);
+  ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetFormattingBar(), ui::WxId(33050)));
   for (int i : {0, 1}) EXPECT_EQ(Screen().GetAdrElement(i)->m_police.IsBold(), !bold) << i;
   ExpectOneUndoStep(before, "bold");
 
@@ -511,12 +491,13 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
   // A text colour from "Plus de couleurs"; a cancelled dialog changes nothing.
   select();
   before = ScreenBytes(Screen());
-  // The colour button's drop-down offers it; its choice comes as a command.
-  auto moreColours = [&] {
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(63950));
-    chosen.SetEventObject(frame->GetFormattingBar());
-    frame->ProcessWindowEvent(chosen);
+  // The colour button's drop-down offers it, chosen with the pointer.
+  auto fromDropDown = [&](unsigned tool, unsigned id) {
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseToolDropDownId(*frame->GetFormattingBar(), ui::WxId(tool), ui::WxId(id)))
+        << tool << " " << id;
+    nuvtest::PumpRounds();
   };
+  auto moreColours = [&] { fromDropDown(33053, 63950); };
   nuvtest::Prompter().AnswerColour(std::nullopt);
   moreColours();
   EXPECT_TRUE(ScreenBytes(Screen()) == before);
@@ -532,11 +513,7 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
     std::uint32_t expected;
   } automatics[] = {{63950, 63949, true, 0x000000}, {63953, 63952, false, 0xFFFFFF}};
   for (const Automatic& a : automatics) {
-    auto send = [&](unsigned id) {
-      wxCommandEvent chosen(wxEVT_MENU, ui::WxId(id));
-      chosen.SetEventObject(frame->GetFormattingBar());
-      frame->ProcessWindowEvent(chosen);
-    };
+    auto send = [&](unsigned id) { fromDropDown(a.text ? 33053 : 33054, id); };
     auto colour = [&](int i) {
       const CElement& e = *Screen().GetAdrElement(i);
       return a.text ? e.m_textColour : e.m_backColour;
@@ -976,15 +953,13 @@ TEST_F(ScreenDesignerTest, NoAnswerButtonsAndFiltersAreInsertedFromTheContextMen
   ASSERT_TRUE(app->GetEditedQuestionnaire()->FindQuestionById(id, question));
   question->m_allowDK = false;
 
+  // From the popup a right click on the selected element opens.
   auto choose = [&](unsigned command) {
-    wxMenu popup;
-    editor->BuildContextMenu(popup);
-    ASSERT_NE(popup.FindItem(ui::WxId(command)), nullptr) << command;
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(command));
-    chosen.SetEventObject(&popup);
-    popup.SetInvokingWindow(editor);
-    frame->ProcessWindowEvent(chosen);
-    popup.SetInvokingWindow(nullptr);
+    ASSERT_FALSE(editor->GetSelection().empty());
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*editor, Centre(*editor, editor->GetSelection().front()),
+                                                   ui::WxId(command)))
+        << command;
+    nuvtest::PumpRounds();
   };
   const CRectDouble source = Screen().GetAdrElement(response)->m_rect;
   const CRectDouble below = Screen().GetAdrElement(list)->m_rect;
@@ -1103,10 +1078,8 @@ TEST_F(ScreenDesignerTest, TheToolbarsScreenTestShowsTheScreenAsEdited) {
         test.DoAction(2);
       },
       duvodi::CScreenWnd::kTemplate);
-  // The standard bar's button, as its click reaches the active document window.
-  wxCommandEvent tool(wxEVT_TOOL, ui::WxId(32804));
-  tool.SetEventObject(frame);
-  frame->ProcessWindowEvent(tool);
+  // The standard bar's button, clicked with the pointer.
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetStandardBar(), ui::WxId(32804)));
   EXPECT_EQ(elements, Screen().GetNbreElement());
   EXPECT_EQ(shown.m_x, moved.m_x);
   EXPECT_EQ(shown.m_y, moved.m_y);

@@ -84,6 +84,7 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFixture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::CScreenListView;
 using duvodi::testing::CAppScope;
@@ -94,17 +95,7 @@ namespace screen_list {
 constexpr unsigned kGenerateAll = 32975;
 
 void Accelerator(duvodi::CMainFrame& frame, const wxString& text) {
-  wxAcceleratorEntry entry;
-  ASSERT_TRUE(entry.FromString(text)) << text;
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = entry.GetKeyCode();
-  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
-  key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
-  const int command = frame.GetAcceleratorTable()->GetCommand(key);
-  ASSERT_NE(command, -1) << text;
-  wxCommandEvent chosen(wxEVT_MENU, command);
-  chosen.SetEventObject(&frame);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::PressFrameKeys(frame, std::string(wxString(text).utf8_str()));
 }
 
 std::string Bytes(CObjet& object) {
@@ -178,17 +169,49 @@ void Press(wxWindow& window, int code) {
   window.GetEventHandler()->ProcessEvent(key);
 }
 
-// The popup's item: present, and enabled as the menu shows it.
+// Where a user right-clicks the list: its selected screen's item.
+wxPoint OnSelected(CScreenListView& list) {
+  wxTreeCtrl& tree = list.Tree();
+  wxTreeItemId item = tree.GetFocusedItem();
+  if (!item.IsOk()) item = tree.GetSelection();
+  if (wxWindow* top = wxGetTopLevelParent(&tree)) top->Raise();
+  return item.IsOk() ? nuvtest::ItemPoint(tree, item) : wxPoint(10, 10);
+}
+
+// The popup's item: present, and enabled as the popup shows it.
 bool Offered(CScreenListView& list, unsigned id) {
-  wxMenu menu;
-  list.BuildContextMenu(menu);
-  if (!menu.FindItem(ui::WxId(id))) return false;
-  return ui::QueryUpdate(list.Tree(), id).m_enabled;
+  return nuvtest::CMenuUser().ShowPopupId(list.Tree(), OnSelected(list), ui::WxId(id)).enabled;
 }
 
 void Choose(CScreenListView& list, unsigned id) {
-  ASSERT_TRUE(Offered(list, id)) << id;
-  ASSERT_TRUE(ui::SendCommand(list.Tree(), id)) << id;
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(list.Tree(), OnSelected(list), ui::WxId(id)))
+      << id << " is not offered by the popup";
+  nuvtest::PumpRounds(5);
+}
+
+// A command of the screen designer as a user reaches it: from the popup a
+// right click on the first selected element opens (the selection stays),
+// else from the main window's bar.
+void RunInDesigner(duvodi::CScreenView& view, unsigned id) {
+  wxMenu popup;
+  view.BuildContextMenu(popup);
+  if (popup.FindItem(ui::WxId(id))) {
+    const std::vector<int> selection = view.GetSelection();
+    wxPoint at(10, 10);
+    if (!selection.empty()) {
+      const CRectPixels r = view.GetTrackerRect(selection.front());
+      at = view.CalcScrolledPosition(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    if (wxWindow* top = wxGetTopLevelParent(&view)) top->Raise();
+    nuvtest::PumpRounds(3);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(view, at, ui::WxId(id))) << id << " not chosen from the popup";
+  } else {
+    auto* frame = dynamic_cast<duvodi::CMainFrame*>(wxGetTopLevelParent(&view));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(nuvtest::MenuPath(*frame, ui::WxId(id)).empty()) << id << " is in no menu";
+    duvodi::testing::ChooseFromBar(*frame, id);
+  }
+  nuvtest::PumpRounds(5);
 }
 
 }  // namespace screen_list
@@ -200,6 +223,7 @@ using screen_list::Click;
 using screen_list::FirstQuestion;
 using screen_list::Offered;
 using screen_list::Press;
+using screen_list::RunInDesigner;
 using screen_list::LiveBytes;
 using screen_list::ScreensBytes;
 
@@ -218,12 +242,7 @@ class ScreenListTest : public ::testing::Test {
     ASSERT_NE(frame, nullptr);
     Accelerator(*frame, "Ctrl+E");
     ASSERT_EQ(app->GetMode(), 2);
-    wxMenu* menu = nullptr;
-    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(screen_list::kGenerateAll), &menu);
-    ASSERT_NE(item, nullptr);
-    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-    chosen.SetEventObject(menu);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, screen_list::kGenerateAll);
     list = dynamic_cast<CScreenListView*>(frame->GetScreenListPane());
     ASSERT_NE(list, nullptr);
     nuvtest::PumpRounds(5);
@@ -1114,37 +1133,37 @@ TEST_F(ScreenListTest, TheStylesConvertAQuestionsResponsesStepByStep) {
   }
   view->SetSelection(some);
   nuvtest::Prompter().AnswerMessage(IDOK, "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments d'une question");
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kComboStyle));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kComboStyle));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == original);
   // An open question's capture is refused on a closed one.
   selectTheQuestion();
   nuvtest::Prompter().AnswerMessage(IDOK, "La question doit \xC3\xAAtre ouverte !");
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kCapturePicture));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kCapturePicture));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 
   const int steps = Steps();
   std::vector<std::string> states = {LiveBytes(q.GetEcran(screen))};
   selectTheQuestion();
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kComboStyle));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kComboStyle));
   EXPECT_EQ(count(liveKinds(), kElemSingle), 0);
   EXPECT_EQ(count(liveKinds(), kElemResponseCombo), 1);
   ASSERT_EQ(view->GetSelection().size(), 1u);
   states.push_back(LiveBytes(q.GetEcran(screen)));
   selectTheQuestion();
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kListStyle));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kListStyle));
   EXPECT_EQ(count(liveKinds(), kElemResponseCombo), 0);
   EXPECT_EQ(count(liveKinds(), kElemResponseList), 1);
   states.push_back(LiveBytes(q.GetEcran(screen)));
   selectTheQuestion();
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kClassicResponses));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kClassicResponses));
   EXPECT_EQ(count(liveKinds(), kElemResponseList), 0);
   EXPECT_EQ(count(liveKinds(), kElemSingle), responses);
   states.push_back(LiveBytes(q.GetEcran(screen)));
   EXPECT_EQ(Steps(), steps + 3);
   // Classic responses again: nothing to convert, no step.
   selectTheQuestion();
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kClassicResponses));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kClassicResponses));
   EXPECT_EQ(Steps(), steps + 3);
 
   for (int i = 3; i > 0; --i) {
@@ -1183,7 +1202,7 @@ TEST_F(ScreenListTest, AnOpenQuestionsEntryBecomesAPictureCapture) {
     if (q.GetEcran(screen).GetAdrElement(i)->GetCodeQuestion() == id) all.push_back(i);
   view->SetSelection(all);
   const std::string before = LiveBytes(q.GetEcran(screen));
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kCapturePicture));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kCapturePicture));
   int captures = 0, entries = 0;
   for (int i = 0; i < q.GetEcran(screen).GetNbreElement(); ++i) {
     const CElement& e = *q.GetEcran(screen).GetAdrElement(i);
@@ -1263,7 +1282,7 @@ TEST_F(ScreenListTest, TheStylesRefuseWhatDoesNotFit) {
     const std::string before = LiveBytes(screen);
     const int steps = Steps();
     nuvtest::Prompter().AnswerMessage(IDOK, c.message);
-    ASSERT_TRUE(ui::SendCommand(*view, c.command)) << c.what;
+    ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, c.command)) << c.what;
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.what;
     EXPECT_TRUE(LiveBytes(screen) == before) << c.what;
     EXPECT_EQ(Steps(), steps) << c.what;
@@ -1299,7 +1318,7 @@ TEST_F(ScreenListTest, SeededConversionsUndoAndRedoByteForByte) {
       view->SetSelection(all);
       const std::string before = LiveBytes(q.GetEcran(screen));
       const int steps = Steps();
-      ASSERT_TRUE(ui::SendCommand(*view, commands[random() % std::size(commands)]));
+      ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, commands[random() % std::size(commands)]));
       if (Steps() == steps) continue;  // nothing to convert
       const std::string after = LiveBytes(q.GetEcran(screen));
       Accelerator(*frame, "Ctrl+Z");
@@ -1339,13 +1358,12 @@ TEST_F(ScreenListTest, PastingAPresentationRestylesTheMatchingElements) {
   for (int i = 0; i < q.GetEcran(from).GetNbreElement(); ++i) q.GetAdrEcran(from)->GetAdrElement(i)->m_backColour = 0x00FF00;
   duvodi::CScreenView* source = openAndSelect(from);
   ASSERT_NE(source, nullptr);
-  ASSERT_TRUE(ui::SendCommand(*source, duvodi::CScreenView::kCopy));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*source, duvodi::CScreenView::kCopy));
   duvodi::CScreenView* target = openAndSelect(onto);
   ASSERT_NE(target, nullptr);
   const std::string before = LiveBytes(q.GetEcran(onto));
   const int steps = Steps();
-  ASSERT_TRUE(ui::QueryUpdate(*target, duvodi::CScreenView::kPastePresentation).m_enabled);
-  ASSERT_TRUE(ui::SendCommand(*target, duvodi::CScreenView::kPastePresentation));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*target, duvodi::CScreenView::kPastePresentation));
   EXPECT_EQ(Steps(), steps + 1);
   auto countOf = [&](int screen, std::int16_t kind) {
     int n = 0;
@@ -1390,12 +1408,12 @@ TEST_F(ScreenListTest, SplittingAQuestionOffMakesANewScreen) {
 
   view->SetSelection({elements.begin(), elements.end() - 1});
   nuvtest::Prompter().AnswerMessage(IDOK, "Vous devez s\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments");
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kSplitScreen));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kSplitScreen));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(q.GetNbreEcran(), screens);
 
   view->SetSelection(elements);
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kSplitScreen));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kSplitScreen));
   ASSERT_EQ(q.GetNbreEcran(), screens + 1);
   const CEcran& made = q.GetEcran(screens);
   EXPECT_EQ(made.GetCaption(q), "Ecran " + std::to_string(screens + 1));
@@ -1498,7 +1516,7 @@ TEST_F(ScreenListTest, TheCaptionsFollowUndoAndRedoOfEachEdit) {
                q.GetEcran(target).GetAdrElement(i)->GetCodeQuestion() == moved)
              elements.push_back(i);
          view->SetSelection(elements);
-         ASSERT_TRUE(ui::SendCommand(*view, duvodi::CScreenView::kSplitScreen));
+         ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, duvodi::CScreenView::kSplitScreen));
        }},
       {"delete",
        {},
@@ -1595,7 +1613,7 @@ TEST_F(ScreenListTest, AQuestionBecomesAFastFinderABlockASliderOrAStopwatch) {
     ASSERT_NE(view, nullptr);
     const std::string before = LiveBytes(screen);
     const int steps = Steps();
-    ASSERT_TRUE(ui::SendCommand(*view, c.command)) << c.command;
+    ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, c.command)) << c.command;
     const std::vector<std::int16_t> kinds = LiveKinds(c.screen);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), c.made), 1) << c.command;
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), c.gone), 0) << c.command;
@@ -1618,7 +1636,7 @@ TEST_F(ScreenListTest, AQuestionBecomesAFastFinderABlockASliderOrAStopwatch) {
   view->SetSelection(entries);
   const int steps = Steps();
   if (hasLabel) nuvtest::Prompter().AnswerMessage(IDOK, "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments");
-  ASSERT_TRUE(ui::SendCommand(*view, V::kSlider));
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, V::kSlider));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Steps(), steps);
 }
@@ -1642,8 +1660,7 @@ void ChooseStyle(duvodi::CScreenView& view, unsigned id) {
   wxMenu popup;
   view.BuildContextMenu(popup);
   ASSERT_NE(popup.FindItem(ui::WxId(id)), nullptr) << id;
-  ASSERT_TRUE(ui::QueryUpdate(view, id).m_enabled) << id;
-  ASSERT_TRUE(ui::SendCommand(view, id)) << id;
+  ASSERT_NO_FATAL_FAILURE(RunInDesigner(view, id)) << id;
 }
 
 // Both question tables made of each closed question of the sample: every
@@ -1881,7 +1898,7 @@ TEST_F(ScreenListTest, QuestionTablesAndRankEntriesAreOneStepWithTheScreen) {
 }
 
 // The ranking styles of a ranked question, sent to the designer as their
-// commands, and a themed slider: each one step undone byte for byte.
+// commands (no menu holds them), and a themed slider: each one step undone byte for byte.
 TEST_F(ScreenListTest, RankingStylesAndThemedSlidersMarkTheQuestionsElements) {
   using V = duvodi::CScreenView;
   CQuestionnaire& q = Edited();
@@ -1895,6 +1912,8 @@ TEST_F(ScreenListTest, RankingStylesAndThemedSlidersMarkTheQuestionsElements) {
   duvodi::CScreenView* view = OpenSelectingAll(multiple);
   ASSERT_NE(view, nullptr);
   nuvtest::Prompter().AnswerMessage(IDOK, "La question doit \xC3\xAAtre class\xC3\xA9" "e !");
+  // The ranking variants and themed sliders have a handler but no menu,
+  // popup, tool or key: they are sent as commands.
   ASSERT_TRUE(ui::SendCommand(*view, V::kRankingButtons));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   question->m_ranked = true;

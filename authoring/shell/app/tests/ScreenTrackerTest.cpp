@@ -48,6 +48,7 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFixture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -55,25 +56,11 @@ namespace ui = platform::ui;
 namespace screen_trackers {
 
 void PressKeys(duvodi::CMainFrame& frame, const wxString& text) {
-  wxAcceleratorEntry entry;
-  ASSERT_TRUE(entry.FromString(text)) << text;
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = entry.GetKeyCode();
-  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
-  const int command = frame.GetAcceleratorTable()->GetCommand(key);
-  ASSERT_NE(command, -1) << text;
-  wxCommandEvent chosen(wxEVT_MENU, command);
-  chosen.SetEventObject(&frame);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::PressFrameKeys(frame, std::string(wxString(text).utf8_str()));
 }
 
 void PickMenuItem(duvodi::CMainFrame& frame, unsigned id) {
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id), &menu);
-  ASSERT_NE(item, nullptr) << id;
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(frame, id);
 }
 
 std::string ScreenBytes(const CEcran& screen) {
@@ -306,9 +293,7 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
           test.DoAction(2);
         },
         duvodi::CScreenWnd::kTemplate);
-    wxCommandEvent tool(wxEVT_TOOL, ui::WxId(32804));
-    tool.SetEventObject(frame);
-    frame->ProcessWindowEvent(tool);
+    EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetStandardBar(), ui::WxId(32804)));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     return shown;
   };

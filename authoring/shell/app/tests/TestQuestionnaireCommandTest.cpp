@@ -26,6 +26,7 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -33,12 +34,7 @@ namespace ui = platform::ui;
 namespace {
 
 void Choose(duvodi::CMainFrame& frame, unsigned id) {
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id), &menu);
-  ASSERT_NE(item, nullptr);
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(frame, id);
 }
 
 }  // namespace

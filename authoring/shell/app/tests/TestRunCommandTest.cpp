@@ -33,6 +33,7 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -76,12 +77,7 @@ TEST(TestRunCommand, TheMenuCommandRunsTheSampleInTheTestRunWindow) {
     }
   });
   watch.Start(100);
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32811), &menu);
-  ASSERT_NE(item, nullptr);
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame->ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(*frame, 32811);
   watch.Stop();
   EXPECT_TRUE(closed) << "the window did not open";
   EXPECT_GT(shown, 0) << "no page of the interview came";
@@ -119,14 +115,7 @@ TEST(TestRunCommand, TheUrlCommandOffersTheMachinesOwnAddresses) {
   ASSERT_NE(frame, nullptr);
   const std::vector<std::string> hosts = duvodi::testrun::ListLocalAddresses();
   const std::string first = hosts.empty() ? "localhost" : hosts.front();
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(33122), &menu);
-  ASSERT_NE(item, nullptr);
-  auto choose = [&] {
-    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-    chosen.SetEventObject(menu);
-    frame->ProcessWindowEvent(chosen);
-  };
+  auto choose = [&] { duvodi::testing::ChooseFromBar(*frame, 33122); };
   // Reachable from another device: a connection to the machine's own
   // network address on the web port.
   auto reachable = [&](int port) {
@@ -204,12 +193,7 @@ TEST(TestRunCommand, AFaultyRoutingIsNamedAndTheTestDoesNotStart) {
       }
   });
   watch.Start(100);
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = app->GetMainFrame()->GetMenuBar()->FindItem(ui::WxId(32811), &menu);
-  ASSERT_NE(item, nullptr);
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  app->GetMainFrame()->ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(*app->GetMainFrame(), 32811);
   watch.Stop();
   EXPECT_FALSE(opened);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the routing's fault was not shown";
@@ -317,12 +301,7 @@ struct SWebRun {
       busy = false;
     });
     watch.Start(100);
-    wxMenu* menu = nullptr;
-    wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32811), &menu);
-    ASSERT_NE(item, nullptr);
-    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-    chosen.SetEventObject(menu);
-    frame->ProcessWindowEvent(chosen);
+    duvodi::testing::ChooseFromBar(*frame, 32811);
     watch.Stop();
   }
 };

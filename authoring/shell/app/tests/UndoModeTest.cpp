@@ -34,6 +34,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -44,28 +45,12 @@ constexpr unsigned kQuestionMode = 32837, kRoutingMode = 32846, kScreenMode = 32
 
 // Chooses an item of the frame's menu bar as the toolkit reports it.
 void ChooseMenuItem(duvodi::CMainFrame& frame, unsigned command) {
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(command), &menu);
-  ASSERT_NE(item, nullptr) << "no menu item " << command;
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(frame, command);
 }
 
 // A key of table 128, as the frame's table turns it into its command.
 void PressKey(duvodi::CMainFrame& frame, const wxString& text) {
-  wxAcceleratorEntry entry;
-  ASSERT_TRUE(entry.FromString(text)) << text;
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = entry.GetKeyCode();
-  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
-  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
-  key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
-  const int command = frame.GetAcceleratorTable()->GetCommand(key);
-  ASSERT_NE(command, -1) << text;
-  wxCommandEvent chosen(wxEVT_MENU, command);
-  chosen.SetEventObject(&frame);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::PressFrameKeys(frame, std::string(wxString(text).utf8_str()));
 }
 
 // Runs the event loop until `done` holds, at most a few seconds.
@@ -118,7 +103,12 @@ TEST_F(UndoModeTest, UndoInScreenModeOfAQuestionEditBringsTheQuestionWindowBack)
   ASSERT_NE(view, nullptr);
   view->GetTree()->SelectOnly(duvodi::FindTreeItemByData(*view->GetTree(), 2));
   const bool allowed = app->GetMainQuestionnaire()->GetQuestion(2).m_allowDK;
-  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CLeftView::ID_ALLOW_DK));
+  {
+    duvodi::CMultiTree& tree = *view->GetTree();
+    const wxTreeItemId item = duvodi::FindTreeItemByData(tree, 2);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(tree, nuvtest::ItemPoint(tree, item),
+                                                   ui::WxId(duvodi::CLeftView::ID_ALLOW_DK)));
+  }
   ASSERT_NE(app->GetMainQuestionnaire()->GetQuestion(2).m_allowDK, allowed);
 
   ChooseMenuItem(*frame, kScreenMode);

@@ -24,6 +24,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace webwalk {
@@ -77,12 +78,8 @@ inline std::string WalkTestRun(duvodi::CDesignApp& app, duvodi::CMainFrame& fram
     }
   });
   watch.Start(100);
-  wxMenu* menu = nullptr;
-  if (wxMenuItem* item = frame.GetMenuBar()->FindItem(platform::ui::WxId(32811), &menu)) {
-    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-    chosen.SetEventObject(menu);
-    frame.ProcessWindowEvent(chosen);
-  }
+  // Ecrans › Visualiser l'écran en HTML, chosen with the pointer.
+  if (!nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(32811))) closed = true;
   watch.Stop();
   if (walker.joinable()) walker.join();
   ini.SetZelphiPath("");

@@ -29,6 +29,7 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFixture.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -137,13 +138,7 @@ SExpected Expect(const CQuestionnaire& q, const CDWordArray& versions) {
 }
 
 void ChooseFromMenu(duvodi::CMainFrame& frame, unsigned id) {
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id), &menu);
-  ASSERT_NE(item, nullptr) << id;
-  ASSERT_TRUE(item->IsEnabled()) << id;
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(frame, id);
   nuvtest::PumpRounds(5);
 }
 

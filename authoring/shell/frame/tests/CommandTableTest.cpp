@@ -1,5 +1,5 @@
 // The command table as a user meets it: the tree's popup and the Edition
-// menu, asked for their states as the toolkit asks when they open, follow
+// menu, read as the toolkit shows them once opened with the pointer, follow
 // the pane that holds the focus, and choosing an item runs its handler.
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -18,19 +18,11 @@
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
-
-// The items of `menu` by command id, after the menu asked for their states
-// as the toolkit does when it opens (from `source`, a popup's owner).
-std::map<unsigned, bool> EnabledAfterOpening(wxMenu& menu, wxEvtHandler* source) {
-  menu.UpdateUI(source);
-  std::map<unsigned, bool> enabled;
-  for (wxMenuItem* item : menu.GetMenuItems())
-    if (!item->IsSeparator()) enabled[platform::ui::CommandId(item->GetId())] = item->IsEnabled();
-  return enabled;
-}
 
 wxMenu* MenuTitled(wxMenuBar& bar, const wxString& title) {
   const int index = bar.FindMenu(title);
@@ -55,35 +47,36 @@ TEST(Commands, TheTreesPopupAndTheEditMenuFollowTheFocusedPaneAndRunTheirHandler
   duvodi::CMultiTree& tree = *view->GetTree();
   tree.SelectOnly(FindTreeItemByData(tree, 1));
 
-  // Popup 194 from its owner, the tree pane: every command of a selected
-  // question is there to choose.
-  wxMenu popup;
-  view->BuildContextMenu(popup);
-  popup.SetInvokingWindow(view);
-  auto state = EnabledAfterOpening(popup, view->GetEventHandler());
-  popup.SetInvokingWindow(nullptr);
+  // Popup 194, opened by a right click on the selected question: every
+  // command of a selected question is there to choose.
+  nuvtest::CMenuUser user;
+  const wxPoint on = nuvtest::ItemPoint(tree, FindTreeItemByData(tree, 1));
+  std::map<unsigned, bool> state;
+  for (const nuvtest::SShownItem& item : user.ReadPopup(tree, on))
+    if (!item.submenu) state[item.id] = item.enabled;
   for (unsigned id : std::initializer_list<unsigned>{CLeftView::ID_INSERT, CLeftView::ID_DELETE, ui::ID_EDIT_CUT, ui::ID_EDIT_COPY,
                       CLeftView::ID_ALLOW_DK, CLeftView::ID_FLAG_VISIBLE, CLeftView::ID_FLAG_RANKED,
                       CLeftView::ID_FLAG_VISIBLE_ANALYSIS, CLeftView::ID_FREEZE_CODES, CLeftView::ID_EXPAND_ALL,
                       CLeftView::ID_COLLAPSE_ALL, CLeftView::ID_SELECT_ALL})
     EXPECT_TRUE(state[id]) << "popup item " << id << " is greyed";
 
-  // The Edition menu with the focus in the tree: cut and copy go to the tree.
-  wxMenu* edit = MenuTitled(*frame.GetMenuBar(), "Edition");
-  ASSERT_NE(edit, nullptr);
-  ASSERT_NE(edit->FindItem(ui::WxId(ui::ID_EDIT_COPY)), nullptr) << "Edition has no Copier";
+  // The Edition menu opened from the bar with the focus in the tree: cut
+  // and copy go to the tree.
+  ASSERT_NE(MenuTitled(*frame.GetMenuBar(), "Edition"), nullptr);
   tree.SetFocus();
-  ASSERT_EQ(wxWindow::FindFocus(), &tree) << "the display gave no focus";
-  state = EnabledAfterOpening(*edit, nullptr);
-  EXPECT_TRUE(state[ui::ID_EDIT_CUT]);
-  EXPECT_TRUE(state[ui::ID_EDIT_COPY]);
-  EXPECT_FALSE(state[ui::ID_EDIT_UNDO]);
-  // Choosing Copier as the toolkit reports it copies the question, once.
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &tree; })) << "the display gave no focus";
+  auto shown = [&](unsigned id) {
+    const nuvtest::SShownItem item = user.ShowMenuId(frame, ui::WxId(id));
+    EXPECT_EQ(item.path.rfind("Edition > ", 0), 0u) << id << " is not in Edition";
+    return item.enabled;
+  };
+  EXPECT_TRUE(shown(ui::ID_EDIT_CUT));
+  EXPECT_TRUE(shown(ui::ID_EDIT_COPY));
+  EXPECT_FALSE(shown(ui::ID_EDIT_UNDO));
+  // Choosing Copier with the pointer copies the question, once.
   const unsigned format = ui::RegisterClipboardFormat("NuvraQuestion");
   ui::EmptyClipboard();
-  wxCommandEvent chosen(wxEVT_MENU, ui::WxId(ui::ID_EDIT_COPY));
-  chosen.SetEventObject(edit);
-  EXPECT_TRUE(frame.ProcessWindowEvent(chosen));
+  EXPECT_TRUE(user.ChooseMenuId(frame, ui::WxId(ui::ID_EDIT_COPY)));
   EXPECT_TRUE(ui::IsClipboardFormatAvailable(format));
   EXPECT_EQ(f.document->GetMainQuestionnaire()->GetNbreQuestion(), 4);
 
@@ -92,10 +85,9 @@ TEST(Commands, TheTreesPopupAndTheEditMenuFollowTheFocusedPaneAndRunTheirHandler
   wxWindow* right = sdi->GetRightView();
   ASSERT_NE(right, nullptr);
   right->SetFocus();
+  nuvtest::PumpRounds(5);
   if (wxWindow::FindFocus() && wxWindow::FindFocus() != &tree) {
-    state = EnabledAfterOpening(*edit, nullptr);
-    EXPECT_FALSE(state[ui::ID_EDIT_CUT]);
-    EXPECT_FALSE(state[ui::ID_EDIT_COPY]);
+    EXPECT_FALSE(shown(ui::ID_EDIT_CUT));
+    EXPECT_FALSE(shown(ui::ID_EDIT_COPY));
   }
 }
-

@@ -34,6 +34,7 @@
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/Timers.h"
 
 using duvodi::CMainFrame;
@@ -168,25 +169,44 @@ TEST(MainFrame, LeftPaneBarHasThreeTabsAndHides) {
 
 TEST(MainFrame, UpdateRulesFollowTheQuestionnaireAndTheUndoList) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  CFrameFixture closed(false);
-  EXPECT_FALSE(ui::QueryUpdate(*closed.frame, ui::ID_FILE_SAVE).m_enabled);
-  EXPECT_FALSE(ui::QueryUpdate(*closed.frame, 32841).m_enabled);
+  nuvtest::CMenuUser user;
+  // What the opened menus show.
+  auto shown = [&](CFrameFixture& fixture, unsigned id) {
+    const nuvtest::SShownItem item = user.ShowMenuId(*fixture.frame, ui::WxId(id));
+    EXPECT_FALSE(item.path.empty()) << id << " is not shown";
+    return item.enabled;
+  };
+  {
+    CFrameFixture closed(false);
+    EXPECT_FALSE(shown(closed, ui::ID_FILE_SAVE));
+    EXPECT_FALSE(shown(closed, 32841));
+    closed.frame->Hide();
+  }
   CFrameFixture f;
-  EXPECT_TRUE(ui::QueryUpdate(*f.frame, ui::ID_FILE_SAVE).m_enabled);
-  EXPECT_FALSE(ui::QueryUpdate(*f.frame, ui::ID_EDIT_UNDO).m_enabled);
-  EXPECT_FALSE(ui::QueryUpdate(*f.frame, ui::ID_EDIT_REDO).m_enabled);
-  // Commands no one handles yet are disabled.
-  EXPECT_FALSE(ui::QueryUpdate(*f.frame, 33090).m_enabled);
+  EXPECT_TRUE(shown(f, ui::ID_FILE_SAVE));
+  EXPECT_FALSE(shown(f, ui::ID_EDIT_UNDO));
+  EXPECT_FALSE(shown(f, ui::ID_EDIT_REDO));
+  // Commands no one handles in the frame alone are disabled.
+  EXPECT_FALSE(shown(f, 33090));
 }
 
 TEST(MainFrame, ToolbarCommandShowsAndHidesTheStandardBar) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameFixture f;
-  EXPECT_EQ(ui::QueryUpdate(*f.frame, 32869).m_check, 1);
-  EXPECT_TRUE(ui::SendCommand(*f.frame, 32869));
-  EXPECT_EQ(ui::QueryUpdate(*f.frame, 32869).m_check, 0);
-  EXPECT_TRUE(ui::SendCommand(*f.frame, 32869));
-  EXPECT_EQ(ui::QueryUpdate(*f.frame, 32869).m_check, 1);
+  nuvtest::CMenuUser user;
+  const int toolbar = ui::WxId(32869);
+  auto barShown = [&] {
+    nuvtest::PumpRounds(5);
+    return f.frame->GetStandardBar()->IsShownOnScreen();
+  };
+  EXPECT_TRUE(user.ShowMenuId(*f.frame, toolbar).checked);
+  EXPECT_TRUE(barShown());
+  ASSERT_TRUE(user.ChooseMenuId(*f.frame, toolbar));
+  EXPECT_FALSE(user.ShowMenuId(*f.frame, toolbar).checked);
+  EXPECT_FALSE(barShown());
+  ASSERT_TRUE(user.ChooseMenuId(*f.frame, toolbar));
+  EXPECT_TRUE(user.ShowMenuId(*f.frame, toolbar).checked);
+  EXPECT_TRUE(barShown());
 }
 
 TEST(MainFrame, PropertyRefreshRequestsWithinTheDelayMakeOneRefresh) {

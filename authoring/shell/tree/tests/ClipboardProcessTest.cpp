@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/HelperProcess.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace duvodi;
@@ -63,6 +64,8 @@ class ClipboardBetweenDesigners : public ::testing::Test {
     return *m_view;
   }
   CMultiTree& Tree() { return *View().GetTree(); }
+  // The tree's popup opened by a right click on `question`'s item.
+  wxPoint On(int question) { return nuvtest::ItemPoint(Tree(), FindTreeItemByData(Tree(), question)); }
   void SelectOnly(int question) { Tree().SelectOnly(FindTreeItemByData(Tree(), question)); }
   Lines Outline() {
     Lines out;
@@ -93,7 +96,7 @@ TEST_F(ClipboardBetweenDesigners, AnotherProgramReadsTheCopiedBranchWithItsRouti
   View();
   SelectOnly(0);
   nuvtest::Prompter().AnswerMessage(IDYES, "filtres");
-  ASSERT_TRUE(platform::ui::SendCommand(View(), platform::ui::ID_EDIT_COPY));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(Tree(), On(0), platform::ui::WxId(platform::ui::ID_EDIT_COPY)));
 
   nuvtest::CTempFolder folder;
   const std::string out = folder.File("read.txt");
@@ -111,9 +114,10 @@ TEST_F(ClipboardBetweenDesigners, PastingWhatAnotherProgramPutInsertsItBeforeThe
   nuvtest::CHelperProcess other("duvodi_tree_clipboard_helper", {"put"});
   ASSERT_TRUE(other.Started());
   ASSERT_EQ(other.ReadLine(), "ready");
-  EXPECT_TRUE(platform::ui::QueryUpdate(View(), platform::ui::ID_EDIT_PASTE).m_enabled);
   SelectOnly(0);
-  ASSERT_TRUE(platform::ui::SendCommand(View(), platform::ui::ID_EDIT_PASTE));
+  nuvtest::CMenuUser user;
+  EXPECT_TRUE(user.ShowPopupId(Tree(), On(0), platform::ui::WxId(platform::ui::ID_EDIT_PASTE)).enabled);
+  ASSERT_TRUE(user.ChoosePopupId(Tree(), On(0), platform::ui::WxId(platform::ui::ID_EDIT_PASTE)));
 
   EXPECT_EQ(Outline(), (Lines{"P:1", "P1:2", "P2:1", "A:1"}));
   ASSERT_EQ(Q().GetNbreQuestion(), 4);

@@ -32,6 +32,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace duvodi;
@@ -66,6 +68,17 @@ class LeftViewTest : public ::testing::Test {
   CMultiTree& Tree() { return *View().GetTree(); }
   wxTreeItemId Item(int question) { return FindTreeItemByData(Tree(), question); }
   void SelectOnly(int question) { Tree().SelectOnly(Item(question)); }
+  // The tree's popup opened by a right click on `question`'s item (a click
+  // on a selected item keeps the selection, on another selects it alone),
+  // its item chosen with the pointer, or read as shown.
+  bool ChooseFromPopup(int question, unsigned id) {
+    return nuvtest::CMenuUser().ChoosePopupId(Tree(), nuvtest::ItemPoint(Tree(), Item(question)),
+                                              platform::ui::WxId(id));
+  }
+  nuvtest::SShownItem ShownInPopup(int question, unsigned id) {
+    return nuvtest::CMenuUser().ShowPopupId(Tree(), nuvtest::ItemPoint(Tree(), Item(question)),
+                                            platform::ui::WxId(id));
+  }
   // The tree as "shortcut:depth" in pre-order, without the end placeholder.
   std::vector<std::string> Outline() {
     std::vector<std::string> out;
@@ -178,7 +191,7 @@ TEST_F(LeftViewTest, InsertGoesBeforeTheCaretByButtonAndAfterByEnter) {
   AddQuestion("B", 1);
   View();
   SelectOnly(1);
-  EXPECT_TRUE(platform::ui::SendCommand(View(), CLeftView::ID_INSERT));
+  EXPECT_TRUE(ChooseFromPopup(1, CLeftView::ID_INSERT));
   Q().GetAdrQuestion(2)->SetShortcut("N1");
   SelectOnly(0);
   View().InsertNewQuestion(nuv::kElementQuestion, "N2", false);
@@ -309,12 +322,14 @@ TEST_F(LeftViewTest, KindAndFlagsChangeTheModelWithOneRecordEach) {
   SelectOnly(0);
   Tree().SelectItem(Item(1));
   // Mixed: unticked; the command sets every one to the opposite of the first.
-  EXPECT_EQ(platform::ui::QueryUpdate(View(), CLeftView::ID_FLAG_VISIBLE).m_check, 0);
-  EXPECT_TRUE(platform::ui::SendCommand(View(), CLeftView::ID_FLAG_VISIBLE));
+  const nuvtest::SShownItem mixed = ShownInPopup(0, CLeftView::ID_FLAG_VISIBLE);
+  EXPECT_TRUE(mixed.enabled);
+  EXPECT_FALSE(mixed.checked);
+  EXPECT_TRUE(ChooseFromPopup(0, CLeftView::ID_FLAG_VISIBLE));
   EXPECT_FALSE(Q().GetQuestion(0).m_visible);
   EXPECT_FALSE(Q().GetQuestion(1).m_visible);
-  EXPECT_TRUE(platform::ui::SendCommand(View(), CLeftView::ID_FLAG_VISIBLE));
-  EXPECT_EQ(platform::ui::QueryUpdate(View(), CLeftView::ID_FLAG_VISIBLE).m_check, 1);
+  EXPECT_TRUE(ChooseFromPopup(0, CLeftView::ID_FLAG_VISIBLE));
+  EXPECT_TRUE(ShownInPopup(1, CLeftView::ID_FLAG_VISIBLE).checked);
   SelectOnly(1);
   View().SetKind(nuv::kElementLoop);
   EXPECT_EQ(Q().GetQuestion(1).GetTypeElement(), nuv::kElementLoop);
@@ -333,7 +348,7 @@ TEST_F(LeftViewTest, FreezingNumbersOnlyEmptyEntryCodes) {
   q->GetAdrModalite(1)->SetEntryCode("9");
   View();
   SelectOnly(0);
-  EXPECT_TRUE(platform::ui::SendCommand(View(), CLeftView::ID_FREEZE_CODES));
+  EXPECT_TRUE(ChooseFromPopup(0, CLeftView::ID_FREEZE_CODES));
   EXPECT_EQ(q->GetModalite(0).GetEntryCode(), "1");
   EXPECT_EQ(q->GetModalite(1).GetEntryCode(), "9");
   EXPECT_EQ(q->GetModalite(2).GetEntryCode(), "3");
@@ -345,8 +360,10 @@ TEST_F(LeftViewTest, OutsideQuestionnaireModeNothingChanges) {
   View();
   m_doc.SetMode(1);
   SelectOnly(1);
-  EXPECT_FALSE(platform::ui::QueryUpdate(View(), CLeftView::ID_INSERT).m_enabled);
-  EXPECT_FALSE(platform::ui::QueryUpdate(View(), CLeftView::ID_DELETE).m_enabled);
+  const nuvtest::SShownItem insert = ShownInPopup(1, CLeftView::ID_INSERT);
+  EXPECT_FALSE(insert.path.empty());
+  EXPECT_FALSE(insert.enabled);
+  EXPECT_FALSE(ShownInPopup(1, CLeftView::ID_DELETE).enabled);
   View().OnMoveUp();
   View().SetKind(nuv::kElementChapter);
   View().InsertNewQuestion(nuv::kElementQuestion, "X", true);
@@ -379,10 +396,10 @@ TEST_F(LeftViewTest, CopyAndPasteInsertBeforeTheCaretAsOneUndoStepEachTime) {
   AddQuestion("E", 1);
   View();
   SelectOnly(0);
-  EXPECT_TRUE(platform::ui::SendCommand(View(), platform::ui::ID_EDIT_COPY));
-  EXPECT_TRUE(platform::ui::QueryUpdate(View(), platform::ui::ID_EDIT_PASTE).m_enabled);
+  EXPECT_TRUE(ChooseFromPopup(0, platform::ui::ID_EDIT_COPY));
+  EXPECT_TRUE(ShownInPopup(2, platform::ui::ID_EDIT_PASTE).enabled);
   SelectOnly(2);
-  EXPECT_TRUE(platform::ui::SendCommand(View(), platform::ui::ID_EDIT_PASTE));
+  EXPECT_TRUE(ChooseFromPopup(2, platform::ui::ID_EDIT_PASTE));
   EXPECT_EQ(Outline(), (Lines{"C:1", "Q1:2", "C_2:1", "Q1_2:2", "E:1"}));
   Tree().UnselectAll();
   Tree().SetFocusedItem(Tree().LastTopLevelItem());
@@ -479,7 +496,11 @@ TEST_F(LeftViewTest, ScreenModeTreeListsByLevelAndOpensTheSelectedScreen) {
   EXPECT_EQ(GetTreeItemDepth(*view, FindTreeItemByData(*view, 1)), 2);
   int opened = -1;
   view->m_openScreenOfQuestion = [&](int q) { opened = q; };
-  EXPECT_TRUE(platform::ui::SendCommand(*view, CQuestionnaireView::ID_OPEN_SCREEN));
+  m_frame->Show();
+  // Chosen from the popup a right click on the selected question opens.
+  const wxTreeItemId item = FindTreeItemByData(*view, 1);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*view, nuvtest::ItemPoint(*view, item),
+                                                 platform::ui::WxId(CQuestionnaireView::ID_OPEN_SCREEN)));
   EXPECT_EQ(opened, 1);
 }
 
@@ -702,18 +723,14 @@ TEST_F(LeftViewTest, ClipboardKeysInTheShortcutBoxCopyAndPasteQuestions) {
   View();
   SelectOnly(0);
   View().FocusShortcut();
-  const auto press = [this](int code) {
-    wxKeyEvent key(wxEVT_CHAR_HOOK);
-    key.m_keyCode = code;
-    key.m_controlDown = true;
-    key.SetEventObject(View().GetShortcutBox());
-    View().GetShortcutBox()->ProcessWindowEvent(key);
+  // The keys as the keyboard gives them to the focused box.
+  const auto press = [this](const char* keys) {
+    ASSERT_TRUE(nuvtest::PressKeys(*View().GetShortcutBox(), keys)) << keys;
   };
-  ASSERT_EQ(wxWindow::FindFocus(), View().GetShortcutBox());
-  press('C');
+  press("Ctrl+C");
   SelectOnly(1);
   View().FocusShortcut();
-  press('V');
+  press("Ctrl+V");
   EXPECT_EQ(Outline(), (Lines{"AGE:1", "AGE_2:1", "SEXE:1"}));
   EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "SEXE");
   EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "AGE");
@@ -725,7 +742,7 @@ TEST_F(LeftViewTest, AMutatedClipboardEndsInCannotPasteAndPastesNothing) {
   AddQuestion("E", 1);
   View();
   SelectOnly(0);
-  ASSERT_TRUE(platform::ui::SendCommand(View(), platform::ui::ID_EDIT_COPY));
+  ASSERT_TRUE(ChooseFromPopup(0, platform::ui::ID_EDIT_COPY));
   std::vector<std::uint8_t> block;
   ASSERT_TRUE(platform::ui::GetClipboardData(QuestionClipboardFormat(), block));
   ASSERT_GT(block.size(), 16u);
@@ -769,14 +786,14 @@ TEST_F(LeftViewTest, TheRevisionHistoryListsTheRevisionsThatChangedTheQuestion) 
   SelectOnly(0);
   Q().DeleteRevisions();
   Q().AddRevision(std::make_unique<CRevision>(1, "Bob", 46000.5));
-  EXPECT_FALSE(platform::ui::QueryUpdate(View(), 32929).m_enabled) << "one revision: nothing earlier";
+  EXPECT_FALSE(ShownInPopup(0, 32929).enabled) << "one revision: nothing earlier";
   Q().GetAdrRevision(0)->ModifyQuestion(age);
   Q().GetAdrRevision(0)->SetDescription("premier");
   Q().AddRevision(std::make_unique<CRevision>(2, "carl", 46001.5));
   Q().GetAdrRevision(1)->ModifyQuestion(Q().GetQuestion(1).GetCodeQuestion());
   Q().AddRevision(std::make_unique<CRevision>(3, "alice", 46002.5));
   Q().GetAdrRevision(2)->ModifyQuestion(age);
-  ASSERT_TRUE(platform::ui::QueryUpdate(View(), 32929).m_enabled);
+  ASSERT_TRUE(ShownInPopup(0, 32929).enabled);
   std::vector<int> listed, sorted;
   std::vector<std::string> authors;
   wxString title;
@@ -793,7 +810,7 @@ TEST_F(LeftViewTest, TheRevisionHistoryListsTheRevisionsThatChangedTheQuestion) 
         window.End(IDOK);
       },
       CRevisionHistoryDlg::IDD);
-  ASSERT_TRUE(platform::ui::SendCommand(View(), 32929));
+  ASSERT_TRUE(ChooseFromPopup(0, 32929));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(listed, (std::vector<int>{0, 2}));
   EXPECT_EQ(sorted, (std::vector<int>{2, 0}));  // alice before Bob, case aside

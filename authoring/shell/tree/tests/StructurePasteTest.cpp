@@ -29,6 +29,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace duvodi;
@@ -520,25 +521,17 @@ class PasteStructureTest : public ::testing::Test {
         out.push_back(m_doc.GetMainQuestionnaire()->GetQuestion(key).GetShortcut());
     return out;
   }
-  // Opens popup 194 as the toolkit does: true when the item is enabled.
+  // Popup 194 opened by a right click on the selected question, as shown:
+  // true when the item is enabled.
+  wxPoint OnSelected() {
+    CMultiTree& tree = *m_view->GetTree();
+    return nuvtest::ItemPoint(tree, FindTreeItemByData(tree, m_view->GetSelectedQuestion()));
+  }
   bool PopupEnables(unsigned id) {
-    wxMenu popup;
-    m_view->BuildContextMenu(popup);
-    popup.SetInvokingWindow(m_view);
-    popup.UpdateUI(m_view->GetEventHandler());
-    wxMenuItem* item = popup.FindItem(platform::ui::WxId(id));
-    const bool enabled = item && item->IsEnabled();
-    popup.SetInvokingWindow(nullptr);
-    return enabled;
+    return nuvtest::CMenuUser().ShowPopupId(*m_view->GetTree(), OnSelected(), platform::ui::WxId(id)).enabled;
   }
   void ChooseFromPopup(unsigned id) {
-    wxMenu popup;
-    m_view->BuildContextMenu(popup);
-    popup.SetInvokingWindow(m_view);
-    wxCommandEvent chosen(wxEVT_MENU, platform::ui::WxId(id));
-    chosen.SetEventObject(&popup);
-    m_view->GetEventHandler()->ProcessEvent(chosen);
-    popup.SetInvokingWindow(nullptr);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_view->GetTree(), OnSelected(), platform::ui::WxId(id))) << id;
   }
 
   CQuestionnaireDocument m_doc;
