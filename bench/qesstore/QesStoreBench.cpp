@@ -6,9 +6,12 @@
 // durable transaction per interview, as a save outside a caller's transaction is. The interviews
 // are filled before the clock starts. After the batch write, plain SQLite inserts the same rows
 // into a file of the same schema (its CHECK constraints, indexes and collation, every row
-// checked) in one transaction too, for the ratio of the two.
-// For timing the two as whole processes side by side, NUV_BENCH_KEEP names the store file, which
-// is then kept: write only writes it (batch), plain only inserts its rows as plain SQLite does.
+// checked) in one transaction too, for the ratio of the two: once with SQLite's defaults
+// (rollback journal, synchronous=NORMAL), once with the store's commits (write-ahead log,
+// synchronous=FULL, the log merged into the file at the commit), which is the like-for-like peer.
+// For timing them as whole processes side by side, NUV_BENCH_KEEP names the store file, which
+// is then kept: write only writes it (batch), plain only inserts its rows as plain SQLite does,
+// durable the same with the store's commits.
 #include <sqlite3.h>
 #include <unistd.h>
 

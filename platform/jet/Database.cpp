@@ -1151,7 +1151,9 @@ struct PiecewiseFile {
   sqlite3_file head;
 };
 
-sqlite3_file* Inner(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<PiecewiseFile*>(f) + 1); }
+sqlite3_file* Inner(sqlite3_file* f) {
+  return reinterpret_cast<sqlite3_file*>(reinterpret_cast<PiecewiseFile*>(f) + 1);
+}
 
 int PieceClose(sqlite3_file* f) { return Inner(f)->pMethods->xClose(Inner(f)); }
 
@@ -1161,8 +1163,10 @@ int PieceRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
   while (amount > 0) {
     const int n = std::min(amount, kPiece);
     const int rc = Inner(f)->pMethods->xRead(Inner(f), at, n, offset);
-    if (rc == SQLITE_IOERR_SHORT_READ) result = rc;  // the rest of the piece is zeroed
-    else if (rc != SQLITE_OK) return rc;
+    if (rc == SQLITE_IOERR_SHORT_READ)
+      result = rc;  // the rest of the piece is zeroed
+    else if (rc != SQLITE_OK)
+      return rc;
     at += n;
     offset += n;
     amount -= n;
@@ -1174,7 +1178,8 @@ int PieceWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offse
   const auto* at = static_cast<const char*>(buf);
   while (amount > 0) {
     const int n = std::min(amount, kPiece);
-    if (const int rc = Inner(f)->pMethods->xWrite(Inner(f), at, n, offset); rc != SQLITE_OK) return rc;
+    if (const int rc = Inner(f)->pMethods->xWrite(Inner(f), at, n, offset); rc != SQLITE_OK)
+      return rc;
     at += n;
     offset += n;
     amount -= n;
@@ -1188,20 +1193,32 @@ const sqlite3_io_methods kPiecewiseMethods = {
     PieceClose,
     PieceRead,
     PieceWrite,
-    [](sqlite3_file* f, sqlite3_int64 size) { return Inner(f)->pMethods->xTruncate(Inner(f), size); },
+    [](sqlite3_file* f, sqlite3_int64 size) {
+      return Inner(f)->pMethods->xTruncate(Inner(f), size);
+    },
     [](sqlite3_file* f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); },
-    [](sqlite3_file* f, sqlite3_int64* size) { return Inner(f)->pMethods->xFileSize(Inner(f), size); },
+    [](sqlite3_file* f, sqlite3_int64* size) {
+      return Inner(f)->pMethods->xFileSize(Inner(f), size);
+    },
     [](sqlite3_file* f, int lock) { return Inner(f)->pMethods->xLock(Inner(f), lock); },
     [](sqlite3_file* f, int lock) { return Inner(f)->pMethods->xUnlock(Inner(f), lock); },
     [](sqlite3_file* f, int* out) { return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out); },
-    [](sqlite3_file* f, int op, void* arg) { return Inner(f)->pMethods->xFileControl(Inner(f), op, arg); },
+    [](sqlite3_file* f, int op, void* arg) {
+      return Inner(f)->pMethods->xFileControl(Inner(f), op, arg);
+    },
     [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); },
     [](sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f)); },
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
 
 // Every other file is the unix layer's own, opened in place.
 int OpenFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-  if (!(flags & SQLITE_OPEN_SUBJOURNAL)) return g_unixFiles->xOpen(g_unixFiles, name, f, flags, outFlags);
+  if (!(flags & SQLITE_OPEN_SUBJOURNAL))
+    return g_unixFiles->xOpen(g_unixFiles, name, f, flags, outFlags);
   f->pMethods = nullptr;
   sqlite3_file* inner = Inner(f);
   const int rc = g_unixFiles->xOpen(g_unixFiles, name, inner, flags, outFlags);
@@ -1231,16 +1248,24 @@ void UseJournalsInPieces() {
   g_journalsInPieces.xFullPathname = [](sqlite3_vfs*, const char* name, int size, char* out) {
     return g_unixFiles->xFullPathname(g_unixFiles, name, size, out);
   };
-  g_journalsInPieces.xDlOpen = [](sqlite3_vfs*, const char* name) { return g_unixFiles->xDlOpen(g_unixFiles, name); };
-  g_journalsInPieces.xDlError = [](sqlite3_vfs*, int size, char* out) { g_unixFiles->xDlError(g_unixFiles, size, out); };
+  g_journalsInPieces.xDlOpen = [](sqlite3_vfs*, const char* name) {
+    return g_unixFiles->xDlOpen(g_unixFiles, name);
+  };
+  g_journalsInPieces.xDlError = [](sqlite3_vfs*, int size, char* out) {
+    g_unixFiles->xDlError(g_unixFiles, size, out);
+  };
   g_journalsInPieces.xDlSym = [](sqlite3_vfs*, void* lib, const char* name) {
     return g_unixFiles->xDlSym(g_unixFiles, lib, name);
   };
-  g_journalsInPieces.xDlClose = [](sqlite3_vfs*, void* lib) { g_unixFiles->xDlClose(g_unixFiles, lib); };
+  g_journalsInPieces.xDlClose = [](sqlite3_vfs*, void* lib) {
+    g_unixFiles->xDlClose(g_unixFiles, lib);
+  };
   g_journalsInPieces.xRandomness = [](sqlite3_vfs*, int size, char* out) {
     return g_unixFiles->xRandomness(g_unixFiles, size, out);
   };
-  g_journalsInPieces.xSleep = [](sqlite3_vfs*, int us) { return g_unixFiles->xSleep(g_unixFiles, us); };
+  g_journalsInPieces.xSleep = [](sqlite3_vfs*, int us) {
+    return g_unixFiles->xSleep(g_unixFiles, us);
+  };
   g_journalsInPieces.xCurrentTime = [](sqlite3_vfs*, double* out) {
     return g_unixFiles->xCurrentTime(g_unixFiles, out);
   };
@@ -1252,7 +1277,8 @@ void UseJournalsInPieces() {
       return g_unixFiles->xCurrentTimeInt64(g_unixFiles, out);
     };
   if (g_unixFiles->iVersion >= 3) {
-    g_journalsInPieces.xSetSystemCall = [](sqlite3_vfs*, const char* name, sqlite3_syscall_ptr call) {
+    g_journalsInPieces.xSetSystemCall = [](sqlite3_vfs*, const char* name,
+                                           sqlite3_syscall_ptr call) {
       return g_unixFiles->xSetSystemCall(g_unixFiles, name, call);
     };
     g_journalsInPieces.xGetSystemCall = [](sqlite3_vfs*, const char* name) {

@@ -501,10 +501,12 @@ TEST(JetTransactions, ANestedTransactionOverMegabytesOfRowsKeepsTheOuterOne) {
     {
       Database db = Database::Create(path);
       db.Execute("CREATE TABLE Big (N LONG, Label TEXT(255))");
-      if (wal && !db.UseWriteAheadLog()) GTEST_SKIP() << "the temporary folder's file system keeps the journal";
+      if (wal && !db.UseWriteAheadLog())
+        GTEST_SKIP() << "the temporary folder's file system keeps the journal";
       db.BeginTrans();
       for (int i = 0; i < 12000; ++i)
-        db.Execute("INSERT INTO Big (N, Label) VALUES (?, ?)", dbFailOnError, {i, std::string(200, 'b')});
+        db.Execute("INSERT INTO Big (N, Label) VALUES (?, ?)", dbFailOnError,
+                   {i, std::string(200, 'b')});
       db.BeginTrans();
       db.Execute("UPDATE Big SET Label = 'c' & Label", dbFailOnError);
       db.CommitTrans();
