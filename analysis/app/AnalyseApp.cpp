@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -1067,10 +1068,25 @@ namespace {
 // plain C locale: there the messages move to C.UTF-8, which keeps the C
 // rules and honours LANGUAGE. Setting the category again also drops the
 // translations gettext already cached.
+// What the caller had, given back at exit (the program may run inside another).
+struct SCallerLanguage {
+  bool saved = false;
+  std::optional<std::string> language;
+  std::string messages;
+};
+SCallerLanguage& CallerLanguage() {
+  static SCallerLanguage caller;
+  return caller;
+}
+
 void UseToolkitLanguage(bool english) {
-  setenv("LANGUAGE", english ? "en" : "fr", 1);
   const char* now = std::setlocale(LC_MESSAGES, nullptr);
   const std::string messages = now ? now : "C";
+  if (SCallerLanguage& caller = CallerLanguage(); !caller.saved) {
+    const char* language = std::getenv("LANGUAGE");
+    caller = {true, language ? std::optional<std::string>(language) : std::nullopt, messages};
+  }
+  setenv("LANGUAGE", english ? "en" : "fr", 1);
   if (messages == "C" || messages == "POSIX") {
     if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) std::setlocale(LC_MESSAGES, messages.c_str());
   } else {
@@ -1108,6 +1124,12 @@ void CAnalyseApp::ExitInstance() {
   CloseStudy();
   if (m_frame) m_frame->Destroy();
   m_frame = nullptr;
+  if (SCallerLanguage& caller = CallerLanguage(); caller.saved) {
+    if (caller.language) setenv("LANGUAGE", caller.language->c_str(), 1);
+    else unsetenv("LANGUAGE");
+    std::setlocale(LC_MESSAGES, caller.messages.c_str());
+    caller = {};
+  }
 }
 
 void CAnalyseApp::OnFileOpen() {
