@@ -1192,6 +1192,7 @@ std::unique_ptr<CSourceReponses> CAnalyseApp::CreateResponseSource(bool useDataF
 }
 
 void CAnalyseApp::ShowMessage(const std::string& text) { AfxMessageBox(text); }
+void CAnalyseApp::ShowMessage(const SMessage& message) { AfxMessageBox(Tx(message), MB_OK); }
 
 SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
   SProfileStore store;
