@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <clocale>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -690,9 +690,10 @@ SStyleStore CAnalyseApp::StyleStore() {
 bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t code) {
   wxBusyCursor wait;
   CheckLoadedData();  // the interviews as they stand now, under the completed-only setting
-  if (SMessage failure; !GetNiveau(0).Load(*this, 0, failure)) return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
-  std::string error;
   CNiveau& interviews = GetNiveau(0);
+  if (SMessage failure; !interviews.Load(*this, 0, failure))
+    return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
+  std::string error;
   // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
   CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
   filter.Fill(1.0);
@@ -710,7 +711,8 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
   std::string error;
   const int level = m_currentLevel >= 0 && m_currentLevel < GetNiveauCount() ? m_currentLevel : 0;
   CNiveau& records = GetNiveau(level);
-  if (SMessage failure; !records.Load(*this, level, failure)) return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
+  if (SMessage failure; !records.Load(*this, level, failure))
+    return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
   QuestionSetExport what;
   for (std::int32_t index : questions)
     if (index >= 0 && index < GetQuestionCount()) what.questions.push_back(GetQuestionAt(index));
@@ -1063,11 +1065,6 @@ CTableauView* CAnalyseApp::OpenTableDocument(std::unique_ptr<CTableau> table) {
 }
 
 namespace {
-// GTK's own dialogs (the file chooser's places and columns) look their
-// texts up through gettext, which takes LANGUAGE first, except under the
-// plain C locale: there the messages move to C.UTF-8, which keeps the C
-// rules and honours LANGUAGE. Setting the category again also drops the
-// translations gettext already cached.
 // What the caller had, given back at exit (the program may run inside another).
 struct SCallerLanguage {
   bool saved = false;
@@ -1079,6 +1076,11 @@ SCallerLanguage& CallerLanguage() {
   return caller;
 }
 
+// GTK's own dialogs (the file chooser's places and columns) look their
+// texts up through gettext, which takes LANGUAGE first, except under the
+// plain C locale: there the messages move to C.UTF-8, which keeps the C
+// rules and honours LANGUAGE. Setting the category again also drops the
+// translations gettext already cached.
 void UseToolkitLanguage(bool english) {
   const char* now = std::setlocale(LC_MESSAGES, nullptr);
   const std::string messages = now ? now : "C";
