@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -689,9 +690,10 @@ SStyleStore CAnalyseApp::StyleStore() {
 bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t code) {
   wxBusyCursor wait;
   CheckLoadedData();  // the interviews as they stand now, under the completed-only setting
-  if (SMessage failure; !GetNiveau(0).Load(*this, 0, failure)) return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
-  std::string error;
   CNiveau& interviews = GetNiveau(0);
+  if (SMessage failure; !interviews.Load(*this, 0, failure))
+    return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
+  std::string error;
   // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
   CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
   filter.Fill(1.0);
@@ -709,7 +711,8 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
   std::string error;
   const int level = m_currentLevel >= 0 && m_currentLevel < GetNiveauCount() ? m_currentLevel : 0;
   CNiveau& records = GetNiveau(level);
-  if (SMessage failure; !records.Load(*this, level, failure)) return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
+  if (SMessage failure; !records.Load(*this, level, failure))
+    return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
   QuestionSetExport what;
   for (std::int32_t index : questions)
     if (index >= 0 && index < GetQuestionCount()) what.questions.push_back(GetQuestionAt(index));
@@ -1062,15 +1065,30 @@ CTableauView* CAnalyseApp::OpenTableDocument(std::unique_ptr<CTableau> table) {
 }
 
 namespace {
+// What the caller had, given back at exit (the program may run inside another).
+struct SCallerLanguage {
+  bool saved = false;
+  std::optional<std::string> language;
+  std::string messages;
+};
+SCallerLanguage& CallerLanguage() {
+  static SCallerLanguage caller;
+  return caller;
+}
+
 // GTK's own dialogs (the file chooser's places and columns) look their
 // texts up through gettext, which takes LANGUAGE first, except under the
 // plain C locale: there the messages move to C.UTF-8, which keeps the C
 // rules and honours LANGUAGE. Setting the category again also drops the
 // translations gettext already cached.
 void UseToolkitLanguage(bool english) {
-  setenv("LANGUAGE", english ? "en" : "fr", 1);
   const char* now = std::setlocale(LC_MESSAGES, nullptr);
   const std::string messages = now ? now : "C";
+  if (SCallerLanguage& caller = CallerLanguage(); !caller.saved) {
+    const char* language = std::getenv("LANGUAGE");
+    caller = {true, language ? std::optional<std::string>(language) : std::nullopt, messages};
+  }
+  setenv("LANGUAGE", english ? "en" : "fr", 1);
   if (messages == "C" || messages == "POSIX") {
     if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) std::setlocale(LC_MESSAGES, messages.c_str());
   } else {
@@ -1108,6 +1126,12 @@ void CAnalyseApp::ExitInstance() {
   CloseStudy();
   if (m_frame) m_frame->Destroy();
   m_frame = nullptr;
+  if (SCallerLanguage& caller = CallerLanguage(); caller.saved) {
+    if (caller.language) setenv("LANGUAGE", caller.language->c_str(), 1);
+    else unsetenv("LANGUAGE");
+    std::setlocale(LC_MESSAGES, caller.messages.c_str());
+    caller = {};
+  }
 }
 
 void CAnalyseApp::OnFileOpen() {
@@ -1170,6 +1194,7 @@ std::unique_ptr<CSourceReponses> CAnalyseApp::CreateResponseSource(bool useDataF
 }
 
 void CAnalyseApp::ShowMessage(const std::string& text) { AfxMessageBox(text); }
+void CAnalyseApp::ShowMessage(const SMessage& message) { AfxMessageBox(Tx(message), MB_OK); }
 
 SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
   SProfileStore store;

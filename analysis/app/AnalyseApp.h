@@ -149,6 +149,7 @@ class CAnalyseApp : public CEtude {
   std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override;
   std::unique_ptr<CSourceReponses> CreateResponseSource(bool useDataFiles) override;
   void ShowMessage(const std::string& text) override;
+  void ShowMessage(const SMessage& message) override;
   // The survey's stored response profiles ("STX ListeVariable").
   bool GetProfileList(bool numeric, std::vector<std::unique_ptr<CIdName>>& out) override;
   bool ReadProfileText(bool numeric, std::int32_t id, std::string& text) override;

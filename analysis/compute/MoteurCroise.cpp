@@ -7,7 +7,6 @@
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
-#include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
 

@@ -8,7 +8,6 @@
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
 
@@ -173,7 +172,7 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
 
 void CMoteurTraitement::SetOpenEndedBuilder(OpenEndedBuilder builder) { OpenEndedBuilderSlot() = std::move(builder); }
 
-void CMoteurTraitement::ShowFailure(const SMessage& error) const { AfxMessageBox(Tx(error), MB_OK); }
+void CMoteurTraitement::ShowFailure(const SMessage& error) const { m_study.ShowMessage(error); }
 
 void CMoteurTraitement::FillTableTexts(CTableau& table, std::unique_ptr<CTraitement> definition, double base) const {
   table.SetPresentation(definition->m_presentation);

@@ -60,6 +60,8 @@ class CEtude : public CEtudeBase {
   virtual bool ReadStyleText(std::int32_t id, std::string& text) { (void)id, (void)text; return false; }
   // A message the definitions show (a stored profile not found); the application shows it.
   virtual void ShowMessage(const std::string& text) { (void)text; }
+  // A failure the table engine met; the application words and shows it.
+  virtual void ShowMessage(const SMessage& message) { ShowMessage(Tx(message)); }
   // Answer codes that no response of the question carries were left out of
   // its answers: said once per question while the lists last (its name,
   // number and the first codes).

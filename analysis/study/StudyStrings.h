@@ -25,8 +25,8 @@ inline constexpr unsigned kStrLayerText = 64457;   // "%1": a text a lower layer
 // arguments after `args` (a reason quoted in the sentence that names the file).
 struct SMessage {
   unsigned id = 0;
-  std::vector<std::string> args;
-  std::vector<SMessage> inner;
+  std::vector<std::string> args = {};
+  std::vector<SMessage> inner = {};
   bool Empty() const { return id == 0; }
 };
 

@@ -764,8 +764,10 @@ TEST_P(ToolkitLanguage, TheFileDialogSpeaksTheProgramsLanguage) {
     nuvtest::PumpRounds(5);
     std::string all;
     for (const std::string& t : dialog->shown) all += " [" + t + "]";
-    for (const std::string& t : french ? fr : en) EXPECT_TRUE(dialog->shown.count(t)) << caller << ": " << t << " not in" << all;
-    for (const std::string& t : french ? en : fr) EXPECT_FALSE(dialog->shown.count(t)) << caller << ": " << t << " in" << all;
+    for (const std::string& t : french ? fr : en)
+      EXPECT_TRUE(dialog->shown.count(t)) << caller << ": " << t << " not in" << all;
+    for (const std::string& t : french ? en : fr)
+      EXPECT_FALSE(dialog->shown.count(t)) << caller << ": " << t << " in" << all;
     dialog->Uninstall();
     m_app->ExitInstance();
     m_app.reset();

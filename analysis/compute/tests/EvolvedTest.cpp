@@ -137,14 +137,11 @@ TEST_F(EvolvedTables, ContextThatCannotBeLoadedSaysSoOnceAndHoldsNoValue) {
   ops.Add(Operation(0, 0));
   ops.Add(Operation(0, 0, 2, 9));  // sub-population 9 is unknown to the loader
   ops.Add(Operation(0, 1, 2, 9));
-  nuvtest::Prompter().Reset();
-  nuvtest::Prompter().AnswerMessage(IDOK, "unknown sub-population");
+  m_loaderStudy.messages.clear();
   ASSERT_EQ(engine.Run(std::move(d)), 1);
   ASSERT_EQ(engine.GetResultCount(), 1);
-  int shown = 0;
-  for (const auto& s : nuvtest::Prompter().History())
-    shown += s.text.find("unknown sub-population") != std::string::npos;
-  EXPECT_EQ(shown, 1);
+  // Said to the window, once.
+  EXPECT_EQ(m_loaderStudy.messages, std::vector<std::string>{"unknown sub-population"});
   const CTableau& t = *engine.GetResult(0);
   ASSERT_EQ(t.m_rows, 6);  // two responses of three sub-rows
   ASSERT_EQ(t.m_columns, 3);

@@ -111,9 +111,10 @@ TEST_F(LoaderReading, SingleCountsFailureShowsTheLoadersMessage) {
   CMoteurTraitement engine(m_loaderStudy, &loader);
   auto d = Definition(m_loaderStudy, &m_sex, 0, 4, 1, {1, 2}, {0});
   d->m_weightingId = 8;
-  nuvtest::Prompter().AnswerMessage(IDOK, "unknown weighting");
+  m_loaderStudy.messages.clear();
   EXPECT_EQ(engine.Run(std::move(d)), 1);
   EXPECT_EQ(engine.GetResultCount(), 0);
+  EXPECT_EQ(m_loaderStudy.messages, std::vector<std::string>{"unknown weighting"});
 }
 
 TEST_F(LoaderReading, SingleStatisticsTable) {

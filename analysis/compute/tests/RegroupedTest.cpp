@@ -268,9 +268,10 @@ TEST_F(RegroupedTables, LoadingFailureShowsTheMessageAndGivesNoTable) {
   auto d = Definition(m_loaderStudy, nullptr, 1, 4, 9, {}, {0});
   d->SetRecode(&m_multi, m_items, 0);
   d->m_subPopulationId = 9;
-  nuvtest::Prompter().AnswerMessage(IDOK, "unknown sub-population");
+  m_loaderStudy.messages.clear();
   EXPECT_EQ(engine.Run(std::move(d)), 1);
   EXPECT_EQ(engine.GetResultCount(), 0);
+  EXPECT_EQ(m_loaderStudy.messages, std::vector<std::string>{"unknown sub-population"});
 }
 
 }  // namespace

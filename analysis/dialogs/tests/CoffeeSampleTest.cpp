@@ -497,7 +497,8 @@ void CoffeeSample::TableCommands() {
   }
   ASSERT_EQ(
       std::system(
-          ("pspp -O format=csv -o '" + result + "' '" + syntax + "' >/dev/null 2>&1").c_str()),
+          // PSPP words its tables in English whatever language the program gave its process.
+          ("LANGUAGE= pspp -O format=csv -o '" + result + "' '" + syntax + "' >/dev/null 2>&1").c_str()),
       0);
   std::string csv;
   ASSERT_TRUE(platform::files::ReadFile(result, csv));

@@ -348,26 +348,26 @@ TEST_F(SubPopulationOnSurvey, ABrokenConditionShowsWhyAndComputesNothing) {
   const char* reasons[] = {"'broken' is not valid (error 109",
                            "'text against number' is not valid (error 119"};
   for (int k = 0; k < 2; ++k) {
-    nuvtest::Prompter().Reset();
-    nuvtest::Prompter().AnswerMessage(IDOK, reasons[k]);
+    whole.messages.clear();
     CMoteurTraitement engine(whole);
     EXPECT_EQ(
         engine.Run(std::move(Definitions(whole, stored[static_cast<std::size_t>(k)].m_code)[0])),
         1);
     EXPECT_EQ(engine.GetResultCount(), 0) << reasons[k];
-    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << reasons[k];
+    // The reason goes to the window, once.
+    ASSERT_EQ(whole.messages.size(), 1u) << reasons[k];
+    EXPECT_NE(whole.messages[0].find(reasons[k]), std::string::npos) << whole.messages[0];
   }
   // A list of sub-populations that cannot be read is no list without that code.
   CSurveyEtude lost;
   lost.m_databasePath = whole.m_databasePath;
   ASSERT_TRUE(lost.Load()) << lost.m_errorText;
   lost.structurePath = m_dir.File("missing.qes");
-  nuvtest::Prompter().Reset();
-  nuvtest::Prompter().AnswerMessage(IDOK, "The sub-populations cannot be read");
   CMoteurTraitement engine(lost);
   EXPECT_EQ(engine.Run(std::move(Definitions(lost, 12345)[0])), 1);
   EXPECT_EQ(engine.GetResultCount(), 0);
-  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(lost.messages.size(), 1u);
+  EXPECT_NE(lost.messages[0].find("The sub-populations cannot be read"), std::string::npos) << lost.messages[0];
 }
 
 // A stored row whose bounds hold one value reads back as bounds 0 and 0.
