@@ -287,13 +287,19 @@ TEST(ReconciliationPage, DisplayCommandsSplitterResizeAndTheProfileLayout) {
   tide::CRightReconciliationPage& page = rig.Page();
   // The volume column is hidden by default; the command shows it.
   EXPECT_EQ(rig.Q().GetColSize(13), 0);
-  ASSERT_TRUE(page.RunDisplayCommand(tide::ID_VIEW_QUESTION_VOLUMES));
+  // Each from the popup a right click on a header cell of its grid opens.
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.Q(), 0, 4, tide::ID_VIEW_QUESTION_VOLUMES));
   EXPECT_GT(rig.Q().GetColSize(13), 0);
   EXPECT_TRUE(page.IsDisplayOptionOn(tide::ID_VIEW_QUESTION_VOLUMES));
-  ASSERT_TRUE(page.RunDisplayCommand(tide::ID_VIEW_QUESTION_CODES));
+  bool ticked = false;
+  for (const nuvtest::SShownItem& item :
+       nuvtest::CMenuUser().ReadPopup(*rig.Q().GetGridWindow(), recrig::CellPoint(rig.Q(), 0, 4)))
+    if (item.id == tide::ID_VIEW_QUESTION_VOLUMES) ticked = item.checked;
+  EXPECT_TRUE(ticked) << "the popup shows the volumes ticked";
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.Q(), 0, 4, tide::ID_VIEW_QUESTION_CODES));
   EXPECT_EQ(rig.Q().GetColSize(3), 0);
   EXPECT_EQ(rig.Q().GetColSize(9), 0);
-  ASSERT_TRUE(page.RunDisplayCommand(tide::ID_VIEW_ENTRY_CODES));
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.R(), 0, 4, tide::ID_VIEW_ENTRY_CODES));
   EXPECT_EQ(rig.R().GetColSize(3), 0);
   EXPECT_FALSE(page.RunDisplayCommand(12345));
 
