@@ -537,7 +537,9 @@ void CLeftView::Rename(int kind, std::int32_t id, const std::string& name) {
 void CLeftView::ReconcileWave(std::int32_t waveID, bool unmatchedOnly) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CWave* wave = campaign ? campaign->FindWave(waveID) : nullptr;
-  if (!wave || wave->Volumes.empty() || m_core.IsBusy()) return;
+  // The unmatched-only run is offered on a wave without volumes too, and
+  // runs there as everywhere.
+  if (!wave || (wave->Volumes.empty() && !unmatchedOnly) || m_core.IsBusy()) return;
   // A campaign that already holds questions may have its duplicate
   // responses merged by the caption libraries the user ticks.
   bool useLibraries = false;

@@ -295,18 +295,23 @@ TEST(ReconciliationOrder, HeaderClicksSortAndTheDirectionAlternatesAlsoAcrossAnU
   rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
   nuvtest::PumpRounds(2);
   CWaveGridCtrl& r = rig.R();
-  ASSERT_TRUE(r.onHeaderClick);
+  // A click on a header cell with the real pointer, apart enough from the
+  // last one for the toolkit not to make a double click of them.
+  const auto header = [&r](int row, int column) {
+    wxMilliSleep(450);
+    recrig::ClickCell(r, row, column);
+  };
   const int undoCount = rig.core.GetUndoCount();
   // A click on a header cell that sorts nothing, or on the first header row.
-  r.onHeaderClick(1, 5);
-  r.onHeaderClick(0, 4);
+  header(1, 5);
+  header(0, 4);
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
   struct SClick {
     int column;
     int direction;  // 0 ascending, 1 descending
   };
   for (const SClick& click : {SClick{4, 0}, SClick{8, 0}, SClick{4, 1}, SClick{8, 1}, SClick{4, 0}}) {
-    r.onHeaderClick(1, click.column);
+    header(1, click.column);
     nuvtest::PumpRounds(2);
     EXPECT_EQ(LastSortDirection(rig), click.direction) << click.column;
     recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
@@ -316,20 +321,20 @@ TEST(ReconciliationOrder, HeaderClicksSortAndTheDirectionAlternatesAlsoAcrossAnU
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(2);
   recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
-  r.onHeaderClick(1, 4);
+  header(1, 4);
   nuvtest::PumpRounds(2);
   EXPECT_EQ(LastSortDirection(rig), 0);
   // Another question starts ascending.
   rig.Q().GoToCell(recrig::RowOf(rig.Q(), "AGE", "V2"), 4);
   nuvtest::PumpRounds(2);
-  r.onHeaderClick(1, 4);
+  header(1, 4);
   nuvtest::PumpRounds(2);
   EXPECT_EQ(LastSortDirection(rig), 0);
   // The responses are listed in the sorted order.
   const nuvra_wave::CQuestion* sex = rig.C().FindQuestionByShortcut("SEX");
   rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
   nuvtest::PumpRounds(2);
-  r.onHeaderClick(1, 4);  // descending now
+  header(1, 4);  // descending now
   nuvtest::PumpRounds(2);
   EXPECT_EQ(LastSortDirection(rig), 1);
   EXPECT_EQ(ResponseOrder(*sex), (std::vector<std::string>{"SEX-r2", "SEX-r1"}));
@@ -380,8 +385,8 @@ TEST(ReconciliationOrder, EditCommandStatesFollowTheFocusAndReorderingLikeTheSou
 
   const std::string before = rtest::Dump(rig.C());
   const int undoCount = rig.core.GetUndoCount();
-  ASSERT_TRUE(page.ReorderResponsesLikeSource());
-  nuvtest::PumpRounds(2);
+  // Re-order Campaign Responses from the question row's menu.
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.Q(), rig.Q().GetFocusRow(), 4, tide::ID_REORDER_RESPONSES));
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
   recrig::ExpectPatchedAgreesWithReloaded(page);
   ASSERT_TRUE(rig.core.Undo());

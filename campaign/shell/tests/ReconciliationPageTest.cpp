@@ -287,13 +287,19 @@ TEST(ReconciliationPage, DisplayCommandsSplitterResizeAndTheProfileLayout) {
   tide::CRightReconciliationPage& page = rig.Page();
   // The volume column is hidden by default; the command shows it.
   EXPECT_EQ(rig.Q().GetColSize(13), 0);
-  ASSERT_TRUE(page.RunDisplayCommand(tide::ID_VIEW_QUESTION_VOLUMES));
+  // Each from the popup a right click on a header cell of its grid opens.
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.Q(), 0, 4, tide::ID_VIEW_QUESTION_VOLUMES));
   EXPECT_GT(rig.Q().GetColSize(13), 0);
   EXPECT_TRUE(page.IsDisplayOptionOn(tide::ID_VIEW_QUESTION_VOLUMES));
-  ASSERT_TRUE(page.RunDisplayCommand(tide::ID_VIEW_QUESTION_CODES));
+  bool ticked = false;
+  for (const nuvtest::SShownItem& item :
+       nuvtest::CMenuUser().ReadPopup(*rig.Q().GetGridWindow(), recrig::CellPoint(rig.Q(), 0, 4)))
+    if (item.id == tide::ID_VIEW_QUESTION_VOLUMES) ticked = item.checked;
+  EXPECT_TRUE(ticked) << "the popup shows the volumes ticked";
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.Q(), 0, 4, tide::ID_VIEW_QUESTION_CODES));
   EXPECT_EQ(rig.Q().GetColSize(3), 0);
   EXPECT_EQ(rig.Q().GetColSize(9), 0);
-  ASSERT_TRUE(page.RunDisplayCommand(tide::ID_VIEW_ENTRY_CODES));
+  ASSERT_TRUE(recrig::ChooseFromCell(rig.R(), 0, 4, tide::ID_VIEW_ENTRY_CODES));
   EXPECT_EQ(rig.R().GetColSize(3), 0);
   EXPECT_FALSE(page.RunDisplayCommand(12345));
 
@@ -828,16 +834,23 @@ TEST(ReconciliationPage, AClickOnTheOverviewBarFocusesItsRowAndMenusOfferWhatThe
       break;
     }
   ASSERT_NE(y, -1);
-  wxMouseEvent up(wxEVT_LEFT_UP);
-  up.SetPosition({5, y});
-  bar.ProcessWindowEvent(up);
-  nuvtest::PumpRounds(2);
+  // Clicks with the real pointer, apart enough not to make a double click.
+  const auto click = [&bar](int atY) {
+    wxMilliSleep(450);
+    const wxPoint at = bar.ClientToScreen(wxPoint(5, atY));
+    wxUIActionSimulator hand;
+    hand.MouseMove(at - wxPoint(1, 0));
+    nuvtest::PumpRounds(2);
+    hand.MouseMove(at);
+    nuvtest::PumpRounds(2);
+    hand.MouseClick();
+    nuvtest::PumpRounds(3);
+  };
+  click(y);
   EXPECT_EQ(rig.Q().GetFocusRow(), 6 + CWaveGridCtrl::kFixedRows);
   EXPECT_EQ(bar.m_marker, y);
   // Above the bar: the marker goes and nothing moves.
-  wxMouseEvent above(wxEVT_LEFT_UP);
-  above.SetPosition({5, 1});
-  bar.ProcessWindowEvent(above);
+  click(1);
   EXPECT_EQ(bar.m_marker, -1);
   EXPECT_EQ(rig.Q().GetFocusRow(), 6 + CWaveGridCtrl::kFixedRows);
 
@@ -855,20 +868,18 @@ TEST(ReconciliationPage, AClickOnTheOverviewBarFocusesItsRowAndMenusOfferWhatThe
       {true, RowOf(rig.Q(), "SOLO", "Not matched"), tide::ID_BREAK_QUESTION_MATCHING, false},
       {true, RowOf(rig.Q(), "AGE", "V2"), 32812, false},
   };
+  // Each read from the popup a right click on the row's campaign cell opens.
   for (const auto& c : cases) {
-    wxMenu menu;
-    ASSERT_TRUE(rig.Page().BuildCellMenu(c.questions, c.row, menu));
-    wxMenuItem* item = menu.FindItem(platform::ui::WxId(c.id));
-    ASSERT_TRUE(item) << c.id;
-    EXPECT_EQ(item->IsEnabled(), c.enabled) << c.row << " " << c.id;
+    const recrig::CellMenu menu = recrig::ReadCellMenu(c.questions ? rig.Q() : rig.R(), c.row, 4);
+    ASSERT_TRUE(menu.count(c.id)) << c.id;
+    EXPECT_EQ(menu.at(c.id), c.enabled) << c.row << " " << c.id;
   }
   rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
-  wxMenu responses;
-  ASSERT_TRUE(rig.Page().BuildCellMenu(false, 3, responses));
-  EXPECT_TRUE(
-      responses.FindItem(platform::ui::WxId(tide::ID_BREAK_RESPONSE_MATCHING))->IsEnabled());
-  EXPECT_FALSE(
-      responses.FindItem(platform::ui::WxId(tide::ID_CREATE_CAMPAIGN_RESPONSE))->IsEnabled());
+  nuvtest::PumpRounds(2);
+  const recrig::CellMenu responses = recrig::ReadCellMenu(rig.R(), 3, 4);
+  EXPECT_TRUE(recrig::EntryEnabled(responses, tide::ID_BREAK_RESPONSE_MATCHING));
+  EXPECT_TRUE(responses.count(tide::ID_CREATE_CAMPAIGN_RESPONSE));
+  EXPECT_FALSE(recrig::EntryEnabled(responses, tide::ID_CREATE_CAMPAIGN_RESPONSE));
 }
 
 TEST(ReconciliationPage, ASourceThatLostAMatchedQuestionEmptiesThePageAndClearsItsDifferences) {

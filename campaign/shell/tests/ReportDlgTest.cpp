@@ -62,8 +62,12 @@ TEST(ReportDlg, ShowsThePageAndSavesItAsUtf8) {
 
   const std::string target = profile.Folder().File("report.html");
   platform::files::WriteFileAtomic(target, "older report");
+  // Save... clicked with the pointer.
+  nuvtest::CDialogUser user(*dialog);
+  ASSERT_TRUE(user.Ready());
   nuvtest::Prompter().AnswerFile({target});
-  dialog->OnSave();
+  ASSERT_TRUE(user.Click(tide::CReportDlg::IDC_SAVE));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
   std::string saved;
   platform::files::ReadFile(target, saved);
   EXPECT_EQ(saved, html);
@@ -71,7 +75,8 @@ TEST(ReportDlg, ShowsThePageAndSavesItAsUtf8) {
   // Saving where no file can be written shows the error and keeps the window.
   nuvtest::Prompter().AnswerFile({profile.Folder().File("missing/folder/r.html")});
   nuvtest::Prompter().AnswerMessage(IDOK, "Unable to write");
-  dialog->OnSave();
+  ASSERT_TRUE(user.Click(tide::CReportDlg::IDC_SAVE));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
   EXPECT_FALSE(Gone(dialog->GetSafeHwnd()));
   dialog->DestroyWindow();
   PumpFor([] { return false; }, 0);
@@ -143,8 +148,12 @@ TEST(ReportDlg, OpenInBrowserWritesANewCleanlyNamedPageEachTime) {
   ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
   ::setenv("XDG_CACHE_HOME", profile.Folder().File("cache").c_str(), 1);
   tide::CReportDlg* dialog = tide::ShowReportDialog(nullptr, "Wave \"2026\" <final>|", "<p>r</p>");
-  dialog->OnOpenInBrowser();
-  dialog->OnOpenInBrowser();
+  // Open in Browser clicked twice with the pointer.
+  nuvtest::CDialogUser user(*dialog);
+  ASSERT_TRUE(user.Ready());
+  ASSERT_TRUE(user.Click(tide::CReportDlg::IDC_OPEN_IN_BROWSER));
+  nuvtest::PumpRounds();
+  ASSERT_TRUE(user.Click(tide::CReportDlg::IDC_OPEN_IN_BROWSER));
   std::string opened;
   PumpFor(
       [&] {

@@ -34,29 +34,6 @@ std::string Selected(const CRightTreePage& page) {
   return text;
 }
 
-// A button of the page as it shows once the page's updates ran.
-bool Shows(CRightTreePage& page, int id) {
-  nuvtest::PumpRounds(2);
-  wxWindow* button = page.FindWindow(id);
-  EXPECT_TRUE(button) << id;
-  return button && button->IsShown() && button->IsEnabled();
-}
-
-// A button clicked with the pointer; false when it shows greyed.
-bool Click(CRightTreePage& page, int id) {
-  if (!Shows(page, id)) return false;
-  wxWindow& button = *page.FindWindow(id);
-  const wxPoint middle = button.ClientToScreen(wxPoint(button.GetSize().x / 2, button.GetSize().y / 2));
-  wxUIActionSimulator hand;
-  hand.MouseMove(middle - wxPoint(1, 0));
-  nuvtest::PumpRounds(2);
-  hand.MouseMove(middle);
-  nuvtest::PumpRounds(2);
-  hand.MouseClick();
-  nuvtest::PumpRounds(3);
-  return true;
-}
-
 // The selected item renamed as a user does: F2, the text typed over the
 // label, then Enter (or Escape). False when F2 opened no editor.
 bool Rename(CRightTreePage& page, const wxTreeItemId& item, const std::string& text, int end = WXK_RETURN) {
@@ -120,20 +97,20 @@ TEST(QuestionTreePage, TheCampaignNestedByIndentAndItsButtons) {
   const std::string last = page.Tree().GetItemText(items.back().first).utf8_string();
   for (const SState& s : {SState{{"SEX"}, true, true, true, true, true}, SState{{}, false, false, false, false, true}}) {
     rig.Select(s.selection);
-    EXPECT_EQ(Shows(page, tide::ID_TREE_MOVE_UP), s.up);
-    EXPECT_EQ(Shows(page, tide::ID_TREE_MOVE_DOWN), s.down);
-    EXPECT_EQ(Shows(page, tide::ID_TREE_MOVE_LEFT), s.left);
-    EXPECT_EQ(Shows(page, tide::ID_TREE_MOVE_RIGHT), s.right);
-    EXPECT_EQ(Shows(page, tide::ID_TREE_NEW_CHAPTER), s.chapter);
+    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_MOVE_UP), s.up);
+    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_MOVE_DOWN), s.down);
+    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_MOVE_LEFT), s.left);
+    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_MOVE_RIGHT), s.right);
+    EXPECT_EQ(page.IsButtonEnabled(tide::ID_TREE_NEW_CHAPTER), s.chapter);
   }
   rig.Select({last.c_str()});
-  EXPECT_FALSE(Shows(page, tide::ID_TREE_MOVE_DOWN));
+  EXPECT_FALSE(page.IsButtonEnabled(tide::ID_TREE_MOVE_DOWN));
 
   // Over a wave or a volume: shown only, every button disabled.
   rig.Right().ShowTreePageForWave(2);
   EXPECT_EQ(page.GetMode(), 1);
   EXPECT_FALSE(page.Items().empty());
-  for (int id = tide::ID_TREE_MOVE_UP; id <= tide::ID_TREE_NEW_CHAPTER; ++id) EXPECT_FALSE(Shows(page, id));
+  for (int id = tide::ID_TREE_MOVE_UP; id <= tide::ID_TREE_NEW_CHAPTER; ++id) EXPECT_FALSE(page.IsButtonEnabled(id));
   rig.C().FindVolume(3)->Status = 0;
   rig.Right().ShowTreePageForVolume(3);
   EXPECT_TRUE(page.Items().empty());
@@ -161,20 +138,20 @@ TEST(QuestionTreePage, MovesChangeOrdersAndIndentsAndUndoGivesTheSelectionAndExp
   // (the campaign's Orders are still brought in line with the tree).
   rig.Select({first.c_str()});
   const std::string start = TreeText(page);
-  Click(page, tide::ID_TREE_MOVE_UP);
+  page.RunButton(tide::ID_TREE_MOVE_UP);
   rig.Select({"AGE"});
-  Click(page, tide::ID_TREE_MOVE_LEFT);
+  page.RunButton(tide::ID_TREE_MOVE_LEFT);
   EXPECT_EQ(TreeText(page), start);
   // Once in line, a move that moves nothing makes no command.
   const int undoCount = rig.core.GetUndoCount();
-  Click(page, tide::ID_TREE_MOVE_LEFT);
+  EXPECT_FALSE(page.RunButton(tide::ID_TREE_MOVE_LEFT));
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
 
   // SEX out of AGE: one level up, right after AGE.
   page.Tree().Expand(page.FindItem(rig.C().FindQuestionByShortcut("AGE")->QuestionID));
   rig.Select({"SEX"});
   const std::string before = rtest::Dump(rig.C());
-  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_LEFT));
+  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_LEFT));
   nuvtest::PumpRounds(2);
   EXPECT_NE(TreeText(page).find("AGE@1 SEX@1"), std::string::npos) << TreeText(page);
   EXPECT_EQ(rig.C().FindQuestionByShortcut("SEX")->Indent, 1);
@@ -186,13 +163,13 @@ TEST(QuestionTreePage, MovesChangeOrdersAndIndentsAndUndoGivesTheSelectionAndExp
     EXPECT_EQ(rig.C().FindQuestion(page.QuestionOf(item))->Order, ++order);
 
   // Back under AGE: the last child of its previous sibling.
-  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_RIGHT));
+  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_RIGHT));
   nuvtest::PumpRounds(2);
   EXPECT_NE(TreeText(page).find("AGE@1 SEX@2"), std::string::npos) << TreeText(page);
   // A selected chapter moves with its subtree: AGE down past the next item.
   rig.Select({"AGE", "SEX"});
   const std::string beforeDown = TreeText(page);
-  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_DOWN));
+  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_DOWN));
   nuvtest::PumpRounds(2);
   const std::string afterDown = TreeText(page);
   EXPECT_NE(afterDown, beforeDown);
@@ -251,7 +228,7 @@ TEST(QuestionTreePage, RenamingKeepsTheModelsShortcutAndANewChapterComesLast) {
     ADD_FAILURE() << "F2 opened no label editor";
   }
 
-  ASSERT_TRUE(Click(page, tide::ID_TREE_NEW_CHAPTER));
+  ASSERT_TRUE(page.RunButton(tide::ID_TREE_NEW_CHAPTER));
   nuvtest::PumpRounds(2);
   const auto items = page.Items();
   EXPECT_EQ(page.Tree().GetItemText(items.back().first), "new chapter");
@@ -286,11 +263,11 @@ TEST(QuestionTreePage, AFirstChildGoesUpAndALastChildGoesDownOneLevelOut) {
   const std::int32_t nextID = page.QuestionOf(next);
   // The Orders brought in line with the tree first (a move that moves nothing).
   rig.Select({"AGE"});
-  Click(page, tide::ID_TREE_MOVE_LEFT);
+  page.RunButton(tide::ID_TREE_MOVE_LEFT);
 
   // SEX, the last child of AGE, down: right after AGE's next sibling, at the top.
   rig.Select({"SEX"});
-  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_DOWN));
+  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_DOWN));
   wxTreeItemId moved = page.FindItem(sex);
   EXPECT_EQ(page.Tree().GetItemParent(moved), page.Tree().GetRootItem());
   EXPECT_EQ(page.QuestionOf(page.Tree().GetPrevSibling(moved)), nextID);
@@ -304,7 +281,7 @@ TEST(QuestionTreePage, AFirstChildGoesUpAndALastChildGoesDownOneLevelOut) {
   // SEX, the first child of AGE, up: before AGE when AGE is first, else
   // last under AGE's previous sibling.
   rig.Select({"SEX"});
-  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_UP));
+  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_UP));
   moved = page.FindItem(sex);
   const std::string tree = TreeText(page);
   if (ageFirst) {

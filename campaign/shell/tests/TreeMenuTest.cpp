@@ -153,6 +153,27 @@ TEST(TreeMenu, OpenVolumeStartsTheDesignerAndMaximiseResponseCountIsOneUndoStep)
   EXPECT_FALSE(rig.core.CanUndo()) << "more than one step";
 }
 
+// Reconcile Unmatched Questions Only is offered on a wave without volumes,
+// and chosen there it runs (one undo step, the wave's page shown) instead of
+// doing nothing.
+TEST(TreeMenu, ReconcileUnmatchedQuestionsOnlyRunsOnAWaveWithoutVolumes) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  STreeRig rig;
+  wxTreeCtrl& tree = rig.Tree().Tree();
+  const int undoCount = rig.core.GetUndoCount();
+  rig.Tree().SelectWave(3, true);
+  nuvtest::PumpRounds();
+  ASSERT_TRUE(
+      nuvtest::CMenuUser().ChoosePopupItem(tree, On(tree, rig.WaveItem(3)), "Reconcile Unmatched Questions Only"));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  EXPECT_EQ(rig.Tree().GetSelectedWaveID(), 3);
+  EXPECT_TRUE(rig.Right().IsReconciliationPageShown());
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+}
+
 TEST(TreeMenu, F2RenamesAWaveInPlaceEnterKeepsEscapeDrops) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   STreeRig rig;

@@ -7,6 +7,7 @@
 // other cell selects the block it sweeps.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "campaign/shell/WaveGridCtrl.h"
 #include "campaign/shell/tests/PointerDrag.h"
@@ -40,6 +41,17 @@ struct SGridRig {
     int x = 0, y = 0;
     grid->CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
     return {x, y};
+  }
+  // A click of `button` on a cell with the real pointer.
+  void Click(int row, int column, int button = wxMOUSE_BTN_LEFT) const {
+    const wxPoint at = grid->GetGridWindow()->ClientToScreen(PointOf(row, column));
+    wxUIActionSimulator hand;
+    hand.MouseMove(at - wxPoint(1, 0));
+    nuvtest::PumpRounds(2);
+    hand.MouseMove(at);
+    nuvtest::PumpRounds(2);
+    hand.MouseClick(button);
+    nuvtest::PumpRounds(3);
   }
 };
 
@@ -121,18 +133,15 @@ TEST(WaveGrid, ClicksFocusAndCellsAsTheOwnerSeesThem) {
   // A right click selects its cell before the owner opens its menu.
   bool selectedWhenAsked = false;
   g.onRightClick = [&](int row, int column) { selectedWhenAsked = g.IsInSelection(row, column); };
-  wxGridEvent right(g.GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, &g, 4, 3);
-  g.ProcessWindowEvent(right);
+  rig.Click(4, 3, wxMOUSE_BTN_RIGHT);
   EXPECT_TRUE(selectedWhenAsked);
   // Header clicks reach the owner only when asked for.
   int headerClicks = 0;
   g.onHeaderClick = [&](int, int) { return ++headerClicks; };
-  wxGridEvent header(g.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &g, 1, 2);
-  g.ProcessWindowEvent(header);
+  rig.Click(1, 2);
   EXPECT_EQ(headerClicks, 0);
   g.m_headerClicksToOwner = true;
-  wxGridEvent again(g.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &g, 1, 2);
-  g.ProcessWindowEvent(again);
+  rig.Click(1, 3);  // another cell: no double click with the first
   EXPECT_EQ(headerClicks, 1);
   // SelectCell refuses fixed cells and cells that do not exist.
   g.ClearSelection();

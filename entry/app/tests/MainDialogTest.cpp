@@ -8,6 +8,7 @@
 #include <wx/dcmemory.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -201,13 +202,24 @@ TEST_F(MainDialog, AgentsPageListsChoosesCreatesAndRenamesAgents) {
           CDialogUser u(w);
           ASSERT_TRUE(u.Ready());
           EXPECT_EQ(u.Dialog().GetDlgItemText(nuvraentry::CAgentDlg::IDC_SURNAME), "Doe");
-          u.Dialog().SetDlgItemText(nuvraentry::CAgentDlg::IDC_SURNAME, "Dupont");
+          // The surname typed over.
+          ASSERT_TRUE(u.Click(nuvraentry::CAgentDlg::IDC_SURNAME));
+          u.Key('A', wxMOD_CONTROL);
+          u.Type("Dupont");
+          ASSERT_TRUE(nuvtest::PumpUntil(
+              [&] { return u.Dialog().GetDlgItemText(nuvraentry::CAgentDlg::IDC_SURNAME) == "Dupont"; }));
           u.Click(IDOK);
         },
         nuvraentry::CAgentDlg::IDD);
-    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
-    activated.SetEventObject(list);
-    list->GetEventHandler()->ProcessEvent(activated);
+    // A double click on the agent's row with the real pointer.
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(4, row));
+    wxUIActionSimulator hand;
+    hand.MouseMove(list->ClientToScreen(wxPoint(row.x + row.width / 4, row.y + row.height / 2)));
+    nuvtest::PumpRounds(3);
+    hand.MouseDblClick();
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }));
+    nuvtest::PumpRounds(3);
     EXPECT_EQ(list->GetItemText(4, 0), "Dupont");
     CDBStructure store(file->path);
     ASSERT_TRUE(store.Open(true));

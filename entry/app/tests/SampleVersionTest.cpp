@@ -67,6 +67,19 @@ int SlotOf(const CMasqueSaisie& e, const std::string& shortcut) {
   return -1;
 }
 
+// The user on a screen's response: the pointer on its middle, then a click.
+void ClickControl(wxWindow& control) {
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control.IsShownOnScreen(); })) << "the response is not on screen";
+  wxUIActionSimulator user;
+  const wxSize size = control.GetSize();
+  const wxPoint middle = control.ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+  user.MouseMove(middle - wxPoint(1, 0));
+  user.MouseMove(middle);
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds();
+}
+
 const CQuestion* QuestionAt(const CMasqueSaisie& e, int slot) {
   if (slot < 0 || slot >= e.GetNbreReponse()) return nullptr;
   const int index = e.GetReponse(slot).GetQuestionIndex();
@@ -229,8 +242,7 @@ TEST_F(SampleVersions, AFullVersionInterviewChangedThroughItsScreensKeepsEveryOt
             for (const auto& [element, c] : w.Controls())
               if (c.m_position == slot && (c.m_kind == kElemSingle || c.m_kind == kElemMultiple) &&
                   w.GetScreen().GetAdrElement(element)->GetCodeModalite() == other)
-                platform::ui::SendMessage(w.GetView(), duvodi::CControlResponse::kMsgClicked, 0,
-                                          platform::ui::ToLParam(c.m_window));
+                ClickControl(*c.m_window);
             nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
             wxUIActionSimulator keyboard;
             keyboard.MouseMove(w.GetDialog()->ClientToScreen(wxPoint(2, 2)));
@@ -488,8 +500,7 @@ TEST_F(SampleVersions, ADrinkerKeyedThroughTheScreensAnswersTheFavouriteBrandAmo
                   for (const auto& [element, c] : w.Controls())
                     if (c.m_position == slot && (c.m_kind == kElemSingle || c.m_kind == kElemMultiple) &&
                         w.GetScreen().GetAdrElement(element)->GetCodeModalite() == code)
-                      platform::ui::SendMessage(w.GetView(), duvodi::CControlResponse::kMsgClicked, 0,
-                                                platform::ui::ToLParam(c.m_window));
+                      ClickControl(*c.m_window);
               } else if (question->EstDate()) {
                 int year = 0, month = 0, day = 0;
                 ASSERT_EQ(std::sscanf(given.text.c_str(), "%d-%d-%d", &year, &month, &day), 3) << given.text;
