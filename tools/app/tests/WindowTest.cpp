@@ -2982,10 +2982,7 @@ TEST_F(WindowTest, StackedExportFromTheMenuAndItsDefinition) {
     EXPECT_TRUE(u.Click(IDOK));
     const int at = d.Level()->FindString("BOUCLEMARQUE");
     ASSERT_NE(at, wxNOT_FOUND);
-    d.Level()->SetSelection(at);
-    wxCommandEvent changed(wxEVT_COMBOBOX, d.Level()->GetId());
-    changed.SetInt(at);
-    d.Level()->GetEventHandler()->ProcessEvent(changed);
+    EXPECT_TRUE(nuvtest::ChooseFromList(*d.Level(), at));
     CheckRows(*d.List(), d.Rows(), q, ticked);
     nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61571));
     EXPECT_TRUE(u.Click(IDOK));

@@ -16,6 +16,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -219,11 +220,8 @@ void Pick(nuvtest::CDialogUser& u, int id, const std::string& entry) {
   ASSERT_NE(combo, nullptr);
   const int at = combo->FindString(wxString::FromUTF8(entry));
   ASSERT_NE(at, wxNOT_FOUND) << entry;
-  combo->SetSelection(at);
-  wxCommandEvent pick(wxEVT_CHOICE, combo->GetId());
-  pick.SetEventObject(combo);
-  pick.SetInt(at);
-  combo->GetEventHandler()->ProcessEvent(pick);
+  // the list opened with a click, the entry taken with the keys
+  EXPECT_TRUE(nuvtest::ChooseFromList(*combo, at)) << entry;
 }
 
 class GenerationWindowTest : public ::testing::Test {
@@ -454,12 +452,14 @@ TEST_F(GenerationWindowTest, AnnulerStopsTheRunAndKeepsWhatWasWritten) {
     for (wxWindow* child : gauge->GetChildren())
       if (auto* bar = dynamic_cast<wxGauge*>(child)) seen.push_back(bar->GetValue());
     if (seen.size() == 16) DialogPicture(*gauge, "nuvratools-random-generation-progress.png");
-    if (seen.size() != 20) return;
+    if (seen.size() != 20 && seen.size() != 21) return;
+    // Annuler pointed at, then clicked on the next round of the run's own pump.
     for (wxWindow* child : gauge->GetChildren())
       if (child->GetLabel() == "Annuler") {
-        wxCommandEvent click(wxEVT_BUTTON, child->GetId());
-        click.SetEventObject(child);
-        child->GetEventHandler()->ProcessEvent(click);
+        const wxRect r = child->GetScreenRect();
+        wxUIActionSimulator hand;
+        if (seen.size() == 20) hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        else hand.MouseClick();
       }
   });
   timer.Start(25);
