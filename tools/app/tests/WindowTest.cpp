@@ -3511,13 +3511,12 @@ TEST_F(WindowTest, TheLevelImportFillsItsIdsAsThePathIsTyped) {
     auto* path = d.Item<wxTextCtrl>(kImportSourcePath);
     ASSERT_NE(path, nullptr);
     path->SetFocus();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == path; }));
     std::string typed;
     for (const char c : second) {
       typed += c;
-      path->ChangeValue(wxString::FromUTF8(typed));
-      wxCommandEvent change(wxEVT_TEXT, path->GetId());
-      change.SetEventObject(path);
-      path->GetEventHandler()->ProcessEvent(change);
+      u.Type(std::string(1, c));
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return path->GetValue().utf8_string() == typed; })) << typed;
       if (typed.size() + 1 < second.size()) EXPECT_EQ(d.SourceKey()->GetCount(), 0u) << typed;
     }
     EXPECT_EQ(d.SourceKey()->GetCount(), questions);
