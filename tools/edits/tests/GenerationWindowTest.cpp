@@ -334,9 +334,16 @@ TEST_F(GenerationWindowTest, TheDialogStartsQuietAndReadsTheListWhenTheConnectio
                                              {"1", wxEVT_SPIN_DOWN, "1"},
                                              {"30000", wxEVT_SPIN_UP, "30000"}}) {
       SetText(u, Dlg::IDC_COUNT, start);
-      wxSpinEvent step(type, arrows->GetId());
-      step.SetEventObject(arrows);
-      arrows->GetEventHandler()->ProcessEvent(step);
+      // The arrow clicked with the pointer: the bar's "+" on its right, "-"
+      // on its left; the click before let age.
+      nuvtest::PumpUntil([] { return false; }, 500);
+      const wxRect r = arrows->GetScreenRect();
+      const int x = type == wxEVT_SPIN_UP ? r.x + r.width * 3 / 4 : r.x + r.width / 4;
+      wxUIActionSimulator hand;
+      hand.MouseMove(x, r.y + r.height / 2);
+      nuvtest::PumpRounds(5);
+      hand.MouseClick();
+      nuvtest::PumpRounds(10);
       EXPECT_EQ(d.GetDlgItemText(Dlg::IDC_COUNT), after) << start;
     }
     SetText(u, Dlg::IDC_COUNT, "100");
