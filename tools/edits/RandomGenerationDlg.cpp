@@ -95,23 +95,24 @@ wxWindow* CRandomGenerationDlg::CreateCustomControl(const CDialogControl& contro
                                 wxSP_HORIZONTAL | wxSP_ARROW_KEYS);
   const bool count = control.id == IDC_COUNT_SPIN;
   spin->SetRange(count ? 1 : 0, count ? 30000 : 100);
-  // The buddy edit's number steps by one within the arrows' range.
+  // The buddy edit's number steps by one within the arrows' range. The
+  // arrows stand at the edit's number (one typed moves them too), and the
+  // toolkit's own step is let stand: refused, the toolkit steps back, which
+  // is a step the other way, and the two follow each other for ever.
   const int buddy = count ? IDC_COUNT : IDC_TRIES;
+  MapChange(buddy, [this, spin, buddy] {
+    long value = 0;
+    if (wxString::FromUTF8(GetDlgItemText(buddy)).ToLong(&value))
+      spin->SetValue(static_cast<int>(std::clamp<long>(value, spin->GetMin(), spin->GetMax())));
+  });
   auto step = [this, spin, buddy](int by) {
     long value = 0;
     if (!wxString::FromUTF8(GetDlgItemText(buddy)).ToLong(&value)) value = spin->GetMin();
     value = std::clamp<long>(value + by, spin->GetMin(), spin->GetMax());
     SetDlgItemText(buddy, std::to_string(value));
-    spin->SetValue(static_cast<int>(value));
   };
-  spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& e) {
-    step(1);
-    e.Veto();
-  });
-  spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& e) {
-    step(-1);
-    e.Veto();
-  });
+  spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(1); });
+  spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(-1); });
   return spin;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/ui/testing/DialogUser.h"
 
+#include <dlfcn.h>
+
 #include <wx/app.h>
+#include <wx/ctrlsub.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -84,6 +87,30 @@ int CDialogUser::FocusId() const {
          focus->GetId() < 0)
     focus = focus->GetParent();
   return focus ? platform::ui::CDialog::TemplateIdOf(focus->GetId()) : 0;
+}
+
+bool ChooseFromList(wxControlWithItems& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.GetCount())) return false;
+  auto grab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+  if (!grab) return false;
+  // The arrow is on the right, whether or not the list has a text field.
+  const wxRect r = list.GetScreenRect();
+  wxUIActionSimulator user;
+  user.MouseMove(r.GetRight() - 10, r.y + r.height / 2);
+  PumpRounds(5);
+  user.MouseClick();
+  if (!PumpUntil([&] { return grab() != nullptr; }, 3000)) return false;
+  PumpRounds(10);
+  user.Char(WXK_HOME);
+  PumpRounds(10);
+  for (int i = 0; i < index; ++i) {
+    user.Char(WXK_DOWN);
+    PumpRounds(5);
+  }
+  user.Char(WXK_RETURN);
+  const bool taken = PumpUntil([&] { return list.GetSelection() == index; }, 3000);
+  PumpRounds();
+  return taken;
 }
 
 bool CDialogUser::WaitClosed() { return PumpUntil([&] { return !m_dialog.IsOpen(); }); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class wxControlWithItems;
 class wxWindow;
 
 namespace platform::ui {
@@ -19,6 +20,11 @@ namespace nuvtest {
 bool PumpUntil(const std::function<bool()>& done, int ms = 5000);
 // A few rounds of the event loop, for input whose effect has no sign to wait on.
 void PumpRounds(int rounds = 10);
+// Opens a drop-down list (a choice or a combo) with a click on its arrow
+// and takes the entry at `index` with the keys: Home, Down, Enter. False
+// when the list did not open or the entry is not taken (the toolkit says
+// nothing when the entry shown is taken again).
+bool ChooseFromList(wxControlWithItems& list, int index);
 
 class CDialogUser {
  public:

@@ -99,13 +99,11 @@ class RemoteSurveyTest : public ::testing::Test {
     for (unsigned i = 0; i < box.GetCount(); ++i) out.push_back(box.GetString(i).utf8_string());
     return out;
   }
+  // The list opened with a click, the entry taken with the keys.
   static void Choose(wxChoice& box, const std::string& text) {
-    box.SetFocus();
-    box.SetSelection(box.FindString(wxString::FromUTF8(text)));
-    wxCommandEvent event(wxEVT_CHOICE, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetSelection());
-    box.GetEventHandler()->ProcessEvent(event);
+    const int at = box.FindString(wxString::FromUTF8(text));
+    ASSERT_NE(at, wxNOT_FOUND) << text;
+    EXPECT_TRUE(nuvtest::ChooseFromList(box, at)) << text;
     nuvtest::PumpRounds();
   }
   nuvtest::CTempFolder m_dir;

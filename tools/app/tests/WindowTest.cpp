@@ -2975,10 +2975,7 @@ TEST_F(WindowTest, StackedExportFromTheMenuAndItsDefinition) {
     EXPECT_TRUE(u.Click(IDOK));
     const int at = d.Level()->FindString("BOUCLEMARQUE");
     ASSERT_NE(at, wxNOT_FOUND);
-    d.Level()->SetSelection(at);
-    wxCommandEvent changed(wxEVT_COMBOBOX, d.Level()->GetId());
-    changed.SetInt(at);
-    d.Level()->GetEventHandler()->ProcessEvent(changed);
+    EXPECT_TRUE(nuvtest::ChooseFromList(*d.Level(), at));
     CheckRows(*d.List(), d.Rows(), q, ticked);
     nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61571));
     EXPECT_TRUE(u.Click(IDOK));
@@ -3507,13 +3504,12 @@ TEST_F(WindowTest, TheLevelImportFillsItsIdsAsThePathIsTyped) {
     auto* path = d.Item<wxTextCtrl>(kImportSourcePath);
     ASSERT_NE(path, nullptr);
     path->SetFocus();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == path; }));
     std::string typed;
     for (const char c : second) {
       typed += c;
-      path->ChangeValue(wxString::FromUTF8(typed));
-      wxCommandEvent change(wxEVT_TEXT, path->GetId());
-      change.SetEventObject(path);
-      path->GetEventHandler()->ProcessEvent(change);
+      u.Type(std::string(1, c));
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return path->GetValue().utf8_string() == typed; })) << typed;
       if (typed.size() + 1 < second.size()) EXPECT_EQ(d.SourceKey()->GetCount(), 0u) << typed;
     }
     EXPECT_EQ(d.SourceKey()->GetCount(), questions);

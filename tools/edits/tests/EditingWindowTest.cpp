@@ -523,11 +523,7 @@ TEST_F(EditingWindowTest, MarkingCompleteWritesTheComputedValue) {
     auto* combo = d.Item<wxBitmapComboBox>(CDeleteSelectionDlg::IDC_QUESTION);
     ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(combo->IsEnabled());
-    combo->SetSelection(Index("FOYER"));
-    wxCommandEvent pick(wxEVT_COMBOBOX, combo->GetId());
-    pick.SetEventObject(combo);
-    pick.SetInt(Index("FOYER"));
-    combo->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_TRUE(nuvtest::ChooseFromList(*combo, Index("FOYER")));
     nuvtest::KeepPicture(*d.GetSafeHwnd(), "nuvratools-mark-complete");
     nuvtest::Prompter().AnswerMessage(IDYES, "marquer comme complets");
     nuvtest::Prompter().AnswerMessage(IDOK, "ont été marques comme complets");
@@ -552,15 +548,12 @@ TEST_F(EditingWindowTest, MarkingCompleteWritesTheComputedValue) {
   EXPECT_GT(marked, 0);
 }
 
-// Picks a question in a combo as the list's click would.
+// Picks a question in a combo: its list opened with a click, the entry
+// taken with the keys.
 void PickQuestion(wxBitmapComboBox& combo, const std::string& shortcut) {
   const int at = combo.FindString(wxString::FromUTF8(shortcut));
   ASSERT_NE(at, wxNOT_FOUND) << shortcut;
-  combo.SetSelection(at);
-  wxCommandEvent pick(wxEVT_COMBOBOX, combo.GetId());
-  pick.SetEventObject(&combo);
-  pick.SetInt(at);
-  combo.GetEventHandler()->ProcessEvent(pick);
+  EXPECT_TRUE(nuvtest::ChooseFromList(combo, at)) << shortcut;
 }
 
 // Outils > "Inverser boucle..." on the times-of-day loop around "who with":

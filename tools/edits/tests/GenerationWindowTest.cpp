@@ -16,6 +16,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -219,11 +220,8 @@ void Pick(nuvtest::CDialogUser& u, int id, const std::string& entry) {
   ASSERT_NE(combo, nullptr);
   const int at = combo->FindString(wxString::FromUTF8(entry));
   ASSERT_NE(at, wxNOT_FOUND) << entry;
-  combo->SetSelection(at);
-  wxCommandEvent pick(wxEVT_CHOICE, combo->GetId());
-  pick.SetEventObject(combo);
-  pick.SetInt(at);
-  combo->GetEventHandler()->ProcessEvent(pick);
+  // the list opened with a click, the entry taken with the keys
+  EXPECT_TRUE(nuvtest::ChooseFromList(*combo, at)) << entry;
 }
 
 class GenerationWindowTest : public ::testing::Test {
@@ -336,9 +334,16 @@ TEST_F(GenerationWindowTest, TheDialogStartsQuietAndReadsTheListWhenTheConnectio
                                              {"1", wxEVT_SPIN_DOWN, "1"},
                                              {"30000", wxEVT_SPIN_UP, "30000"}}) {
       SetText(u, Dlg::IDC_COUNT, start);
-      wxSpinEvent step(type, arrows->GetId());
-      step.SetEventObject(arrows);
-      arrows->GetEventHandler()->ProcessEvent(step);
+      // The arrow clicked with the pointer: the bar's "+" on its right, "-"
+      // on its left; the click before let age.
+      nuvtest::PumpUntil([] { return false; }, 500);
+      const wxRect r = arrows->GetScreenRect();
+      const int x = type == wxEVT_SPIN_UP ? r.x + r.width * 3 / 4 : r.x + r.width / 4;
+      wxUIActionSimulator hand;
+      hand.MouseMove(x, r.y + r.height / 2);
+      nuvtest::PumpRounds(5);
+      hand.MouseClick();
+      nuvtest::PumpRounds(10);
       EXPECT_EQ(d.GetDlgItemText(Dlg::IDC_COUNT), after) << start;
     }
     SetText(u, Dlg::IDC_COUNT, "100");
@@ -454,12 +459,14 @@ TEST_F(GenerationWindowTest, AnnulerStopsTheRunAndKeepsWhatWasWritten) {
     for (wxWindow* child : gauge->GetChildren())
       if (auto* bar = dynamic_cast<wxGauge*>(child)) seen.push_back(bar->GetValue());
     if (seen.size() == 16) DialogPicture(*gauge, "nuvratools-random-generation-progress.png");
-    if (seen.size() != 20) return;
+    if (seen.size() != 20 && seen.size() != 21) return;
+    // Annuler pointed at, then clicked on the next round of the run's own pump.
     for (wxWindow* child : gauge->GetChildren())
       if (child->GetLabel() == "Annuler") {
-        wxCommandEvent click(wxEVT_BUTTON, child->GetId());
-        click.SetEventObject(child);
-        child->GetEventHandler()->ProcessEvent(click);
+        const wxRect r = child->GetScreenRect();
+        wxUIActionSimulator hand;
+        if (seen.size() == 20) hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        else hand.MouseClick();
       }
   });
   timer.Start(25);

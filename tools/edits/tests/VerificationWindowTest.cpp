@@ -7,6 +7,8 @@
 // is described and a compile error marked, and a hostile script saved and opened
 // again comes back unchanged.
 #include <gtest/gtest.h>
+#include <wx/listctrl.h>
+#include <wx/uiaction.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 #include <wx/webview.h>
@@ -122,6 +124,18 @@ std::vector<std::vector<std::string>> Rows(CListCtrlEx& list, int columns) {
     for (int c = 0; c < columns; ++c) rows.back().push_back(list.GetItemText(i, c).utf8_string());
   }
   return rows;
+}
+
+// A real double click on a row of a list, the click before let age.
+void DoubleClickRow(wxListCtrl& list, long row) {
+  nuvtest::PumpUntil([] { return false; }, 500);
+  wxRect box;
+  ASSERT_TRUE(list.GetItemRect(row, box));
+  wxUIActionSimulator hand;
+  hand.MouseMove(list.ClientToScreen(box.GetPosition() + wxPoint(10, box.height / 2)));
+  nuvtest::PumpRounds(5);
+  hand.MouseDblClick();
+  nuvtest::PumpRounds(10);
 }
 
 class VerificationWindowTest : public ::testing::Test {
@@ -255,12 +269,21 @@ TEST_F(VerificationWindowTest, ARunListsTheBatchRowsAndTheExportReadsBack) {
     // Header clicks: the line twice (descending), then the message column,
     // whose rows all compare equal.
     CListCtrlEx& summaryList = List(u, Dlg::IDC_SUMMARY);
+    // Each header clicked with the pointer: the header lies above the first
+    // row, its columns side by side.
     const auto clickHeader = [&](int column) {
-      wxListEvent click(wxEVT_LIST_COL_CLICK, summaryList.GetId());
-      click.SetEventObject(&summaryList);
-      click.m_col = column;
-      summaryList.GetEventHandler()->ProcessEvent(click);
+      int x = 0;
+      for (int c = 0; c < column; ++c) x += summaryList.GetColumnWidth(c);
+      wxRect first;
+      ASSERT_TRUE(summaryList.GetItemRect(0, first));
+      const int headerHeight = first.y;
+      ASSERT_GT(headerHeight, 4);
+      nuvtest::PumpUntil([] { return false; }, 500);  // not a double click with the one before
+      wxUIActionSimulator hand;
+      hand.MouseMove(summaryList.ClientToScreen(wxPoint(x + summaryList.GetColumnWidth(column) / 2, headerHeight / 2)));
       nuvtest::PumpRounds(5);
+      hand.MouseClick();
+      nuvtest::PumpRounds(10);
     };
     const auto reversed = std::vector<std::vector<std::string>>(summary.rbegin(), summary.rend());
     const std::pair<int, std::vector<std::vector<std::string>>> sorts[] = {
@@ -273,10 +296,7 @@ TEST_F(VerificationWindowTest, ARunListsTheBatchRowsAndTheExportReadsBack) {
 
     // A double click on the summary's second assert selects its failures.
     CListCtrlEx& failures = List(u, Dlg::IDC_FAILURES);
-    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, List(u, Dlg::IDC_SUMMARY).GetId());
-    activate.SetEventObject(&List(u, Dlg::IDC_SUMMARY));
-    activate.m_itemIndex = 1;
-    List(u, Dlg::IDC_SUMMARY).GetEventHandler()->ProcessEvent(activate);
+    DoubleClickRow(List(u, Dlg::IDC_SUMMARY), 1);
     long selected = 0;
     for (long i = 0; i < failures.GetItemCount(); ++i) {
       const bool on = failures.GetItemState(i, wxLIST_STATE_SELECTED) != 0;
@@ -335,10 +355,7 @@ TEST_F(VerificationWindowTest, StopStepRestartResetAndNavigationFollowTheList) {
     // failed assert, which joins the list.
     CListCtrlEx& failures = List(u, Dlg::IDC_FAILURES);
     u.Dialog().Item<wxCheckBox>(Dlg::IDC_STOP_ON_FAILURE)->SetValue(false);
-    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, failures.GetId());
-    activate.SetEventObject(&failures);
-    activate.m_itemIndex = 0;
-    failures.GetEventHandler()->ProcessEvent(activate);
+    DoubleClickRow(failures, 0);
     EXPECT_TRUE(u.Dialog().Item<wxCheckBox>(Dlg::IDC_STOP_ON_FAILURE)->GetValue());
     ASSERT_EQ(failures.GetItemCount(), 3);
     EXPECT_EQ(Rows(failures, 4)[2], batch[0]);
