@@ -179,7 +179,13 @@ TEST_F(ExpressionPage, RightButtonMenuCompiles) {
 TEST_F(ExpressionPage, InsertAQuestionReplacesTheSelectionAndUndoTakesItBack) {
   m_page->SetScript("abc + 1");
   Focus();
-  m_page->SetSelection(0, 3);
+  // "abc" selected with the keys.
+  {
+    wxUIActionSimulator keys;
+    keys.Char(WXK_HOME);
+    for (int i = 0; i < 3; ++i) keys.Char(WXK_RIGHT, wxMOD_SHIFT);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_page->GetSelectionStart() == 0 && m_page->GetSelectionEnd() == 3; }));
+  }
   CQuestionAna* age = Named("AGE");
   ASSERT_NE(age, nullptr);
   nuvtest::Prompter().AnswerDialog(
@@ -201,8 +207,9 @@ TEST_F(ExpressionPage, InsertAQuestionReplacesTheSelectionAndUndoTakesItBack) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSelectQuestionDlg::IDD);
-  // "Insert a question..." from the right button's menu, over the selection.
-  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, wxPoint(20, 20),
+  // "Insert a question..." from the menu of a right click on the selected text.
+  const wxPoint onSelection = m_page->PointFromPosition(1) + wxPoint(2, m_page->TextHeight(0) / 2);
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, onSelection,
                                                  platform::ui::WxId(CCalExpressionPage::ID_INSERT_QUESTION)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_page->GetScript(), "??AGE?? + 1");
@@ -214,7 +221,7 @@ TEST_F(ExpressionPage, InsertAQuestionReplacesTheSelectionAndUndoTakesItBack) {
   // Cancel changes nothing.
   nuvtest::Prompter().AnswerDialog([](platform::ui::CModalWindow& window) { window.End(IDCANCEL); },
                                    CSelectQuestionDlg::IDD);
-  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, wxPoint(20, 20),
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, onSelection,
                                                  platform::ui::WxId(CCalExpressionPage::ID_INSERT_QUESTION)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_page->GetScript(), "abc + 1");
