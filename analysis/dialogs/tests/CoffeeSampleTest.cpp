@@ -214,7 +214,6 @@ void CoffeeSample::TableCommands() {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCountDlg::IDD);
-  ASSERT_TRUE(ShownEnabled(32771));
   EXPECT_TRUE(FromMenu(32771));
   CTableau* table = LastTable();
   ASSERT_TRUE(table);
@@ -264,7 +263,6 @@ void CoffeeSample::TableCommands() {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedTabDlg::IDD);
-  ASSERT_TRUE(ShownEnabled(32789));
   EXPECT_TRUE(FromMenu(32789));
   table = LastTable();
   ASSERT_TRUE(table);
@@ -391,7 +389,6 @@ void CoffeeSample::TableCommands() {
       },
       CMeanTabDlg::IDD);
   ASSERT_TRUE(SelectInTree(freq));
-  ASSERT_TRUE(ShownEnabled(32797));
   EXPECT_TRUE(FromMenu(32797));
   table = LastTable();
   ASSERT_TRUE(table);

@@ -70,6 +70,11 @@ class ExpressionPage : public test::AppWindowTest {
     user.MouseClick();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == m_page; }));
   }
+  // "Compile", chosen from the menu of a right click in the page.
+  bool Compile() {
+    return nuvtest::CMenuUser().ChoosePopupId(*m_page, wxPoint(120, 30),
+                                              platform::ui::WxId(CCalExpressionPage::ID_COMPILE));
+  }
   void TypeKeys(const std::string& text) {
     wxUIActionSimulator user;
     user.Text(text.c_str());
@@ -111,7 +116,7 @@ TEST_F(ExpressionPage, TypedTextTakesItsColoursAfterTheLastKey) {
 
   // Compile selects the mistake and says it.
   nuvtest::Prompter().AnswerMessage(IDOK, "Unexpected symbol");
-  m_page->RunCommand(CCalExpressionPage::ID_COMPILE);
+  ASSERT_TRUE(Compile());
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Selected(), "Z");
 }
@@ -132,7 +137,7 @@ TEST_F(ExpressionPage, CompileSaysWhatItFound) {
     m_page->SetScript(c.text);
     m_page->SetSelection(0, 0);
     nuvtest::Prompter().AnswerMessage(IDOK, c.message);
-    m_page->RunCommand(CCalExpressionPage::ID_COMPILE);
+    ASSERT_TRUE(Compile()) << c.text;
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.text;
     EXPECT_EQ(Selected(), c.selected) << c.text;
   }
