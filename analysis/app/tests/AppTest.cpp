@@ -1021,13 +1021,23 @@ TEST_F(AppTest, TabCloseButtonsCloseTheirDocuments) {
   CMainFrame& frame = Start({m_survey});
   m_app->ShowTableau(MakeOutputTable(1, 1, 2, 2));
   m_app->ShowQuestion(m_app->GetQuestionAt(1));
+  // The close button of the page's tab (on the tab in front, at its right end) clicked.
   auto closeTab = [&](wxWindow* page) {
-    wxAuiNotebookEvent close(wxEVT_AUINOTEBOOK_PAGE_CLOSE, frame.GetNotebook()->GetId());
-    close.SetSelection(frame.GetNotebook()->GetPageIndex(page));
-    close.SetEventObject(frame.GetNotebook());
-    frame.GetNotebook()->GetEventHandler()->ProcessEvent(close);
-    EXPECT_FALSE(close.IsAllowed());  // the document closes it, not the notebook
-    wxTheApp->ProcessPendingEvents();
+    ASSERT_TRUE(zizuzoz::test::ClickTab(frame, *page));
+    wxAuiTabCtrl* tabs = nullptr;
+    int index = -1;
+    ASSERT_TRUE(frame.GetNotebook()->FindTab(page, &tabs, &index) && tabs);
+    nuvtest::PumpRounds();
+    const wxRect tab = tabs->GetPage(static_cast<size_t>(index)).rect;
+    const wxPoint at = tabs->ClientToScreen(wxPoint(tab.GetRight() - 10, tab.y + tab.height / 2));
+    wxUIActionSimulator hand;
+    hand.MouseMove(at.x - 1, at.y);
+    nuvtest::PumpRounds(3);
+    hand.MouseMove(at);
+    nuvtest::PumpRounds(3);
+    hand.MouseClick();
+    wxWeakRef<wxWindow> gone(page);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return !gone; }, 3000));
   };
   ASSERT_EQ(frame.TableWindows().size(), 1u);
   closeTab(frame.TableWindows().front());

@@ -32,6 +32,7 @@
 #include "platform/jet/Database.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"

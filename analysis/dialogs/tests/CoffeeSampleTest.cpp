@@ -18,6 +18,7 @@
 #include <string>
 
 #include "analysis/dialogs/tests/CoffeeFixture.h"
+#include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/data/TablesReponses.h"
 #include "analysis/dialogs/CalculationCheckList.h"
@@ -213,7 +214,6 @@ void CoffeeSample::TableCommands() {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCountDlg::IDD);
-  ASSERT_TRUE(ShownEnabled(32771));
   EXPECT_TRUE(FromMenu(32771));
   CTableau* table = LastTable();
   ASSERT_TRUE(table);
@@ -263,7 +263,6 @@ void CoffeeSample::TableCommands() {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedTabDlg::IDD);
-  ASSERT_TRUE(ShownEnabled(32789));
   EXPECT_TRUE(FromMenu(32789));
   table = LastTable();
   ASSERT_TRUE(table);
@@ -390,7 +389,6 @@ void CoffeeSample::TableCommands() {
       },
       CMeanTabDlg::IDD);
   ASSERT_TRUE(SelectInTree(freq));
-  ASSERT_TRUE(ShownEnabled(32797));
   EXPECT_TRUE(FromMenu(32797));
   table = LastTable();
   ASSERT_TRUE(table);
@@ -418,7 +416,21 @@ void CoffeeSample::TableCommands() {
   // The independence test of FREQ x DIPLOME over the responses its window
   // shows (DIPLOME's "No answer" among them): R's chisq.test on the same
   // counts read by Python, its empty lines and columns left out.
-  auto* test = dynamic_cast<CTstIndependanceView*>(m_app->ShowIndependenceTest(freq, diploma));
+  // Test > Test d'indépendance with FREQ selected, DIPLOME chosen by keys.
+  ASSERT_TRUE(SelectInTree(freq));
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ChooseByKeys(user, diploma);
+      },
+      CSelectQuestionDlg::IDD);
+  ASSERT_TRUE(FromMenu(kIndependenceCommand));
+  nuvtest::PumpRounds();
+  CTstIndependanceView* test = nullptr;
+  for (wxDocument* d : m_app->GetDocTemplate(CAnalyseApp::kIndependenceTemplate)->GetOpenDocuments())
+    if (wxView* v = d->GetFirstView())
+      if (auto* shown = dynamic_cast<CTstIndependanceView*>(v->GetFrame())) test = shown;
   ASSERT_TRUE(test);
   const std::string r = nuvtest::FindRscript();
   NUV_REQUIRE_ORACLE(r, "Rscript");

@@ -70,6 +70,11 @@ class ExpressionPage : public test::AppWindowTest {
     user.MouseClick();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == m_page; }));
   }
+  // "Compile", chosen from the menu of a right click in the page.
+  bool Compile() {
+    return nuvtest::CMenuUser().ChoosePopupId(*m_page, wxPoint(120, 30),
+                                              platform::ui::WxId(CCalExpressionPage::ID_COMPILE));
+  }
   void TypeKeys(const std::string& text) {
     wxUIActionSimulator user;
     user.Text(text.c_str());
@@ -111,7 +116,7 @@ TEST_F(ExpressionPage, TypedTextTakesItsColoursAfterTheLastKey) {
 
   // Compile selects the mistake and says it.
   nuvtest::Prompter().AnswerMessage(IDOK, "Unexpected symbol");
-  m_page->RunCommand(CCalExpressionPage::ID_COMPILE);
+  ASSERT_TRUE(Compile());
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Selected(), "Z");
 }
@@ -132,7 +137,7 @@ TEST_F(ExpressionPage, CompileSaysWhatItFound) {
     m_page->SetScript(c.text);
     m_page->SetSelection(0, 0);
     nuvtest::Prompter().AnswerMessage(IDOK, c.message);
-    m_page->RunCommand(CCalExpressionPage::ID_COMPILE);
+    ASSERT_TRUE(Compile()) << c.text;
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.text;
     EXPECT_EQ(Selected(), c.selected) << c.text;
   }
@@ -179,7 +184,13 @@ TEST_F(ExpressionPage, RightButtonMenuCompiles) {
 TEST_F(ExpressionPage, InsertAQuestionReplacesTheSelectionAndUndoTakesItBack) {
   m_page->SetScript("abc + 1");
   Focus();
-  m_page->SetSelection(0, 3);
+  // "abc" selected with the keys.
+  {
+    wxUIActionSimulator keys;
+    keys.Char(WXK_HOME);
+    for (int i = 0; i < 3; ++i) keys.Char(WXK_RIGHT, wxMOD_SHIFT);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_page->GetSelectionStart() == 0 && m_page->GetSelectionEnd() == 3; }));
+  }
   CQuestionAna* age = Named("AGE");
   ASSERT_NE(age, nullptr);
   nuvtest::Prompter().AnswerDialog(
@@ -201,8 +212,9 @@ TEST_F(ExpressionPage, InsertAQuestionReplacesTheSelectionAndUndoTakesItBack) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CSelectQuestionDlg::IDD);
-  // "Insert a question..." from the right button's menu, over the selection.
-  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, wxPoint(20, 20),
+  // "Insert a question..." from the menu of a right click on the selected text.
+  const wxPoint onSelection = m_page->PointFromPosition(1) + wxPoint(2, m_page->TextHeight(0) / 2);
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, onSelection,
                                                  platform::ui::WxId(CCalExpressionPage::ID_INSERT_QUESTION)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_page->GetScript(), "??AGE?? + 1");
@@ -214,7 +226,7 @@ TEST_F(ExpressionPage, InsertAQuestionReplacesTheSelectionAndUndoTakesItBack) {
   // Cancel changes nothing.
   nuvtest::Prompter().AnswerDialog([](platform::ui::CModalWindow& window) { window.End(IDCANCEL); },
                                    CSelectQuestionDlg::IDD);
-  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, wxPoint(20, 20),
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*m_page, onSelection,
                                                  platform::ui::WxId(CCalExpressionPage::ID_INSERT_QUESTION)));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(m_page->GetScript(), "abc + 1");

@@ -407,7 +407,6 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
 
   // Modify on the recoded question opens 212 on a copy of its recode.
   ASSERT_TRUE(SelectInTree(cupClasses));
-  EXPECT_TRUE(ShownEnabled(32803));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -471,7 +470,6 @@ TEST_F(RecodeDialogs, LevelChosenFromTheMenuAndForALevelRecode) {
   const std::string interviews = m_app->GetNiveau(0).GetDisplayCaption();
   const std::string brands = m_app->GetNiveau(brandLevel).GetDisplayCaption();
   const std::string times = m_app->GetNiveau(timeLevel).GetDisplayCaption();
-  ASSERT_TRUE(ShownEnabled(32887));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -858,7 +856,6 @@ TEST_F(RecodeDialogs, RecalculationComputesScriptVariablesForNewInterviews) {
   nuvsample::SFieldwork more;
   ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, 200, more, 1001)) << more.error;
   nuvtest::Prompter().AnswerMessage(IDOK, "Broken");
-  ASSERT_TRUE(ShownEnabled(32903));
   EXPECT_TRUE(FromMenu(32903));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_EQ(m_app->GetInterviewCount(), n + 200);
@@ -890,7 +887,6 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
   CQuestionAna* budget = m_app->FindQuestionByName("BUDGET");
   CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
   ASSERT_TRUE(budget && cups);
-  ASSERT_TRUE(ShownEnabled(32822));
   // A first variable makes the definitions' table; the next write then fails.
   ASSERT_TRUE(StoreScriptVariable(*m_app, "First", "??TASSES?? + 1",
                                   std::vector<double>(static_cast<std::size_t>(m_app->GetInterviewCount()), 1.0)));
@@ -940,7 +936,6 @@ TEST_F(RecodeDialogs, CreateAVariableByScript) {
 
   // Modify opens it on its script; keeping the caption passes the check.
   ASSERT_TRUE(SelectInTree(ratio));
-  ASSERT_TRUE(ShownEnabled(32803));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);

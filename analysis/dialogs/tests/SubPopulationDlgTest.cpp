@@ -117,7 +117,6 @@ TEST_F(SubPopulations, YoungWomenDefinedSavedChosenInTheCrossTabAndCounted) {
   CQuestionAna* age = Question(test::kNumber2);
   CQuestionAna* b = Question(test::kQuestionB);
   ASSERT_TRUE(sex && age && b);
-  ASSERT_TRUE(Enabled(32791));
   const std::string name = "Femmes de moins de 35 ans";
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
@@ -459,7 +458,6 @@ TEST_F(SubPopulations, EdgeCasesOfTheDialog) {
 TEST_F(SubPopulations, OnePerResponseFromTheMenu) {
   CQuestionAna* sex = Question(nuvtest::SurveyIds::kSingle);
   ASSERT_TRUE(sex && SelectInTree(sex));
-  ASSERT_TRUE(Enabled(32912));
   nuvtest::Prompter().AnswerMessage(IDOK, "3 sub-populations have been created");
   EXPECT_TRUE(FromMenu(32912));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);

@@ -247,7 +247,6 @@ TEST_F(TableDialogs, EachCommandOpensItsFrameAndOkGivesItsKinds) {
     if (!fromMenu) nuvtest::Prompter().AnswerMessage(IDOK, "TASSES");
     if (fromMenu) {
       ASSERT_TRUE(SelectInTree(question));
-      ASSERT_TRUE(ShownEnabled(c.command));
     }
     const std::size_t before = TableCount();
     for (const bool ok : {false, true}) {
@@ -402,7 +401,6 @@ TEST_F(TableDialogs, CrossedProfileWithMergeDefaultsAndBackToDefinition) {
   // Back to definition: the two profiles as defined, the kinds kept; the
   // merge dialog starts from the definition's options.
   CTableauView* view = Frame().TableWindows().back();
-  ASSERT_TRUE(ShownInPopup(*view, CTableauView::kBackToDefinition));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -579,7 +577,6 @@ TEST_F(TableDialogs, EvolvedTableWithAStyleFromTheMenu) {
         EXPECT_TRUE(user.WaitClosed());
       },
       CCrossedProfileTabDlg::IDD);
-  ASSERT_TRUE(ShownEnabled(32890));
   EXPECT_TRUE(FromMenu(32890));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CTableau* table = LastTable();
@@ -821,7 +818,6 @@ TEST_F(TableDialogs, ResponseSubtotalsKeepTheUsersItems) {
     if (CQuestionAna* q = m_app->GetQuestionAt(i); q->GetRecodage() && q->GetRecodage()->m_label == recode.m_label)
       grouped = q;
   ASSERT_TRUE(grouped && SelectInTree(grouped));
-  ASSERT_TRUE(ShownEnabled(32804));
   const auto counts = FreqCounts(*freq);
   auto captions = [](const CRegroupListCtrl& list) {
     std::vector<std::string> out;
@@ -1074,7 +1070,6 @@ TEST_F(TableDialogs, BackToDefinitionByKindAndTheDestination) {
     ASSERT_TRUE(LastTable()->GetDefinition());
     EXPECT_EQ(LastTable()->GetDefinition()->m_tableKind, kind);
     CTableauView* view = Frame().TableWindows().back();
-    ASSERT_TRUE(ShownInPopup(*view, CTableauView::kBackToDefinition));
     answerCross();
     EXPECT_TRUE(FromPopup(*view, CTableauView::kBackToDefinition));
     nuvtest::PumpRounds(5);

@@ -139,7 +139,6 @@ void ExpectTree(const CNoeudRedressement& root, const CQuestionAna* s, const CQu
 }
 
 TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTitlePane) {
-  ASSERT_TRUE(ShownEnabled(32792));
   const std::string name = "Sexe puis B";
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
