@@ -73,10 +73,15 @@ int main(int argc, char** argv) {
     return ok;
   });
   run.Step("LibreOffice to CSV", [&] {
+    const std::string csv = folder + "/book.csv";
+    std::filesystem::remove(csv);
     const std::string command = "soffice -env:UserInstallation=file://" + folder +
                                 "/lo --headless --convert-to csv --outdir '" + folder + "' '" + book +
                                 "' >/dev/null 2>&1";
-    const bool ok = std::system(command.c_str()) == 0;
+    // soffice exits with 0 when it cannot load the workbook: only the CSV tells.
+    std::error_code ec;
+    const bool ok = std::system(command.c_str()) == 0 && std::filesystem::file_size(csv, ec) > 0 && !ec;
+    if (!ok) std::printf("  (LibreOffice wrote no CSV)\n");
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
     std::printf("  (LibreOffice's own peak %ld MB)\n", u.ru_maxrss / 1024);
