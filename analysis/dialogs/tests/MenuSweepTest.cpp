@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "analysis/app/tests/AppWindowFixture.h"
-#include "analysis/dialogs/CountDlgs.h"
+#include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -96,6 +97,20 @@ class MenuSweep : public test::AppWindowTest {
     return out;
   }
 
+  // The main tool bar as shown. Its tools carry neither tip nor label: each
+  // is named "(no tip)" and its command's menu text, or its number where no
+  // menu has it.
+  std::vector<nuvtest::SShownItem> ReadTools(nuvtest::CMenuUser& user) {
+    std::vector<nuvtest::SShownItem> tools = user.ReadToolBar(*Frame().GetToolBar128(), "Tool bar > ");
+    for (nuvtest::SShownItem& tool : tools)
+      if (tool.path == "Tool bar > ") {
+        const std::string text = platform::strings::CommandTable().Info(tool.id).text;
+        tool.path += "(no tip) " + (text.empty() ? "command " + std::to_string(tool.id)
+                                                 : std::string(wxStripMenuCodes(wxString::FromUTF8(text)).utf8_str()));
+      }
+    return tools;
+  }
+
   void Sweep(const SLanguage& language) {
     platform::strings::SetLanguage(language.id);
     ASSERT_TRUE(StartApp({}));
@@ -141,11 +156,11 @@ class MenuSweep : public test::AppWindowTest {
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return !Frame().TableWindows().empty(); }));
     nuvtest::PumpRounds();
     CTableauView& table = *Frame().TableWindows().back();
-    nuvtest::KeepPicture(Frame(), std::string("zizuzoz-table-shown-") + language.suffix);
     nuvtest::ExpectShownAsTable(user.ReadMenuBar(Frame()), Table("table-shown", language));
     ASSERT_NE(Frame().GetToolBar128(), nullptr);
-    nuvtest::ExpectShownAsTable(user.ReadToolBar(*Frame().GetToolBar128(), "Tool bar > "),
+    nuvtest::ExpectShownAsTable(ReadTools(user),
                                 Table("table-shown-toolbar", language));
+    nuvtest::KeepPicture(Frame(), std::string("zizuzoz-table-shown-") + language.suffix);
     nuvtest::ExpectShownAsTable(user.ReadPopup(table, wxPoint(60, 60), std::string("zizuzoz-table-popup-") + language.suffix),
                                 Table("table-popup", language));
   }

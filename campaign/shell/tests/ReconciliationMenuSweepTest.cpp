@@ -1,12 +1,15 @@
 // The sweep of Tide's menus with a reconciliation page open: the coffee
-// campaign's second wave shown, the bar's menus, then the questions grid's
-// popup on a matched row that differs, on a left-over source row and on a
-// header cell, and the responses grid's popup on a matched response, each
-// opened by a real right click and read as the toolkit shows it, against
-// its table in tests/menus/.
+// campaign's second wave shown, the bar's menus and its three tool bars,
+// then the questions grid's popup on a matched row that differs, on a
+// left-over source row and on a header cell, and the responses grid's popup
+// on a matched response, each opened by a real right click and read as the
+// toolkit shows it, against its table in tests/menus/.
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "campaign/shell/tests/RecPageRig.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -30,12 +33,26 @@ wxPoint CellMiddle(CWaveGridCtrl& g, int row, int column) {
 TEST(ReconciliationMenuSweep, EveryMenuShownMatchesItsTableWithAReconciliationPageOpen) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SRecRig rig;
+  // Two user applications named, neither with a program: two greyed entries
+  // of the Tools menu (unnamed, they would both show blank).
+  rig.core.Settings().userApps.app1Title = "Duvodi";
+  rig.core.Settings().userApps.app1Path.clear();
+  rig.core.Settings().userApps.app2Title = "Zizuzoz";
+  rig.core.Settings().userApps.app2Path.clear();
   rig.BuildReconciledCampaign();
   rig.ShowReconciliation(2);
   ASSERT_EQ(rig.Right().GetPageShown(), 1);
   nuvtest::CMenuUser user;
   const std::string tables = "campaign/shell/tests/menus/";
   nuvtest::ExpectShownAsTable(user.ReadMenuBar(*rig.frame), tables + "reconciliation-page.txt");
+  std::vector<nuvtest::SShownItem> tools;
+  for (const auto& [id, name] :
+       {std::pair{128u, "Main"}, std::pair{283u, "Reconciliation"}, std::pair{291u, "Options"}}) {
+    wxAuiToolBar* bar = rig.frame->GetToolBar(id);
+    ASSERT_NE(bar, nullptr) << name;
+    for (nuvtest::SShownItem& tool : user.ReadToolBar(*bar, std::string(name) + " > ")) tools.push_back(tool);
+  }
+  nuvtest::ExpectShownAsTable(tools, tables + "reconciliation-page-toolbars.txt");
 
   const int differs = RowOf(rig.Q(), "AGE", "V4");
   const int leftOver = RowOf(rig.Q(), "SEX", "V3");

@@ -3,11 +3,13 @@
 // with the sample opened from the File menu, then with a screen in the
 // designer and two elements selected, and the designer's popup there, read
 // as the toolkit shows them, each against its table in tests/menus/. The
-// language is the one under test whatever the caller's locale.
+// language is the one under test whatever the caller's locale. Then View's
+// routing displays chosen from the bar.
 #include <gtest/gtest.h>
 #include <wx/treectrl.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,14 +21,19 @@
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -84,16 +91,23 @@ class MenuSweep : public ::testing::Test {
     return "authoring/shell/app/tests/menus/" + state + "." + language.suffix + ".txt";
   }
 
-  void Sweep(const SLanguage& language) {
+  // The program started without a file, in `language`.
+  duvodi::CMainFrame* Start(const SLanguage& language) {
     platform::strings::SetLanguage(language.id);
-    ASSERT_TRUE(app->InitInstance());
-    ASSERT_TRUE(app->GetMainQuestionnaire() && app->GetMainQuestionnaire()->GetNbreQuestion() == 0);
+    if (!app->InitInstance()) return nullptr;
     duvodi::CMainFrame* frame = app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
+    if (!frame) return nullptr;
     frame->SetSize(1200, 900);
     frame->Show();
     platform::ui::EmptyClipboard();  // the paste entries follow the clipboard
     nuvtest::PumpRounds();
+    return frame;
+  }
+
+  void Sweep(const SLanguage& language) {
+    duvodi::CMainFrame* frame = Start(language);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(app->GetMainQuestionnaire() && app->GetMainQuestionnaire()->GetNbreQuestion() == 0);
     nuvtest::CMenuUser user;
     nuvtest::ExpectShownAsTable(user.ReadMenuBar(*frame), Table("no-file", language));
 
@@ -172,5 +186,61 @@ class MenuSweep : public ::testing::Test {
 TEST_F(MenuSweep, EveryMenuShownMatchesItsTableInFrench) { Sweep(kFrench); }
 
 TEST_F(MenuSweep, EveryMenuShownMatchesItsTableInEnglish) { Sweep(kEnglish); }
+
+// View's three routing displays chosen from the bar: the question tree
+// draws the sample's routing under its start question, or none; the radio
+// dot follows the choice and the questions mode stays.
+TEST_F(MenuSweep, TheRoutingDisplayChoicesRedrawTheQuestionTree) {
+  {
+    std::unique_ptr<CQuestionnaire> q = duvodi::MakeSampleQuestionnaire();
+    ASSERT_GE(q->GetNbreQuestion(), 2);
+    auto routing = std::make_unique<CFiltre>();
+    routing->SetCodeQuestionDepart(q->GetQuestion(0).GetCodeQuestion());
+    routing->SetCodeQuestionArrivee(q->GetQuestion(q->GetNbreQuestion() - 1).GetCodeQuestion());
+    routing->SetCondition("\"FREQ\" = 3");
+    q->AddFiltre(std::move(routing));
+    ASSERT_TRUE(q->SaveToExchangeFormat(sample, folder.File("none/")));
+  }
+  duvodi::CMainFrame* frame = Start(kFrench);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  frame = app->GetMainFrame();
+  nuvtest::PumpRounds();
+  auto routingItems = [&] {
+    duvodi::CLeftView* left = app->GetDesignFrame() ? app->GetDesignFrame()->GetLeftView() : nullptr;
+    if (!left) return -1;
+    wxTreeCtrl& tree = *left->GetTree();
+    int count = 0;
+    std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.back();
+      pending.pop_back();
+      if (at != tree.GetRootItem() && left->GetKey(at) < -1) ++count;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId c = tree.GetFirstChild(at, cookie); c.IsOk(); c = tree.GetNextChild(at, cookie))
+        pending.push_back(c);
+    }
+    return count;
+  };
+  EXPECT_EQ(routingItems(), 1);
+  nuvtest::CMenuUser user;
+  const struct {
+    const char* path;
+    unsigned id;
+    int shown;
+  } choices[] = {
+      {"Affichage > Ne pas afficher les filtres dans la hi\xC3\xA9rarchie", 33089, 0},
+      {"Affichage > Afficher les filtres \xC3\xA0 la question cible", 33088, 0},
+      {"Affichage > Afficher les filtres \xC3\xA0 la question de d\xC3\xA9part", 33087, 1},
+  };
+  for (const auto& c : choices) {
+    ASSERT_TRUE(user.ChooseMenuItem(*app->GetMainFrame(), c.path)) << c.path;
+    nuvtest::PumpRounds();
+    EXPECT_EQ(routingItems(), c.shown) << c.path;
+    EXPECT_EQ(app->GetMode(), 0) << c.path;
+    for (unsigned id : {33089u, 33088u, 33087u})
+      EXPECT_EQ(user.ShowMenuId(*app->GetMainFrame(), platform::ui::WxId(id)).checked, id == c.id) << c.path << " " << id;
+  }
+}
 
 }  // namespace duvodi_menu_sweep
