@@ -73,6 +73,11 @@ class MenuSweep : public ::testing::Test {
     ini.SetSocketPort(nuvtest::FreePort());
     ini.SetWebPort(nuvtest::FreePort());
     ini.SetScriptPath(folder.Path());
+    // No linked program declared, whatever an earlier test left.
+    for (int i = 0; i < 5; ++i) {
+      ini.SetUserAppPath(i, "");
+      ini.SetUserAppTitle(i, "");
+    }
   }
   void TearDown() override {
     if (!nuvtest::HasDisplay()) return;
