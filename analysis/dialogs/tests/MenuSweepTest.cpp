@@ -7,7 +7,6 @@
 // the one under test whatever the caller's locale.
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
-#include <wx/aui/auibook.h>
 #include <wx/uiaction.h>
 
 #include <string>

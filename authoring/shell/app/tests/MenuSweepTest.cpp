@@ -6,6 +6,8 @@
 // language is the one under test whatever the caller's locale. Then View's
 // routing displays chosen from the bar.
 #include <gtest/gtest.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
 #include <wx/treectrl.h>
 
 #include <cstdlib>
@@ -34,7 +36,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
-#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -87,6 +89,13 @@ class MenuSweep : public ::testing::Test {
     wxWindow* main = app->GetMainFrame();
     app->ExitInstance();
     if (main) main->Destroy();
+    if (platform::strings::GetLanguage() != m_language) {
+      // The toolkit's own texts back in the language the next test has.
+      auto* translations = new wxTranslations;
+      translations->SetLanguage(m_language == platform::strings::kLangEnglish ? wxLANGUAGE_ENGLISH : wxLANGUAGE_FRENCH);
+      translations->AddStdCatalog();
+      wxTranslations::Set(translations);
+    }
     platform::strings::SetLanguage(m_language);
     if (m_gettext) setenv("LANGUAGE", m_gettext->c_str(), 1);
     else unsetenv("LANGUAGE");
