@@ -2,7 +2,8 @@
 // without a study, then with a survey opened from the File menu and each
 // kind of selection the question tree offers (a single closed question, a
 // multiple one, a numeric one, two questions), then with a flat count's
-// table shown: the bar, the tool bar and the table's popup. Each is read as
+// table shown: the bar, the tool bar, the table's popup and the print
+// preview's tool bar. Each is read as
 // the toolkit shows it, against its table in tests/menus/; the language is
 // the one under test whatever the caller's locale.
 #include <gtest/gtest.h>
@@ -162,6 +163,17 @@ class MenuSweep : public test::AppWindowTest {
     nuvtest::KeepPicture(Frame(), std::string("zizuzoz-table-shown-") + language.suffix);
     nuvtest::ExpectShownAsTable(user.ReadPopup(table, wxPoint(60, 60), std::string("zizuzoz-table-popup-") + language.suffix),
                                 Table("table-popup", language));
+
+    // The print preview opened from the tool bar: its own tool bar.
+    ASSERT_TRUE(user.ClickToolId(*Frame().GetToolBar128(), platform::ui::WxId(CMainFrame::kPrintPreview)));
+    wxWindow* preview = nullptr;
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return (preview = wxWindow::FindWindowByName("PreviewToolBar")) != nullptr; }, 5000));
+    std::vector<nuvtest::SShownItem> previewTools = user.ReadToolBar(static_cast<wxAuiToolBar&>(*preview), "Preview > ");
+    for (nuvtest::SShownItem& tool : previewTools)
+      if (tool.path == "Preview > ") tool.path += "(no tip) command " + std::to_string(tool.id);
+    nuvtest::ExpectShownAsTable(previewTools, Table("table-preview-toolbar", language));
+    wxGetTopLevelParent(preview)->Close(true);
+    nuvtest::PumpUntil([&] { return wxWindow::FindWindowByName("PreviewToolBar") == nullptr; }, 3000);
   }
 
   std::string m_survey;
