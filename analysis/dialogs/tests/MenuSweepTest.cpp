@@ -140,6 +140,7 @@ class MenuSweep : public test::AppWindowTest {
       for (std::size_t i = 0; i < s.clicked.size(); ++i) ClickQuestion(s.clicked[i], i > 0);
       ASSERT_EQ(Selected(), std::vector<const CQuestionAna*>(s.clicked.begin(), s.clicked.end())) << s.state;
       nuvtest::ExpectShownAsTable(user.ReadMenuBar(Frame()), Table(s.state, language));
+      nuvtest::KeepPicture(Frame(), std::string("zizuzoz-") + s.state + "-" + language.suffix);
     }
 
     // A flat count of the single question, its dialog taken as it opens.
@@ -172,6 +173,7 @@ class MenuSweep : public test::AppWindowTest {
     for (nuvtest::SShownItem& tool : previewTools)
       if (tool.path == "Preview > ") tool.path += "(no tip) command " + std::to_string(tool.id);
     nuvtest::ExpectShownAsTable(previewTools, Table("table-preview-toolbar", language));
+    nuvtest::KeepPicture(*wxGetTopLevelParent(preview), std::string("zizuzoz-table-preview-") + language.suffix);
     wxGetTopLevelParent(preview)->Close(true);
     nuvtest::PumpUntil([&] { return wxWindow::FindWindowByName("PreviewToolBar") == nullptr; }, 3000);
   }

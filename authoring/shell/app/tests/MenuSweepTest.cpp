@@ -37,6 +37,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -124,6 +125,7 @@ class MenuSweep : public ::testing::Test {
     ASSERT_TRUE(app->GetMainQuestionnaire() && app->GetMainQuestionnaire()->GetNbreQuestion() == 0);
     nuvtest::CMenuUser user;
     nuvtest::ExpectShownAsTable(user.ReadMenuBar(*frame), Table("no-file", language));
+    nuvtest::KeepPicture(*frame, std::string("duvodi-no-file-") + language.suffix);
 
     nuvtest::Prompter().AnswerFile({sample});
     ASSERT_TRUE(user.ChooseMenuItem(*frame, language.open)) << language.open;
