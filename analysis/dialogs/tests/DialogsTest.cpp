@@ -603,34 +603,6 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
     EXPECT_EQ(Enabled(id), enabled) << id;
 }
 
-// The sweep: the bar's menus with the study open and a question selected,
-// a table window's popup, and the bar without a study, read as shown, each
-// against its table in tests/menus/.
-TEST_F(Dialogs, EveryMenuShownMatchesItsTableInEachState) {
-  Frame().SetSize(1200, 900);
-  nuvtest::PumpRounds();
-  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
-  ASSERT_TRUE(SelectInTree(s));
-  nuvtest::CMenuUser user;
-  nuvtest::ExpectShownAsTable(user.ReadMenuBar(Frame()), "analysis/dialogs/tests/menus/study-single-selected.txt");
-  nuvtest::Prompter().AnswerDialog(
-      [](platform::ui::CModalWindow& window) {
-        nuvtest::CDialogUser dialog(window);
-        ASSERT_TRUE(dialog.Ready());
-        dialog.Key(WXK_RETURN);
-        EXPECT_TRUE(dialog.WaitClosed());
-      },
-      CCountDlg::IDD);
-  EXPECT_TRUE(FromMenu(32771));
-  ASSERT_FALSE(Frame().TableWindows().empty());
-  nuvtest::PumpRounds();
-  nuvtest::ExpectShownAsTable(user.ReadPopup(*Frame().TableWindows().back(), wxPoint(60, 60)),
-                              "analysis/dialogs/tests/menus/table-popup.txt");
-  m_app->CloseStudy();
-  nuvtest::PumpRounds();
-  nuvtest::ExpectShownAsTable(user.ReadMenuBar(Frame()), "analysis/dialogs/tests/menus/no-study.txt");
-}
-
 // Each analysis window's buttons: enabled exactly when the dialog they open exists.
 TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);

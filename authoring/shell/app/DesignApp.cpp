@@ -142,6 +142,9 @@ constexpr unsigned kIdImportRtf = 33040;
 constexpr unsigned kIdExportWord = 32848;
 constexpr unsigned kIdImportXml = 33090;
 constexpr unsigned kIdExportXml = 33093;
+constexpr unsigned kIdNoRoutings = 33089;
+constexpr unsigned kIdRoutingsAtStart = 33087;
+constexpr unsigned kIdRoutingsAtTarget = 33088;
 constexpr unsigned kXmlFilter = 63937;
 constexpr unsigned kBadXmlFile = 64040;
 constexpr unsigned kCannotWrite = 64902;
@@ -712,6 +715,11 @@ void CDesignApp::BindCommands() {
   BindUpdate(*this, kIdInternetSettings,
              [this](CCmdUI& ui) { ui.Enable(GetCurrentQuestionnaire() != nullptr); });
   BindUpdate(*this, kIdLanguages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
+  for (const auto& [id, display] : {std::pair{kIdNoRoutings, 0}, std::pair{kIdRoutingsAtStart, 1},
+                                    std::pair{kIdRoutingsAtTarget, 2}}) {
+    BindCommand(*this, id, [this, display] { SetRoutingDisplay(display); });
+    BindUpdate(*this, id, [this, display](CCmdUI& ui) { ui.SetRadio(m_routingDisplay == display); });
+  }
   BindCommand(*this, kIdNumbering, [this] { OnNumbering(); });
   BindUpdate(*this, kIdNumbering, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr && GetMode() == 0); });
   BindCommand(*this, kIdExportWord, [this] { OnExportToWord(); });
@@ -1506,12 +1514,29 @@ void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t
   }
   if (CChildFrameSDI* frame = GetDesignFrame()) {
     frame->ShowQuestionPanes(question, collapsed);
-    if (CLeftView* tree = frame->GetLeftView()) tree->OnUpdate();
+    if (CLeftView* tree = frame->GetLeftView()) {
+      tree->SetRoutingDisplay(m_routingDisplay);
+      tree->OnUpdate();
+    }
   }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
   if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
   if (auto* pane = m_mainFrame ? dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane()) : nullptr)
     pane->FillResources();
+}
+
+void CDesignApp::SetRoutingDisplay(int display) {
+  m_routingDisplay = display;
+  if (GetMode() == 0) {
+    ShowQuestionnaireMode(-1, {});
+    return;
+  }
+  // The routing and screen modes keep their panes: only the tree is drawn again.
+  if (CChildFrameSDI* frame = GetDesignFrame())
+    if (CLeftView* tree = frame->GetLeftView()) {
+      tree->SetRoutingDisplay(display);
+      tree->OnUpdate();
+    }
 }
 
 void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed) {

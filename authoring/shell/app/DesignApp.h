@@ -209,6 +209,11 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnOpenRecentFile(int index);
 
   // Layouts of the editing modes; `collapsed`: the tree's collapsed questions.
+  // View's routing display (33089, 33087, 33088): 0 the question tree shows
+  // no routings, 1 each under its start question, 2 at its target (none
+  // drawn). The tree is drawn again; the editing mode stays.
+  void SetRoutingDisplay(int display);
+  int GetRoutingDisplay() const { return m_routingDisplay; }
   void ShowQuestionnaireMode(int question, const std::set<std::int32_t>& collapsed);
   void ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed);
   void ShowScreenMode(int index, const std::set<std::int32_t>& collapsed);
@@ -444,6 +449,7 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   int m_gridWidth = 5;
   int m_gridHeight = 5;
   int m_autoSaveDelay = 0;  // minutes
+  int m_routingDisplay = 1;
   std::vector<std::string> m_userAppPaths;
   std::vector<std::string> m_userAppTitles;
   // The dialogs of authoring/dialogs (DialogCommands.cpp).

@@ -120,6 +120,7 @@ const Rule kMenuRules[] = {
     {32869, Always}, {32778, Always}, {32943, Never} /* screen mode only */, {32944, Always}, {33058, Always}, {32842, Always}, {32983, Always}, {32853, Always} /* the library browser */, {32947, Always} /* library management */, {32811, Always}, {32809, Always}, {32847, Always}, {33120, Always}, {33122, Always}, {57667, Always},
     {ui::ID_APP_ABOUT, Always},
     {32837, Always}, {32846, Always}, {32838, Always},  // the editing modes
+    {33089, Always}, {33087, Always}, {33088, Always},  // the routing displays
     {33090, Always}, {33093, Always},                    // XML import and export
     {33067, Always},  // find and replace, mode 0
     {33039, Always}, {33094, Always},  // the options, the placeholder of the declared programs

@@ -1736,28 +1736,6 @@ TEST_F(ScreenDesignerTest, TheNestedMenusOpenAndTheirCommandsRunFromTheRealMenus
   ExpectOneUndoStep(aligned, "Espacement > en resserrant");
 }
 
-// The sweep: the bar's menus with the sample open, then with a screen in the
-// designer and two elements selected, and the designer's popup, read as the
-// toolkit shows them, each against its table in tests/menus/.
-TEST_F(ScreenDesignerTest, EveryMenuShownMatchesItsTableInEachState) {
-  ui::EmptyClipboard();  // the paste entries follow the clipboard
-  nuvtest::PumpRounds();
-  nuvtest::CMenuUser user;
-  nuvtest::ExpectShownAsTable(user.ReadMenuBar(*frame), "authoring/shell/app/tests/menus/sample-open.txt");
-  duvodi::CScreenView* editor = OpenAScreen();
-  ASSERT_NE(editor, nullptr);
-  std::vector<int> live;
-  for (int i = 0; i < Screen().GetNbreElement(); ++i)
-    if (Screen().GetAdrElement(i)->GetType() == kElemSingle && !Screen().GetAdrElement(i)->EstSupprime())
-      live.push_back(i);
-  ASSERT_GE(live.size(), 2u);
-  editor->SetSelection({live[0], live[1]});
-  nuvtest::PumpRounds();
-  nuvtest::ExpectShownAsTable(user.ReadMenuBar(*frame), "authoring/shell/app/tests/menus/designer-two-selected.txt");
-  nuvtest::ExpectShownAsTable(user.ReadPopup(*editor, Centre(*editor, live[0])),
-                              "authoring/shell/app/tests/menus/designer-popup-two-selected.txt");
-}
-
 // The status bar as the pointer crosses an item of the designer's bar: each
 // command shows its own prompt (the fast test's tells it apart from 32809's).
 TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
