@@ -127,7 +127,7 @@ class SubPopulationOnSurvey : public test::StudyTest {
     }
     if (subPopulations)
       for (CChampEtude& s : *subPopulations) {
-        std::string error;
+        SMessage error;
         ASSERT_TRUE(SaveSubPopulation(store->GetDatabase(), s, error)) << error;
       }
   }
