@@ -696,13 +696,13 @@ bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t 
   CNiveau& interviews = GetNiveau(0);
   if (SMessage failure; !interviews.Load(*this, 0, failure))
     return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
-  std::string error;
+  SMessage error;
   // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
   CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
   filter.Fill(1.0);
-  if (!ApplySubPopulation(code, 0, filter, *this, error)) return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
-  if (SMessage failure; !ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, failure))
-    return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
+  if (!ApplySubPopulation(code, 0, filter, *this, error) ||
+      !ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, error))
+    return AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR), false;
   return true;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace zizuzoz::stx;
+using zizuzoz::SMessage;
+using zizuzoz::Tx;
 using platform::jet::Database;
 
 namespace {
