@@ -639,11 +639,14 @@ void CAnalyseApp::RegisterTableDialogs() {
 SStyleStore CAnalyseApp::StyleStore() {
   SStyleStore store;
   // Each operation opens the survey for its own short transaction.
-  auto run = [this](const std::function<bool(platform::jet::Database&, std::string&)>& work,
+  auto run = [this](const std::function<bool(platform::jet::Database&, SMessage&)>& work,
                     std::string& error) {
     try {
       auto db = platform::jet::Database::Open(m_databasePath, false);
-      return work(db, error);
+      SMessage failure;
+      if (work(db, failure)) return true;
+      error = Tx(failure);
+      return false;
     } catch (const std::exception& e) {
       error = FormatText(Tx(64338), {m_databasePath, e.what()});
       return false;
@@ -651,7 +654,7 @@ SStyleStore CAnalyseApp::StyleStore() {
   };
   auto all = [run](std::vector<StoredTexts>& list) {
     std::string error;
-    return run([&](platform::jet::Database& db, std::string& e) { return zizuzoz::GetStyleList(db, list, e); },
+    return run([&](platform::jet::Database& db, SMessage& e) { return zizuzoz::GetStyleList(db, list, e); },
                error);
   };
   store.list = [all](std::vector<CIdName>& out) {
@@ -670,7 +673,7 @@ SStyleStore CAnalyseApp::StyleStore() {
   store.save = [run](std::int32_t& code, const std::string& name, const std::string& text,
                      std::string& error) {
     return run(
-        [&](platform::jet::Database& db, std::string& e) {
+        [&](platform::jet::Database& db, SMessage& e) {
           StoredTexts t{code, name, text, {}};
           if (!zizuzoz::SaveStyle(db, t, e)) return false;
           code = t.code;
@@ -680,7 +683,7 @@ SStyleStore CAnalyseApp::StyleStore() {
   };
   store.remove = [run](std::int32_t code, std::string& error) {
     return run([&](platform::jet::Database& db,
-                   std::string& e) { return zizuzoz::DeleteStyle(db, code, e); },
+                   SMessage& e) { return zizuzoz::DeleteStyle(db, code, e); },
                error);
   };
   store.libraryPath = [this] { return GetLibraryPath(); };
@@ -693,13 +696,13 @@ bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t 
   CNiveau& interviews = GetNiveau(0);
   if (SMessage failure; !interviews.Load(*this, 0, failure))
     return AfxMessageBox(Tx(failure), MB_OK | MB_ICONERROR), false;
-  std::string error;
+  SMessage error;
   // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
   CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
   filter.Fill(1.0);
   if (!ApplySubPopulation(code, 0, filter, *this, error) ||
       !ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, error))
-    return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
+    return AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR), false;
   return true;
 }
 
@@ -708,7 +711,7 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
                                       std::int32_t version) {
   wxBusyCursor wait;
   CheckLoadedData();
-  std::string error;
+  SMessage error;
   const int level = m_currentLevel >= 0 && m_currentLevel < GetNiveauCount() ? m_currentLevel : 0;
   CNiveau& records = GetNiveau(level);
   if (SMessage failure; !records.Load(*this, level, failure))
@@ -726,19 +729,19 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
     what.depth = plan.levels[static_cast<std::size_t>(level)].depth;
   CDBReponses studyReader(*this, m_databasePath, true);
   what.studyReader = &studyReader;
-  std::vector<std::string> problems;
+  std::vector<SMessage> problems;
   try {
     platform::jet::Database db = platform::jet::Database::Open(m_databasePath, true);
     CTablesReponses tables(db);
     if (!ExportQuestionSet(tables, what, target, problems, error))
-      return AfxMessageBox(error, MB_OK | MB_ICONERROR), false;
+      return AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR), false;
   } catch (const std::exception& e) {
     return AfxMessageBox(FormatText(Tx(64338), {m_databasePath, e.what()}), MB_OK | MB_ICONERROR), false;
   }
   // The questions that could not be written are named; the others are in the file.
   if (!problems.empty()) {
     std::string text;
-    for (const std::string& p : problems) text += p + "\n";
+    for (const SMessage& p : problems) text += Tx(p) + "\n";
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   }
   return true;
@@ -748,11 +751,14 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
 // stops half-way leaves the previous entry.
 namespace {
 bool WithSurvey(const std::string& path,
-                const std::function<bool(platform::jet::Database&, std::string&)>& work,
+                const std::function<bool(platform::jet::Database&, SMessage&)>& work,
                 std::string& error) {
   try {
     auto db = platform::jet::Database::Open(path, false);
-    return work(db, error);
+    SMessage failure;
+    if (work(db, failure)) return true;
+    error = Tx(failure);
+    return false;
   } catch (const std::exception& e) {
     error = FormatText(Tx(64338), {path, e.what()});
     return false;
@@ -765,7 +771,7 @@ SSubPopulationStore CAnalyseApp::SubPopulationStore() {
   store.save = [this](CChampEtude& s, std::string& error) {
     return WithSurvey(
         m_databasePath,
-        [&](platform::jet::Database& db, std::string& e) {
+        [&](platform::jet::Database& db, SMessage& e) {
           return zizuzoz::SaveSubPopulation(db, s, e);
         },
         error);
@@ -773,7 +779,7 @@ SSubPopulationStore CAnalyseApp::SubPopulationStore() {
   store.remove = [this](std::int32_t code, std::string& error) {
     return WithSurvey(
         m_databasePath,
-        [&](platform::jet::Database& db, std::string& e) {
+        [&](platform::jet::Database& db, SMessage& e) {
           return zizuzoz::DeleteSubPopulation(db, code, e);
         },
         error);
@@ -786,7 +792,7 @@ SWeightingStore CAnalyseApp::WeightingStore() {
   store.save = [this](CRedressement& w, std::string& error) {
     return WithSurvey(
         m_databasePath,
-        [&](platform::jet::Database& db, std::string& e) {
+        [&](platform::jet::Database& db, SMessage& e) {
           return zizuzoz::SaveWeighting(db, w, e);
         },
         error);
@@ -794,7 +800,7 @@ SWeightingStore CAnalyseApp::WeightingStore() {
   store.remove = [this](std::int32_t code, std::string& error) {
     return WithSurvey(
         m_databasePath,
-        [&](platform::jet::Database& db, std::string& e) {
+        [&](platform::jet::Database& db, SMessage& e) {
           return zizuzoz::DeleteWeighting(db, code, e);
         },
         error);
@@ -1199,11 +1205,14 @@ void CAnalyseApp::ShowMessage(const SMessage& message) { AfxMessageBox(Tx(messag
 SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
   SProfileStore store;
   // Each operation opens the survey for its own short transaction.
-  auto run = [this](const std::function<bool(platform::jet::Database&, std::string&)>& work,
+  auto run = [this](const std::function<bool(platform::jet::Database&, SMessage&)>& work,
                     std::string& error) {
     try {
       auto db = platform::jet::Database::Open(m_databasePath, false);
-      return work(db, error);
+      SMessage failure;
+      if (work(db, failure)) return true;
+      error = Tx(failure);
+      return false;
     } catch (const std::exception& e) {
       error = FormatText(Tx(64338), {m_databasePath, e.what()});
       return false;
@@ -1213,7 +1222,7 @@ SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
     // The numeric profiles: "code@keys@regrouping" references, active and illustrative.
     store.list = [run](std::vector<SProfileStore::SEntry>& entries, std::string& error) {
       return run(
-          [&](platform::jet::Database& db, std::string& e) {
+          [&](platform::jet::Database& db, SMessage& e) {
             std::vector<stx::NumericProfile> list;
             if (!stx::GetNumericProfileList(db, list, e)) return false;
             for (const auto& p : list)
@@ -1225,7 +1234,7 @@ SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
     store.save = [run](std::int32_t& id, const std::string& name, const std::string& text,
                        const std::string& second, std::string& error) {
       return run(
-          [&](platform::jet::Database& db, std::string& e) {
+          [&](platform::jet::Database& db, SMessage& e) {
             stx::NumericProfile p{id, name, stx::SplitReferences(text), stx::SplitReferences(second)};
             if (!stx::SaveNumericProfile(db, p, e)) return false;
             id = p.code;
@@ -1235,14 +1244,14 @@ SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
     };
     store.remove = [run](std::int32_t id, std::string& error) {
       return run([&](platform::jet::Database& db,
-                     std::string& e) { return stx::DeleteNumericProfile(db, id, e); },
+                     SMessage& e) { return stx::DeleteNumericProfile(db, id, e); },
                  error);
     };
     return store;
   }
   store.list = [run](std::vector<SProfileStore::SEntry>& entries, std::string& error) {
     return run(
-        [&](platform::jet::Database& db, std::string& e) {
+        [&](platform::jet::Database& db, SMessage& e) {
           std::vector<StoredTexts> list;
           if (!zizuzoz::GetProfileList(db, list, e)) return false;
           for (const auto& t : list)
@@ -1254,7 +1263,7 @@ SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
   store.save = [run](std::int32_t& id, const std::string& name, const std::string& text,
                      const std::string& second, std::string& error) {
     return run(
-        [&](platform::jet::Database& db, std::string& e) {
+        [&](platform::jet::Database& db, SMessage& e) {
           StoredTexts t{id, name, text, second};
           if (!zizuzoz::SaveProfile(db, t, e)) return false;
           id = t.code;
@@ -1264,7 +1273,7 @@ SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
   };
   store.remove = [run](std::int32_t id, std::string& error) {
     return run([&](platform::jet::Database& db,
-                   std::string& e) { return zizuzoz::DeleteProfile(db, id, e); },
+                   SMessage& e) { return zizuzoz::DeleteProfile(db, id, e); },
                error);
   };
   return store;
@@ -1569,7 +1578,7 @@ void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
   m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(at));
   if (CQuestionCalculee* definition = gone->GetQuestionCalculee();
       definition && definition->m_code != 0) {
-    std::string error;
+    SMessage error;
     try {
       auto db = platform::jet::Database::Open(m_databasePath, false);
       if (!DeleteVariable(db, definition->m_code, error)) ShowMessage(error);
@@ -1638,7 +1647,7 @@ bool CAnalyseApp::RecalculateScriptVariable(CQuestionAna& entry, CQuestionCalcul
 bool CAnalyseApp::WriteRecalculatedNumeric(CQuestionAna& entry, CQuestionCalculee& definition,
                                            const std::vector<double>& values) {
   CVariableStore store(*this);
-  std::string error;
+  SMessage error;
   int table = definition.m_responseTable;
   if (!store.CreateFields(-definition.m_code, 1, 5, table, error)) return false;
   if (table != definition.m_responseTable) {
@@ -1710,7 +1719,7 @@ bool CAnalyseApp::RecalculateEntryInfoVariable(CQuestionAna& entry, CQuestionCal
 bool CAnalyseApp::WriteRecalculatedClosed(CQuestionAna& entry, CQuestionCalculee& definition,
                                           std::vector<std::int16_t> block, int width, const std::string* themes) {
   CVariableStore store(*this);
-  std::string error;
+  SMessage error;
   // The fields stay as wide as the definition's categories per interview.
   const int computed = width;
   width = std::max<int>(width, definition.m_maxResponses);
@@ -1743,7 +1752,7 @@ bool CAnalyseApp::StoreRecode(const CRecodage& recode, CQuestionAna& source, std
   copy->m_etude = this;
   CVariableStore store(*this);
   const bool existing = copy->m_id != 0;
-  if (!store.SaveRecodeRecord(*copy, error)) return false;
+  if (SMessage failure; !store.SaveRecodeRecord(*copy, failure)) return error = Tx(failure), false;
   CRecodage& kept = *copy;
   if (existing) {
     // The questions take the new copy before the old one goes.

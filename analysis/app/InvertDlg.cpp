@@ -67,7 +67,7 @@ void CInvertDlg::Run() {
   std::unique_ptr<platform::jet::Database> db;
   // A survey that cannot be read fails the run; it is not the user's stop.
   const bool readable = source.Open() && source.BuildInvertPlan(plan);
-  if (!readable) m_error = Tx(64242);
+  if (!readable) m_error = {64242};
   const std::string folder = datafolder::GetDataFolder(m_study.GetPath());
   platform::files::CreateFolders(folder);
   auto* gauge = Item<wxGauge>(IDC_PROGRESS);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis/study/StudyStrings.h"
 #include "platform/ui/Dialog.h"
 
 namespace platform::ui {
@@ -26,7 +27,8 @@ class CInvertDlg : public platform::ui::CDialog {
   ~CInvertDlg() override;
   bool Stopped() const { return m_stop; }
   bool Succeeded() const { return m_succeeded; }
-  const std::string& Error() const { return m_error; }
+  // The failure worded in the running language.
+  std::string Error() const { return Tx(m_error); }
   platform::ui::CWindowTimers* Timers() const { return m_timers.get(); }
 
  protected:
@@ -41,7 +43,7 @@ class CInvertDlg : public platform::ui::CDialog {
   bool m_stop = false;
   bool m_running = false;
   bool m_succeeded = false;
-  std::string m_error;
+  SMessage m_error;
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
 };
 

@@ -693,11 +693,7 @@ bool CLecteurDonnees::ApplySubPopulation(std::int32_t subPopulation, std::int32_
     error = {64310, {}, {}};
     return false;
   }
-  // The sub-population words its own failure.
-  std::string text;
-  if (zizuzoz::ApplySubPopulation(subPopulation, level, weights, *m_study, text)) return true;
-  error = LayerText(text);
-  return false;
+  return zizuzoz::ApplySubPopulation(subPopulation, level, weights, *m_study, error);
 }
 
 bool CLecteurDonnees::LoadLevel(std::int32_t level, SMessage& error) {

@@ -38,19 +38,19 @@ void Plain(TableDef& t, const char* name, std::vector<platform::jet::IndexField>
   t.indexes.push_back(IndexDef(name, std::move(fields)));
 }
 
-bool Ensure(Database& db, const TableDef& t, std::string& error) {
+bool Ensure(Database& db, const TableDef& t, SMessage& error) {
   try {
     if (!db.TableExists(t.name)) db.CreateTable(t);
     return true;
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64330), {t.name, e.what(), db.Path()});
+    error = {64330, {t.name, e.what(), db.Path()}};
     return false;
   }
 }
 
 }  // namespace
 
-bool CreateVariableTable(Database& db, std::string& error) {
+bool CreateVariableTable(Database& db, SMessage& error) {
   TableDef t;
   t.name = "STX Variable";
   t.AddField("CodeVariable", FieldType::Long);
@@ -70,7 +70,7 @@ bool CreateVariableTable(Database& db, std::string& error) {
   return Ensure(db, t, error);
 }
 
-bool CreateSubPopulationTable(Database& db, std::string& error) {
+bool CreateSubPopulationTable(Database& db, SMessage& error) {
   TableDef t;
   t.name = "STX ChampEtude";
   Counter(t, "CodeChamp");
@@ -92,7 +92,7 @@ bool CreateSubPopulationTable(Database& db, std::string& error) {
   return Ensure(db, t, error);
 }
 
-bool CreateProfileTable(Database& db, std::string& error) {
+bool CreateProfileTable(Database& db, SMessage& error) {
   TableDef t;
   t.name = "STX ListeVariable";
   Counter(t, "NroListe");
@@ -104,7 +104,7 @@ bool CreateProfileTable(Database& db, std::string& error) {
   return Ensure(db, t, error);
 }
 
-bool CreateNumericProfileTable(Database& db, std::string& error) {
+bool CreateNumericProfileTable(Database& db, SMessage& error) {
   TableDef t;
   t.name = kNumericProfiles;
   Counter(t, "NroListe");
@@ -116,7 +116,7 @@ bool CreateNumericProfileTable(Database& db, std::string& error) {
   return Ensure(db, t, error);
 }
 
-bool CreateRecodeTable(Database& db, std::string& error) {
+bool CreateRecodeTable(Database& db, SMessage& error) {
   TableDef t;
   t.name = "STX Recode";
   Counter(t, "CodeRecodage");
@@ -148,12 +148,12 @@ bool CreateRecodeTable(Database& db, std::string& error) {
     }
     return true;
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64331), {"DateType", e.what(), db.Path()});
+    error = {64331, {"DateType", e.what(), db.Path()}};
     return false;
   }
 }
 
-bool CreateWeightingTable(Database& db, std::string& error) {
+bool CreateWeightingTable(Database& db, SMessage& error) {
   TableDef t;
   t.name = "STX Redressement";
   Counter(t, "CodeRedressement");
@@ -166,7 +166,7 @@ bool CreateWeightingTable(Database& db, std::string& error) {
   return Ensure(db, t, error);
 }
 
-bool CreateStyleTable(Database& db, std::string& error) {
+bool CreateStyleTable(Database& db, SMessage& error) {
   TableDef t;
   t.name = "STX Style";
   Counter(t, "CodeStyle");
@@ -247,7 +247,7 @@ std::vector<std::string> SplitReferences(const std::string& text) {
   return out;
 }
 
-bool SaveNumericProfile(Database& db, NumericProfile& profile, std::string& error) {
+bool SaveNumericProfile(Database& db, NumericProfile& profile, SMessage& error) {
   if (!CreateNumericProfileTable(db, error)) return false;
   try {
     platform::jet::Recordset rs = db.OpenRecordset(kNumericProfiles);
@@ -264,15 +264,15 @@ bool SaveNumericProfile(Database& db, NumericProfile& profile, std::string& erro
     profile.code = rs.GetField("NroListe").AsLong();
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
+    error = DatabaseError(e.Description(), "CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
   } catch (const std::exception&) {
-    error = UnknownErrorText("CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
+    error = UnknownError("CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
   }
   return false;
 }
 
 bool ReadNumericProfile(Database& db, std::int32_t code, NumericProfile& profile,
-                        std::string& error) {
+                        SMessage& error) {
   try {
     platform::jet::Recordset rs = db.OpenRecordset(kNumericProfiles);
     rs.SetIndex("PrimaryKey");
@@ -283,14 +283,14 @@ bool ReadNumericProfile(Database& db, std::int32_t code, NumericProfile& profile
     profile.illustrative = SplitReferences(rs.GetField("QuestionsIllustratives").ToText());
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
+    error = DatabaseError(e.Description(), "CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
   } catch (const std::exception&) {
-    error = UnknownErrorText("CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
+    error = UnknownError("CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
   }
   return false;
 }
 
-bool GetNumericProfileList(Database& db, std::vector<NumericProfile>& list, std::string& error) {
+bool GetNumericProfileList(Database& db, std::vector<NumericProfile>& list, SMessage& error) {
   try {
     if (!db.TableExists(kNumericProfiles)) return true;
     platform::jet::Recordset rs = db.OpenRecordset(kNumericProfiles);
@@ -301,23 +301,23 @@ bool GetNumericProfileList(Database& db, std::vector<NumericProfile>& list, std:
                       SplitReferences(rs.GetField("QuestionsIllustratives").ToText())});
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
+    error = DatabaseError(e.Description(), "CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
   } catch (const std::exception&) {
-    error = UnknownErrorText("CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
+    error = UnknownError("CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
   }
   return false;
 }
 
-bool DeleteNumericProfile(Database& db, std::int32_t code, std::string& error) {
+bool DeleteNumericProfile(Database& db, std::int32_t code, SMessage& error) {
   try {
     platform::jet::Recordset rs = db.OpenRecordset(kNumericProfiles);
     rs.SetIndex("PrimaryKey");
     if (rs.SeekKeys("=", code)) rs.Delete();
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = DatabaseErrorText(e.Description(), "CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
+    error = DatabaseError(e.Description(), "CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
   } catch (const std::exception&) {
-    error = UnknownErrorText("CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
+    error = UnknownError("CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
   }
   return false;
 }

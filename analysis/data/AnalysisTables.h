@@ -17,13 +17,13 @@ namespace zizuzoz::stx {
 
 // Each creator makes sure its table exists (adding "DateType" to an older
 // recode table); false with the reason when it could not.
-bool CreateVariableTable(platform::jet::Database& db, std::string& error);
-bool CreateSubPopulationTable(platform::jet::Database& db, std::string& error);
-bool CreateProfileTable(platform::jet::Database& db, std::string& error);
-bool CreateNumericProfileTable(platform::jet::Database& db, std::string& error);
-bool CreateRecodeTable(platform::jet::Database& db, std::string& error);
-bool CreateWeightingTable(platform::jet::Database& db, std::string& error);
-bool CreateStyleTable(platform::jet::Database& db, std::string& error);
+bool CreateVariableTable(platform::jet::Database& db, SMessage& error);
+bool CreateSubPopulationTable(platform::jet::Database& db, SMessage& error);
+bool CreateProfileTable(platform::jet::Database& db, SMessage& error);
+bool CreateNumericProfileTable(platform::jet::Database& db, SMessage& error);
+bool CreateRecodeTable(platform::jet::Database& db, SMessage& error);
+bool CreateWeightingTable(platform::jet::Database& db, SMessage& error);
+bool CreateStyleTable(platform::jet::Database& db, SMessage& error);
 
 // True when the file is a survey database: an existing database file holding
 // the survey's tables ("Questionnaire" with its codes and indents,
@@ -48,12 +48,12 @@ std::string JoinReferences(const std::vector<std::string>& references);
 std::vector<std::string> SplitReferences(const std::string& text);
 // Adds or edits the row of the profile's code (a new row gives the profile its
 // counter). False when the table could not be created or the row not written.
-bool SaveNumericProfile(platform::jet::Database& db, NumericProfile& profile, std::string& error);
+bool SaveNumericProfile(platform::jet::Database& db, NumericProfile& profile, SMessage& error);
 bool ReadNumericProfile(platform::jet::Database& db, std::int32_t code, NumericProfile& profile,
-                        std::string& error);
+                        SMessage& error);
 // Every stored numeric profile, by name (none when the table does not exist yet), and the removal of one.
-bool GetNumericProfileList(platform::jet::Database& db, std::vector<NumericProfile>& list, std::string& error);
-bool DeleteNumericProfile(platform::jet::Database& db, std::int32_t code, std::string& error);
+bool GetNumericProfileList(platform::jet::Database& db, std::vector<NumericProfile>& list, SMessage& error);
+bool DeleteNumericProfile(platform::jet::Database& db, std::int32_t code, SMessage& error);
 
 // Weighting targets, each followed by "@", in the shortest form that reads
 // back exactly; the reader takes "," for "." and shorter older texts alike.

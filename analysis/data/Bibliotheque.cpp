@@ -9,7 +9,6 @@
 #include "nuvcmn/Questionnaire.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
-#include "platform/ui/MessageBox.h"
 #include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
@@ -17,10 +16,6 @@ namespace zizuzoz {
 using platform::jet::Recordset;
 
 namespace {
-
-bool Overwrite(const std::string& question) {
-  return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
 
 // Seeks the row of `name` on the name index; true when found.
 bool SeekName(Recordset& rs, const char* index, const std::string& name) {
@@ -39,28 +34,33 @@ void List(Recordset& rs, const char* index, const char* codeField, std::vector<C
 
 }  // namespace
 
+bool CBibliotheque::Overwrite(const SMessage& question) const {
+  return m_overwrite && m_overwrite(question);
+}
+
 bool CBibliotheque::Open(const std::string& path) {
+  m_error = {};
   try {
     m_db = platform::jet::Database::Open(path);
     return true;
   } catch (const std::exception& e) {
-    m_errorText = DatabaseErrorText(e.what(), "CBibliotheque::Open", path, 64453);
+    m_error = DatabaseError(e.what(), "CBibliotheque::Open", path, 64453);
     return false;
   }
 }
 
 bool CBibliotheque::Report(const std::exception& e) {
-  m_errorText = DatabaseErrorText(e.what(), "CBibliotheque", m_db.Path(), 64453);
-  AfxMessageBox(m_errorText, MB_OK);
+  m_error = DatabaseError(e.what(), "CBibliotheque", m_db.Path(), 64453);
   return false;
 }
 
 bool CBibliotheque::SaveWeighting(const std::string& name, const std::string& description, const std::string& tree) {
-  if (!stx::CreateWeightingTable(m_db, m_errorText)) return false;
+  m_error = {};
+  if (!stx::CreateWeightingTable(m_db, m_error)) return false;
   try {
     Recordset rs = m_db.OpenRecordset("STX Redressement");
     if (SeekName(rs, "Libelle", name)) {
-      if (!Overwrite(Tx(64359))) return false;
+      if (!Overwrite({64359})) return false;
       rs.Edit();
     } else {
       rs.AddNew();
@@ -76,7 +76,8 @@ bool CBibliotheque::SaveWeighting(const std::string& name, const std::string& de
 }
 
 bool CBibliotheque::GetWeightingList(std::vector<CIdName>& list) {
-  if (!stx::CreateWeightingTable(m_db, m_errorText)) return false;
+  m_error = {};
+  if (!stx::CreateWeightingTable(m_db, m_error)) return false;
   try {
     Recordset rs = m_db.OpenRecordset("STX Redressement");
     List(rs, "Libelle", "CodeRedressement", list);
@@ -87,7 +88,8 @@ bool CBibliotheque::GetWeightingList(std::vector<CIdName>& list) {
 }
 
 bool CBibliotheque::ReadWeighting(std::int32_t code, std::string& name, std::string& description, std::string& tree) {
-  if (!stx::CreateWeightingTable(m_db, m_errorText)) return false;
+  m_error = {};
+  if (!stx::CreateWeightingTable(m_db, m_error)) return false;
   try {
     Recordset rs = m_db.OpenRecordset("STX Redressement");
     rs.SetIndex("PrimaryKey");
@@ -102,11 +104,12 @@ bool CBibliotheque::ReadWeighting(std::int32_t code, std::string& name, std::str
 }
 
 bool CBibliotheque::SaveRecode(const CRecodage& recode, const CQuestionAna& source) {
-  if (!stx::CreateRecodeTable(m_db, m_errorText)) return false;
+  m_error = {};
+  if (!stx::CreateRecodeTable(m_db, m_error)) return false;
   try {
     Recordset rs = m_db.OpenRecordset("STX Recode");
     if (SeekName(rs, "Libelle", recode.m_label)) {
-      if (!Overwrite(Tx(64360))) return false;
+      if (!Overwrite({64360})) return false;
       rs.Edit();
     } else {
       rs.AddNew();
@@ -128,7 +131,8 @@ bool CBibliotheque::SaveRecode(const CRecodage& recode, const CQuestionAna& sour
 }
 
 bool CBibliotheque::GetRecodeList(std::int16_t kind, std::vector<CIdName>& list) {
-  if (!stx::CreateRecodeTable(m_db, m_errorText)) return false;
+  m_error = {};
+  if (!stx::CreateRecodeTable(m_db, m_error)) return false;
   try {
     Recordset rs = m_db.OpenRecordset("STX Recode");
     List(rs, "Index1", "CodeRecodage", list, kind);
@@ -140,6 +144,7 @@ bool CBibliotheque::GetRecodeList(std::int16_t kind, std::vector<CIdName>& list)
 
 bool CBibliotheque::ReadRecode(std::int32_t code, CEtude* study, const CQuestionAna& source,
                                std::unique_ptr<CRecodage>& recode) {
+  m_error = {};
   try {
     if (!m_db.TableExists("STX Recode")) return false;
     Recordset rs = m_db.OpenRecordset("STX Recode");
@@ -164,7 +169,8 @@ bool CBibliotheque::ReadRecode(std::int32_t code, CEtude* study, const CQuestion
 }
 
 bool CBibliotheque::SaveStyle(const std::string& name, const std::string& calculations) {
-  if (!stx::CreateStyleTable(m_db, m_errorText)) return false;
+  m_error = {};
+  if (!stx::CreateStyleTable(m_db, m_error)) return false;
   try {
     Recordset rs = m_db.OpenRecordset("STX Style");
     if (SeekName(rs, "Index1", name))
@@ -181,7 +187,8 @@ bool CBibliotheque::SaveStyle(const std::string& name, const std::string& calcul
 }
 
 bool CBibliotheque::GetStyleList(std::vector<CIdName>& list) {
-  if (!stx::CreateStyleTable(m_db, m_errorText)) return false;
+  m_error = {};
+  if (!stx::CreateStyleTable(m_db, m_error)) return false;
   try {
     Recordset rs = m_db.OpenRecordset("STX Style");
     List(rs, "Index1", "CodeStyle", list);
@@ -192,6 +199,7 @@ bool CBibliotheque::GetStyleList(std::vector<CIdName>& list) {
 }
 
 bool CBibliotheque::ReadStyle(std::int32_t code, std::string& name, std::string& calculations) {
+  m_error = {};
   try {
     if (!m_db.TableExists("STX Style")) return false;
     Recordset rs = m_db.OpenRecordset("STX Style");

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/study/Ligne.h"
+#include "analysis/study/StudyStrings.h"
 #include "platform/jet/Database.h"
 
 namespace zizuzoz {
@@ -17,14 +19,22 @@ class CEtude;
 class CQuestionAna;
 class CRecodage;
 
+// Asks the user the question given (whether to replace what the library holds
+// under the name); true for Yes.
+using OverwriteQuestion = std::function<bool(const SMessage& question)>;
+
 class CBibliotheque {
  public:
-  // False when the library cannot be opened (the caller tells the user).
-  bool Open(const std::string& path);
-  const std::string& GetErrorText() const { return m_errorText; }
+  // `overwrite` is the window's way to ask; without it nothing is replaced.
+  explicit CBibliotheque(OverwriteQuestion overwrite = {}) : m_overwrite(std::move(overwrite)) {}
 
-  // Saving under an existing name asks first (weightings, recodes) through the
-  // prompter; any answer but Yes writes nothing and gives false. Styles are
+  // Every call false on failure, with the message for the user in GetError;
+  // the caller shows it. False when the library cannot be opened.
+  bool Open(const std::string& path);
+  const SMessage& GetError() const { return m_error; }
+
+  // Saving under an existing name asks first (weightings, recodes); any answer
+  // but Yes writes nothing and gives false with no error. Styles are
   // replaced without asking. `tree`: the target tree in its library form.
   bool SaveWeighting(const std::string& name, const std::string& description, const std::string& tree);
   bool GetWeightingList(std::vector<CIdName>& list);
@@ -40,8 +50,10 @@ class CBibliotheque {
 
  private:
   bool Report(const std::exception& e);
+  bool Overwrite(const SMessage& question) const;
+  OverwriteQuestion m_overwrite;
   platform::jet::Database m_db;
-  std::string m_errorText;
+  SMessage m_error;
 };
 
 // The tool words ("MotVide", which the library must already hold). Each opens

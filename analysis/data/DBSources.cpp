@@ -38,13 +38,6 @@ bool OpenDatabase(const std::string& path, bool readOnly, platform::jet::Databas
   }
 }
 
-// The stored objects' readers word their failures themselves: their text
-// is carried as it stands.
-bool Carried(bool ok, const std::string& text, SMessage& error) {
-  if (!ok) error = LayerText(text);
-  return ok;
-}
-
 }  // namespace
 
 // ---- Questionnaire ----------------------------------------------------------
@@ -72,8 +65,7 @@ bool CDBQuestionnaire::LoadQuestionnaire(CQuestionnaire& questionnaire) {
 bool CDBQuestionnaire::HasComputedVariables() { return m_db.IsOpen() && zizuzoz::HasComputedVariables(m_db); }
 
 bool CDBQuestionnaire::ReadComputedVariables(std::vector<std::unique_ptr<CQuestionCalculee>>& definitions) {
-  std::string text;
-  return m_db.IsOpen() && Carried(zizuzoz::ReadComputedVariables(m_db, definitions, text), text, m_error);
+  return m_db.IsOpen() && zizuzoz::ReadComputedVariables(m_db, definitions, m_error);
 }
 
 bool CDBQuestionnaire::LoadRecodes(ObArray<CQuestionAna>& questions, ObArray<CNiveau>& levels) {
@@ -81,8 +73,7 @@ bool CDBQuestionnaire::LoadRecodes(ObArray<CQuestionAna>& questions, ObArray<CNi
   std::vector<std::int32_t> levelCodes;
   for (const auto& level : levels) levelCodes.push_back(level->GetCodeQuestion());
   std::vector<std::unique_ptr<CRecodage>> read;
-  std::string text;
-  if (!Carried(ReadRecodes(m_db, m_etude->m_fileVersion, m_etude, levelCodes, read, text), text, m_error)) return false;
+  if (!ReadRecodes(m_db, m_etude->m_fileVersion, m_etude, levelCodes, read, m_error)) return false;
   for (auto& recode : read) {
     AddRecodedQuestions(*recode, questions);
     m_recodes->push_back(std::move(recode));
@@ -91,13 +82,11 @@ bool CDBQuestionnaire::LoadRecodes(ObArray<CQuestionAna>& questions, ObArray<CNi
 }
 
 bool CDBQuestionnaire::ReadSubPopulationList(ObArray<CChampEtude>& list) {
-  std::string text;
-  return m_db.IsOpen() && Carried(zizuzoz::ReadSubPopulationList(m_db, list, text), text, m_error);
+  return m_db.IsOpen() && zizuzoz::ReadSubPopulationList(m_db, list, m_error);
 }
 
 bool CDBQuestionnaire::GetWeightingList(ObArray<CRedressement>& list) {
-  std::string text;
-  return m_db.IsOpen() && Carried(zizuzoz::GetWeightingList(m_db, list, text), text, m_error);
+  return m_db.IsOpen() && zizuzoz::GetWeightingList(m_db, list, m_error);
 }
 
 // ---- Answers ------------------------------------------------------------------

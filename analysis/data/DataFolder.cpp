@@ -26,10 +26,10 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "data files are little-endian");
 
 // The file layer's own reason is quoted after the sentence naming the file.
-bool WriteDataFile(const std::string& path, std::string_view data, std::string& error) {
+bool WriteDataFile(const std::string& path, std::string_view data, SMessage& error) {
   std::string why;
   if (platform::files::WriteFileAtomic(path, data, &why)) return true;
-  error = FormatText(Tx(64424), {path, why});
+  error = {64424, {path, why}};
   return false;
 }
 
@@ -92,7 +92,7 @@ bool CheckStamp(const std::string& folder, bool checkInversion, std::int32_t& co
   return v == count;
 }
 
-bool WriteStamp(const std::string& folder, std::int32_t count, std::string& error) {
+bool WriteStamp(const std::string& folder, std::int32_t count, SMessage& error) {
   std::string old;
   std::string data;
   Put(data, count);
@@ -106,10 +106,10 @@ bool WriteStamp(const std::string& folder, std::int32_t count, std::string& erro
 
 std::string StampAsidePath(const std::string& folder) { return folder + "/Nuvra.was"; }
 
-bool SetStampAside(const std::string& folder, std::string& error) {
+bool SetStampAside(const std::string& folder, SMessage& error) {
   if (!platform::files::FileExists(StampPath(folder))) return true;
   if (std::rename(StampPath(folder).c_str(), StampAsidePath(folder).c_str()) == 0) return true;
-  error = FormatText(Tx(64423), {folder, std::strerror(errno)});
+  error = {64423, {folder, std::strerror(errno)}};
   return false;
 }
 
@@ -139,7 +139,7 @@ int RemovePartialFiles(const std::string& folder) {
 
 std::string AnswersMarkPath(const std::string& folder) { return folder + "/Nuvra.mod"; }
 
-bool WriteAnswersMark(const std::string& folder, double mark, std::string& error) {
+bool WriteAnswersMark(const std::string& folder, double mark, SMessage& error) {
   std::string data(sizeof mark, '\0');
   std::memcpy(data.data(), &mark, sizeof mark);
   return WriteDataFile(AnswersMarkPath(folder), data, error);
@@ -166,7 +166,7 @@ std::string GetLevelFileName(const std::string& folder, std::int32_t levelCode, 
   return folder + "/Lvl" + std::to_string(levelCode == -1 ? 0 : levelCode) + "." + std::to_string(depth);
 }
 
-bool WriteClosedDataFile(const std::string& path, const CMatriceReponses& answers, std::string& error) {
+bool WriteClosedDataFile(const std::string& path, const CMatriceReponses& answers, SMessage& error) {
   std::string data;
   const std::int32_t rows = answers.GetRowCount(), columns = answers.GetColumnCount();
   data.reserve(8 + static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * 2);
@@ -177,7 +177,7 @@ bool WriteClosedDataFile(const std::string& path, const CMatriceReponses& answer
   return WriteDataFile(path, data, error);
 }
 
-bool WriteNumericDataFile(const std::string& path, const CVecteur& answers, std::string& error) {
+bool WriteNumericDataFile(const std::string& path, const CVecteur& answers, SMessage& error) {
   std::string data;
   const std::int32_t n = answers.GetSize();
   data.reserve(4 + static_cast<std::size_t>(n) * 8);
@@ -187,7 +187,7 @@ bool WriteNumericDataFile(const std::string& path, const CVecteur& answers, std:
 }
 
 bool WriteLevelFile(const std::string& path, const std::map<CCleReponse, std::int32_t>& keys,
-                    std::int32_t keyLength, std::string& error) {
+                    std::int32_t keyLength, SMessage& error) {
   std::string data;
   Put(data, static_cast<std::int32_t>(keys.size()));
   Put(data, keyLength);

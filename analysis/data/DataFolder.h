@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/study/CleReponse.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -30,11 +31,11 @@ bool CheckStamp(const std::string& folder, bool checkInversion, std::int32_t& co
 // Writes the count over the first four bytes; whatever the tools program keeps
 // after it (its storage mode) stays as it was, taken from the stamp set aside
 // when there is no stamp, which then goes.
-bool WriteStamp(const std::string& folder, std::int32_t count, std::string& error);
+bool WriteStamp(const std::string& folder, std::int32_t count, SMessage& error);
 // An inversion sets the stamp aside (renamed, its bytes kept) before it writes
 // anything, so that a run that does not end leaves no stamp and the readers
 // go to the tables. False with `error` when the stamp cannot be moved.
-bool SetStampAside(const std::string& folder, std::string& error);
+bool SetStampAside(const std::string& folder, SMessage& error);
 std::string StampAsidePath(const std::string& folder);
 // Removes the temporary files of writers that ended before renaming them into
 // place (a killed run): those of processes no longer running. The number removed.
@@ -42,7 +43,7 @@ int RemovePartialFiles(const std::string& folder);
 // Beside the stamp (whose bytes stay as they are): the survey's
 // DateModifSaisie the folder was made from (CTablesReponses::ReadAnswersMark).
 std::string AnswersMarkPath(const std::string& folder);
-bool WriteAnswersMark(const std::string& folder, double mark, std::string& error);
+bool WriteAnswersMark(const std::string& folder, double mark, SMessage& error);
 // False when the folder has no mark or it differs from `mark`.
 bool SameAnswersMark(const std::string& folder, double mark);
 
@@ -53,10 +54,10 @@ std::string GetDataFileNameForKeys(const std::string& folder, const CQuestionAna
                                    const std::vector<std::int32_t>& keys);
 std::string GetLevelFileName(const std::string& folder, std::int32_t levelCode, std::int32_t depth);
 
-bool WriteClosedDataFile(const std::string& path, const CMatriceReponses& answers, std::string& error);
-bool WriteNumericDataFile(const std::string& path, const CVecteur& answers, std::string& error);
+bool WriteClosedDataFile(const std::string& path, const CMatriceReponses& answers, SMessage& error);
+bool WriteNumericDataFile(const std::string& path, const CVecteur& answers, SMessage& error);
 bool WriteLevelFile(const std::string& path, const std::map<CCleReponse, std::int32_t>& keys,
-                    std::int32_t keyLength, std::string& error);
+                    std::int32_t keyLength, SMessage& error);
 
 // Readers check every count against the file's size before allocating, so a
 // lying header ends in false, never in a huge allocation.

@@ -15,7 +15,7 @@
 namespace zizuzoz {
 
 bool ExportSubPopulation(const std::string& databasePath, const std::string& target, const KeyMap& interviews,
-                         const CVecteur& filter, std::string& error,
+                         const CVecteur& filter, SMessage& error,
                          const std::function<void(int table)>& afterTable) {
   std::unordered_set<std::int32_t> kept;
   for (const auto& [key, row] : interviews)
@@ -25,7 +25,7 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
   try {
     platform::jet::Database::CopyFile(databasePath, partial);
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64361), {e.what(), databasePath, partial});
+    error = {64361, {e.what(), databasePath, partial}};
     platform::files::RemoveFile(partial);
     return false;
   }
@@ -48,11 +48,13 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
     db.CommitTrans();
     db.Close();
   } catch (const std::exception& e) {
-    error = DatabaseErrorText(e.what(), "ExportSubPopulation", target, 64451);
+    error = DatabaseError(e.what(), "ExportSubPopulation", target, 64451);
     platform::files::RemoveFile(partial);
     return false;
   }
-  if (!platform::files::ReplaceFile(partial, target, &error)) {
+  std::string why;
+  if (!platform::files::ReplaceFile(partial, target, &why)) {
+    error = LayerText(why);
     platform::files::RemoveFile(partial);
     return false;
   }
@@ -104,7 +106,7 @@ std::unique_ptr<CQuestion> CopyForExport(const CQuestionAna& source, std::int32_
 }  // namespace
 
 bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, const std::string& target,
-                       std::vector<std::string>& problems, std::string& error,
+                       std::vector<SMessage>& problems, SMessage& error,
                        const std::function<void(int question)>& afterQuestion) {
   CQuestionnaire q;
   q.SetNewestFileVersion();
@@ -146,8 +148,8 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
 
   const std::string partial = target + ".part";
   platform::files::RemoveFile(partial);
-  auto fail = [&](const std::string& why) {
-    error = why;
+  auto fail = [&](SMessage why) {
+    error = std::move(why);
     platform::files::RemoveFile(partial);
     return false;
   };
@@ -155,7 +157,7 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
     CDBStructure store(partial);
     if (!store.CreateDatabase(q.GetFileVersion()) || !store.DoSaveQuestionnaire(q) ||
         !store.VerifyResponseStructure(q))
-      return fail(store.GetLastError());
+      return fail(LayerText(store.GetLastError()));
   }
   try {
     platform::jet::Database db = platform::jet::Database::Open(partial);
@@ -205,7 +207,7 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
       const CQuestion& copy = q.GetQuestion(n);
       try {
         if (unreadable.count(i)) {
-          problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), what.studyReader->GetErrorText()}));
+          problems.push_back({64364, {source.GetShortcut()}, {what.studyReader->GetError()}});
           continue;
         }
         if (source.IsClosed()) {
@@ -214,15 +216,15 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
             m = it->second;
           } else if (what.studyReader) {
             if (!what.studyReader->ReadClosedAtLevel(source, what.level, m)) {
-              problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), what.studyReader->GetErrorText()}));
+              problems.push_back({64364, {source.GetShortcut()}, {what.studyReader->GetError()}});
               continue;
             }
           } else if (!reader.ReadClosed(source, what.depth, what.keys, m)) {
-            problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), reader.GetErrorText()}));
+            problems.push_back({64364, {source.GetShortcut()}, {reader.GetError()}});
             continue;
           }
           if (static_cast<std::size_t>(m.GetRowCount()) != ids.size()) {
-            problems.push_back(FormatText(Tx(64362), {source.GetShortcut()}));
+            problems.push_back({64362, {source.GetShortcut()}});
             continue;
           }
           writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
@@ -237,15 +239,15 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
           CVecteur v;
           if (what.studyReader) {
             if (!what.studyReader->ReadNumericAtLevel(source, what.level, v)) {
-              problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), what.studyReader->GetErrorText()}));
+              problems.push_back({64364, {source.GetShortcut()}, {what.studyReader->GetError()}});
               continue;
             }
           } else if (!reader.ReadNumeric(source, what.depth, what.keys, v)) {
-            problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), reader.GetErrorText()}));
+            problems.push_back({64364, {source.GetShortcut()}, {reader.GetError()}});
             continue;
           }
           if (static_cast<std::size_t>(v.GetSize()) != ids.size()) {
-            problems.push_back(FormatText(Tx(64362), {source.GetShortcut()}));
+            problems.push_back({64362, {source.GetShortcut()}});
             continue;
           }
           writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
@@ -257,15 +259,15 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
           // Texts are not brought to another level: only the export level's own are read.
           if (what.studyReader && source.GetEtude() &&
               source.GetEtude()->GetQuestionLevelIndex(source) != what.level) {
-            problems.push_back(FormatText(Tx(64363), {source.GetShortcut()}));
+            problems.push_back({64363, {source.GetShortcut()}});
             continue;
           }
           if (!reader.ReadOpen(source, what.depth, what.keys, texts)) {
-            problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), reader.GetErrorText()}));
+            problems.push_back({64364, {source.GetShortcut()}, {reader.GetError()}});
             continue;
           }
           if (texts.size() != ids.size()) {
-            problems.push_back(FormatText(Tx(64362), {source.GetShortcut()}));
+            problems.push_back({64362, {source.GetShortcut()}});
             continue;
           }
           writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
@@ -274,14 +276,14 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
         }
         if (afterQuestion) afterQuestion(static_cast<int>(i));
       } catch (const std::exception& e) {
-        problems.push_back(FormatText(Tx(64364), {source.GetShortcut(), e.what()}));
+        problems.push_back({64364, {source.GetShortcut(), e.what()}});
       }
     }
     db.Close();
   } catch (const std::exception& e) {
-    return fail(DatabaseErrorText(e.what(), "ExportQuestionSet", target, 64452));
+    return fail(DatabaseError(e.what(), "ExportQuestionSet", target, 64452));
   }
-  if (!platform::files::ReplaceFile(partial, target, &error)) return fail(error);
+  if (std::string why; !platform::files::ReplaceFile(partial, target, &why)) return fail(LayerText(why));
   return true;
 }
 

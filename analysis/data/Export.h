@@ -19,7 +19,7 @@ class CVecteur;
 // leave the interview out. Records of interviews outside the map go too.
 // `afterTable` (tests) runs after each response table is filtered.
 bool ExportSubPopulation(const std::string& databasePath, const std::string& target, const KeyMap& interviews,
-                         const CVecteur& filter, std::string& error,
+                         const CVecteur& filter, SMessage& error,
                          const std::function<void(int table)>& afterTable = {});
 
 }  // namespace zizuzoz
@@ -50,7 +50,7 @@ struct QuestionSetExport {
   int level = 0;
 };
 bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, const std::string& target,
-                       std::vector<std::string>& problems, std::string& error,
+                       std::vector<SMessage>& problems, SMessage& error,
                        const std::function<void(int question)>& afterQuestion = {});
 
 }  // namespace zizuzoz

@@ -29,17 +29,17 @@ bool IsFreeNumeric(const CQuestionAna& q) {
 class CFileWriters {
  public:
   ~CFileWriters() { Wait(); }
-  void Add(std::function<bool(std::string&)> job) {
+  void Add(std::function<bool(SMessage&)> job) {
     if (m_pending.size() >= kInFlight) Collect();
     m_pending.push_back(std::async(std::launch::async, [job = std::move(job)] {
-      std::pair<bool, std::string> result;
+      std::pair<bool, SMessage> result;
       result.first = job(result.second);
       return result;
     }));
   }
-  bool Failed() const { return !m_error.empty(); }
+  bool Failed() const { return !m_error.Empty(); }
   // Waits for every write; false with the first failure's reason.
-  bool Wait(std::string* error = nullptr) {
+  bool Wait(SMessage* error = nullptr) {
     while (!m_pending.empty()) Collect();
     if (error && Failed()) *error = m_error;
     return !Failed();
@@ -49,21 +49,20 @@ class CFileWriters {
   void Collect() {
     auto [ok, error] = m_pending.front().get();
     m_pending.pop_front();
-    if (!ok && m_error.empty())
-      m_error = error.empty() ? Tx(64422) : error;
+    if (!ok && m_error.Empty()) m_error = error.Empty() ? SMessage{64422} : error;
   }
   static constexpr std::size_t kInFlight = 4;
-  std::deque<std::future<std::pair<bool, std::string>>> m_pending;
-  std::string m_error;
+  std::deque<std::future<std::pair<bool, SMessage>>> m_pending;
+  SMessage m_error;
 };
 
 }  // namespace
 
 bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan,
-                    std::string& error, const std::function<bool(std::size_t)>& progress,
+                    SMessage& error, const std::function<bool(std::size_t)>& progress,
                     const std::vector<const KeyMap*>& loadedKeys) {
   if (folder.empty() || plan.levels.empty()) {
-    error = Tx(64420);
+    error = {64420};
     return false;
   }
   platform::files::CreateFolders(folder);
@@ -81,7 +80,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   std::size_t item = 0;
   auto step = [&]() {
     if (progress && !progress(item)) {
-      error = Tx(64421);
+      error = {64421};
       return false;
     }
     ++item;
@@ -97,7 +96,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     keys[l] = l < loadedKeys.size() && (l == 0 || !plan.completedOnly) ? loadedKeys[l] : nullptr;
     if (!keys[l]) {
       if (!tables.BuildKeyMap(level.table, level.depth, l == 0 && plan.completedOnly, made[l])) {
-        error = tables.GetErrorText();
+        error = tables.GetError();
         return false;
       }
       keys[l] = &made[l];
@@ -130,7 +129,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
       }
       for (const auto& [at, questions] : byTable)
         if (!tables.Preload(at.first, at.second, questions)) {
-          error = tables.GetErrorText();
+          error = tables.GetError();
           return false;
         }
     }
@@ -142,10 +141,10 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     if (question->IsClosed()) {
       CMatriceReponses m;
       if (!tables.ReadClosed(*question, info.depth, map, m)) {
-        error = tables.GetErrorText();
+        error = tables.GetError();
         return false;
       }
-      writers.Add([&folder, &entry, name, m = std::move(m)](std::string& failure) {
+      writers.Add([&folder, &entry, name, m = std::move(m)](SMessage& failure) {
         return WriteLoopCombinationFiles(folder, *entry.question, &m, nullptr, entry.loops,
                                          entry.childCounts, failure) &&
                datafolder::WriteClosedDataFile(name, m, failure);
@@ -153,10 +152,10 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     } else if (IsFreeNumeric(*question)) {
       CVecteur v;
       if (!tables.ReadNumeric(*question, info.depth, map, v)) {
-        error = tables.GetErrorText();
+        error = tables.GetError();
         return false;
       }
-      writers.Add([&folder, &entry, name, v = std::move(v)](std::string& failure) {
+      writers.Add([&folder, &entry, name, v = std::move(v)](SMessage& failure) {
         return WriteLoopCombinationFiles(folder, *entry.question, nullptr, &v, entry.loops,
                                          entry.childCounts, failure) &&
                datafolder::WriteNumericDataFile(name, v, failure);
@@ -202,7 +201,7 @@ struct Combination {
   const CVecteur* numeric;
   const std::vector<LoopAxis>& axes;
   const std::vector<std::int32_t>& childCounts;
-  std::string& error;
+  SMessage& error;
   std::vector<std::int32_t> codes;
   std::vector<std::int16_t> positions;
 
@@ -272,7 +271,7 @@ struct Combination {
 bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& question,
                                const CMatriceReponses* closed, const CVecteur* numeric,
                                const std::vector<LoopAxis>& axes,
-                               const std::vector<std::int32_t>& childCounts, std::string& error) {
+                               const std::vector<std::int32_t>& childCounts, SMessage& error) {
   if (axes.empty()) return true;
   Combination walk{folder, question, closed, numeric, axes, childCounts, error, {}, {}};
   return walk.Walk(0);

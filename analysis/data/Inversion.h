@@ -48,7 +48,7 @@ struct InvertPlan {
 // holds loaded: the run reads it instead of making a second copy (a loop
 // level's only without the completed-only rule).
 bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan,
-                    std::string& error, const std::function<bool(std::size_t)>& progress = {},
+                    SMessage& error, const std::function<bool(std::size_t)>& progress = {},
                     const std::vector<const KeyMap*>& loadedKeys = {});
 
 // A numeric loop of maximum m: responses 1..m, then don't know (-1) at m and
@@ -63,7 +63,7 @@ LoopAxis NumericLoopAxis(const CVecteur& values, int maximum);
 bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& question,
                                const CMatriceReponses* closed, const CVecteur* numeric,
                                const std::vector<LoopAxis>& axes,
-                               const std::vector<std::int32_t>& childCounts, std::string& error);
+                               const std::vector<std::int32_t>& childCounts, SMessage& error);
 
 // Answers from the data folder while it is valid, else from the tables.
 class CLecteurReponses {

@@ -44,8 +44,8 @@ unsigned WhatFailed(std::string_view where) {
   return 64448;
 }
 
-bool DbError(const std::exception& e, const platform::jet::Database& db, const char* where, std::string& error) {
-  error = DatabaseErrorText(e.what(), std::string("CDBQuestionnaire::") + where, db.Path(), WhatFailed(where));
+bool DbError(const std::exception& e, const platform::jet::Database& db, const char* where, SMessage& error) {
+  error = DatabaseError(e.what(), std::string("CDBQuestionnaire::") + where, db.Path(), WhatFailed(where));
   return false;
 }
 
@@ -65,7 +65,7 @@ std::int32_t UpdateAndCode(Recordset& rs, const char* codeField) {
 }
 
 bool DeleteByCode(platform::jet::Database& db, const char* table, std::int32_t code, const char* where,
-                  std::string& error) {
+                  SMessage& error) {
   try {
     Recordset rs = db.OpenRecordset(table);
     rs.SetIndex("PrimaryKey");
@@ -117,7 +117,7 @@ std::string WeightingDefinition(const CRedressement& weighting) {
   return out;
 }
 
-bool SaveWeighting(platform::jet::Database& db, CRedressement& weighting, std::string& error) {
+bool SaveWeighting(platform::jet::Database& db, CRedressement& weighting, SMessage& error) {
   if (!stx::CreateWeightingTable(db, error)) return false;
   try {
     Recordset rs = db.OpenRecordset("STX Redressement");
@@ -134,7 +134,7 @@ bool SaveWeighting(platform::jet::Database& db, CRedressement& weighting, std::s
   }
 }
 
-bool GetWeightingList(platform::jet::Database& db, ObArray<CRedressement>& list, std::string& error) {
+bool GetWeightingList(platform::jet::Database& db, ObArray<CRedressement>& list, SMessage& error) {
   auto none = std::make_unique<CRedressement>();
   none->m_code = -1;
   // The program's own text (string 63112), English where no table is registered.
@@ -159,11 +159,11 @@ bool GetWeightingList(platform::jet::Database& db, ObArray<CRedressement>& list,
   }
 }
 
-bool DeleteWeighting(platform::jet::Database& db, std::int32_t code, std::string& error) {
+bool DeleteWeighting(platform::jet::Database& db, std::int32_t code, SMessage& error) {
   return DeleteByCode(db, "STX Redressement", code, "DeleteWeighting", error);
 }
 
-bool SaveSubPopulation(platform::jet::Database& db, CChampEtude& s, std::string& error) {
+bool SaveSubPopulation(platform::jet::Database& db, CChampEtude& s, SMessage& error) {
   if (!stx::CreateSubPopulationTable(db, error)) return false;
   try {
     Recordset rs = db.OpenRecordset("STX ChampEtude");
@@ -195,7 +195,7 @@ bool SaveSubPopulation(platform::jet::Database& db, CChampEtude& s, std::string&
   }
 }
 
-bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& list, std::string& error) {
+bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& list, SMessage& error) {
   auto all = std::make_unique<CChampEtude>();
   all->m_code = -1;
   if (!platform::strings::LoadString(63111, all->m_name)) all->m_name = "All interviews";
@@ -235,7 +235,7 @@ bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& li
   }
 }
 
-bool DeleteSubPopulation(platform::jet::Database& db, std::int32_t code, std::string& error) {
+bool DeleteSubPopulation(platform::jet::Database& db, std::int32_t code, SMessage& error) {
   return DeleteByCode(db, "STX ChampEtude", code, "DeleteSubPopulation", error);
 }
 
@@ -255,8 +255,8 @@ std::int32_t LevelIndex(const std::vector<std::int32_t>& codes, std::int32_t cod
 }  // namespace
 
 bool SaveRecode(platform::jet::Database& db, std::int32_t fileVersion, CRecodage& recode,
-                const std::vector<std::int32_t>& levelCodes, std::string& error) {
-  std::string ignored;
+                const std::vector<std::int32_t>& levelCodes, SMessage& error) {
+  SMessage ignored;
   stx::CreateRecodeTable(db, ignored);  // a missing table shows when the recordset opens
   try {
     Recordset rs = db.OpenRecordset("STX Recode");
@@ -284,7 +284,7 @@ bool SaveRecode(platform::jet::Database& db, std::int32_t fileVersion, CRecodage
 
 bool ReadRecodes(platform::jet::Database& db, std::int32_t fileVersion, CEtude* study,
                  const std::vector<std::int32_t>& levelCodes, std::vector<std::unique_ptr<CRecodage>>& recodes,
-                 std::string& error) {
+                 SMessage& error) {
   try {
     if (!db.TableExists("STX Recode")) return true;
     Recordset rs = db.OpenRecordset("STX Recode");
@@ -315,11 +315,11 @@ bool ReadRecodes(platform::jet::Database& db, std::int32_t fileVersion, CEtude* 
   }
 }
 
-bool DeleteRecode(platform::jet::Database& db, std::int32_t code, std::string& error) {
+bool DeleteRecode(platform::jet::Database& db, std::int32_t code, SMessage& error) {
   return DeleteByCode(db, "STX Recode", code, "DeleteRecode", error);
 }
 
-bool SaveProfile(platform::jet::Database& db, StoredTexts& profile, std::string& error) {
+bool SaveProfile(platform::jet::Database& db, StoredTexts& profile, SMessage& error) {
   if (!stx::CreateProfileTable(db, error)) return false;
   try {
     Recordset rs = db.OpenRecordset("STX ListeVariable");
@@ -334,7 +334,7 @@ bool SaveProfile(platform::jet::Database& db, StoredTexts& profile, std::string&
   }
 }
 
-bool GetProfileList(platform::jet::Database& db, std::vector<StoredTexts>& list, std::string& error) {
+bool GetProfileList(platform::jet::Database& db, std::vector<StoredTexts>& list, SMessage& error) {
   list.push_back({-1, "{None}", {}, {}});
   try {
     if (!db.TableExists("STX ListeVariable")) return true;
@@ -349,11 +349,11 @@ bool GetProfileList(platform::jet::Database& db, std::vector<StoredTexts>& list,
   }
 }
 
-bool DeleteProfile(platform::jet::Database& db, std::int32_t code, std::string& error) {
+bool DeleteProfile(platform::jet::Database& db, std::int32_t code, SMessage& error) {
   return DeleteByCode(db, "STX ListeVariable", code, "DeleteProfile", error);
 }
 
-bool SaveStyle(platform::jet::Database& db, StoredTexts& style, std::string& error) {
+bool SaveStyle(platform::jet::Database& db, StoredTexts& style, SMessage& error) {
   if (!stx::CreateStyleTable(db, error)) return false;
   try {
     Recordset rs = db.OpenRecordset("STX Style");
@@ -367,7 +367,7 @@ bool SaveStyle(platform::jet::Database& db, StoredTexts& style, std::string& err
   }
 }
 
-bool GetStyleList(platform::jet::Database& db, std::vector<StoredTexts>& list, std::string& error) {
+bool GetStyleList(platform::jet::Database& db, std::vector<StoredTexts>& list, SMessage& error) {
   try {
     if (!db.TableExists("STX Style")) return true;
     Recordset rs = db.OpenRecordset("STX Style");
@@ -381,14 +381,14 @@ bool GetStyleList(platform::jet::Database& db, std::vector<StoredTexts>& list, s
   }
 }
 
-bool DeleteStyle(platform::jet::Database& db, std::int32_t code, std::string& error) {
+bool DeleteStyle(platform::jet::Database& db, std::int32_t code, SMessage& error) {
   return DeleteByCode(db, "STX Style", code, "DeleteStyle", error);
 }
 
 bool HasComputedVariables(platform::jet::Database& db) { return db.TableExists("STX Variable"); }
 
 bool SaveVariable(platform::jet::Database& db, const CEtude& study, const CQuestionCalculee& v,
-                  std::string& error) {
+                  SMessage& error) {
   if (!stx::CreateVariableTable(db, error)) return false;
   try {
     Recordset rs = db.OpenRecordset("STX Variable");
@@ -424,7 +424,7 @@ bool SaveVariable(platform::jet::Database& db, const CEtude& study, const CQuest
 }
 
 bool ReadComputedVariables(platform::jet::Database& db, std::vector<std::unique_ptr<CQuestionCalculee>>& list,
-                           std::string& error) {
+                           SMessage& error) {
   try {
     Recordset rs = db.OpenRecordset("STX Variable");
     rs.SetIndex("PrimaryKey");
@@ -452,7 +452,7 @@ bool ReadComputedVariables(platform::jet::Database& db, std::vector<std::unique_
   }
 }
 
-bool DeleteVariable(platform::jet::Database& db, std::int32_t code, std::string& error) {
+bool DeleteVariable(platform::jet::Database& db, std::int32_t code, SMessage& error) {
   return DeleteByCode(db, "STX Variable", code, "DeleteVariable", error);
 }
 

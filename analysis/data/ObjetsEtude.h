@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/study/StudyStrings.h"
 #include "nuvcmn/Types.h"
 
 namespace platform::jet {
@@ -29,13 +30,13 @@ std::string WeightingDefinition(const CRedressement& weighting);
 
 // A new object (code not in the table) gets the row's counter; saving again
 // edits the same row. Lists start with their fixed entry (code -1).
-bool SaveWeighting(platform::jet::Database& db, CRedressement& weighting, std::string& error);
-bool GetWeightingList(platform::jet::Database& db, ObArray<CRedressement>& list, std::string& error);
-bool DeleteWeighting(platform::jet::Database& db, std::int32_t code, std::string& error);
+bool SaveWeighting(platform::jet::Database& db, CRedressement& weighting, SMessage& error);
+bool GetWeightingList(platform::jet::Database& db, ObArray<CRedressement>& list, SMessage& error);
+bool DeleteWeighting(platform::jet::Database& db, std::int32_t code, SMessage& error);
 
-bool SaveSubPopulation(platform::jet::Database& db, CChampEtude& subPopulation, std::string& error);
-bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& list, std::string& error);
-bool DeleteSubPopulation(platform::jet::Database& db, std::int32_t code, std::string& error);
+bool SaveSubPopulation(platform::jet::Database& db, CChampEtude& subPopulation, SMessage& error);
+bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& list, SMessage& error);
+bool DeleteSubPopulation(platform::jet::Database& db, std::int32_t code, SMessage& error);
 
 class CQuestionCalculee;
 class CRecodage;
@@ -46,10 +47,10 @@ class CRecodage;
 bool HasComputedVariables(platform::jet::Database& db);
 // "Expression" takes the definition's text (a profile's for kinds 8 and 11).
 bool SaveVariable(platform::jet::Database& db, const CEtude& study,
-                  const CQuestionCalculee& variable, std::string& error);
+                  const CQuestionCalculee& variable, SMessage& error);
 bool ReadComputedVariables(platform::jet::Database& db, std::vector<std::unique_ptr<CQuestionCalculee>>& list,
-                           std::string& error);
-bool DeleteVariable(platform::jet::Database& db, std::int32_t code, std::string& error);
+                           SMessage& error);
+bool DeleteVariable(platform::jet::Database& db, std::int32_t code, SMessage& error);
 
 // Profiles ("STX ListeVariable") and styles ("STX Style") as their stored
 // texts (the profile's and the calculation list's own ToString forms), so
@@ -61,12 +62,12 @@ struct StoredTexts {
   std::string first;   // active profile, or the style's calculations
   std::string second;  // illustrative profile
 };
-bool SaveProfile(platform::jet::Database& db, StoredTexts& profile, std::string& error);
-bool GetProfileList(platform::jet::Database& db, std::vector<StoredTexts>& list, std::string& error);
-bool DeleteProfile(platform::jet::Database& db, std::int32_t code, std::string& error);
-bool SaveStyle(platform::jet::Database& db, StoredTexts& style, std::string& error);
-bool GetStyleList(platform::jet::Database& db, std::vector<StoredTexts>& list, std::string& error);
-bool DeleteStyle(platform::jet::Database& db, std::int32_t code, std::string& error);
+bool SaveProfile(platform::jet::Database& db, StoredTexts& profile, SMessage& error);
+bool GetProfileList(platform::jet::Database& db, std::vector<StoredTexts>& list, SMessage& error);
+bool DeleteProfile(platform::jet::Database& db, std::int32_t code, SMessage& error);
+bool SaveStyle(platform::jet::Database& db, StoredTexts& style, SMessage& error);
+bool GetStyleList(platform::jet::Database& db, std::vector<StoredTexts>& list, SMessage& error);
+bool DeleteStyle(platform::jet::Database& db, std::int32_t code, SMessage& error);
 
 // Recodes in "STX Recode": the columns of the file version (402 and before
 // without "DateType"); the level codes are those of the study's levels at the
@@ -74,10 +75,10 @@ bool DeleteStyle(platform::jet::Database& db, std::int32_t code, std::string& er
 // the recode factory, skips unknown kinds, and maps level codes back to
 // indexes (0 when the study has no such level).
 bool SaveRecode(platform::jet::Database& db, std::int32_t fileVersion, CRecodage& recode,
-                const std::vector<std::int32_t>& levelCodes, std::string& error);
+                const std::vector<std::int32_t>& levelCodes, SMessage& error);
 bool ReadRecodes(platform::jet::Database& db, std::int32_t fileVersion, CEtude* study,
                  const std::vector<std::int32_t>& levelCodes, std::vector<std::unique_ptr<CRecodage>>& recodes,
-                 std::string& error);
-bool DeleteRecode(platform::jet::Database& db, std::int32_t code, std::string& error);
+                 SMessage& error);
+bool DeleteRecode(platform::jet::Database& db, std::int32_t code, SMessage& error);
 
 }  // namespace zizuzoz

@@ -251,23 +251,26 @@ bool CCreateVariableDlg::StoreClosed(CQuestionCalculee& variable, const std::vec
   if (CQuestionCalculee* existing = m_question ? m_question->GetQuestionCalculee() : nullptr) {
     variable.m_code = existing->m_code;
     int table = existing->m_responseTable;
-    if (!store->CreateFields(-variable.m_code, variable.m_maxResponses, 4, table, error)) return false;
+    SMessage failure;
+    if (!store->CreateFields(-variable.m_code, variable.m_maxResponses, 4, table, failure))
+      return error = Tx(failure), false;
     variable.m_responseTable = table;
     // The answers are written by the new responses' codes; a failure puts the old ones back.
     const CQuestionCalculee before(*existing);
     variable.BuildResponses(*m_question, m_study);
-    if (!store->WriteClosed(*m_question, block, error) || !store->SaveDefinition(variable, error)) {
+    if (!store->WriteClosed(*m_question, block, failure) || !store->SaveDefinition(variable, failure)) {
       before.BuildResponses(*m_question, m_study);
-      return false;
+      return error = Tx(failure), false;
     }
-    std::string ignored;
+    SMessage ignored;
     store->WriteDataFile(*m_question, block, {}, ignored);
     m_study.InvalidateQuestionData(m_question);
     return true;
   }
   variable.m_code = m_study.NewId();
-  std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, block, {}, error);
-  if (!question) return false;
+  SMessage failure;
+  std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, block, {}, failure);
+  if (!question) return error = Tx(failure), false;
   if (m_add) m_add(std::move(question));
   return true;
 }
@@ -328,10 +331,10 @@ void CCreateVariableDlg::OnCopyLoop() {
     variable.m_question1 = firstInLoop ? q : first;
     variable.m_question2 = firstInLoop ? second : q;
     std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
-    std::string error;
+    SMessage error;
     std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, block, {}, error);
     if (!question) {
-      AfxMessageBox(error, MB_OK | MB_ICONERROR);
+      AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
       return;
     }
     if (m_add) m_add(std::move(question));
@@ -386,10 +389,12 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
     if (variable.m_kind == 11) changed.SetProfile(variable.GetProfile());
     changed.m_maxResponses = 1;
     int table = changed.m_responseTable;
-    if (!store->CreateFields(-changed.m_code, 1, 5, table, error)) return false;
+    SMessage failure;
+    if (!store->CreateFields(-changed.m_code, 1, 5, table, failure)) return error = Tx(failure), false;
     changed.m_responseTable = table;
-    if (!store->WriteNumeric(*m_question, values, error) || !store->SaveDefinition(changed, error)) return false;
-    std::string ignored;
+    if (!store->WriteNumeric(*m_question, values, failure) || !store->SaveDefinition(changed, failure))
+      return error = Tx(failure), false;
+    SMessage ignored;
     store->WriteDataFile(*m_question, {}, values, ignored);
     // The entry takes a copy of the changed definition (the old one goes).
     changed.BuildResponses(*m_question, m_study);
@@ -397,8 +402,9 @@ bool CCreateVariableDlg::StoreNumeric(CQuestionCalculee& variable, const std::ve
     return true;
   }
   variable.m_code = m_study.NewId();
-  std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, {}, values, error);
-  if (!question) return false;
+  SMessage failure;
+  std::unique_ptr<CQuestionAna> question = GenerateVariable(m_study, *store, variable, {}, values, failure);
+  if (!question) return error = Tx(failure), false;
   if (m_add) m_add(std::move(question));
   return true;
 }
@@ -420,7 +426,7 @@ bool CCreateVariableDlg::StoreClasses(std::string& error) {
   changed.m_caption = m_caption;
   m_multivariate->GetDefinition(changed.m_themes, changed.m_expression);
   std::unique_ptr<CVariableStore> store = m_store ? m_store() : std::make_unique<CVariableStore>(m_study);
-  if (!store->SaveDefinition(changed, error)) return false;
+  if (SMessage failure; !store->SaveDefinition(changed, failure)) return error = Tx(failure), false;
   changed.BuildResponses(*m_question, m_study);
   m_study.InvalidateQuestionData(m_question);
   return true;

@@ -438,8 +438,8 @@ void CCrossedProfilePane::ToLibrary() {
   const std::string name = m_styleText.substr(0, kMaxStyleName);
   if (library.SaveStyle(name, CurrentList(-1, name)->ToString()))
     AfxMessageBox(DlgStr(kStrAddedToLibrary), MB_OK | MB_ICONINFORMATION);
-  else if (!library.GetErrorText().empty())
-    AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONEXCLAMATION);
+  else if (!library.GetError().Empty())
+    AfxMessageBox(Tx(library.GetError()), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCrossedProfilePane::FromLibrary() {
@@ -451,14 +451,17 @@ void CCrossedProfilePane::FromLibrary() {
   }
   std::vector<CIdName> styles;
   if (!library.GetStyleList(styles)) {
-    AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(Tx(library.GetError()), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   SItemChoice choice;
   for (const CIdName& entry : styles) choice.items.push_back(&entry);
   if (m_services.runModal(kItemDialog, GetSafeHwnd(), &choice) != IDOK || choice.code < 0) return;
   std::string name, text;
-  if (!library.ReadStyle(choice.code, name, text)) return;
+  if (!library.ReadStyle(choice.code, name, text)) {
+    if (!library.GetError().Empty()) AfxMessageBox(Tx(library.GetError()), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   StyleBox()->SetValue(wxString::FromUTF8(name));
   m_styleText = name;
   CListeCalculsEvolues list(&m_study);

@@ -97,9 +97,9 @@ void CCalPostcodePage::LoadLabels(int levelNumber) {
   if (list) list->DeleteAllItems();
   const std::string path = platform::profile::GetProfileString(kSection, "LabelPath" + std::to_string(levelNumber),
                                                                  std::string());
-  std::string error;
+  SMessage error;
   if (!ReadPostcodeLabelFile(path, m_labels, error)) {
-    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(Tx(error), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   for (std::size_t i = 0; list && i < m_labels.shorts.size(); ++i) {
@@ -144,9 +144,9 @@ bool CCalPostcodePage::Compute(std::vector<std::int16_t>& block) {
     AfxMessageBox(reader ? reader->GetErrorText() : std::string(), MB_OK | MB_ICONERROR);
     return false;
   }
-  std::string error;
+  SMessage error;
   if (!ClassifyPostcodeFile(PostcodePath(), m_level + 1, m_labels, answers, block, error)) {
-    AfxMessageBox(error, MB_OK | MB_ICONERROR);
+    AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
     return false;
   }
   return true;

@@ -410,15 +410,18 @@ void CRegroupResponsesDlg::ToLibrary() {
   copy.m_cumulative = m_cumulative != 0;
   copy.m_items.clear();
   for (int index : m_order) copy.m_items.push_back(std::make_unique<CModaliteGroupe>(*m_items[static_cast<std::size_t>(index)]));
-  CBibliotheque library;
+  // The library asks before replacing a regrouping of the same name.
+  CBibliotheque library([](const SMessage& question) {
+    return AfxMessageBox(Tx(question), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  });
   if (!library.Open(m_study.GetLibraryPath())) {
     AfxMessageBox(kStrCannotOpenLibrary, MB_OK | MB_ICONERROR);
     return;
   }
   if (library.SaveRecode(copy, m_source)) {
     AfxMessageBox(kStrAddedToLibrary, MB_OK | MB_ICONINFORMATION);
-  } else if (!library.GetErrorText().empty()) {
-    AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONERROR);
+  } else if (!library.GetError().Empty()) {
+    AfxMessageBox(Tx(library.GetError()), MB_OK | MB_ICONERROR);
   }
 }
 
@@ -431,7 +434,7 @@ void CRegroupResponsesDlg::FromLibrary() {
   }
   std::vector<CIdName> names;
   if (!library.GetRecodeList(m_recode->GetKind(), names)) {
-    AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONERROR);
+    AfxMessageBox(Tx(library.GetError()), MB_OK | MB_ICONERROR);
     return;
   }
   std::vector<const CIdName*> items;
@@ -440,7 +443,7 @@ void CRegroupResponsesDlg::FromLibrary() {
   if (choice.DoModal() != IDOK || choice.GetSelectedCode() < 0) return;
   std::unique_ptr<CRecodage> read;
   if (!library.ReadRecode(choice.GetSelectedCode(), &m_study, m_source, read)) {
-    if (!library.GetErrorText().empty()) AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONERROR);
+    if (!library.GetError().Empty()) AfxMessageBox(Tx(library.GetError()), MB_OK | MB_ICONERROR);
     return;
   }
   const auto* loaded = dynamic_cast<const CRecodageModalite*>(read.get());

@@ -661,7 +661,10 @@ bool CWeightingDlg::SaveCurrent() {
 
 void CWeightingDlg::ToLibrary() {
   if (m_code == -1 || !UpdateData(true)) return;
-  CBibliotheque library;
+  // The library asks before replacing a weighting of the same name.
+  CBibliotheque library([](const SMessage& question) {
+    return AfxMessageBox(Tx(question), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  });
   if (!m_store.libraryPath || !library.Open(m_store.libraryPath())) {
     AfxMessageBox(DlgStr(kStrCannotOpenLibrary), MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -669,8 +672,8 @@ void CWeightingDlg::ToLibrary() {
   const CRedressement w = Current();
   if (library.SaveWeighting(m_name, w.m_description, LibraryTreeText(w.m_root))) {
     AfxMessageBox(DlgStr(kStrAddedToLibrary), MB_OK | MB_ICONINFORMATION);
-  } else if (!library.GetErrorText().empty()) {
-    AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONEXCLAMATION);
+  } else if (!library.GetError().Empty()) {
+    AfxMessageBox(Tx(library.GetError()), MB_OK | MB_ICONEXCLAMATION);
   }
 }
 
@@ -683,7 +686,7 @@ void CWeightingDlg::FromLibrary() {
   }
   std::vector<CIdName> list;
   if (!library.GetWeightingList(list)) {
-    AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(Tx(library.GetError()), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   SItemChoice choice;
@@ -691,7 +694,7 @@ void CWeightingDlg::FromLibrary() {
   if (m_services.runModal(kItemDialog, GetSafeHwnd(), &choice) != IDOK || choice.code < 0) return;
   std::string name, description, tree;
   if (!library.ReadWeighting(choice.code, name, description, tree)) {
-    AfxMessageBox(library.GetErrorText(), MB_OK | MB_ICONEXCLAMATION);
+    if (!library.GetError().Empty()) AfxMessageBox(Tx(library.GetError()), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   // The library names questions by short name; a name the survey lacks is asked for.

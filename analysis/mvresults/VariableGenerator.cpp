@@ -23,8 +23,9 @@ namespace zizuzoz {
 
 namespace {
 
-bool Fail(const std::exception& e, std::string& error) {
-  error = e.what();
+// The database layer's own text, as it stands.
+bool Fail(const std::exception& e, SMessage& error) {
+  error = LayerText(e.what());
   return false;
 }
 
@@ -37,7 +38,7 @@ std::string GroupCaption(int g) {
 // Stored steps first, the question last: a failure leaves the study unchanged.
 std::unique_ptr<CQuestionAna> Generate(CEtude& study, CVariableStore& store, CQuestionCalculee& variable,
                                        std::span<const std::int16_t> closed, std::span<const double> numeric,
-                                       std::string& error) {
+                                       SMessage& error) {
   int table = 0;
   // Closed fields for category positions, numbers otherwise.
   const int kind = variable.m_kind == 4 || !closed.empty() ? 4 : 5;
@@ -47,14 +48,14 @@ std::unique_ptr<CQuestionAna> Generate(CEtude& study, CVariableStore& store, CQu
   variable.m_responseTable = table;
   std::unique_ptr<CQuestionAna> question = variable.BuildQuestion(study);
   if (!question) {
-    error = Tx(64265);
+    error = {64265};
     return nullptr;
   }
   const bool written = kind == 4 ? store.WriteClosed(*question, closed, error)
                                  : store.WriteNumeric(*question, numeric, error);
   if (!written || !store.SaveDefinition(variable, error)) return nullptr;
   if (!store.WriteDataFile(*question, closed, numeric, error)) {
-    std::string ignored;
+    SMessage ignored;
     store.DeleteDefinition(variable.m_code, ignored);
     return nullptr;
   }
@@ -65,7 +66,7 @@ std::unique_ptr<CQuestionAna> Generate(CEtude& study, CVariableStore& store, CQu
 
 std::unique_ptr<CQuestionAna> GenerateVariable(CEtude& study, CVariableStore& store, CQuestionCalculee& variable,
                                                std::span<const std::int16_t> closed, std::span<const double> numeric,
-                                               std::string& error) {
+                                               SMessage& error) {
   return Generate(study, store, variable, closed, numeric, error);
 }
 
@@ -73,20 +74,20 @@ CVariableStore::CVariableStore(CEtude& study) : m_study(study) {}
 CVariableStore::~CVariableStore() = default;
 
 // A reader of its own per write: its connection must see the fields just made.
-bool CVariableStore::Reader(std::string& error) {
+bool CVariableStore::Reader(SMessage& error) {
   m_reader = std::make_unique<CDBReponses>(m_study, m_study.GetResponsePath(), false);
   if (m_reader->Open()) return true;
-  error = m_reader->GetErrorText();
+  error = m_reader->GetError();
   m_reader.reset();
   return false;
 }
 
-bool CVariableStore::CreateFields(std::int32_t question, int count, int kind, int& table, std::string& error) {
+bool CVariableStore::CreateFields(std::int32_t question, int count, int kind, int& table, SMessage& error) {
   try {
     auto db = platform::jet::Database::Open(m_study.GetResponsePath(), false);
     CTablesReponses tables(db);
     if (tables.CreateResponseFields(question, count, kind, table)) return true;
-    error = tables.GetErrorText();
+    error = tables.GetError();
     return false;
   } catch (const std::exception& e) {
     return Fail(e, error);
@@ -94,21 +95,21 @@ bool CVariableStore::CreateFields(std::int32_t question, int count, int kind, in
 }
 
 bool CVariableStore::WriteClosed(const CQuestionAna& question, std::span<const std::int16_t> block,
-                                 std::string& error) {
+                                 SMessage& error) {
   if (!Reader(error)) return false;
   if (m_reader->WriteClosedResponses(question, block)) return true;
-  error = m_reader->GetErrorText();
+  error = m_reader->GetError();
   return false;
 }
 
-bool CVariableStore::WriteNumeric(const CQuestionAna& question, std::span<const double> block, std::string& error) {
+bool CVariableStore::WriteNumeric(const CQuestionAna& question, std::span<const double> block, SMessage& error) {
   if (!Reader(error)) return false;
   if (m_reader->WriteNumericResponses(question, block)) return true;
-  error = m_reader->GetErrorText();
+  error = m_reader->GetError();
   return false;
 }
 
-bool CVariableStore::SaveDefinition(const CQuestionCalculee& variable, std::string& error) {
+bool CVariableStore::SaveDefinition(const CQuestionCalculee& variable, SMessage& error) {
   try {
     auto db = platform::jet::Database::Open(m_study.GetStructurePath(), false);
     return SaveVariable(db, m_study, variable, error);
@@ -118,7 +119,7 @@ bool CVariableStore::SaveDefinition(const CQuestionCalculee& variable, std::stri
 }
 
 bool CVariableStore::WriteDataFile(const CQuestionAna& question, std::span<const std::int16_t> closed,
-                                   std::span<const double> numeric, std::string& error) {
+                                   std::span<const double> numeric, SMessage& error) {
   const std::string folder = datafolder::GetDataFolder(m_study.GetResponsePath());
   std::int32_t count = 0;
   if (!datafolder::CheckStamp(folder, false, count)) return true;
@@ -134,7 +135,7 @@ bool CVariableStore::WriteDataFile(const CQuestionAna& question, std::span<const
   return datafolder::WriteNumericDataFile(name, v, error);
 }
 
-bool CVariableStore::DeleteDefinition(std::int32_t code, std::string& error) {
+bool CVariableStore::DeleteDefinition(std::int32_t code, SMessage& error) {
   try {
     auto db = platform::jet::Database::Open(m_study.GetStructurePath(), false);
     return DeleteVariable(db, code, error);
@@ -143,7 +144,7 @@ bool CVariableStore::DeleteDefinition(std::int32_t code, std::string& error) {
   }
 }
 
-bool CVariableStore::SaveRecodeRecord(CRecodage& recode, std::string& error) {
+bool CVariableStore::SaveRecodeRecord(CRecodage& recode, SMessage& error) {
   std::vector<std::int32_t> levelCodes;
   for (int i = 0; i < m_study.GetNiveauCount(); ++i) levelCodes.push_back(m_study.GetNiveau(i).GetCodeQuestion());
   try {
@@ -155,7 +156,7 @@ bool CVariableStore::SaveRecodeRecord(CRecodage& recode, std::string& error) {
 }
 
 std::unique_ptr<CQuestionAna> GeneratePartition(CEtude& study, CVariableStore& store, const std::string& caption,
-                                                int k, const std::vector<std::int32_t>& groups, std::string& error) {
+                                                int k, const std::vector<std::int32_t>& groups, SMessage& error) {
   CQuestionCalculee variable;
   variable.m_code = study.NewId();
   variable.m_caption = caption;
@@ -173,7 +174,7 @@ std::unique_ptr<CQuestionAna> GeneratePartition(CEtude& study, CVariableStore& s
 }
 
 std::unique_ptr<CQuestionAna> GenerateNumeric(CEtude& study, CVariableStore& store, const std::string& caption,
-                                              const std::vector<double>& values, std::string& error) {
+                                              const std::vector<double>& values, SMessage& error) {
   CQuestionCalculee variable;
   variable.m_code = study.NewId();
   variable.m_caption = caption;

@@ -173,11 +173,11 @@ void CAnalyseFactorielleView::Generate() {
     return;
   }
   CVariableStore store(m_study);
-  std::string error;
+  SMessage error;
   std::unique_ptr<CQuestionAna> question =
       GenerateNumeric(m_study, store, request.caption, m_run.AxisValues(request.output, request.axis), error);
   if (!question) {
-    AfxMessageBox(error, MB_OK);
+    AfxMessageBox(Tx(error), MB_OK);
     return;
   }
   if (m_addQuestion) m_addQuestion(std::move(question));

@@ -482,9 +482,9 @@ bool CMappingView::ExportWord() {
   rtf.BeginParagraph("Normal");
   rtf.EndParagraph();
   rtf.WritePicture(reinterpret_cast<const unsigned char*>(png.data()), png.size());
-  std::string error;
+  SMessage error;
   if (rtf.Close(&error)) return true;
-  AfxMessageBox(error, MB_OK);
+  AfxMessageBox(Tx(error), MB_OK);
   return false;
 }
 

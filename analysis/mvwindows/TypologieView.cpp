@@ -170,12 +170,12 @@ void CTypologieView::Generate() {
     AfxMessageBox(kStrCaptionInUse, MB_OK);
   }
   CVariableStore store(m_study);
-  std::string error;
+  SMessage error;
   std::unique_ptr<CQuestionAna> question =
       GeneratePartition(m_study, store, caption, m_run.m_groups, m_run.Partition(), error);
   // The question joins the study only once everything about it is stored.
   if (!question) {
-    AfxMessageBox(error, MB_OK);
+    AfxMessageBox(Tx(error), MB_OK);
     return;
   }
   if (m_addQuestion) m_addQuestion(std::move(question));

@@ -210,17 +210,17 @@ lxw_error SetWidths(lxw_worksheet* sheet, const std::vector<double>& widths) {
 }
 
 // Writes beside the target, then renames over it.
-bool WriteWorkbook(const std::string& path, std::string& error,
+bool WriteWorkbook(const std::string& path, SMessage& error,
                    const std::function<lxw_error(lxw_workbook*)>& fill) {
   const std::string temp = platform::files::CreateTempFile(".xlsx-", ".tmp", platform::files::FolderOf(path));
   if (temp.empty()) {
-    error = FormatText(Tx(64399), {path});
+    error = {64399, {path}};
     return false;
   }
   lxw_workbook* book = workbook_new(temp.c_str());
   if (!book) {
     platform::files::RemoveFile(temp);
-    error = FormatText(Tx(64400), {path});
+    error = {64400, {path}};
     return false;
   }
   lxw_error status = fill(book);
@@ -228,10 +228,11 @@ bool WriteWorkbook(const std::string& path, std::string& error,
   if (status == LXW_NO_ERROR) status = closed;
   if (status != LXW_NO_ERROR || !SyncFile(temp)) {
     platform::files::RemoveFile(temp);
-    error = FormatText(Tx(64401), {path, lxw_strerror(status)});
+    error = {64401, {path, lxw_strerror(status)}};
     return false;
   }
-  if (!platform::files::ReplaceFile(temp, path, &error)) {
+  if (std::string why; !platform::files::ReplaceFile(temp, path, &why)) {
+    error = LayerText(why);
     platform::files::RemoveFile(temp);
     return false;
   }
@@ -240,11 +241,11 @@ bool WriteWorkbook(const std::string& path, std::string& error,
 
 }  // namespace
 
-bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error) {
+bool WriteExcelExport(const std::string& path, const CTableau& table, SMessage& error) {
   return WriteExcelExport(path, table, error, {});
 }
 
-bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error,
+bool WriteExcelExport(const std::string& path, const CTableau& table, SMessage& error,
                       const std::function<void(std::size_t, std::size_t)>& progress) {
   return WriteWorkbook(path, error, [&](lxw_workbook* book) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
@@ -298,7 +299,7 @@ std::string MakeSheetName(const std::string& title, std::set<std::string>& taken
 }
 
 bool WriteWorkbookExport(const std::string& path, const std::vector<SWorkbookTable>& tables, bool oneSheetPerTable,
-                         bool fast, std::string& error) {
+                         bool fast, SMessage& error) {
   return WriteWorkbook(path, error, [&](lxw_workbook* book) {
     CSheetWriter writer(book);
     std::set<std::string> taken;

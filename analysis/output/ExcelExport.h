@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/study/StudyStrings.h"
+
 namespace zizuzoz {
 
 class CTableau;
@@ -16,9 +18,9 @@ class CTableau;
 // The A1 reference of a zero-based row and column ("A1", "AA3"; columns to 701).
 std::string CellReference(int row, int column);
 // False with the reason when the workbook cannot be written; an old file stays.
-bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error);
+bool WriteExcelExport(const std::string& path, const CTableau& table, SMessage& error);
 // The same, `progress` told (cells written, cells) as the cells go into the sheet.
-bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error,
+bool WriteExcelExport(const std::string& path, const CTableau& table, SMessage& error,
                       const std::function<void(std::size_t, std::size_t)>& progress);
 
 // A sheet name from a title: from its first letter, letters and digits only,
@@ -35,6 +37,6 @@ struct SWorkbookTable {
   const CTableau* table = nullptr;
 };
 bool WriteWorkbookExport(const std::string& path, const std::vector<SWorkbookTable>& tables, bool oneSheetPerTable,
-                         bool fast, std::string& error);
+                         bool fast, SMessage& error);
 
 }  // namespace zizuzoz

@@ -301,9 +301,9 @@ void CRtfFile::WritePicture(const unsigned char* bytes, std::size_t count) {
   WriteLine("\\par \\par");
 }
 
-bool CRtfFile::Close(std::string* error) {
+bool CRtfFile::Close(SMessage* error) {
   if (!m_file) {
-    if (error) *error = Tx(64370);
+    if (error) *error = {64370};
     return false;
   }
   WriteLine("}");
@@ -312,10 +312,11 @@ bool CRtfFile::Close(std::string* error) {
   m_file = nullptr;
   if (!ok) {
     platform::files::RemoveFile(m_tempPath);
-    if (error) *error = FormatText(Tx(64371), {m_path});
+    if (error) *error = {64371, {m_path}};
     return false;
   }
-  if (!platform::files::ReplaceFile(m_tempPath, m_path, error)) {
+  if (std::string why; !platform::files::ReplaceFile(m_tempPath, m_path, &why)) {
+    if (error) *error = LayerText(why);
     platform::files::RemoveFile(m_tempPath);
     return false;
   }

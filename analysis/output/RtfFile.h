@@ -51,7 +51,7 @@ class CRtfFile {
   // A PNG picture.
   void WritePicture(const unsigned char* bytes, std::size_t count);
   // Ends the document and puts it in place; false with the reason.
-  bool Close(std::string* error = nullptr);
+  bool Close(SMessage* error = nullptr);
 
   int GetPageWidth() const { return m_portrait ? 10433 : 13608; }
   int GetRowLeft() const { return m_portrait ? -108 : 42; }

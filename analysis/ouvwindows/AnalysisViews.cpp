@@ -453,11 +453,11 @@ void COuvTypologieView::Generate() {
     AfxMessageBox(kStrCaptionInUse, MB_OK);
   }
   CVariableStore store(study);
-  std::string error;
+  SMessage error;
   std::unique_ptr<CQuestionAna> question = GeneratePartition(study, store, caption, m_groups, m_partition, error);
   // The question joins the study only once everything about it is stored.
   if (!question) {
-    AfxMessageBox(error, MB_OK);
+    AfxMessageBox(Tx(error), MB_OK);
     return;
   }
   if (m_services.addQuestion) m_services.addQuestion(std::move(question));

@@ -272,7 +272,8 @@ bool WriteTableToWord(const CTableau& table, const std::string& path, std::strin
     rtf.EndParagraph();
   }
   rtf.WriteTable(table, "", "");
-  return rtf.Close(&error);
+  if (SMessage failure; !rtf.Close(&failure)) return error = Tx(failure), false;
+  return true;
 }
 
 }  // namespace zizuzoz

@@ -209,24 +209,27 @@ bool CDossierDoc::OnSaveModified() {
 
 void CDossierDoc::OnExportWord() {
   const DossierRefs elements = CollectElements();
-  std::string path, error;
+  std::string path;
+  SMessage error;
   if (!AskPath(63144, "rtf", path)) return;
   wxBusyCursor wait;
-  if (!WritePortfolioRtf(path, elements, m_services.chartPicture, error) && !error.empty())
-    AfxMessageBox(error, MB_OK | MB_ICONERROR);
+  if (!WritePortfolioRtf(path, elements, m_services.chartPicture, error) && !error.Empty())
+    AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
 }
 
 void CDossierDoc::OnExportExcel() {
   const DossierRefs elements = CollectElements();
-  std::string path, error;
+  std::string path;
+  SMessage error;
   if (!AskPath(63491, "xlsx", path)) return;
   wxBusyCursor wait;
-  if (!WritePortfolioWorkbook(path, elements, error)) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+  if (!WritePortfolioWorkbook(path, elements, error)) AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
 }
 
 void CDossierDoc::OnExportAscii() {
   const DossierRefs elements = CollectElements();
-  std::string path, error;
+  std::string path;
+  SMessage error;
   if (!AskPath(63364, "txt", path)) return;
   wxBusyCursor wait;
   if (!WritePortfolioText(path, elements, error)) AfxMessageBox(WithPath(63143, path), MB_OK | MB_ICONERROR);

@@ -64,23 +64,21 @@ std::string BuildPortfolioText(const DossierRefs& treeOrder, const STextExportSe
   return out;
 }
 
-bool WritePortfolioText(const std::string& path, const DossierRefs& treeOrder, std::string& error) {
+bool WritePortfolioText(const std::string& path, const DossierRefs& treeOrder, SMessage& error) {
   // Line ends as the program has always written them.
   std::string text;
   for (char c : BuildPortfolioText(treeOrder, ReadTextExportSettings())) {
     if (c == '\n') text += '\r';
     text += c;
   }
-  return platform::files::WriteFileAtomic(path, text, &error);
+  if (std::string why; !platform::files::WriteFileAtomic(path, text, &why)) return error = LayerText(why), false;
+  return true;
 }
 
 bool WritePortfolioRtf(const std::string& path, const DossierRefs& treeOrder, const ChartPicture& chartPicture,
-                       std::string& error) {
+                       SMessage& error) {
   CRtfFile rtf(path);
-  if (SMessage failure; !rtf.Open(&failure)) {
-    error = Tx(failure);
-    return false;
-  }
+  if (!rtf.Open(&error)) return false;
   std::int32_t deepest = 0;
   for (const CElementDossier* e : treeOrder) deepest = std::max(deepest, e->m_level);
   for (std::int32_t level = 0; level <= deepest; ++level) {
@@ -122,7 +120,7 @@ bool WritePortfolioRtf(const std::string& path, const DossierRefs& treeOrder, co
   return rtf.Close(&error);
 }
 
-bool WritePortfolioWorkbook(const std::string& path, const DossierRefs& treeOrder, std::string& error) {
+bool WritePortfolioWorkbook(const std::string& path, const DossierRefs& treeOrder, SMessage& error) {
   std::vector<SWorkbookTable> tables;
   for (const CElementDossier* e : treeOrder)
     if (e->m_kind == CElementDossier::kTable && HasTable(*e)) tables.push_back({e->GetTitle(), e->GetTable()});

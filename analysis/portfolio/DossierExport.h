@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/portfolio/DossierFile.h"
+#include "analysis/study/StudyStrings.h"
 
 namespace zizuzoz {
 
@@ -24,11 +25,11 @@ STextExportSettings ReadTextExportSettings();
 
 std::string BuildPortfolioText(const DossierRefs& treeOrder, const STextExportSettings& settings);
 // Beside the target and renamed; false with the reason.
-bool WritePortfolioText(const std::string& path, const DossierRefs& treeOrder, std::string& error);
+bool WritePortfolioText(const std::string& path, const DossierRefs& treeOrder, SMessage& error);
 // False when the writer could not create the file (it said why) or could not finish it.
 bool WritePortfolioRtf(const std::string& path, const DossierRefs& treeOrder, const ChartPicture& chartPicture,
-                       std::string& error);
+                       SMessage& error);
 // The settings' one sheet per table and fast export.
-bool WritePortfolioWorkbook(const std::string& path, const DossierRefs& treeOrder, std::string& error);
+bool WritePortfolioWorkbook(const std::string& path, const DossierRefs& treeOrder, SMessage& error);
 
 }  // namespace zizuzoz

@@ -303,7 +303,7 @@ bool CTableauView::ExportWord() {
   for (const auto& font : GetLayout().fonts) rtf.FormatFont(*font);
   rtf.WriteHeader(m_table->m_presentation.m_pageType == 0);
   rtf.WriteTable(*m_table, "", "");
-  std::string error;
+  SMessage error;
   return rtf.Close(&error);
 }
 
@@ -320,7 +320,7 @@ bool CTableauView::ExportExcel() {
   std::string path;
   if (!AskSavePath("xlsx", Tx(63491), path)) return false;
   wxBusyCursor wait;
-  std::string error;
+  SMessage error;
   bool written = false;
   {
     // The progress window the user cannot close, destroyed with the work.
@@ -334,7 +334,7 @@ bool CTableauView::ExportExcel() {
     gauge->Destroy();
   }
   if (written) return true;
-  AfxMessageBox(error);
+  AfxMessageBox(Tx(error));
   return false;
 }
 

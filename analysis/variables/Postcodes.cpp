@@ -59,8 +59,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string Message(unsigned id) { return platform::strings::LoadString(id); }
-
 }  // namespace
 
 std::string NormalisePostcode(std::string_view answer) {
@@ -92,7 +90,7 @@ std::string NormalisePostcode(std::string_view answer) {
   return area + (district.size() == 1 ? " " : "") + district + " " + inward;
 }
 
-bool ReadPostcodeLabels(std::istream& in, SPostcodeLabels& out, std::string& error) {
+bool ReadPostcodeLabels(std::istream& in, SPostcodeLabels& out, SMessage& error) {
   out = {};
   std::string line;
   bool tooLong = false;
@@ -101,7 +99,7 @@ bool ReadPostcodeLabels(std::istream& in, SPostcodeLabels& out, std::string& err
     const std::vector<std::string_view> fields = Fields(line);
     if (fields.size() != 2) continue;
     if (out.shorts.size() >= kPostcodeLabelLimit) {
-      error = FormatText(Tx(64308), {std::to_string(kPostcodeLabelLimit)});
+      error = {64308, {std::to_string(kPostcodeLabelLimit)}};
       out = {};
       return false;
     }
@@ -111,11 +109,11 @@ bool ReadPostcodeLabels(std::istream& in, SPostcodeLabels& out, std::string& err
   return true;
 }
 
-bool ReadPostcodeLabelFile(const std::string& path, SPostcodeLabels& out, std::string& error) {
+bool ReadPostcodeLabelFile(const std::string& path, SPostcodeLabels& out, SMessage& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     out = {};
-    error = Message(kStrCannotOpenCaptions);
+    error = {kStrCannotOpenCaptions};
     return false;
   }
   return ReadPostcodeLabels(in, out, error);
@@ -157,10 +155,10 @@ std::vector<std::int16_t> ClassifyPostcodes(std::istream& postcodes, int level, 
 
 bool ClassifyPostcodeFile(const std::string& path, int level, const SPostcodeLabels& labels,
                           const std::vector<std::string>& answers, std::vector<std::int16_t>& out,
-                          std::string& error) {
+                          SMessage& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = Message(kStrCannotOpenCaptions);
+    error = {kStrCannotOpenCaptions};
     return false;
   }
   out = ClassifyPostcodes(in, level, labels, answers);

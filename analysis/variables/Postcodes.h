@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/study/StudyStrings.h"
+
 namespace zizuzoz {
 
 // Lines past this length are skipped whole.
@@ -29,8 +31,8 @@ struct SPostcodeLabels {
 };
 // The lines of exactly two tab-separated fields; false with the reason on
 // more labels than a position holds.
-bool ReadPostcodeLabels(std::istream& in, SPostcodeLabels& out, std::string& error);
-bool ReadPostcodeLabelFile(const std::string& path, SPostcodeLabels& out, std::string& error);
+bool ReadPostcodeLabels(std::istream& in, SPostcodeLabels& out, SMessage& error);
+bool ReadPostcodeLabelFile(const std::string& path, SPostcodeLabels& out, SMessage& error);
 // The 1-based position of `label` among the short labels, letter case aside; 0 when absent.
 int FindPostcodeLabel(const SPostcodeLabels& labels, std::string_view label);
 
@@ -41,7 +43,7 @@ std::vector<std::int16_t> ClassifyPostcodes(std::istream& postcodes, int level, 
                                             const std::vector<std::string>& answers);
 bool ClassifyPostcodeFile(const std::string& path, int level, const SPostcodeLabels& labels,
                           const std::vector<std::string>& answers, std::vector<std::int16_t>& out,
-                          std::string& error);
+                          SMessage& error);
 
 // The responses text of the variable: each label then "|"; and the stored
 // level number (level + 1, or its complement with long labels) both ways.

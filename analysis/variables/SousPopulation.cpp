@@ -35,23 +35,23 @@ bool Selected(std::int16_t cell, const std::vector<std::int32_t>& selection) {
 
 // The complex condition alone decides; results are one text per interview.
 bool ApplyComplex(const CChampEtude& s, std::int32_t level, CVecteur& weights, CEtude& study,
-                  std::string& error) {
+                  SMessage& error) {
   CEtudeScriptStudy scripts(study);
   SScriptError e;
   std::vector<std::string> results;
   std::string readError;
   if (!CompileAndRunScript(s.m_complexText, e, scripts, results, &readError)) {
     if (e.code == kScriptErrorRead)
-      error = FormatText(Tx(64304), {s.m_name, readError});
+      error = {64304, {s.m_name, readError}};
     else
-      error = FormatText(Tx(64305), {s.m_name, std::to_string(e.code), std::to_string(e.position)});
+      error = {64305, {s.m_name, std::to_string(e.code), std::to_string(e.position)}};
     return false;
   }
   if (level != 0) {
     // A loop record takes the result of its interview.
     std::vector<std::string> records;
     if (!study.GetNiveau(level).ConvertOpen(results, records, 0, level)) {
-      error = FormatText(Tx(64306), {study.GetNiveau(level).GetShortcut()});
+      error = {64306, {study.GetNiveau(level).GetShortcut()}};
       return false;
     }
     results.swap(records);
@@ -67,7 +67,7 @@ bool ApplyComplex(const CChampEtude& s, std::int32_t level, CVecteur& weights, C
 
 // One flag per record; false with the reader's text when the answers cannot be read.
 bool ConditionFlags(const CChampCondition& c, std::int32_t level, std::int32_t n, CEtude& study,
-                    std::vector<std::uint8_t>& flags, std::string& error) {
+                    std::vector<std::uint8_t>& flags, SMessage& error) {
   flags.assign(static_cast<std::size_t>(n), 1);
   const CQuestionAna* q = c.m_question;
   if (!q) return true;
@@ -76,8 +76,9 @@ bool ConditionFlags(const CChampCondition& c, std::int32_t level, std::int32_t n
   std::fill(flags.begin(), flags.end(), 0);
   std::unique_ptr<CSourceReponses> source = study.CreateResponseSource(true);
   auto failed = [&] {
-    error = FormatText(Tx(64301), {q->GetShortcut()});
-    if (source && !source->GetErrorText().empty()) error += ": " + source->GetErrorText();
+    // The reader's reason, when it gives one, follows.
+    error = source && !source->GetError().Empty() ? SMessage{64462, {q->GetShortcut()}, {source->GetError()}}
+                                                  : SMessage{64301, {q->GetShortcut()}};
     return false;
   };
   if (!source) return failed();
@@ -166,11 +167,11 @@ bool NumericConditionHolds(std::int16_t kind, double x, double a, double b) {
 }
 
 bool ApplySubPopulation(std::int32_t code, std::int32_t level, CVecteur& weights, CEtude& study,
-                        std::string& error) {
+                        SMessage& error) {
   if (code == -1) return true;
   // A list that cannot be read must not pass for a code it does not hold.
   if (!study.LoadSubPopulations()) {
-    error = FormatText(Tx(64307), {study.GetErrorText()});
+    error = {64307, {}, {study.GetError()}};
     return false;
   }
   CChampEtude s;

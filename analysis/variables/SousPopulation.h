@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/study/StudyStrings.h"
+
 namespace zizuzoz {
 
 class CChampEtude;
@@ -26,7 +28,7 @@ bool NumericConditionHolds(std::int16_t kind, double x, double a, double b);
 // with the reason and the weights unchanged, when the complex condition does
 // not compile or run, or when a condition's question cannot be read.
 bool ApplySubPopulation(std::int32_t code, std::int32_t level, CVecteur& weights, CEtude& study,
-                        std::string& error);
+                        SMessage& error);
 
 // One sub-population per response of a closed question (the don't-know and
 // not-asked responses aside), named by the response's caption, each written

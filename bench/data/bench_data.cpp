@@ -112,9 +112,9 @@ int main(int argc, char** argv) {
     CMatriceReponses m;
     if (!tables.BuildKeyMap(1, 0, false, keys) || !tables.ReadClosed(question, 0, keys, m)) return 1;
     std::printf("closed question from the tables (%zu rows): %.1f ms\n", keys.size(), Ms(t0));
-    std::string error;
+    SMessage error;
     const std::string folder = datafolder::GetDataFolder(path);
-    if (!InvertDatabase(tables, folder, plan, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    if (!InvertDatabase(tables, folder, plan, error)) return std::fprintf(stderr, "%s\n", Tx(error).c_str()), 1;
     t0 = Clock::now();
     CLecteurReponses reader(tables, folder, plan, false);  // no stamp check: no table walk
     KeyMap fileKeys;
@@ -137,10 +137,10 @@ int main(int argc, char** argv) {
       questions.push_back(std::make_unique<CQuestionAna>(nullptr, q->GetQuestion(k)));
       plan.questions.push_back({questions.back().get(), 0, {}, {}});
     }
-    std::string error;
+    SMessage error;
     auto t0 = Clock::now();
     if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error))
-      return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+      return std::fprintf(stderr, "%s\n", Tx(error).c_str()), 1;
     std::printf("invert run, 200 questions x %d interviews: %.0f ms\n", interviews, Ms(t0));
   }
   platform::files::RemoveFolder(dir);

@@ -273,9 +273,9 @@ int main(int argc, char** argv) {
   CVecteur filter(n);
   filter.Fill(1);
   start = std::chrono::steady_clock::now();
-  std::string error;
+  zizuzoz::SMessage error;
   if (!zizuzoz::ApplySubPopulation(2, 0, filter, study, error)) {
-    std::fprintf(stderr, "sub-population failed: %s\n", error.c_str());
+    std::fprintf(stderr, "sub-population failed: %s\n", zizuzoz::Tx(error).c_str());
     return 1;
   }
   const double apply = Seconds(start);

@@ -267,7 +267,7 @@ bool EvolvedTable(CEtude& study, const std::string& path) {
     platform::jet::Database db = platform::jet::Database::Open(path);
     const int made = CreateSubPopulationPerResponse(
         *q1, study, [&](CChampEtude& s, std::string& error) {
-          if (!SaveSubPopulation(db, s, error)) return false;
+          if (SMessage failure; !SaveSubPopulation(db, s, failure)) return error = Tx(failure), false;
           if (subPopulations.size() < 3) subPopulations.push_back(s.m_code);
           return true;
         });
@@ -578,14 +578,14 @@ int main(int argc, char** argv) {
       return std::fprintf(stderr, "%s\n", source.GetErrorText().c_str()), 1;
     platform::jet::Database db = platform::jet::Database::Open(path, true);
     CTablesReponses tables(db);
-    std::string error;
+    SMessage error;
     t0 = Clock::now();
     // As the invert dialog runs it: the levels the study holds loaded serve the run.
     std::vector<const KeyMap*> loadedLevels;
     for (int l = 0; l < study.GetNiveauCount(); ++l)
       loadedLevels.push_back(study.GetNiveau(l).IsLoaded() ? &study.GetNiveau(l).GetKeys() : nullptr);
     if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, {}, loadedLevels))
-      return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+      return std::fprintf(stderr, "%s\n", Tx(error).c_str()), 1;
     std::printf("inversion: %.0f ms\n", Ms(t0));
     StepPeak("the inversion");
   }

@@ -362,7 +362,7 @@ TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
     m_app.reset();
     wxYield();
     platform::jet::Database db = platform::jet::Database::Open(m_survey);
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(SaveSubPopulation(db, women, error)) << error;
   }
   m_app = std::make_unique<CAnalyseApp>();

@@ -420,7 +420,7 @@ TEST_F(EngineOnSurvey, TheNextTableShowsTheDataAsItStandsAfterEachChange) {
   CQuestionAna* single = Find(I::kSingle);
   ASSERT_TRUE(single);
   const std::string folder = datafolder::GetDataFolder(path);
-  std::string error;
+  SMessage error;
   auto invert = [&] {
     CDBReponses source(m_etude, path, false);
     InvertPlan plan;
@@ -749,7 +749,7 @@ TEST_F(EngineOnSurvey, EveryKindOfTableGivesTheCellsOfARecordsetWalk) {
           ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
           platform::jet::Database db = platform::jet::Database::Open(path, true);
           CTablesReponses tables(db);
-          std::string error;
+          SMessage error;
           ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
           study.CheckLoadedData();
           CDBReponses reader(study, path, true);

@@ -10,11 +10,13 @@
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace zizuzoz::stx;
+using zizuzoz::SMessage;
+using zizuzoz::Tx;
 using platform::jet::Database;
 
 namespace {
 
-using Creator = bool (*)(Database&, std::string&);
+using Creator = bool (*)(Database&, SMessage&);
 
 struct TableCase {
   const char* table;
@@ -62,7 +64,7 @@ TEST_F(AnalysisTablesTest, TablesAppearOnFirstNeedWithEveryFieldAndIndex) {
   Database db = Database::Create(m_temp.File("s.qes"));
   for (const auto& c : TableCases()) {
     SCOPED_TRACE(c.table);
-    std::string error;
+    SMessage error;
     EXPECT_FALSE(db.TableExists(c.table));
     ASSERT_TRUE(c.create(db, error)) << error;
     ASSERT_TRUE(c.create(db, error)) << error;  // a second need finds it
@@ -84,7 +86,7 @@ TEST_F(AnalysisTablesTest, RecodeTableGainsDateTypeAndColumnsFollowTheVersion) {
   old.AddField("Libelle", platform::jet::FieldType::Text, 50);
   db.CreateTable(old);
   db.Execute("INSERT INTO [STX Recode] ([Libelle]) VALUES ('Ages')");
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(CreateRecodeTable(db, error)) << error;
   auto rs = db.OpenRecordset("SELECT [DateType] FROM [STX Recode]");
   ASSERT_FALSE(rs.IsEOF());
@@ -101,7 +103,7 @@ TEST_F(AnalysisTablesTest, NumericProfileSavedTwiceEditsOneRowAndKeepsEmptyPosit
   p.name = "Spend";
   p.active = {"20@@0", "0", "21@3;1;@0"};
   p.illustrative = {"22@@5"};
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(SaveNumericProfile(db, p, error)) << error;
   EXPECT_NE(p.code, 77);
   const std::int32_t first = p.code;
@@ -119,7 +121,7 @@ TEST_F(AnalysisTablesTest, NumericProfileSavedTwiceEditsOneRowAndKeepsEmptyPosit
 TEST_F(AnalysisTablesTest, NumericProfilesListedByNameAndRemovedOneByOne) {
   Database db = Database::Create(m_temp.File("s.qes"));
   std::vector<NumericProfile> list;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(GetNumericProfileList(db, list, error)) << error;  // no table yet: none
   EXPECT_TRUE(list.empty());
   NumericProfile b{0, "Beta", {"20@@0"}, {}}, a{0, "Alpha", {"21@@0", "22@@0"}, {"20@@0"}};
@@ -145,9 +147,10 @@ TEST_F(AnalysisTablesTest, NumericProfileSaveFailsWhenTheTableCannotBeCreated) {
   Database db = Database::Open(m_temp.File("ro.qes"), /*readOnly*/ true);
   NumericProfile p;
   p.name = "Spend";
-  std::string error;
+  SMessage error;
   EXPECT_FALSE(SaveNumericProfile(db, p, error));
-  EXPECT_NE(error.find("STX ListeNumerique"), std::string::npos) << error;
+  EXPECT_EQ(error.id, 64330u);
+  EXPECT_NE(Tx(error).find("STX ListeNumerique"), std::string::npos) << error;
 }
 
 TEST_F(AnalysisTablesTest, WeightingTargetsReadBackExactlyAndOlderTextsStillRead) {

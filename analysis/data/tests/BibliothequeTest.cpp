@@ -4,8 +4,6 @@
 #include "analysis/study/tests/SmallStudy.h"
 #include "analysis/variables/Recodages.h"
 #include "platform/jet/Schema.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace zizuzoz;
@@ -24,28 +22,41 @@ class BibliothequeTest : public zizuzoz::test::SmallStudyTest {
     t.indexes.push_back(platform::jet::IndexDef("PrimaryKey", {{"Libelle"}}, true));
     db.CreateTable(t);
   }
+  // The window's question, answered here: what was asked, worded.
+  CBibliotheque Library() {
+    return CBibliotheque([this](const SMessage& question) {
+      m_asked.push_back(Tx(question));
+      return m_replace;
+    });
+  }
   nuvtest::CTempFolder m_dir;
   std::string m_path;
+  std::vector<std::string> m_asked;
+  bool m_replace = false;
 };
 
 }  // namespace
 
 TEST_F(BibliothequeTest, WeightingsByNameAskBeforeOverwriting) {
-  CBibliotheque lib;
+  CBibliotheque lib = Library();
   ASSERT_TRUE(lib.Open(m_path));
   std::vector<CIdName> list;
   ASSERT_TRUE(lib.GetWeightingList(list));  // creates the table
   EXPECT_TRUE(list.empty());
   ASSERT_TRUE(lib.SaveWeighting("Census", "2024", " |0|0|#Q1|1|1|0.5@0.25@#"));
-  nuvtest::Prompter().AnswerMessage(IDNO, "overwrite this weighting");
+  EXPECT_TRUE(m_asked.empty());
   EXPECT_FALSE(lib.SaveWeighting("Census", "changed", "x"));
+  EXPECT_TRUE(lib.GetError().Empty()) << lib.GetError();  // a No is no failure to show
+  ASSERT_EQ(m_asked.size(), 1u);
+  EXPECT_NE(m_asked[0].find("overwrite this weighting"), std::string::npos) << m_asked[0];
   ASSERT_TRUE(lib.GetWeightingList(list));
   ASSERT_EQ(list.size(), 1u);
   std::string name, description, tree;
   ASSERT_TRUE(lib.ReadWeighting(list[0].m_code, name, description, tree));
   EXPECT_EQ(description, "2024");
-  nuvtest::Prompter().AnswerMessage(IDYES, "overwrite this weighting");
+  m_replace = true;
   ASSERT_TRUE(lib.SaveWeighting("Census", "changed", "y"));
+  EXPECT_EQ(m_asked.size(), 2u);
   ASSERT_TRUE(lib.ReadWeighting(list[0].m_code, name, description, tree));
   EXPECT_EQ(name, "Census");
   EXPECT_EQ(description, "changed");
@@ -54,7 +65,7 @@ TEST_F(BibliothequeTest, WeightingsByNameAskBeforeOverwriting) {
 }
 
 TEST_F(BibliothequeTest, RecodesAndStylesByName) {
-  CBibliotheque lib;
+  CBibliotheque lib = Library();
   ASSERT_TRUE(lib.Open(m_path));
   CRecodageDiscrete d;
   d.m_label = "Sizes";
@@ -62,8 +73,9 @@ TEST_F(BibliothequeTest, RecodesAndStylesByName) {
   d.m_unit = "kg";
   d.SetInteger(true);
   ASSERT_TRUE(lib.SaveRecode(d, *m_n1));
-  nuvtest::Prompter().AnswerMessage(IDNO, "overwrite the existing grouping");
   EXPECT_FALSE(lib.SaveRecode(d, *m_n1));
+  ASSERT_EQ(m_asked.size(), 1u);
+  EXPECT_NE(m_asked[0].find("overwrite the existing grouping"), std::string::npos) << m_asked[0];
   std::vector<CIdName> list;
   ASSERT_TRUE(lib.GetRecodeList(d.GetKind(), list));
   ASSERT_EQ(list.size(), 1u);
@@ -81,7 +93,8 @@ TEST_F(BibliothequeTest, RecodesAndStylesByName) {
 
   EXPECT_FALSE(lib.ReadStyle(1, list[0].m_name, list[0].m_name));  // no table yet
   ASSERT_TRUE(lib.SaveStyle("Percent", "1;0;0;0;0;0;;|"));
-  ASSERT_TRUE(lib.SaveStyle("Percent", "2;0;0;0;0;0;;|"));  // no question asked
+  ASSERT_TRUE(lib.SaveStyle("Percent", "2;0;0;0;0;0;;|"));
+  EXPECT_EQ(m_asked.size(), 1u);  // no question for a style
   std::vector<CIdName> styles;
   ASSERT_TRUE(lib.GetStyleList(styles));
   ASSERT_EQ(styles.size(), 1u);
@@ -102,4 +115,18 @@ TEST_F(BibliothequeTest, ToolWords) {
   EXPECT_EQ(ReadToolWords(m_dir.File("missing.mdb"), words), 0);
   platform::jet::Database::Create(m_dir.File("bare.mdb")).Close();
   EXPECT_EQ(AddToolWord(m_dir.File("bare.mdb"), "le"), 0);
+}
+
+// A library that fails gives its message back for the window to show.
+TEST_F(BibliothequeTest, FailureIsReturnedNotShown) {
+  CBibliotheque lib = Library();
+  const std::string missing = m_dir.File("missing.mdb");
+  EXPECT_FALSE(lib.Open(missing));
+  const SMessage& error = lib.GetError();
+  EXPECT_EQ(error.id, kStrDatabaseError);
+  ASSERT_EQ(error.args.size(), 3u);
+  EXPECT_EQ(error.args[2], missing);
+  ASSERT_EQ(error.inner.size(), 1u);
+  EXPECT_EQ(error.inner[0].id, 64453u);
+  EXPECT_TRUE(m_asked.empty());
 }

@@ -266,7 +266,7 @@ TEST_F(DBSourcesTest, TheDataFolderServesTheStudyWhileItsStampHolds) {
   plan.questions.push_back({m_etude.GetQuestionAt(single), 0, {}, {}});
   plan.questions.push_back({m_etude.GetQuestionAt(number), 0, {}, {}});
   const std::string folder = datafolder::GetDataFolder(path);
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
   CVecteur fromFolder;
   ASSERT_TRUE(datafolder::ReadNumericDataFile(
@@ -334,7 +334,7 @@ TEST_F(DBSourcesTest, AnInversionOnTheStudysLoadedLevelsWritesTheSameFiles) {
   };
   platform::jet::Database db = platform::jet::Database::Open(path, true);
   CTablesReponses tables(db);
-  std::string error;
+  SMessage error;
   const std::string own = path + ".own", given = path + ".given";
   ASSERT_TRUE(InvertDatabase(tables, own, plan, error)) << error;
   ASSERT_TRUE(InvertDatabase(tables, given, plan, error, {}, loaded)) << error;
@@ -368,7 +368,7 @@ TEST_F(DBSourcesTest, AKilledInversionLeavesNoStampAndTheNextOpenOrRunRemovesIts
   auto invert = [&](const std::function<bool(std::size_t)>& progress) {
     platform::jet::Database db = platform::jet::Database::Open(path, true);
     CTablesReponses tables(db);
-    std::string error;
+    SMessage error;
     const bool ok = InvertDatabase(tables, folder, plan, error, progress);
     EXPECT_TRUE(ok) << error;
     return ok;
@@ -419,7 +419,7 @@ TEST_F(DBSourcesTest, AKilledInversionLeavesNoStampAndTheNextOpenOrRunRemovesIts
     if (child == 0) {
       platform::jet::Database db = platform::jet::Database::Open(path, true);
       CTablesReponses tables(db);
-      std::string error;
+      SMessage error;
       const bool ok = InvertDatabase(tables, folder, plan, error, [&](std::size_t item) {
         if (atStep && item == step) raise(SIGKILL);
         return true;
@@ -521,8 +521,8 @@ TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy
   what.keys = m_etude.GetNiveau(0).GetKeys();
   what.studyReader = &studyReader;
   const std::string target = m_dir.File("recoded-set.qes");
-  std::vector<std::string> problems;
-  std::string error;
+  std::vector<SMessage> problems;
+  SMessage error;
   ASSERT_TRUE(ExportQuestionSet(tables, what, target, problems, error)) << error;
   EXPECT_TRUE(problems.empty()) << problems.front();
   CQuestionnaire exported;
@@ -570,7 +570,7 @@ TEST_F(DBSourcesTest, AQuestionSetAtTheLoopsLevelGivesOneInterviewPerRecord) {
   ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
   SMessage failure;
   ASSERT_TRUE(m_etude.GetNiveau(loopLevel).Load(m_etude, loopLevel, failure)) << failure;
-  std::string error;
+  SMessage error;
   CQuestionAna* inLoop = m_etude.GetQuestionAt(Find(I::kInLoop, loopLevel));
   CQuestionAna* single = m_etude.GetQuestionAt(Find(I::kSingle, 0));
   const std::string longName(64, 'S');
@@ -586,7 +586,7 @@ TEST_F(DBSourcesTest, AQuestionSetAtTheLoopsLevelGivesOneInterviewPerRecord) {
   what.depth = CDBReponses::LevelPlan(m_etude).levels[static_cast<std::size_t>(loopLevel)].depth;
   what.studyReader = &studyReader;
   const std::string target = m_dir.File("loop-set.qes");
-  std::vector<std::string> problems;
+  std::vector<SMessage> problems;
   ASSERT_TRUE(ExportQuestionSet(tables, what, target, problems, error)) << error;
   EXPECT_TRUE(problems.empty()) << problems.front();
 
@@ -678,7 +678,7 @@ TEST_F(DBSourcesTest, TheInvertPlanComesFromTheStudysQuestionsAndLoops) {
   platform::jet::Database db = platform::jet::Database::Open(path, true);
   CTablesReponses tables(db);
   const std::string folder = datafolder::GetDataFolder(path);
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
   // One file per loop item (and per counter value inside it), one row per interview.
   const auto interviews = Rows(0);
@@ -1043,7 +1043,7 @@ TEST_F(DBSourcesTest, CodesNoResponseCarriesAreLeftOutAndReportedOncePerQuestion
   tables.m_onUnknownCodes = [&](const CQuestionAna&, const std::vector<std::int32_t>& codes) {
     reported = codes;
   };
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, nullptr))
       << error;
   EXPECT_EQ(reported, (std::vector<std::int32_t>{77, 88}));

@@ -69,7 +69,7 @@ TEST_F(DataFolderTest, StampCheckAndShortStamp) {
   ASSERT_TRUE(files::CreateFolders(Folder()));
   std::int32_t count = 1201;
   EXPECT_FALSE(df::CheckStamp(Folder(), true, count));  // missing
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(df::WriteStamp(Folder(), 1200, error)) << error;
   EXPECT_FALSE(df::CheckStamp(Folder(), true, count));
   EXPECT_TRUE(df::CheckStamp(Folder(), false, count));
@@ -84,7 +84,7 @@ TEST_F(DataFolderTest, StampKeepsTheToolsStorageMode) {
   ASSERT_TRUE(files::CreateFolders(Folder()));
   // The tools program's store: its count, then its storage mode 2.
   ASSERT_TRUE(files::WriteFileAtomic(df::StampPath(Folder()), Bytes({10, 0, 0, 0, 2, 0, 0, 0})));
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(df::WriteStamp(Folder(), 300, error)) << error;
   std::string content;
   ASSERT_TRUE(files::ReadFile(df::StampPath(Folder()), content));
@@ -108,7 +108,7 @@ TEST_F(DataFolderTest, SeededFilesReadBackEqual) {
       v.SetAt(r, rng() % 5 ? (static_cast<double>(rng()) / 7.0) : -888888.88);
       keys[CCleReponse{static_cast<std::int32_t>(r + 1), static_cast<std::int32_t>(rng() % 9)}] = r;
     }
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(df::WriteClosedDataFile(Folder() + "/c", m, error)) << error;
     ASSERT_TRUE(df::WriteNumericDataFile(Folder() + "/n", v, error)) << error;
     ASSERT_TRUE(df::WriteLevelFile(Folder() + "/l", keys, 2, error)) << error;
@@ -169,15 +169,17 @@ TEST_F(DataFolderTest, FailedWritesAndRunsSpeakTheRunningLanguage) {
         std::tuple{platform::strings::kLangEnglish, "The data file " + path + " was not written: '",
                    "The study has no data folder"}}) {
     platform::strings::SetLanguage(language);
-    std::string error;
+    SMessage error;
     EXPECT_FALSE(df::WriteNumericDataFile(path, values, error));
-    EXPECT_TRUE(error.starts_with(head) && error.size() > head.size() + 3) << error;
-    EXPECT_TRUE(error.ends_with(language == platform::strings::kLangFrench ? " »" : "'")) << error;
+    EXPECT_EQ(error.id, 64424u);
+    const std::string text = Tx(error);  // as the window words it
+    EXPECT_TRUE(text.starts_with(head) && text.size() > head.size() + 3) << text;
+    EXPECT_TRUE(text.ends_with(language == platform::strings::kLangFrench ? " »" : "'")) << text;
     platform::jet::Database db = platform::jet::Database::Create(m_temp.Path() + "s" + std::to_string(language) + ".qes");
     CTablesReponses tables(db);
-    error.clear();
+    error = {};
     EXPECT_FALSE(InvertDatabase(tables, "", plan, error));
-    EXPECT_EQ(error, none);
+    EXPECT_EQ(Tx(error), none);
   }
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
@@ -190,7 +192,7 @@ TEST_F(DataFolderTest, WriterKilledMidWayLeavesAWholeFile) {
   b.SetRowCount(300000);
   a.FillFirstColumn(1);
   b.FillFirstColumn(2);
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(df::WriteClosedDataFile(p, a, error));
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -199,7 +201,7 @@ TEST_F(DataFolderTest, WriterKilledMidWayLeavesAWholeFile) {
   if (child == 0) {
     close(fds[0]);
     for (int i = 0;; ++i) {
-      std::string e;
+      SMessage e;
       df::WriteClosedDataFile(p, i % 2 ? a : b, e);
       if (i == 2) (void)!write(fds[1], "x", 1);
     }
@@ -277,7 +279,7 @@ TEST_F(DataFolderTest, LoopCombinationFilesPerResponseOfTheLoop) {
   v.SetAt(0, 10);
   v.SetAt(1, 20);
   v.SetAt(2, 30);
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(WriteLoopCombinationFiles(Folder(), *m_q3, &m, nullptr, {loop}, counts, error)) << error;
   ASSERT_TRUE(WriteLoopCombinationFiles(Folder(), *m_n1, nullptr, &v, {loop}, counts, error)) << error;
   const std::int16_t expected[3][3] = {{0, 2, 2}, {2, 1, 2}, {1, 2, 2}};  // by loop response, per interview

@@ -75,8 +75,8 @@ class ExportSetTest : public zizuzoz::test::SmallStudyTest {
 
 TEST_F(ExportSetTest, ExportedFileOpensInTheStoreAndReadsBackEqual) {
   const std::string target = m_dir.File("set.qes");
-  std::vector<std::string> problems;
-  std::string error;
+  std::vector<SMessage> problems;
+  SMessage error;
   ASSERT_TRUE(ExportQuestionSet(*m_reader, m_what, target, problems, error)) << error;
   EXPECT_TRUE(problems.empty());
 
@@ -125,14 +125,16 @@ TEST_F(ExportSetTest, ExportedFileOpensInTheStoreAndReadsBackEqual) {
 TEST_F(ExportSetTest, AnUnreadableQuestionIsNamedAndTheExportGoesOn) {
   m_ana[1]->m_responseTable = 42;  // no such table
   const std::string target = m_dir.File("set.qes");
-  std::vector<std::string> problems;
-  std::string error;
+  std::vector<SMessage> problems;
+  SMessage error;
   ASSERT_TRUE(ExportQuestionSet(*m_reader, m_what, target, problems, error,
                                 [](int i) { if (i == 2) throw std::runtime_error("write refused"); }));
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_NE(problems[0].find("'" + m_ana[1]->GetShortcut() + "'"), std::string::npos) << problems[0];
-  EXPECT_NE(problems[1].find("'" + m_ana[2]->GetShortcut() + "'"), std::string::npos) << problems[1];
-  EXPECT_NE(problems[1].find("write refused"), std::string::npos);
+  for (const SMessage& p : problems) EXPECT_EQ(p.id, 64364u) << p;
+  const std::string first = Tx(problems[0]), second = Tx(problems[1]);
+  EXPECT_NE(first.find("'" + m_ana[1]->GetShortcut() + "'"), std::string::npos) << first;
+  EXPECT_NE(second.find("'" + m_ana[2]->GetShortcut() + "'"), std::string::npos) << second;
+  EXPECT_NE(second.find("write refused"), std::string::npos) << second;
   // The others are there.
   platform::jet::Database db = platform::jet::Database::Open(target, true);
   CTablesReponses out(db);
@@ -147,10 +149,10 @@ TEST_F(ExportSetTest, AnUnreadableQuestionIsNamedAndTheExportGoesOn) {
 }
 
 TEST_F(ExportSetTest, FailedOrKilledExportLeavesNothingUnderTheTarget) {
-  std::vector<std::string> problems;
-  std::string error;
+  std::vector<SMessage> problems;
+  SMessage error;
   EXPECT_FALSE(ExportQuestionSet(*m_reader, m_what, m_dir.File("no/such/folder/set.qes"), problems, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(error.Empty());
   const std::string target = m_dir.File("set.qes");
   int ready[2], hold[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -158,8 +160,8 @@ TEST_F(ExportSetTest, FailedOrKilledExportLeavesNothingUnderTheTarget) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::vector<std::string> p;
-    std::string e;
+    std::vector<SMessage> p;
+    SMessage e;
     ExportQuestionSet(*m_reader, m_what, target, p, e, [&](int) {
       (void)!write(ready[1], "x", 1);
       char c;
@@ -191,7 +193,7 @@ InvertPlan PlanOf(const std::vector<std::unique_ptr<CQuestionAna>>& questions) {
 TEST_F(ExportSetTest, InvertRunWritesTheFilesAndTheStampThenReadsFromThem) {
   const std::string folder = datafolder::GetDataFolder(m_path);
   const InvertPlan plan = PlanOf(m_ana);
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(InvertDatabase(*m_reader, folder, plan, error)) << error;
   EXPECT_TRUE(platform::files::FileExists(folder + "/Lvl0.0"));
   EXPECT_TRUE(platform::files::FileExists(datafolder::GetDataFileName(folder, *m_ana[0])));
@@ -220,7 +222,7 @@ TEST_F(ExportSetTest, InvertRunWritesTheFilesAndTheStampThenReadsFromThem) {
 TEST_F(ExportSetTest, StaleShortOrMissingStampSendsTheReadersToTheTables) {
   const std::string folder = datafolder::GetDataFolder(m_path);
   const InvertPlan plan = PlanOf(m_ana);
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(InvertDatabase(*m_reader, folder, plan, error)) << error;
   // A marked file: whoever reads it gets position 3 in every row.
   CMatriceReponses marked(1);
@@ -254,9 +256,9 @@ TEST_F(ExportSetTest, StaleShortOrMissingStampSendsTheReadersToTheTables) {
   const std::string blocked = datafolder::GetDataFileName(folder, *m_ana[2]);
   ASSERT_TRUE(platform::files::RemoveFile(blocked));
   ASSERT_TRUE(platform::files::CreateFolders(blocked + "/inside"));
-  error.clear();
+  error = {};
   EXPECT_FALSE(InvertDatabase(*m_reader, folder, plan, error));
-  EXPECT_NE(error.find(blocked), std::string::npos) << error;
+  EXPECT_NE(Tx(error).find(blocked), std::string::npos) << error;
   EXPECT_FALSE(platform::files::FileExists(datafolder::StampPath(folder)));
 }
 
@@ -267,7 +269,7 @@ TEST_F(ExportSetTest, StaleShortOrMissingStampSendsTheReadersToTheTables) {
 TEST_F(ExportSetTest, AnswersChangedThroughTheStoreAfterTheRunSendTheReadersToTheTables) {
   const std::string folder = datafolder::GetDataFolder(m_path);
   const InvertPlan plan = PlanOf(m_ana);
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(InvertDatabase(*m_reader, folder, plan, error)) << error;
   std::string stamp;
   ASSERT_TRUE(platform::files::ReadFile(datafolder::StampPath(folder), stamp));

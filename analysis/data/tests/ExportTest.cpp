@@ -59,7 +59,7 @@ class ExportTest : public ::testing::Test {
 
 TEST_F(ExportTest, SubPopulationCopyKeepsTheChosenInterviewsAndTheStoreOpensIt) {
   const std::string target = m_dir.File("sub.qes");
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(ExportSubPopulation(m_path, target, m_level0, m_filter, error)) << error;
   CDBStructure store(target);
   ASSERT_TRUE(store.Open(true)) << store.GetLastError();
@@ -88,10 +88,11 @@ TEST_F(ExportTest, SubPopulationCopyKeepsTheChosenInterviewsAndTheStoreOpensIt) 
 
 TEST_F(ExportTest, FailurePartWayIsReportedAndLeavesNothingUnderTheTarget) {
   const std::string target = m_dir.File("sub.qes");
-  std::string error;
+  SMessage error;
   EXPECT_FALSE(ExportSubPopulation(m_path, target, m_level0, m_filter, error,
                                    [](int) { throw std::runtime_error("disk full"); }));
-  EXPECT_NE(error.find("disk full"), std::string::npos) << error;
+  EXPECT_EQ(error.id, kStrDatabaseError);
+  EXPECT_NE(Tx(error).find("disk full"), std::string::npos) << error;
   EXPECT_FALSE(platform::files::PathExists(target));
   EXPECT_FALSE(platform::files::PathExists(target + ".part"));
   // A copy that cannot be made at all.
@@ -107,7 +108,7 @@ TEST_F(ExportTest, KilledExportLeavesNothingUnderTheTarget) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::string e;
+    SMessage e;
     ExportSubPopulation(m_path, target, m_level0, m_filter, e, [&](int) {
       (void)!write(ready[1], "x", 1);
       char c;
@@ -123,7 +124,7 @@ TEST_F(ExportTest, KilledExportLeavesNothingUnderTheTarget) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_FALSE(platform::files::PathExists(target));
   // The next export starts afresh over the left-over partial copy.
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(ExportSubPopulation(m_path, target, m_level0, m_filter, error)) << error;
   CDBStructure store(target);
   ASSERT_TRUE(store.Open(true));

@@ -26,7 +26,7 @@ class ObjetsEtudeTest : public zizuzoz::test::SmallStudyTest {
 TEST_F(ObjetsEtudeTest, WeightingTargetsReadBackExactlyThroughTheStudy) {
   platform::jet::Database db = platform::jet::Database::Create(m_dir.File("s.qes"));
   ObArray<CRedressement> list;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(GetWeightingList(db, list, error));  // no table: the fixed entry only
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->m_name, "No Weighting");
@@ -66,7 +66,7 @@ TEST_F(ObjetsEtudeTest, WeightingTargetsReadBackExactlyThroughTheStudy) {
 TEST_F(ObjetsEtudeTest, SubPopulationsSavedListedAndDeleted) {
   platform::jet::Database db = platform::jet::Database::Create(m_dir.File("s.qes"));
   ObArray<CChampEtude> list;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(ReadSubPopulationList(db, list, error));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->m_code, -1);
@@ -115,7 +115,7 @@ TEST_F(ObjetsEtudeTest, RecodesOfEveryKindRoundTripAndDateTypeFollowsTheVersion)
     SCOPED_TRACE(version);
     platform::jet::Database db = platform::jet::Database::Create(m_dir.File("r" + std::to_string(version) + ".qes"));
     const std::vector<std::int32_t> levels = {0, 50};
-    std::string error;
+    SMessage error;
     std::vector<std::int32_t> codes;
     for (std::int16_t kind : {0, 1, 2, 3, 5, 6}) {
       auto r = CreateRecodage(kind, &m_study);
@@ -157,7 +157,7 @@ TEST_F(ObjetsEtudeTest, RecodesOfEveryKindRoundTripAndDateTypeFollowsTheVersion)
 
 TEST_F(ObjetsEtudeTest, ProfilesAndStylesSavedListedAndDeleted) {
   platform::jet::Database db = platform::jet::Database::Create(m_dir.File("s.qes"));
-  std::string error;
+  SMessage error;
   std::vector<StoredTexts> profiles, styles;
   ASSERT_TRUE(GetProfileList(db, profiles, error));
   ASSERT_EQ(profiles.size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(ObjetsEtudeTest, ProfilesAndStylesSavedListedAndDeleted) {
 
 TEST_F(ObjetsEtudeTest, ComputedVariablesSavedReadInCodeOrderAndDeleted) {
   platform::jet::Database db = platform::jet::Database::Create(m_dir.File("s.qes"));
-  std::string error;
+  SMessage error;
   EXPECT_FALSE(HasComputedVariables(db));
   for (std::int32_t code : {-7, -3}) {
     CQuestionCalculee v;
@@ -255,7 +255,7 @@ TEST_F(ObjetsEtudeTest, DatabaseFailuresNameTheFileAndQuoteTheLayersText) {
     platform::jet::Database db = platform::jet::Database::Create(path);
     CRedressement w;
     w.m_name = "Census";
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(SaveWeighting(db, w, error)) << error;
     CChampEtude s;
     s.m_name = "Women";
@@ -264,21 +264,21 @@ TEST_F(ObjetsEtudeTest, DatabaseFailuresNameTheFileAndQuoteTheLayersText) {
     p.name = "Ages";
     ASSERT_TRUE(stx::SaveNumericProfile(db, p, error)) << error;
   }
-  const std::vector<std::pair<std::string, std::function<bool(platform::jet::Database&, std::string&)>>> cases = {
+  const std::vector<std::pair<std::string, std::function<bool(platform::jet::Database&, SMessage&)>>> cases = {
       {"enregistrer le redressement",
-       [](platform::jet::Database& db, std::string& error) {
+       [](platform::jet::Database& db, SMessage& error) {
          CRedressement w;
          w.m_name = "Other";
          return SaveWeighting(db, w, error);
        }},
       {"enregistrer la sous-population",
-       [](platform::jet::Database& db, std::string& error) {
+       [](platform::jet::Database& db, SMessage& error) {
          CChampEtude s;
          s.m_name = "Men";
          return SaveSubPopulation(db, s, error);
        }},
       {"enregistrer le profil numérique",
-       [](platform::jet::Database& db, std::string& error) {
+       [](platform::jet::Database& db, SMessage& error) {
          stx::NumericProfile p;
          p.name = "Other";
          return stx::SaveNumericProfile(db, p, error);
@@ -290,16 +290,18 @@ TEST_F(ObjetsEtudeTest, DatabaseFailuresNameTheFileAndQuoteTheLayersText) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       platform::strings::SetLanguage(language);
       platform::jet::Database db = platform::jet::Database::Open(path, true);  // every write fails
-      std::string error;
+      SMessage error;
       EXPECT_FALSE(cases[i].second(db, error)) << i;
+      EXPECT_EQ(error.id, kStrDatabaseError);
+      const std::string text = Tx(error);  // as the window words it
       if (language == platform::strings::kLangFrench) {
         const std::string head = "Impossible d'" + cases[i].first + " dans " + path + " ; la base de données répond : « ";
-        ASSERT_EQ(error.substr(0, std::min(error.size(), head.size())), head) << error;
-        EXPECT_GT(error.size(), head.size() + 3) << error;  // the layer's own text
-        EXPECT_TRUE(error.ends_with(" »")) << error;
+        ASSERT_EQ(text.substr(0, std::min(text.size(), head.size())), head) << text;
+        EXPECT_GT(text.size(), head.size() + 3) << text;  // the layer's own text
+        EXPECT_TRUE(text.ends_with(" »")) << text;
       } else {
-        EXPECT_TRUE(error.starts_with("Database error '")) << error;
-        EXPECT_TRUE(error.ends_with("' in " + operations[i])) << error;
+        EXPECT_TRUE(text.starts_with("Database error '")) << text;
+        EXPECT_TRUE(text.ends_with("' in " + operations[i])) << text;
       }
     }
   platform::strings::SetLanguage(platform::strings::kLangEnglish);

@@ -234,7 +234,7 @@ TEST_F(TablesReponsesTest, LoopLevelsReadBackPerIterationAndKeyValuesSelectOneIt
       axis.positions.push_back(static_cast<std::int16_t>(key.GetAt(1) == items[0] ? 0 : 1));
     plan.questions.push_back({&lqa, 1, {axis}, counts});
     const std::string folder = m_dir.File("loops.dat");
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(InvertDatabase(reader, folder, plan, error)) << error;
     EXPECT_TRUE(platform::files::FileExists(folder + "/Lvl" + std::to_string(I::kLoop) + ".1"));
     for (std::int32_t item : items) {

@@ -818,7 +818,7 @@ CQuestionAna* StoreScriptVariable(CAnalyseApp& app, const std::string& caption, 
   v.m_expression = script;
   v.m_maxResponses = 1;
   CVariableStore store(app);
-  std::string error;
+  SMessage error;
   int table = 0;
   EXPECT_TRUE(store.CreateFields(-v.m_code, 1, 5, table, error)) << error;
   v.m_responseTable = table;
@@ -1186,7 +1186,7 @@ TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
   v.m_question2 = region;
   v.m_code = m_app->NewId();
   CVariableStore store(*m_app);
-  std::string error;
+  SMessage error;
   std::unique_ptr<CQuestionAna> made =
       GenerateVariable(*m_app, store, v, std::vector<std::int16_t>(static_cast<std::size_t>(n), 0), {}, error);
   ASSERT_TRUE(made) << error;
@@ -2340,7 +2340,7 @@ TEST_F(RecodeDialogs, TypologyClassesMovedAndDeletedKeepTheirData) {
     perGroup[static_cast<std::size_t>(groups[i])] += 1;
   }
   CVariableStore store(*m_app);
-  std::string error;
+  SMessage error;
   std::unique_ptr<CQuestionAna> made = GeneratePartition(*m_app, store, "Typology", 3, groups, error);
   ASSERT_TRUE(made) << error;
   m_app->AddCalculatedQuestion(std::move(made));

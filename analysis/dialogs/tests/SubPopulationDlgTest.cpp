@@ -53,7 +53,7 @@ class SubPopulations : public test::AppWindowTest {
   // The sub-populations as the survey holds them, the fixed entry aside.
   std::vector<std::unique_ptr<CChampEtude>> Stored() {
     ObArray<CChampEtude> list;
-    std::string error;
+    SMessage error;
     auto db = platform::jet::Database::Open(m_survey, true);
     EXPECT_TRUE(ReadSubPopulationList(db, list, error)) << error;
     std::vector<std::unique_ptr<CChampEtude>> out;

@@ -88,7 +88,7 @@ class Weightings : public test::AppWindowTest {
   }
   std::vector<std::unique_ptr<CRedressement>> Stored() {
     ObArray<CRedressement> list;
-    std::string error;
+    SMessage error;
     auto db = platform::jet::Database::Open(m_survey, true);
     EXPECT_TRUE(GetWeightingList(db, list, error)) << error;
     std::vector<std::unique_ptr<CRedressement>> out;

@@ -95,8 +95,9 @@ TEST_F(FactorialRun, DisjunctiveAnalysisTablesMapsAndAGeneratedAxis) {
   for (int i = 35; i < 40; ++i) EXPECT_EQ(contributions[static_cast<std::size_t>(i)], kMissingValue);
   EXPECT_NE(coordinates[39], kMissingValue);
   CVariableStore store(m_etude);
-  auto question = GenerateNumeric(m_etude, store, "Axis 3", coordinates, error);
-  ASSERT_TRUE(question) << error;
+  SMessage failure;
+  auto question = GenerateNumeric(m_etude, store, "Axis 3", coordinates, failure);
+  ASSERT_TRUE(question) << failure;
   CDBReponses reader(m_etude, m_etude.m_databasePath, false);
   ASSERT_TRUE(reader.Open());
   CVecteur back;

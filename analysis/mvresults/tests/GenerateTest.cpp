@@ -24,20 +24,20 @@ class CFailingStore : public CVariableStore {
  public:
   using CVariableStore::CVariableStore;
   enum Step { kNone, kFields, kAnswers, kDefinition, kDataFile };
-  bool CreateFields(std::int32_t q, int count, int kind, int& table, std::string& error) override {
+  bool CreateFields(std::int32_t q, int count, int kind, int& table, SMessage& error) override {
     return Injected(kFields, error) && CVariableStore::CreateFields(q, count, kind, table, error);
   }
-  bool WriteClosed(const CQuestionAna& q, std::span<const std::int16_t> block, std::string& error) override {
+  bool WriteClosed(const CQuestionAna& q, std::span<const std::int16_t> block, SMessage& error) override {
     return Injected(kAnswers, error) && CVariableStore::WriteClosed(q, block, error);
   }
-  bool WriteNumeric(const CQuestionAna& q, std::span<const double> block, std::string& error) override {
+  bool WriteNumeric(const CQuestionAna& q, std::span<const double> block, SMessage& error) override {
     return Injected(kAnswers, error) && CVariableStore::WriteNumeric(q, block, error);
   }
-  bool SaveDefinition(const CQuestionCalculee& v, std::string& error) override {
+  bool SaveDefinition(const CQuestionCalculee& v, SMessage& error) override {
     return Injected(kDefinition, error) && CVariableStore::SaveDefinition(v, error);
   }
   bool WriteDataFile(const CQuestionAna& q, std::span<const std::int16_t> c, std::span<const double> n,
-                     std::string& error) override {
+                     SMessage& error) override {
     ++dataFileCalls;
     return Injected(kDataFile, error) && CVariableStore::WriteDataFile(q, c, n, error);
   }
@@ -45,9 +45,9 @@ class CFailingStore : public CVariableStore {
   int dataFileCalls = 0;
 
  private:
-  bool Injected(Step step, std::string& error) const {
+  bool Injected(Step step, SMessage& error) const {
     if (step != failAt) return true;
-    error = "disk full at step " + std::to_string(step);
+    error = LayerText("disk full at step " + std::to_string(step));
     return false;
   }
 };
@@ -66,7 +66,7 @@ class Generate : public test::StudyTest {
   std::vector<std::int32_t> StoredCodes() {
     auto db = platform::jet::Database::Open(m_path, true);
     std::vector<std::unique_ptr<CQuestionCalculee>> list;
-    std::string error;
+    SMessage error;
     ReadComputedVariables(db, list, error);
     std::vector<std::int32_t> codes;
     for (const auto& v : list) codes.push_back(v->m_code);
@@ -89,7 +89,7 @@ TEST_F(Generate, PartitionAndAxisValuesReadBackThroughTheDataAccess) {
     values[static_cast<std::size_t>(i)] = i % 7 == 0 ? kMissingValue : 0.25 * i - 3;
   }
   CVariableStore store(m_etude);
-  std::string error;
+  SMessage error;
   auto partition = GeneratePartition(m_etude, store, "Groups", 3, groups, error);
   ASSERT_TRUE(partition) << error;
   auto axis = GenerateNumeric(m_etude, store, "Axis 1", values, error);
@@ -121,7 +121,7 @@ TEST_F(Generate, AFailureAtEachStepLeavesNothingBehind) {
   using S = CFailingStore::Step;
   // With a data folder in use the data file is the last step.
   const std::string folder = datafolder::GetDataFolder(m_path);
-  std::string error;
+  SMessage error;
   std::filesystem::create_directories(folder);
   ASSERT_TRUE(datafolder::WriteStamp(folder, m_etude.GetInterviewCount(), error)) << error;
   const std::vector<std::int32_t> groups(static_cast<std::size_t>(m_etude.GetInterviewCount()), 1);
@@ -131,11 +131,11 @@ TEST_F(Generate, AFailureAtEachStepLeavesNothingBehind) {
       SCOPED_TRACE(std::to_string(step) + (closed ? " closed" : " numeric"));
       CFailingStore store(m_etude);
       store.failAt = step;
-      error.clear();
+      error = {};
       auto q = closed ? GeneratePartition(m_etude, store, "G", 2, groups, error)
                       : GenerateNumeric(m_etude, store, "V", values, error);
       EXPECT_FALSE(q);
-      EXPECT_EQ(error, "disk full at step " + std::to_string(step));
+      EXPECT_EQ(Tx(error), "disk full at step " + std::to_string(step));
       EXPECT_TRUE(StoredCodes().empty());
       EXPECT_EQ(store.dataFileCalls, step == S::kDataFile ? 1 : 0);
     }

@@ -103,8 +103,9 @@ TEST_F(TypologyRun, TablesAndTheGeneratedPartition) {
 
   const std::vector<std::int32_t> partition = run.Partition();
   CVariableStore store(m_etude);
-  auto question = GeneratePartition(m_etude, store, "Typo", 3, partition, error);
-  ASSERT_TRUE(question) << error;
+  SMessage failure;
+  auto question = GeneratePartition(m_etude, store, "Typo", 3, partition, failure);
+  ASSERT_TRUE(question) << failure;
   CDBReponses reader(m_etude, m_etude.m_databasePath, false);
   ASSERT_TRUE(reader.Open());
   CMatriceReponses read;

@@ -615,7 +615,7 @@ TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
   EXPECT_EQ(generated->GetNbreModalite(), 4);
   auto db = platform::jet::Database::Open(m_survey, true);
   std::vector<std::unique_ptr<CQuestionCalculee>> stored;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(ReadComputedVariables(db, stored, error)) << error;
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0]->m_caption, "Typo3");

@@ -41,7 +41,7 @@ TEST_F(ExcelExportTest, PythonReadsTheCellsBack) {
   Fonts fonts;
   BuildCellList(*t, cells, fonts);
   const std::string path = m_dir.File("t.xlsx");
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(WriteExcelExport(path, *t, error)) << error;
   const int hr = GetHeaderRowCount(*t), hc = GetHeaderColumnCount(*t);
   std::string expected;
@@ -96,7 +96,7 @@ TEST_F(ExcelExportTest, NumbersAreNumbersAndTextsStayTexts) {
         static_cast<std::int16_t>(c.digits);
     t->m_presentation.m_showPercentSign = c.percentSign;
     const std::string path = m_dir.File("n.xlsx");
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(WriteExcelExport(path, *t, error)) << error;
     const std::string got = ReadWorkbookCells(path, m_dir.File("read.py"));
     if (got.empty()) GTEST_SKIP() << "no python3";
@@ -136,7 +136,7 @@ TEST_F(ExcelExportTest, DashedAndDottedBorders) {
   for (const auto& c : cases) {
     SetIsFastExport(c.fast);
     const std::string path = m_dir.File("borders.xlsx");
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(WriteExcelExport(path, *t, error)) << error;
     std::string out;
     if (FILE* p = popen(("python3 " + script + " " + path).c_str(), "r")) {
@@ -157,7 +157,7 @@ TEST_F(ExcelExportTest, KilledWriterLeavesTheOldFile) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     auto t = MakeOutputTable(1, 1, 4000, 30);
-    std::string error;
+    SMessage error;
     for (;;) WriteExcelExport(path, *t, error);
   }
   // Killed while its temporary workbook exists beside the target.
@@ -179,9 +179,10 @@ TEST_F(ExcelExportTest, KilledWriterLeavesTheOldFile) {
 
 TEST_F(ExcelExportTest, AMissingFolderIsAClearError) {
   auto t = MakeOutputTable(1, 1, 2, 2);
-  std::string error;
+  SMessage error;
   EXPECT_FALSE(WriteExcelExport(m_dir.File("none/t.xlsx"), *t, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.id, 64399u) << error;
+  EXPECT_NE(Tx(error).find(m_dir.File("none/t.xlsx")), std::string::npos) << error;
 }
 
 }  // namespace

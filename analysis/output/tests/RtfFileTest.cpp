@@ -44,7 +44,8 @@ class RtfFileTest : public OutputTest {
     rtf.DefineStyle("Normal", RtfFont(10));
     rtf.WriteHeader(portrait);
     body(rtf);
-    std::string error, content;
+    std::string content;
+    SMessage error;
     EXPECT_TRUE(rtf.Close(&error)) << error;
     EXPECT_TRUE(platform::files::ReadFile(path, content));
     return content;

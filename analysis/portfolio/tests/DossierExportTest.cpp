@@ -109,7 +109,7 @@ class DossierExport : public PortfolioTest {
 // table's grid; a chart element gives its title alone.
 TEST_F(DossierExport, PythonReadsTheTextExport) {
   const std::string path = m_dir.File("p.txt");
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(WritePortfolioText(path, Refs(m_elements), error)) << error;
   ASSERT_TRUE(platform::files::WriteFileAtomic(
       m_dir.File("read.py"),
@@ -150,7 +150,7 @@ TEST_F(DossierExport, TextMarkersAndBlankLines) {
 // heading styles follow the depth.
 TEST_F(DossierExport, LibreOfficeReadsTheWordExport) {
   const std::string path = m_dir.File("p.rtf");
-  std::string error;
+  SMessage error;
   int pictures = 0;
   // A 2 x 2 PNG stands for the renderer's picture.
   const std::string png = Output(
@@ -207,7 +207,7 @@ TEST_F(DossierExport, HeadingStylesFollowTheDeepestLevel) {
   landscape->m_presentation.m_pageType = 1;
   deep.push_back(std::make_unique<CElementDossier>(*landscape));
   const std::string path = m_dir.File("deep.rtf");
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(WritePortfolioRtf(path, Refs(deep), {}, error)) << error;
   std::string rtf;
   ASSERT_TRUE(platform::files::ReadFile(path, rtf));
@@ -228,7 +228,7 @@ TEST_F(DossierExport, HeadingStylesFollowTheDeepestLevel) {
 // table's grid; chapters and charts have no sheet.
 TEST_F(DossierExport, LibreOfficeReadsOneSheetPerTable) {
   const std::string path = m_dir.File("p.xlsx");
-  std::string error;
+  SMessage error;
   std::vector<SWorkbookTable> tables;
   for (const auto& e : m_elements)
     if (e->m_kind == CElementDossier::kTable) tables.push_back({e->GetTitle(), e->GetTable()});
@@ -281,7 +281,7 @@ TEST_F(DossierExport, SheetNames) {
 // One sheet for all: a title row, the table, an empty row; no empty sheet.
 TEST_F(DossierExport, OneSheetForAllTables) {
   const std::string path = m_dir.File("all.xlsx");
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(WriteWorkbookExport(path, {{"A", m_count.get()}, {"B", m_count.get()}}, false, true, error)) << error;
   const std::string read = Output(
       "python3 -c \"import zipfile,sys,re\nz=zipfile.ZipFile(sys.argv[1])\n"

@@ -114,7 +114,7 @@ TEST(KilledSave, ASubPopulationStaysWhole) {
   {
     auto db = platform::jet::Database::Create(path);
     CChampEtude first = SubPopulationVersion('A', 0);
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(SaveSubPopulation(db, first, error)) << error;
     code = first.m_code;
   }
@@ -122,13 +122,13 @@ TEST(KilledSave, ASubPopulationStaysWhole) {
       [&](int k) {
         auto db = platform::jet::Database::Open(path, false);
         CChampEtude s = SubPopulationVersion(k % 2 ? 'A' : 'B', code);
-        std::string error;
+        SMessage error;
         if (!SaveSubPopulation(db, s, error)) _exit(2);
       },
       [&] {
         auto db = platform::jet::Database::Open(path, true);
         ObArray<CChampEtude> list;
-        std::string error;
+        SMessage error;
         ASSERT_TRUE(ReadSubPopulationList(db, list, error)) << error;
         int found = 0;
         for (const auto& s : list)
@@ -149,7 +149,7 @@ TEST(KilledSave, AWeightingStaysWhole) {
   {
     auto db = platform::jet::Database::Create(path);
     CRedressement first = WeightingVersion('A', 0);
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(SaveWeighting(db, first, error)) << error;
     code = first.m_code;
   }
@@ -157,13 +157,13 @@ TEST(KilledSave, AWeightingStaysWhole) {
       [&](int k) {
         auto db = platform::jet::Database::Open(path, false);
         CRedressement w = WeightingVersion(k % 2 ? 'A' : 'B', code);
-        std::string error;
+        SMessage error;
         if (!SaveWeighting(db, w, error)) _exit(2);
       },
       [&] {
         auto db = platform::jet::Database::Open(path, true);
         ObArray<CRedressement> list;
-        std::string error;
+        SMessage error;
         ASSERT_TRUE(GetWeightingList(db, list, error)) << error;
         int found = 0;
         for (const auto& w : list)
@@ -196,7 +196,7 @@ TEST(KilledSave, ARecodeStaysWhole) {
   {
     auto db = platform::jet::Database::Create(path);
     CRecodageIntervalle r = version('A');
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(SaveRecode(db, 500, r, levels, error)) << error;
     first = r.m_id;
   }
@@ -205,13 +205,13 @@ TEST(KilledSave, ARecodeStaysWhole) {
         auto db = platform::jet::Database::Open(path, false);
         CRecodageIntervalle r = version(k % 2 ? 'A' : 'B');
         if (k % 3 == 0) r.m_id = first;  // an edit, else a new recode
-        std::string error;
+        SMessage error;
         if (!SaveRecode(db, 500, r, levels, error)) _exit(2);
       },
       [&] {
         auto db = platform::jet::Database::Open(path, true);
         std::vector<std::unique_ptr<CRecodage>> read;
-        std::string error;
+        SMessage error;
         ASSERT_TRUE(ReadRecodes(db, 500, nullptr, levels, read, error)) << error;
         ASSERT_FALSE(read.empty());
         bool firstFound = false;

@@ -86,7 +86,7 @@ TEST(KilledVariable, AStoredVariableIsWholeOrAbsent) {
         variable.m_caption = "V" + std::to_string(k % 40);
         variable.m_kind = 3;
         variable.m_expression = std::to_string(k % 40);
-        std::string error;
+        SMessage error;
         const std::vector<double> values(static_cast<std::size_t>(kInterviews), static_cast<double>(k % 40));
         if (!GenerateVariable(study, store, variable, {}, values, error)) _exit(2);
       }

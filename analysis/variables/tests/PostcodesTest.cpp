@@ -32,7 +32,7 @@ TEST(Postcodes, AnswersKeyedInTheirEightCharacterForm) {
 TEST(Postcodes, FilesClassifyEachAnswerAtTheLevel) {
   std::istringstream labelFile("A\tAffluent\nB\tComfortable\r\nskipped line\nC\tModerate\textra\nC\tModerate\n");
   SPostcodeLabels labels;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(ReadPostcodeLabels(labelFile, labels, error));
   EXPECT_EQ(labels.shorts, (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(labels.longs[1], "Comfortable");
@@ -53,7 +53,10 @@ TEST(Postcodes, FilesClassifyEachAnswerAtTheLevel) {
   std::vector<std::int16_t> out;
   EXPECT_FALSE(ClassifyPostcodeFile("/nonexistent/postcodes.txt", 1, labels, answers, out, error));
   EXPECT_TRUE(out.empty());
+  EXPECT_EQ(error.id, kStrCannotOpenCaptions);
+  error = {};
   EXPECT_FALSE(ReadPostcodeLabelFile("/nonexistent/labels.txt", labels, error));
+  EXPECT_EQ(error.id, kStrCannotOpenCaptions);
   // Long labels in the responses; the stored level numbers both ways.
   groups.longs[0] = "One";
   EXPECT_EQ(PostcodeResponsesText(groups, true), "One|Two|Three|");
@@ -77,7 +80,7 @@ TEST(Postcodes, HostileFilesEndBounded) {
   huge += "\nA\tAffluent\n";
   std::istringstream labelFile(std::move(huge));
   SPostcodeLabels labels;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(ReadPostcodeLabels(labelFile, labels, error));
   EXPECT_EQ(labels.shorts, std::vector<std::string>{"A"});
   // A million labels: refused, nothing kept.
@@ -86,7 +89,8 @@ TEST(Postcodes, HostileFilesEndBounded) {
   std::istringstream manyFile(many);
   EXPECT_FALSE(ReadPostcodeLabels(manyFile, labels, error));
   EXPECT_TRUE(labels.shorts.empty());
-  EXPECT_NE(error.find("Too many"), std::string::npos);
+  EXPECT_EQ(error.id, 64308u);
+  EXPECT_NE(Tx(error).find("Too many"), std::string::npos) << error;
   // A postcode file of one huge line classifies nothing and ends.
   std::istringstream postcodes(std::string(8u << 20, '\t'));
   const SPostcodeLabels one{{"A"}, {"Affluent"}};

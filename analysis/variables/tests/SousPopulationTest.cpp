@@ -109,7 +109,7 @@ class SubPopulationStudy : public test::StudyTest {
     return c;
   }
   // The weights after the sub-population, from 1.5, 2.5, ...; false with the error.
-  bool Apply(const CChampEtude& s, std::vector<double>& weights, std::string& error) {
+  bool Apply(const CChampEtude& s, std::vector<double>& weights, SMessage& error) {
     m_study.StoreSubPopulation(s);
     CVecteur w(5);
     for (int i = 0; i < 5; ++i) w.SetAt(i, 1.5 + i);
@@ -166,14 +166,14 @@ TEST_F(SubPopulationStudy, ConditionsJoinInTwoPairs) {
     for (const auto& [k, condition] : c.conditions)
       s.m_conditions[static_cast<std::size_t>(k)] = condition;
     std::vector<double> weights;
-    std::string error;
+    SMessage error;
     ASSERT_TRUE(Apply(s, weights, error)) << c.what << ": " << error;
     EXPECT_EQ(weights, c.weights) << c.what;
   }
   // An unknown code keeps everybody.
   CVecteur w(5);
   w.Fill(1);
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(ApplySubPopulation(999, 0, w, m_study, error));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(w.GetAt(i), 1);
 }
@@ -186,7 +186,7 @@ TEST_F(SubPopulationStudy, TheComplexConditionAloneDecides) {
   s.m_complex = true;
   s.m_complexText = "??SEX?? = 2 AND {1} IN ??BRANDS??";
   std::vector<double> weights;
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(Apply(s, weights, error)) << error;
   EXPECT_EQ(weights, (std::vector<double>{0, 2.5, 3.5, 0, 0}));
   // Entries for which the results hold no text are left out, never read past them.
@@ -202,12 +202,13 @@ TEST_F(SubPopulationStudy, FailuresKeepTheWeightsAndSayWhy) {
     const char* what;
     bool complex;
     std::string text;
+    unsigned id;  // the message the window words
     std::string message;
   };
   const Case cases[] = {
-      {"a script that does not compile", true, "??SEX?? = ", "is not valid (error 109"},
-      {"a script whose question cannot be read", true, "??AGE?? > 30", "'broken' cannot be run: "},
-      {"a condition whose question cannot be read", false, "", "'AGE' cannot be read: "},
+      {"a script that does not compile", true, "??SEX?? = ", 64305, "is not valid (error 109"},
+      {"a script whose question cannot be read", true, "??AGE?? > 30", 64304, "'broken' cannot be run: "},
+      {"a condition whose question cannot be read", false, "", 64462, "'AGE' cannot be read: "},
   };
   std::int32_t code = 50;
   for (const Case& c : cases) {
@@ -220,9 +221,10 @@ TEST_F(SubPopulationStudy, FailuresKeepTheWeightsAndSayWhy) {
     s.m_complex = c.complex;
     s.m_complexText = c.text;
     std::vector<double> weights;
-    std::string error;
+    SMessage error;
     EXPECT_FALSE(Apply(s, weights, error)) << c.what;
-    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(error.id, c.id) << c.what;
+    EXPECT_NE(Tx(error).find(c.message), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(weights, (std::vector<double>{1.5, 2.5, 3.5, 4.5, 5.5})) << c.what;
   }
 }

@@ -127,7 +127,7 @@ class SubPopulationOnSurvey : public test::StudyTest {
     }
     if (subPopulations)
       for (CChampEtude& s : *subPopulations) {
-        std::string error;
+        SMessage error;
         ASSERT_TRUE(SaveSubPopulation(store->GetDatabase(), s, error)) << error;
       }
   }
@@ -397,7 +397,7 @@ TEST_F(SubPopulationOnSurvey, OneStoredBoundReadsAsNone) {
   EXPECT_EQ(back.m_conditions[0].m_upper, 0);
   CVecteur weights(static_cast<std::int32_t>(m_interviews.size()));
   weights.Fill(1);
-  std::string error;
+  SMessage error;
   ASSERT_TRUE(ApplySubPopulation(stored[0].m_code, 0, weights, whole, error)) << error;
   for (std::size_t i = 0; i < m_interviews.size(); ++i)
     EXPECT_EQ(weights.GetAt(static_cast<std::int32_t>(i)),
