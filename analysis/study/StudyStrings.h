@@ -8,6 +8,8 @@
 
 #include "platform/strings/StringTable.h"
 
+class CArchiveException;
+
 namespace zizuzoz {
 void RegisterStudyStrings();
 
@@ -47,6 +49,10 @@ std::string DatabaseErrorText(const std::string& layerText, const std::string& o
 // Any other failure of that operation, which gives no text of its own.
 SMessage UnknownError(const std::string& operation, const std::string& file, unsigned what);
 std::string UnknownErrorText(const std::string& operation, const std::string& file, unsigned what);
+
+// The reason of an archive's failure, from its cause alone: the archive
+// layer's own text is English.
+SMessage ArchiveFailure(const CArchiveException& e);
 
 // The message worded in the running language.
 std::string Tx(const SMessage& message);
