@@ -20,6 +20,7 @@ inline constexpr unsigned kStrDatabaseError = 63456;  // "Database error '%1' in
 inline constexpr unsigned kStrUnknownError = 63457;   // "Unkwnon error in %1"
 
 inline constexpr unsigned kStrLayerText = 64457;   // "%1": a text a lower layer worded itself
+inline constexpr unsigned kStrTwoLines = 64485;    // "%1\n%2": two messages, one per line
 
 // A message for the user as the headless layers give it: a string-table id
 // and the arguments for its %1, %2 ...; the window that shows it formats it.
