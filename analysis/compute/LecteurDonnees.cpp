@@ -675,15 +675,14 @@ bool CLecteurDonnees::ComputeWeights(std::int32_t weighting, std::int32_t level,
     error = {64310, {}, {}};
     return false;
   }
-  std::string message;
+  SMessage message;
   if (zizuzoz::ComputeWeights(weighting, level, weights, *m_study, message)) {
     // Weights that did not converge, or interviews given weight 0, are still
     // used: the user is told once, as the vector is then cached.
-    if (!message.empty()) m_study->ShowMessage(message);
+    if (!message.Empty()) m_study->ShowMessage(message);
     return true;
   }
-  // The weighting words its own failure.
-  error = message.empty() ? SMessage{64311, {}, {}} : LayerText(message);
+  error = message.Empty() ? SMessage{64311, {}, {}} : std::move(message);
   return false;
 }
 

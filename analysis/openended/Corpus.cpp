@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "nuvcmn/ArchiveVersion.h"
+#include "analysis/study/StudyStrings.h"
 #include "platform/files/Files.h"
 
 namespace zizuzoz {
@@ -86,7 +87,7 @@ int COuvCorpus::AddToken(std::vector<std::unique_ptr<COuvForme>>& forms,
 
 bool COuvCorpus::Build(std::string* error) {
   if (!FolderExists(m_source.folder) && !CreateFolders(m_source.folder)) {
-    if (error) *error = "cannot create the data folder " + m_source.folder;
+    if (error) *error = FormatText(Tx(64468), {m_source.folder});
     return false;
   }
   m_cancelled = false;
@@ -113,7 +114,7 @@ bool COuvCorpus::Build(std::string* error) {
     }
     ar.Close();
   } catch (const CArchiveException& e) {
-    if (error) *error = e.what();
+    if (error) *error = Tx(ArchiveFailure(e));
     return false;
   }
   CMemoryArchiveStream dic;
@@ -146,17 +147,17 @@ bool COuvCorpus::ReadDictionary(const std::string& bytes, Dictionary& out, std::
       std::int32_t id;
       ar >> id;
       if (id < 0 || static_cast<std::uint32_t>(id) >= n) {
-        error = "form identifier out of range";
+        error = Tx(64476);
         return false;
       }
       out.forms.emplace_back(std::move(text), id);
     }
   } catch (const CArchiveException& e) {
-    error = e.what();
+    error = Tx(ArchiveFailure(e));
     return false;
   }
   if (out.total < 0) {
-    error = "negative word total";
+    error = Tx(64477);
     return false;
   }
   return true;
@@ -177,7 +178,7 @@ bool COuvCorpus::ReadAnswers(const std::string& bytes, std::vector<std::vector<s
       out.push_back(std::move(ids));
     }
   } catch (const CArchiveException& e) {
-    error = e.what();
+    error = Tx(ArchiveFailure(e));
     return false;
   }
   return true;
@@ -199,7 +200,7 @@ bool COuvCorpus::ReadLemmas(const std::string& bytes, std::vector<LemmaRecord>& 
       out.push_back(std::move(r));
     }
   } catch (const CArchiveException& e) {
-    error = e.what();
+    error = Tx(ArchiveFailure(e));
     return false;
   }
   return true;
@@ -216,15 +217,15 @@ bool COuvCorpus::Load(std::string* error) {
   };
   std::string stamp;
   if (!ReadFile(StampPath(), stamp, &why) || stamp != InterviewStamp(m_source.interviewKeys))
-    return fail("the corpus files were made for other interviews");
+    return fail(Tx(64469));
   std::string bytes;
   Dictionary dic;
   if (!ReadFile(DictionaryPath(), bytes, &why) || !ReadDictionary(bytes, dic, why))
-    return fail("dictionary: " + why);
+    return fail(FormatText(Tx(64470), {why}));
   std::vector<std::vector<std::int32_t>> answers;
   if (!ReadFile(AnswersPath(), bytes, &why) || !ReadAnswers(bytes, answers, why))
-    return fail("answers: " + why);
-  if (answers.size() != m_source.interviewKeys.size()) return fail("answers: other interview count");
+    return fail(FormatText(Tx(64471), {why}));
+  if (answers.size() != m_source.interviewKeys.size()) return fail(FormatText(Tx(64471), {Tx(64472)}));
 
   std::vector<std::string> tools = m_source.toolWords;
   std::sort(tools.begin(), tools.end(),
@@ -232,8 +233,8 @@ bool COuvCorpus::Load(std::string* error) {
   std::vector<std::int32_t> position(dic.forms.size(), -1);
   for (std::size_t i = 0; i < dic.forms.size(); ++i) {
     auto& [text, id] = dic.forms[i];
-    if (position[id] != -1) return fail("dictionary: an identifier twice");
-    if (i && CompareForms(dic.forms[i - 1].first, text) >= 0) return fail("dictionary: out of order");
+    if (position[id] != -1) return fail(FormatText(Tx(64470), {Tx(64473)}));
+    if (i && CompareForms(dic.forms[i - 1].first, text) >= 0) return fail(FormatText(Tx(64470), {Tx(64474)}));
     auto f = std::make_unique<COuvForme>(id, text);
     f->toolWord = std::binary_search(tools.begin(), tools.end(), text, [](const std::string& a, const std::string& b) {
       return CompareForms(a, b) < 0;
@@ -249,7 +250,7 @@ bool COuvCorpus::Load(std::string* error) {
   for (const auto& a : answers) {
     for (std::int32_t id : a) {
       if (id < 0 || static_cast<std::size_t>(id) >= position.size())
-        return fail("answers: a form the dictionary does not hold");
+        return fail(FormatText(Tx(64471), {Tx(64475)}));
       m_entries[position[id]]->Increment();
       m_sequence.push_back(position[id]);
     }

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "analysis/openended/Corpus.h"
+#include "analysis/study/StudyStrings.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "platform/files/Files.h"
 
@@ -278,7 +279,7 @@ bool COuvCorpus::ReadSegments(const std::string& bytes, std::int32_t plainCount,
     CArchiveVersion ar(&s, CArchiveVersion::load);
     std::uint32_t n = ar.ReadCount();
     if (n > bytes.size() / 6) {
-      error = "segment count larger than the file";
+      error = Tx(64480);
       return false;
     }
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -302,21 +303,21 @@ bool COuvCorpus::ReadSegments(const std::string& bytes, std::int32_t plainCount,
       for (auto& r : g->occurrences) {
         ar >> r;
         if (r < 0 || r >= answerCount) {
-          error = "segment answer number out of range";
+          error = Tx(64481);
           return false;
         }
       }
       std::uint32_t wc = ar.ReadCount();
       if (wc > bytes.size() / 4) throw CArchiveException(CArchiveException::endOfFile, "words");
       if (wc < 2) {
-        error = "segment of fewer than two words";
+        error = Tx(64482);
         return false;
       }
       g->words.resize(wc);
       for (auto& w : g->words) {
         ar >> w;
         if (w < 0 || w >= plainCount) {
-          error = "segment word out of range";
+          error = Tx(64483);
           return false;
         }
       }
@@ -325,7 +326,7 @@ bool COuvCorpus::ReadSegments(const std::string& bytes, std::int32_t plainCount,
     }
   } catch (const CArchiveException& e) {
     out.clear();
-    error = e.what();
+    error = Tx(ArchiveFailure(e));
     return false;
   }
   return true;

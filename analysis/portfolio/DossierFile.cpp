@@ -25,6 +25,23 @@ namespace {
 
 constexpr int kUnmarkedVersion = 403;
 
+constexpr unsigned kStrUnknownVersion = 64463;  // "unknown portfolio version %1"
+constexpr unsigned kStrEndsEarly = 64464;       // "the portfolio ends early"
+constexpr unsigned kStrTrailingBytes = 64465;   // "unexpected bytes after the last element..."
+constexpr unsigned kStrMissingElement = 64466;  // "an element of the portfolio is missing"
+constexpr unsigned kStrCannotWrite = 64467;     // "the portfolio cannot be written"
+constexpr unsigned kStrDamaged = 64373;         // "the portfolio is damaged"
+
+// A refusal of this reader, worded when it is caught.
+struct SRefusal {
+  SMessage message;
+};
+
+// The archive layer words its failures in English: only the cause is kept.
+unsigned ArchiveReason(const CArchiveException& e) {
+  return e.m_cause == CArchiveException::endOfFile ? kStrEndsEarly : kStrDamaged;
+}
+
 void WriteElements(CArchiveVersion& ar, const DossierRefs& elements) {
   ar.WriteCount(static_cast<std::uint32_t>(elements.size()));
   for (const CElementDossier* e : elements) ar.WriteObject(e);
@@ -35,7 +52,7 @@ void ReadElements(CArchiveVersion& ar, std::uint32_t count, DossierElements& out
   std::int32_t previous = -1;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::unique_ptr<CElementDossier> e = ar.ReadObjectOf<CElementDossier>();
-    if (!e) throw CArchiveException(CArchiveException::generic, "an element is missing");
+    if (!e) throw SRefusal{{kStrMissingElement}};
     e->m_level = std::clamp<std::int32_t>(e->m_level, 0, previous + 1);
     previous = e->m_level;
     out.push_back(std::move(e));
@@ -64,8 +81,7 @@ bool Read(const std::string& bytes, bool clipboard, CEtude* study, DossierElemen
         // Widened first: the most negative count has no 32-bit negation.
         const std::int64_t version = -static_cast<std::int64_t>(first);
         if (version < kUnmarkedVersion || version > kPortfolioVersion)
-          throw CArchiveException(CArchiveException::generic,
-                                  "unknown portfolio version " + std::to_string(version));
+          throw SRefusal{{kStrUnknownVersion, {std::to_string(version)}}};
         ar.SetVersion(static_cast<int>(version));
         count = ar.ReadCount();
       } else {
@@ -75,15 +91,19 @@ bool Read(const std::string& bytes, bool clipboard, CEtude* study, DossierElemen
     }
     ReadElements(ar, count, out);
     if (stream.Position() != bytes.size())
-      throw CArchiveException(CArchiveException::generic, "unexpected bytes after the last element");
+      throw SRefusal{{kStrTrailingBytes}};
     return true;
+  } catch (const SRefusal& refusal) {
+    out.clear();
+    error = Tx(refusal.message);
+    return false;
   } catch (const CArchiveException& e) {
     out.clear();
-    error = e.what();
+    error = Tx(ArchiveReason(e));
     return false;
   } catch (const std::bad_alloc&) {
     out.clear();
-    error = Tx(64373);
+    error = Tx(kStrDamaged);
     return false;
   }
 }
@@ -134,8 +154,8 @@ bool SavePortfolioFile(const std::string& path, const DossierRefs& treeOrder, st
   std::string bytes;
   try {
     bytes = WritePortfolioBytes(treeOrder);
-  } catch (const CArchiveException& e) {
-    error = e.what();
+  } catch (const CArchiveException&) {
+    error = Tx(kStrCannotWrite);
     return false;
   }
   platform::files::RemoveDeadTemporaries(path);

@@ -1,5 +1,6 @@
 #include "analysis/study/StudyStrings.h"
 
+#include "nuvcmn/ArchiveVersion.h"
 #include "platform/strings/StringTable.h"
 
 extern const char* const kStrings_zizuzoz_fr;
@@ -52,6 +53,14 @@ std::string UnknownErrorText(const std::string& operation, const std::string& fi
 }
 
 std::ostream& operator<<(std::ostream& out, const SMessage& message) { return out << Tx(message); }
+
+SMessage ArchiveFailure(const CArchiveException& e) {
+  switch (e.m_cause) {
+    case CArchiveException::endOfFile: return {64478};
+    case CArchiveException::writeFailed: return {64484};
+    default: return {64479};
+  }
+}
 
 std::string Tx(const SMessage& message) {
   if (message.Empty()) return {};

@@ -8,6 +8,8 @@
 
 #include "platform/strings/StringTable.h"
 
+class CArchiveException;
+
 namespace zizuzoz {
 void RegisterStudyStrings();
 
@@ -18,6 +20,7 @@ inline constexpr unsigned kStrDatabaseError = 63456;  // "Database error '%1' in
 inline constexpr unsigned kStrUnknownError = 63457;   // "Unkwnon error in %1"
 
 inline constexpr unsigned kStrLayerText = 64457;   // "%1": a text a lower layer worded itself
+inline constexpr unsigned kStrTwoLines = 64485;    // "%1\n%2": two messages, one per line
 
 // A message for the user as the headless layers give it: a string-table id
 // and the arguments for its %1, %2 ...; the window that shows it formats it.
@@ -47,6 +50,10 @@ std::string DatabaseErrorText(const std::string& layerText, const std::string& o
 // Any other failure of that operation, which gives no text of its own.
 SMessage UnknownError(const std::string& operation, const std::string& file, unsigned what);
 std::string UnknownErrorText(const std::string& operation, const std::string& file, unsigned what);
+
+// The reason of an archive's failure, from its cause alone: the archive
+// layer's own text is English.
+SMessage ArchiveFailure(const CArchiveException& e);
 
 // The message worded in the running language.
 std::string Tx(const SMessage& message);

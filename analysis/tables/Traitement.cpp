@@ -5,6 +5,7 @@
 
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/StudyStrings.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "platform/strings/StringTable.h"
 
@@ -533,7 +534,7 @@ bool StoreDefinition(CTraitement& definition, int version, std::string& bytes, s
     bytes = stream.TakeBytes();
     return true;
   } catch (const CArchiveException& e) {
-    error = e.what();
+    error = Tx(ArchiveFailure(e));
     return false;
   }
 }
@@ -547,7 +548,7 @@ bool LoadDefinition(const std::string& bytes, int version, CTraitement& definiti
     definition.Serialize(ar);
     return true;
   } catch (const CArchiveException& e) {
-    error = e.what();
+    error = Tx(ArchiveFailure(e));
     return false;
   }
 }

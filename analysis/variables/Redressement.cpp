@@ -88,14 +88,14 @@ std::string SafeFileName(const std::string& name) {
 
 bool Prepare(CNoeudRedressement& node, const std::vector<std::uint8_t>& flags, double a, double n,
              double b, const CNoeudRedressement* parent, std::int32_t& questions, CEtude& study,
-             std::string& message) {
+             SMessage& message) {
   node.m_targetTotal = b;
   node.m_withoutAnswer = 0;
   if (IsQuestion(node)) {
     const CQuestionAna& q = *node.m_question;
     // Each interview must fall in one response for its weight to be adjusted.
     if (q.m_multiple) {
-      message = FormatText(Tx(64300), {q.GetDisplayCaption()});
+      message = {64300, {q.GetDisplayCaption()}};
       return false;
     }
     std::unique_ptr<CSourceReponses> source = study.CreateResponseSource(true);
@@ -103,13 +103,15 @@ bool Prepare(CNoeudRedressement& node, const std::vector<std::uint8_t>& flags, d
     const bool own = study.GetQuestionLevelIndex(q) == 0;
     if (!source ||
         !(own ? source->ReadClosed(q, answers) : source->ReadClosedAtLevel(q, 0, answers))) {
-      message = FormatText(Tx(64301), {q.GetShortcut()});
-      if (source && !source->GetErrorText().empty()) message += ": " + source->GetErrorText();
+      if (source && !source->GetError().Empty())
+        message = {64462, {q.GetShortcut()}, {source->GetError()}};
+      else
+        message = {64301, {q.GetShortcut()}};
       return false;
     }
     const std::size_t count = flags.size();
     if (answers.GetRowCount() != static_cast<std::int32_t>(count) || answers.GetColumnCount() < 1) {
-      message = FormatText(Tx(63451), {q.GetDisplayCaption(), study.GetNiveau(0).GetShortcut()});
+      message = {63451, {q.GetDisplayCaption(), study.GetNiveau(0).GetShortcut()}};
       return false;
     }
     node.m_codes.resize(count);
@@ -244,12 +246,12 @@ void WriteReport(const CNoeudRedressement& node, const std::vector<double>& w, s
 }
 
 bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude& study,
-                    std::string& message) {
+                    SMessage& message) {
   CRedressement weighting;
   if (!study.FindWeighting(code, weighting)) return false;
   CNiveau& interviews = study.GetNiveau(0);
   if (SMessage failure; !interviews.IsLoaded() && !interviews.Load(study, 0, failure)) {
-    message = Tx(failure);
+    message = std::move(failure);
     return false;
   }
   const std::int32_t N = interviews.GetRecordCount();
@@ -325,8 +327,8 @@ bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude
       std::size_t most = 0;
       for (std::size_t j = 1; j < nodes.size(); ++j)
         if (adjustments[j] > adjustments[most]) most = j;
-      message = FormatText(Tx(63395), {nodes[most]->m_question->GetDisplayCaption()});
-      report += line(message);
+      message = {63395, {nodes[most]->m_question->GetDisplayCaption()}};
+      report += line(Tx(message));
       converged = false;
       break;
     }
@@ -337,11 +339,10 @@ bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude
   std::vector<const CNoeudRedressement*> unanswered;
   CountWithoutAnswer(root, unanswered);
   for (const CNoeudRedressement* node : unanswered) {
-    const std::string text =
-        FormatText(Tx(64302), {node->m_question->GetShortcut(), std::to_string(node->m_withoutAnswer)});
-    report += line(text);
-    if (!message.empty()) message += "\n";
-    message += text;
+    SMessage text{64302, {node->m_question->GetShortcut(), std::to_string(node->m_withoutAnswer)}};
+    report += line(Tx(text));
+    // One line after another.
+    message = message.Empty() ? std::move(text) : SMessage{kStrTwoLines, {}, {std::move(message), std::move(text)}};
   }
 
   if (study.m_weightingReport) {
@@ -362,7 +363,7 @@ bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude
     return true;
   }
   if (!study.GetNiveau(level).ConvertNumeric(weights, out, 0, level)) {
-    message = FormatText(Tx(64303), {study.GetNiveau(level).GetShortcut()});
+    message = {64303, {study.GetNiveau(level).GetShortcut()}};
     return false;
   }
   return true;

@@ -2,6 +2,8 @@
 // weights over the target tree, with its report.
 #pragma once
 
+#include "analysis/study/StudyStrings.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ struct CNoeudRedressement;
 // `n` are in the node's population, whose weights must reach `b`.
 bool Prepare(CNoeudRedressement& node, const std::vector<std::uint8_t>& flags, double a, double n,
              double b, const CNoeudRedressement* parent, std::int32_t& questions, CEtude& study,
-             std::string& message);
+             SMessage& message);
 // The question node whose deviation from its targets exceeds `best` most
 // (the first met on ties); false when none does.
 bool FindWorst(CNoeudRedressement& node, double& best, CNoeudRedressement*& worst,
@@ -39,6 +41,6 @@ std::string SafeFileName(const std::string& name);
 // weights and returns true with the message saying so; the interviews left
 // without answer to a question are counted in `message` as well.
 bool ComputeWeights(std::int32_t code, std::int32_t level, CVecteur& out, CEtude& study,
-                    std::string& message);
+                    SMessage& message);
 
 }  // namespace zizuzoz

@@ -1382,7 +1382,7 @@ TEST_F(RecodeDialogs, SampleWeightingTypedInPercentsRakesAsRSurveyDoes) {
   for (const auto& w : names) codes[w->m_name] = w->m_code;
   ASSERT_TRUE(codes.count("Sexe et âge %") && codes.count("Sexe et âge n"));
   CVecteur typed, counted;
-  std::string message;
+  SMessage message;
   ASSERT_TRUE(ComputeWeights(codes["Sexe et âge %"], 0, typed, *m_app, message)) << message;
   ASSERT_TRUE(ComputeWeights(codes["Sexe et âge n"], 0, counted, *m_app, message)) << message;
   ASSERT_EQ(typed.GetSize(), counted.GetSize());

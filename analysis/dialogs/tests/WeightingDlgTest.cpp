@@ -308,7 +308,7 @@ TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTi
   EXPECT_EQ(table.GetDefinition()->m_weightingId, code);
   // Each cell is the sum of the weights the computation gives its interviews.
   CVecteur weights;
-  std::string message;
+  SMessage message;
   ASSERT_TRUE(ComputeWeights(code, 0, weights, *m_app, message)) << message;
   ASSERT_EQ(weights.GetSize(), static_cast<std::int32_t>(m_answers.size()));
   // B r1 within S r1 was raised from its count to 30: those interviews weigh more than 1.
@@ -380,7 +380,7 @@ TEST_F(Weightings, PercentsTypedGiveTheWeightsOfCountsTyped) {
     for (const auto& w : Stored()) codes[w->m_name] = w->m_code;
     ASSERT_TRUE(codes.count(name + " n") && codes.count(name + " %"));
     CVecteur counted, typed;
-    std::string message;
+    SMessage message;
     ASSERT_TRUE(ComputeWeights(codes[name + " n"], 0, counted, *m_app, message)) << message;
     ASSERT_TRUE(ComputeWeights(codes[name + " %"], 0, typed, *m_app, message)) << message;
     ASSERT_EQ(counted.GetSize(), typed.GetSize());

@@ -7,6 +7,7 @@
 #include "analysis/multivariate/RunProgress.h"
 #include "analysis/openended/tests/Helpers.h"
 #include "nuvcmn/ArchiveVersion.h"
+#include "analysis/study/StudyStrings.h"
 #include "platform/files/Files.h"
 
 using namespace zizuzoz;
@@ -123,14 +124,23 @@ TEST(OuvCorpus, DamagedFilesAreRefusedAndRebuilt) {
     const char* name;
     bool dictionary;
     std::string bytes;
+    const char* reason;  // as the French program words it
   } cases[] = {
-      {"unknown identifier in the answers", false, std::string("\x01\0\x01\0\x09\0\0\0", 8)},
-      {"lying answer count", false, std::string("\xFF\xFF\xFF\xFF\xFF\x7F", 6)},
-      {"lying word count", false, std::string("\x01\0\xFF\xFF\xFF\xFF\xFF\x0F", 8)},
-      {"identifier out of range", true, std::string("\x01\0\0\0\x01\0\x01z\x05\0\0\0", 12)},
-      {"truncated", true, std::string("\x01\0", 2)},
-      {"lying form count", true, std::string("\x01\0\0\0\xFF\xFF\xFF\xFF\xFF\x7F", 10)},
+      {"unknown identifier in the answers", false, std::string("\x01\0\x01\0\x09\0\0\0", 8),
+       "réponses : le nombre d'interviews diffère"},
+      {"lying answer count", false, std::string("\xFF\xFF\xFF\xFF\xFF\x7F", 6),
+       "réponses : le fichier se termine trop tôt"},
+      {"lying word count", false, std::string("\x01\0\xFF\xFF\xFF\xFF\xFF\x0F", 8),
+       "réponses : le fichier se termine trop tôt"},
+      {"identifier out of range", true, std::string("\x01\0\0\0\x01\0\x01z\x05\0\0\0", 12),
+       "dictionnaire : identifiant de forme hors limites"},
+      {"truncated", true, std::string("\x01\0", 2), "dictionnaire : le fichier se termine trop tôt"},
+      {"lying form count", true, std::string("\x01\0\0\0\xFF\xFF\xFF\xFF\xFF\x7F", 10),
+       "dictionnaire : le fichier se termine trop tôt"},
   };
+  RegisterStudyStrings();
+  const int language = platform::strings::GetLanguage();
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
   for (const Case& k : cases) {
     Folder f;
     COuvCorpus c(Source(f, {"un deux", "deux"}));
@@ -138,11 +148,13 @@ TEST(OuvCorpus, DamagedFilesAreRefusedAndRebuilt) {
     ASSERT_TRUE(WriteFileAtomic(k.dictionary ? c.DictionaryPath() : c.AnswersPath(), k.bytes));
     std::string why;
     EXPECT_FALSE(c.Load(&why)) << k.name;
+    EXPECT_EQ(why, k.reason) << k.name;
     EXPECT_EQ(c.GetFormCount(), 0) << k.name;
     EXPECT_TRUE(c.GetSequence().empty()) << k.name;
     ASSERT_TRUE(c.Open()) << k.name;
     EXPECT_EQ(c.GetPlainCount(), 2) << k.name;
   }
+  platform::strings::SetLanguage(language);
 }
 
 TEST(OuvCorpus, FilesServeOnlyTheSameInterviews) {

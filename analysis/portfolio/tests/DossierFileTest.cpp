@@ -16,6 +16,7 @@
 #include "analysis/portfolio/DossierFile.h"
 #include "analysis/portfolio/tests/PortfolioFixture.h"
 #include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
@@ -276,6 +277,36 @@ TEST_F(DossierFile, HostileFilesAreRefusedQuickly) {
     EXPECT_TRUE(read.empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
+}
+
+// The reasons reach the window worded in the program's language.
+TEST_F(DossierFile, RefusalsAreWordedInTheProgramsLanguage) {
+  const std::string chapter = Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFE, 0xFF, 1, 'A', 0, 0, 0});
+  const struct {
+    std::string bytes;
+    const char* french;
+    const char* english;
+  } cases[] = {
+      {Marker(999) + Bytes({0, 0}), "version de dossier inconnue : 999", "unknown portfolio version 999"},
+      {Marker(405) + Bytes({1, 0}) + kElementTag + chapter + "junk", "des octets suivent le dernier élément du dossier",
+       "unexpected bytes after the last element of the portfolio"},
+      {(Marker(405) + Bytes({1, 0}) + kElementTag + chapter).substr(0, 20), "le dossier se termine trop tôt",
+       "the portfolio ends early"},
+      {Marker(405) + Bytes({1, 0, 0xFF, 0xFF, 1, 0, 10, 0}) + "CEvilClass" + chapter, "le dossier est endommagé",
+       "the portfolio is damaged"},
+  };
+  const int saved = platform::strings::GetLanguage();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    for (const int language : {platform::strings::kLangFrench, platform::strings::kLangEnglish}) {
+      platform::strings::SetLanguage(language);
+      DossierElements read;
+      std::string error;
+      EXPECT_FALSE(ReadPortfolioBytes(c.bytes, &m_study, read, error));
+      EXPECT_EQ(error, language == platform::strings::kLangFrench ? c.french : c.english);
+    }
+  }
+  platform::strings::SetLanguage(saved);
 }
 
 // Levels that skip steps hang from the deepest element before them, so a

@@ -181,7 +181,7 @@ class WeightingStudy : public test::StudyTest {
     for (double v; read >> v;) weights.push_back(v);
     return weights;
   }
-  std::vector<double> Compute(std::int32_t code, std::string& message, bool expectTrue = true) {
+  std::vector<double> Compute(std::int32_t code, SMessage& message, bool expectTrue = true) {
     CVecteur out;
     EXPECT_EQ(ComputeWeights(code, 0, out, m_study, message), expectTrue) << message;
     std::vector<double> w;
@@ -251,11 +251,11 @@ TEST_P(WeightingFit, AgreesWithProportionalFitting) {
   const FitCase& c = GetParam();
   m_study.m_databasePath = m_dir.File("survey.qes");
   Build(c.n, c.seed, c.missing);
-  std::string message;
+  SMessage message;
   const std::vector<double> w = Compute(Store(c.margins, c.initial, c.total), message);
   const std::vector<double> o = Oracle(c.margins, c.initial, c.total);
   ASSERT_EQ(w.size(), o.size());
-  EXPECT_EQ(message.find("does not converge"), std::string::npos) << message;
+  EXPECT_EQ(Tx(message).find("does not converge"), std::string::npos) << message;
   std::size_t wrong = 0;
   for (std::size_t i = 0; i < w.size(); ++i)
     if (o[i] == 0 ? w[i] != 0 : std::fabs(w[i] - o[i]) > 1e-9 * o[i]) {
@@ -280,7 +280,7 @@ TEST_P(WeightingFit, AgreesWithRakeOfRSurveyAndItsWeightedTables) {
   Build(c.n, c.seed, c.missing);
   m_study.CreateCaches();
   const std::int32_t code = Store(c.margins, c.initial, c.total);
-  std::string message;
+  SMessage message;
   const std::vector<double> w = Compute(code, message);
   std::ifstream script(WEIGHTING_RAKE);
   const std::string text((std::istreambuf_iterator<char>(script)), {});
@@ -426,11 +426,11 @@ TEST_F(WeightingStudy, ReportsAndCountsInterviewsWithoutAnswer) {
   for (const Case& c : cases) {
     platform::strings::SetLanguage(c.language);
     // The deviation is over the three responses, "Not asked" among them.
-    std::string message;
+    SMessage message;
     const std::vector<double> w = Compute(
         code ? code : (code = Store({{0, -1, 0, {50, 50}}}, false, 0, "a/../b\x01")), message);
     EXPECT_EQ(w, (std::vector<double>{1, 1, 2, 0}));
-    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(Tx(message), c.message);
     std::string report;
     ASSERT_TRUE(platform::files::ReadFile(m_dir.File("survey.dat/Report of a____b_.txt"), report));
     EXPECT_EQ(report, c.report);
@@ -443,36 +443,36 @@ TEST_F(WeightingStudy, TargetsThatCannotBeMetEndInTheNonConvergenceMessage) {
   m_study.m_weightingReport = true;
   Build(300, 5, 0);
   m_study.m_iterationsPerQuestion = 3;
-  std::string message;
+  SMessage message;
   // Two margins on Q1 that ask for different shares.
   const std::vector<double> w =
       Compute(Store({{0, -1, 0, {50, 50}}, {0, -1, 0, {70, 30}}}, false, 0), message);
   ASSERT_EQ(w.size(), 300u);
-  EXPECT_EQ(message, "The weighting does not converge probably because of targets for question '" +
+  EXPECT_EQ(Tx(message), "The weighting does not converge probably because of targets for question '" +
                          Q("Q1")->GetDisplayCaption() + "'");
   std::string report;
   ASSERT_TRUE(platform::files::ReadFile(m_dir.File("survey.dat/Report of W1.txt"), report));
   EXPECT_EQ(report.find("Weigthing successful"), std::string::npos);
   EXPECT_NE(report.find("\r\n7\tQ1\t"), std::string::npos) << report;
   EXPECT_EQ(report.find("\r\n8\tQ1\t"), std::string::npos) << report;
-  EXPECT_NE(report.find(message + "\r\nR1\t50\t"), std::string::npos) << report;
+  EXPECT_NE(report.find(Tx(message) + "\r\nR1\t50\t"), std::string::npos) << report;
 }
 
 TEST_F(WeightingStudy, FailuresAndTheEmptyTree) {
   m_study.m_databasePath = m_dir.File("survey.qes");
   Build(10, 6, 0);
-  std::string message = "kept";
+  SMessage message = LayerText("kept");
   CVecteur out;
   EXPECT_FALSE(ComputeWeights(99, 0, out, m_study, message));
-  EXPECT_EQ(message, "kept");
+  EXPECT_EQ(Tx(message), "kept");
   // No question: every weight is the total over the interviews.
   EXPECT_EQ(Compute(Store({}, false, 250), message), std::vector<double>(10, 25));
   // Starting weights that are all 0 cannot be scaled.
   m_study.numericAnswers["W"] = CVecteur(10);
   m_study.numericAnswers["W"].Fill(0);
-  message.clear();
+  message = {};
   Compute(Store({{0, -1, 0, {1, 1}}}, true, 0), message, false);
-  EXPECT_EQ(message, "");
+  EXPECT_TRUE(message.Empty()) << message;
 }
 
 TEST_F(WeightingStudy, TablesObtainTheWeightsThroughTheDataReader) {
@@ -481,7 +481,7 @@ TEST_F(WeightingStudy, TablesObtainTheWeightsThroughTheDataReader) {
   m_study.CreateCaches();
   const std::vector<Margin> margins = {{0, -1, 0, {30, 70}}, {3, -1, 0, {1, 2, 3, 4, 0}}};
   const std::int32_t code = Store(margins, false, 1000);
-  std::string message;
+  SMessage message;
   const std::vector<double> direct = Compute(code, message);
   CLecteurDonnees reader(m_study);
   CVecteurPoids* weights = nullptr;
