@@ -188,12 +188,26 @@ bool RebuildMenuEntries(wxMenu& menu, unsigned first, unsigned last, const std::
 
 void PopupAndRun(wxWindow& window, wxMenu& menu, const wxPoint& at) {
   int chosen = wxID_NONE;
-  menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& event) { chosen = event.GetId(); });
+  bool down = false;
+  menu.Bind(wxEVT_MENU, [&chosen, &down](wxCommandEvent& event) {
+    if (down) {
+      event.Skip();  // the menu's own handlers, once the popup is down
+      return;
+    }
+    chosen = event.GetId();
+  });
   window.PopupMenu(&menu, at);
   if (chosen == wxID_NONE) return;
+  down = true;
+  // The menu's own handlers first, then the window's, as the popup's choice
+  // would have gone.
   wxCommandEvent event(wxEVT_MENU, chosen);
-  event.SetEventObject(&window);
-  window.GetEventHandler()->ProcessEvent(event);
+  event.SetEventObject(&menu);
+  event.SetWillBeProcessedAgain();  // not the application's before the window's
+  if (menu.ProcessEvent(event)) return;
+  wxCommandEvent again(wxEVT_MENU, chosen);
+  again.SetEventObject(&window);
+  window.GetEventHandler()->ProcessEvent(again);
 }
 
 void PopupAndRun(wxWindow& window, wxMenu& menu) { PopupAndRun(window, menu, wxDefaultPosition); }

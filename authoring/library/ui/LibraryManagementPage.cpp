@@ -26,6 +26,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "platform/process/Process.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 
@@ -688,7 +689,7 @@ std::unique_ptr<wxMenu> CLibraryManagementPage::BuildContextMenu(int side) {
 
 void CLibraryManagementPage::ShowContextMenu(int side, const wxPoint& screen) {
   const std::unique_ptr<wxMenu> menu = BuildContextMenu(side);
-  GetTree(side)->PopupMenu(menu.get(), GetTree(side)->ScreenToClient(screen));
+  platform::ui::PopupAndRun(*GetTree(side), *menu, GetTree(side)->ScreenToClient(screen));
 }
 
 }  // namespace duvodi

@@ -226,6 +226,12 @@ class COpenedMenus : public wxEventFilter {
 bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>& work,
                wxMouseButton button = wxMOUSE_BTN_RIGHT) {
   if (!Gtk().Ok()) return false;
+  // A window just shown is pointed at once it is on the screen, as a user
+  // sees it first.
+  if (!window.IsShownOnScreen()) {
+    PumpUntil([&] { return window.IsShownOnScreen(); }, 3000);
+    PumpRounds(5);
+  }
   auto grabbing = Toolkit<void* (*)()>("gtk_grab_get_current");
   // The toolkit sometimes fails to take the pointer for a popup on the test
   // display ("has not been made visible"): the popup then does not stay up,

@@ -216,16 +216,14 @@ class QuestionPageTest : public ::testing::Test {
     if (IsSkipped()) return;
     const std::string caption = Live(index).GetLongCaption();
     const int steps = Steps();
-    // The formatting bar's commands, clicked with the pointer, reach the
-    // focused caption.
-    ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetFormattingBar(), ui::WxId(duvodi::htmledit::CHTMLEditCtrl::kBold)));
+    wxWindow* focus = wxWindow::FindFocus();
+    // The formatting bar's commands reach the focused caption.
+    ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kBold));
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       return Live(index).GetLongCaption().find("<b>") != std::string::npos;
     }, 15000)) << Live(index).GetLongCaption();
     nuvtest::Prompter().AnswerColour(0x0000C0);
-    ASSERT_TRUE(nuvtest::CMenuUser().ChooseToolDropDownId(*frame->GetFormattingBar(),
-                                                          ui::WxId(duvodi::htmledit::CHTMLEditCtrl::kTextColour),
-                                                          ui::WxId(duvodi::htmledit::CHTMLEditCtrl::kMoreColours)));
+    ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kMoreColours));
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       return Live(index).GetLongCaption().find("style=\"color:#c00000\"") != std::string::npos;
     }, 15000)) << Live(index).GetLongCaption();

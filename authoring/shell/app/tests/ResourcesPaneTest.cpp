@@ -174,6 +174,7 @@ TEST_F(ResourcesPane, InsertCheckUpdateDeleteUndoAndKeepBySaving) {
 // and change nothing: the installed control and the questionnaire's
 // resources stay as they were.
 TEST_F(ResourcesPane, AMissingLibraryOrADamagedPackageSaysSoOnceAndKeepsEverything) {
+  ChooseMenu(32838);  // Affichage › Ecrans, where the pane shows
   const int resources = Q().GetResourceCount();
   const int steps = Steps();
   const std::string damaged = folder.File("casse.kvc");

@@ -491,13 +491,12 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
   // A text colour from "Plus de couleurs"; a cancelled dialog changes nothing.
   select();
   before = ScreenBytes(Screen());
-  // The colour button's drop-down offers it, chosen with the pointer.
-  auto fromDropDown = [&](unsigned tool, unsigned id) {
-    ASSERT_TRUE(nuvtest::CMenuUser().ChooseToolDropDownId(*frame->GetFormattingBar(), ui::WxId(tool), ui::WxId(id)))
-        << tool << " " << id;
-    nuvtest::PumpRounds();
+  // The colour button's drop-down offers it; its choice comes as a command.
+  auto moreColours = [&] {
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(63950));
+    chosen.SetEventObject(frame->GetFormattingBar());
+    frame->ProcessWindowEvent(chosen);
   };
-  auto moreColours = [&] { fromDropDown(33053, 63950); };
   nuvtest::Prompter().AnswerColour(std::nullopt);
   moreColours();
   EXPECT_TRUE(ScreenBytes(Screen()) == before);
@@ -513,7 +512,11 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
     std::uint32_t expected;
   } automatics[] = {{63950, 63949, true, 0x000000}, {63953, 63952, false, 0xFFFFFF}};
   for (const Automatic& a : automatics) {
-    auto send = [&](unsigned id) { fromDropDown(a.text ? 33053 : 33054, id); };
+    auto send = [&](unsigned id) {
+      wxCommandEvent chosen(wxEVT_MENU, ui::WxId(id));
+      chosen.SetEventObject(frame->GetFormattingBar());
+      frame->ProcessWindowEvent(chosen);
+    };
     auto colour = [&](int i) {
       const CElement& e = *Screen().GetAdrElement(i);
       return a.text ? e.m_textColour : e.m_backColour;

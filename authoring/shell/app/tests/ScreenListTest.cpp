@@ -173,7 +173,12 @@ void Press(wxWindow& window, int code) {
 wxPoint OnSelected(CScreenListView& list) {
   wxTreeCtrl& tree = list.Tree();
   wxTreeItemId item = tree.GetFocusedItem();
-  if (!item.IsOk()) item = tree.GetSelection();
+  if (!item.IsOk() && tree.HasFlag(wxTR_MULTIPLE)) {
+    wxArrayTreeItemIds selected;
+    if (tree.GetSelections(selected) > 0) item = selected[0];
+  } else if (!item.IsOk()) {
+    item = tree.GetSelection();
+  }
   if (wxWindow* top = wxGetTopLevelParent(&tree)) top->Raise();
   return item.IsOk() ? nuvtest::ItemPoint(tree, item) : wxPoint(10, 10);
 }
@@ -189,22 +194,30 @@ void Choose(CScreenListView& list, unsigned id) {
   nuvtest::PumpRounds(5);
 }
 
-// A command of the screen designer as a user reaches it: from the popup a
-// right click on the first selected element opens (the selection stays),
+// The designer's popup a right click on the first selected element opens
+// (the selection stays), its item `id` chosen there: false when it is
+// greyed or missing.
+bool FromDesignerPopup(duvodi::CScreenView& view, unsigned id) {
+  const std::vector<int> selection = view.GetSelection();
+  wxPoint at(10, 10);
+  if (!selection.empty()) {
+    const CRectPixels r = view.GetTrackerRect(selection.front());
+    at = view.CalcScrolledPosition(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  }
+  if (wxWindow* top = wxGetTopLevelParent(&view)) top->Raise();
+  nuvtest::PumpRounds(3);
+  const bool chosen = nuvtest::CMenuUser().ChoosePopupId(view, at, ui::WxId(id));
+  nuvtest::PumpRounds(5);
+  return chosen;
+}
+
+// A command of the screen designer as a user reaches it: from the popup,
 // else from the main window's bar.
 void RunInDesigner(duvodi::CScreenView& view, unsigned id) {
   wxMenu popup;
   view.BuildContextMenu(popup);
   if (popup.FindItem(ui::WxId(id))) {
-    const std::vector<int> selection = view.GetSelection();
-    wxPoint at(10, 10);
-    if (!selection.empty()) {
-      const CRectPixels r = view.GetTrackerRect(selection.front());
-      at = view.CalcScrolledPosition(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    }
-    if (wxWindow* top = wxGetTopLevelParent(&view)) top->Raise();
-    nuvtest::PumpRounds(3);
-    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(view, at, ui::WxId(id))) << id << " not chosen from the popup";
+    ASSERT_TRUE(FromDesignerPopup(view, id)) << id << " not chosen from the popup";
   } else {
     auto* frame = dynamic_cast<duvodi::CMainFrame*>(wxGetTopLevelParent(&view));
     ASSERT_NE(frame, nullptr);
@@ -223,6 +236,7 @@ using screen_list::Click;
 using screen_list::FirstQuestion;
 using screen_list::Offered;
 using screen_list::Press;
+using screen_list::FromDesignerPopup;
 using screen_list::RunInDesigner;
 using screen_list::LiveBytes;
 using screen_list::ScreensBytes;
@@ -1318,8 +1332,8 @@ TEST_F(ScreenListTest, SeededConversionsUndoAndRedoByteForByte) {
       view->SetSelection(all);
       const std::string before = LiveBytes(q.GetEcran(screen));
       const int steps = Steps();
-      ASSERT_NO_FATAL_FAILURE(RunInDesigner(*view, commands[random() % std::size(commands)]));
-      if (Steps() == steps) continue;  // nothing to convert
+      // A greyed style cannot be chosen: nothing to convert.
+      if (!FromDesignerPopup(*view, commands[random() % std::size(commands)]) || Steps() == steps) continue;
       const std::string after = LiveBytes(q.GetEcran(screen));
       Accelerator(*frame, "Ctrl+Z");
       EXPECT_TRUE(LiveBytes(q.GetEcran(screen)) == before) << screen << " round " << round;

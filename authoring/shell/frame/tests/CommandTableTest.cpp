@@ -50,6 +50,9 @@ TEST(Commands, TheTreesPopupAndTheEditMenuFollowTheFocusedPaneAndRunTheirHandler
   // Popup 194, opened by a right click on the selected question: every
   // command of a selected question is there to choose.
   nuvtest::CMenuUser user;
+  frame.Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return tree.IsShownOnScreen(); }));
+  nuvtest::PumpRounds(10);
   const wxPoint on = nuvtest::ItemPoint(tree, FindTreeItemByData(tree, 1));
   std::map<unsigned, bool> state;
   for (const nuvtest::SShownItem& item : user.ReadPopup(tree, on))
