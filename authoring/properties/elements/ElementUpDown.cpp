@@ -21,19 +21,15 @@ wxWindow* MakeElementUpDown(platform::ui::CDialog& page, wxWindow* parent, int i
   // value, "Tous") starts from the control's own position. The toolkit's own
   // step is let stand: refused, the toolkit steps back, which is a step the
   // other way, and the two follow each other for ever.
-  auto step = [&page, spin, buddy](const wxSpinEvent& event, int by) {
+  auto step = [&page, spin, buddy](int by) {
     long value = 0;
     if (!CStaticTools::EstLong(page.GetDlgItemText(buddy), value)) value = spin->GetValue();
     value = std::clamp<long>(value + by, spin->GetMin(), spin->GetMax());
+    // The page's change puts the arrows at the number.
     page.SetDlgItemText(buddy, std::to_string(value));
-    // The toolkit takes its own position once the event is over: the arrows
-    // are put at the edit's number after it, so that the next click is
-    // told from there.
-    if (value != event.GetPosition())
-      spin->CallAfter([spin, value] { spin->SetValue(static_cast<int>(value)); });
   };
-  spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& e) { step(e, 1); });
-  spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& e) { step(e, -1); });
+  spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(1); });
+  spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(-1); });
   return spin;
 }
 

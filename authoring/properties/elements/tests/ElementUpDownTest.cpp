@@ -45,10 +45,12 @@ class ElementUpDownTest : public ::testing::Test {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   }
 
-  // The sheet over `positions` on `page`; the edit `edit`'s text after each
-  // click of `clicks` (true: "+") on the arrows `spin`, then OK.
+  // The sheet over `positions` on `page`, `typed` typed in the edit `edit`
+  // when given; the edit's text after each click of `clicks` (true: "+") on
+  // the arrows `spin`, then OK.
   std::vector<std::string> Click(const std::vector<int>& positions, EElementPage page, int edit,
-                                 int spin, const std::vector<bool>& clicks) {
+                                 int spin, const std::vector<bool>& clicks,
+                                 const char* typed = nullptr) {
     std::vector<std::string> shown;
     CElementPropertySheet sheet(m_host, m_host.Screen(), positions, nullptr);
     CElementPropertyPage* onPage = sheet.Page(page);
@@ -60,6 +62,14 @@ class ElementUpDownTest : public ::testing::Test {
       nuvtest::PumpRounds();
       auto* arrows = onPage->Item<wxSpinButton>(spin);
       ASSERT_NE(arrows, nullptr);
+      if (typed) {
+        auto* field = onPage->Item<wxTextCtrl>(edit);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(user.Click(*field));
+        field->SelectAll();
+        user.Type(typed);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return field->GetValue() == typed; })) << typed;
+      }
       for (bool up : clicks) {
         ClickArrow(*arrows, up);
         shown.push_back(onPage->GetDlgItemText(edit));
@@ -89,6 +99,8 @@ TEST_F(ElementUpDownTest, ArrowsOverAnEmptyEditStepFromTheFirstElementsNumber) {
 }
 
 // The list page's arrows run from 0 to 1000 items; "Tous" (0 or less) is 0.
+// A number typed beyond them is brought back within by the first click, and
+// the arrows stand at it: the next click steps on from there.
 TEST_F(ElementUpDownTest, ListArrowsStepFromTousAndStopAtTheirBounds) {
   using P = CListPropertyPage;
   const int list = m_host.PositionOf(kElemResponseList);
@@ -97,14 +109,17 @@ TEST_F(ElementUpDownTest, ListArrowsStepFromTousAndStopAtTheirBounds) {
     std::vector<bool> clicks;
     std::vector<std::string> shown;
     std::int16_t stored;
+    const char* typed = nullptr;
   } const cases[] = {
       {-2, {true, true, false}, {"1", "2", "1"}, 1},
       {0, {false, true}, {"Tous", "1"}, 1},
       {999, {true, true, false}, {"1000", "1000", "999"}, 999},
+      {3, {false, false, true}, {"1000", "999", "1000"}, 1000, "5000"},
   };
   for (const auto& c : cases) {
     At(list).m_lines = c.lines;
-    EXPECT_EQ(Click({list}, EElementPage::List, P::IDC_VISIBLE, P::IDC_VISIBLE_SPIN, c.clicks), c.shown)
+    EXPECT_EQ(Click({list}, EElementPage::List, P::IDC_VISIBLE, P::IDC_VISIBLE_SPIN, c.clicks, c.typed),
+              c.shown)
         << c.lines;
     EXPECT_EQ(At(list).m_lines, c.stored) << c.lines;
   }
