@@ -18,22 +18,18 @@ wxWindow* MakeElementUpDown(platform::ui::CDialog& page, wxWindow* parent, int i
   spin->SetRange(low, high);
   spin->SetValue(std::clamp(position, low, high));
   // The step starts from the edit's number; an empty or wordy edit (a mixed
-  // value, "Tous") starts from the control's own position.
+  // value, "Tous") starts from the control's own position. The toolkit's own
+  // step is let stand: refused, the toolkit steps back, which is a step the
+  // other way, and the two follow each other for ever.
   auto step = [&page, spin, buddy](int by) {
     long value = 0;
     if (!CStaticTools::EstLong(page.GetDlgItemText(buddy), value)) value = spin->GetValue();
     value = std::clamp<long>(value + by, spin->GetMin(), spin->GetMax());
-    spin->SetValue(static_cast<int>(value));
+    // The page's change puts the arrows at the number.
     page.SetDlgItemText(buddy, std::to_string(value));
   };
-  spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& e) {
-    step(1);
-    e.Veto();
-  });
-  spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& e) {
-    step(-1);
-    e.Veto();
-  });
+  spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(1); });
+  spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(-1); });
   return spin;
 }
 
