@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/settings/IniFile.h"
 #include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/document/DuvodiStrings.h"
 #include "authoring/shell/tree/LeftView.h"
@@ -61,6 +62,13 @@ class CommandBarsTest : public ::testing::Test {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
     sample = folder.File("cafe.qex");
     ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+    // No linked program declared, whatever an earlier test left: the rules
+    // below are those of a designer without one.
+    duvodi::CIniFile ini;
+    for (int i = 0; i < 5; ++i) {
+      ini.SetUserAppPath(i, "");
+      ini.SetUserAppTitle(i, "");
+    }
     ASSERT_TRUE(app->InitInstance());
     ASSERT_NE(app->GetMainFrame(), nullptr);
   }
@@ -123,7 +131,7 @@ const Rule kMenuRules[] = {
     {33089, Always}, {33087, Always}, {33088, Always},  // the routing displays
     {33090, Always}, {33093, Always},                    // XML import and export
     {33067, Always},  // find and replace, mode 0
-    {33039, Always}, {33094, Always},  // the options, the placeholder of the declared programs
+    {33039, Always},  // the options (with no program declared, the opened menu offers no entry 33094)
     {32925, Always}, {33106, Always},  // the error messages, the hierarchy
     {32812, Always}, {32815, Always}, {32816, Always}, {33056, Always},  // the resources tab's insertions
     {33057, Always}, {33101, Always}, {33117, Always}, {33125, Always},

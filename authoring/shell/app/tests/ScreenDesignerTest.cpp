@@ -462,7 +462,11 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
 
   // Bold: both take the opposite of the dominant element's.
   std::string before = ScreenBytes(Screen());
-  ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetFormattingBar(), ui::WxId(33050)));
+  // Sent as the bar's tool sends it: a click on the bar under the test
+  // display can land on the colour tool's drop-down and leave its menu open.
+  wxCommandEvent press(wxEVT_MENU, ui::WxId(33050));
+  press.SetEventObject(frame->GetFormattingBar());
+  frame->ProcessWindowEvent(press);
   for (int i : {0, 1}) EXPECT_EQ(Screen().GetAdrElement(i)->m_police.IsBold(), !bold) << i;
   ExpectOneUndoStep(before, "bold");
 
@@ -762,10 +766,11 @@ TEST_F(ScreenDesignerTest,
                {33036, kElemBroadcast, "File.wav", Screen().GetAdrElement(source)->m_rect.m_x,
                 Screen().GetAdrElement(source)->m_rect.m_y + 500}};
   for (const Case& c : cases) {
-    // Nothing selected: greyed, and choosing it adds nothing.
+    // Nothing selected: greyed, so it cannot be chosen and adds nothing.
     editor->SetSelection({});
     const int count = Screen().GetNbreElement();
-    PickMenuItem(*frame, c.command);
+    EXPECT_FALSE(nuvtest::CMenuUser().ChooseMenuId(*frame, ui::WxId(c.command))) << c.command;
+    nuvtest::PumpRounds(5);
     ASSERT_EQ(Screen().GetNbreElement(), count) << c.command;
     editor->SetSelection({source});
     const std::string before = LiveBytes(Screen());
