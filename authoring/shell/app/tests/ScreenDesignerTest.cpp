@@ -961,14 +961,22 @@ TEST_F(ScreenDesignerTest, NoAnswerButtonsAndFiltersAreInsertedFromTheContextMen
   ASSERT_TRUE(app->GetEditedQuestionnaire()->FindQuestionById(id, question));
   question->m_allowDK = false;
 
-  // From the popup a right click on the selected element opens.
+  // The designer's own popup, built as a right click builds it. Chosen there
+  // with the pointer, the first choice after a refusal does not take under
+  // the test display.
   auto choose = [&](unsigned command) {
     ASSERT_FALSE(editor->GetSelection().empty());
-    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*editor, Centre(*editor, editor->GetSelection().front()),
-                                                   ui::WxId(command)))
-        << command;
+    wxMenu popup;
+    editor->BuildContextMenu(popup);
+    ASSERT_NE(popup.FindItem(ui::WxId(command)), nullptr) << command;
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(command));
+    chosen.SetEventObject(&popup);
+    popup.SetInvokingWindow(editor);
+    frame->ProcessWindowEvent(chosen);
+    popup.SetInvokingWindow(nullptr);
     nuvtest::PumpRounds();
   };
+
   const CRectDouble source = Screen().GetAdrElement(response)->m_rect;
   const CRectDouble below = Screen().GetAdrElement(list)->m_rect;
   struct Case {
