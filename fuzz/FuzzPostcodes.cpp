@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::istringstream labelFile(labelText);
   SPostcodeLabels labels;
-  std::string error;
+  SMessage error;
   const bool read = ReadPostcodeLabels(labelFile, labels, error);
   NUV_FUZZ_CHECK(labels.shorts.size() == labels.longs.size());
   NUV_FUZZ_CHECK(labels.shorts.size() <= kPostcodeLabelLimit);
-  if (!read) NUV_FUZZ_CHECK(!error.empty());
+  if (!read) NUV_FUZZ_CHECK(!error.Empty());
   for (int level = 1; level <= 3; ++level) {
     std::istringstream postcodes(postcodeText);
     const std::vector<std::int16_t> classes = ClassifyPostcodes(postcodes, level, labels, answers);

@@ -128,7 +128,7 @@ wxWindow* CGraphGeneralPage::CreateCustomControl(const CDialogControl& control, 
   const int area = control.id - (back ? IDC_BACK_FIRST : IDC_FORE_FIRST);
   auto* field = back ? &m_presentation.m_areaBackColour[static_cast<std::size_t>(area)]
                      : &m_presentation.m_areaForeColour[static_cast<std::size_t>(area)];
-  return new CColourSwatch(parent, WxIdOf(control.id), [field] { return field; }, [this] { m_dialog.OnPageChanged(); });
+  return new CColourSwatch(parent, WxIdOf(control.id), [field = field] { return field; }, [this] { m_dialog.OnPageChanged(); });
 }
 
 bool CGraphGeneralPage::OnInitDialog() {

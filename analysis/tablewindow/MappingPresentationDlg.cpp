@@ -104,7 +104,7 @@ wxWindow* CMappingGeneralPage::CreateCustomControl(const CDialogControl& control
   if (control.id == CFontPage::IDC_COLOUR) return CreateFontColourList(parent, WxIdOf(control.id));
   if (control.id == IDC_BACK || control.id == IDC_FORE) {
     std::uint32_t* field = control.id == IDC_BACK ? &m_presentation.m_backgroundColour : &m_presentation.m_foregroundColour;
-    return new CColourSwatch(parent, WxIdOf(control.id), [field] { return field; }, [] {});
+    return new CColourSwatch(parent, WxIdOf(control.id), [field = field] { return field; }, [] {});
   }
   return CDialog::CreateCustomControl(control, parent);
 }
@@ -117,7 +117,7 @@ bool CMappingGeneralPage::OnInitDialog() {
   for (const auto& [id, field] : boxes) {
     auto* box = Item<wxCheckBox>(id);
     box->SetValue(m_presentation.*field != 0);
-    MapCommand(id, [this, box, field] { m_presentation.*field = box->GetValue() ? 1 : 0; });
+    MapCommand(id, [this, box, field = field] { m_presentation.*field = box->GetValue() ? 1 : 0; });
   }
   for (const auto& [button, swatch] : {std::pair{IDC_CHOOSE_BACK, IDC_BACK}, std::pair{IDC_CHOOSE_FORE, IDC_FORE}})
     MapCommand(button, [this, s = swatch] {

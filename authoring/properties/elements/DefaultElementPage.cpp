@@ -172,7 +172,7 @@ bool CDefaultElementPage::OnInitDialog() {
   });
   for (auto [button, edit] : {std::pair{IDC_LINE_EDIT, IDC_LINE}, {IDC_CELL_EDIT, IDC_CELL},
                               {IDC_BEFORE_EDIT, IDC_BEFORE}, {IDC_AFTER_EDIT, IDC_AFTER}})
-    MapCommand(button, [this, edit] { Enlarge(edit); });
+    MapCommand(button, [this, edit = edit] { Enlarge(edit); });
   MapChange(IDC_LINES, [this] { CountChanged(IDC_LINES, 20); });
   MapChange(IDC_COLUMNS, [this] { CountChanged(IDC_COLUMNS, 140); });
   for (int id : std::initializer_list<int>{IDC_WIDTH, IDC_HEIGHT, IDC_LINE, IDC_CELL, IDC_BEFORE, IDC_AFTER, IDC_CONTROL_CODE, IDC_INPUT_TYPE,

@@ -717,8 +717,8 @@ void CDesignApp::BindCommands() {
   BindUpdate(*this, kIdLanguages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   for (const auto& [id, display] : {std::pair{kIdNoRoutings, 0}, std::pair{kIdRoutingsAtStart, 1},
                                     std::pair{kIdRoutingsAtTarget, 2}}) {
-    BindCommand(*this, id, [this, display] { SetRoutingDisplay(display); });
-    BindUpdate(*this, id, [this, display](CCmdUI& ui) { ui.SetRadio(m_routingDisplay == display); });
+    BindCommand(*this, id, [this, display = display] { SetRoutingDisplay(display); });
+    BindUpdate(*this, id, [this, display = display](CCmdUI& ui) { ui.SetRadio(m_routingDisplay == display); });
   }
   BindCommand(*this, kIdNumbering, [this] { OnNumbering(); });
   BindUpdate(*this, kIdNumbering, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr && GetMode() == 0); });

@@ -471,14 +471,14 @@ void CMainFrame::BindCommands() {
   // The editing modes, ticked in their mode.
   const std::pair<unsigned, int> modes[] = {{kIdQuestionMode, 0}, {kIdRoutingMode, 1}, {kIdScreenMode, 2}};
   for (const auto& [id, mode] : modes) {
-    ui::BindCommand(*this, id, [mode] {
+    ui::BindCommand(*this, id, [mode = mode] {
       if (CFrameApplication* app = App()) {
         if (mode == 0) app->SetQuestionMode(true);
         else if (mode == 1) app->SetRoutingMode(true);
         else app->SetScreenMode(true);
       }
     });
-    ui::BindUpdate(*this, id, [this, mode](ui::CCmdUI& cmd) {
+    ui::BindUpdate(*this, id, [this, mode = mode](ui::CCmdUI& cmd) {
       CQuestionnaireDocument* document = GetQuestionnaireDocument();
       cmd.SetCheck(document && document->GetMainQuestionnaire() && document->GetMode() == mode ? 1 : 0);
     });
