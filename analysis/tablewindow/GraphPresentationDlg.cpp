@@ -198,7 +198,7 @@ bool CGraphSeriesPage::OnInitDialog() {
                                                                      {IDC_LINE_PATTERN, &CPresGraphSerie::m_linePattern}};
   for (const auto& [id, field] : fields) {
     auto* choice = Item<wxChoice>(id);
-    MapCommand(id, [this, choice, field] {
+    MapCommand(id, [this, choice, field = field] {
       const int at = choice->GetSelection();
       if (at == wxNOT_FOUND) return;
       Series().*field = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(choice->GetClientData(static_cast<unsigned>(at))));

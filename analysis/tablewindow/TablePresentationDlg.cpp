@@ -196,7 +196,7 @@ void BindFontControls(platform::ui::CDialog& page, CPoliceAna& font, std::functi
   for (const auto& [id, field] : boxes) {
     auto* box = page.Item<wxCheckBox>(id);
     box->SetValue(font.*field != 0);
-    page.MapCommand(id, [&font, box, field, changed] {
+    page.MapCommand(id, [&font, box, field = field, changed] {
       font.*field = box->GetValue() ? 1 : 0;
       changed();
     });
@@ -256,7 +256,7 @@ bool CTitlePage::OnInitDialog() {
   for (const auto& [id, field] : boxes) {
     auto* box = Item<wxCheckBox>(id);
     box->SetValue(m_presentation.*field != 0);
-    MapCommand(id, [this, box, field] {
+    MapCommand(id, [this, box, field = field] {
       m_presentation.*field = box->GetValue() ? 1 : 0;
       m_dialog.OnPageChanged();
     });
