@@ -108,7 +108,7 @@ CCrossedProfilePane::CCrossedProfilePane(CEtude& study, SStyleStore store,
   for (const auto& [button, population] :
        {std::pair{IDC_CHOOSE_SUBPOPULATION, true}, std::pair{IDC_CHOOSE_WEIGHTING, false}}) {
     const int dialog = population ? CTitlePane::kSubPopulationDialog : CTitlePane::kWeightingDialog;
-    MapCommand(button, [this, population, dialog] {
+    MapCommand(button, [this, population = population, dialog = dialog] {
       if (!m_services.Has(dialog)) return;
       UpdateData(true);
       SChoiceRequest choice;
