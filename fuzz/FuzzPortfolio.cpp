@@ -2,6 +2,7 @@
 // the form). Damaged input ends in false with a reason; what was read writes
 // and reads back to the same bytes.
 #include "analysis/portfolio/DossierFile.h"
+#include "analysis/study/StudyStrings.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstdint>
@@ -18,6 +19,11 @@ DossierRefs Refs(const DossierElements& elements) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool registered = [] {
+    RegisterStudyStrings();  // the refusals come from the program's texts
+    return true;
+  }();
+  (void)registered;
   if (size == 0) return 0;
   const bool clipboard = data[0] & 1;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
