@@ -29,6 +29,7 @@ class CAutoRepeatButton : public wxButton {
   wxTimer m_timer;
   bool m_pressed = false;
   bool m_pointerOn = false;
+  bool m_byPointer = false;  // pressed with the mouse, not by a test's call
 };
 
 }  // namespace tide

@@ -2,12 +2,22 @@
 // click, the timer's ticks send the repeats and the release then nothing.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "campaign/shell/AutoRepeatButton.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
+
+// Lets the button's timer run for a while, as a held press would.
+void Hold(int ms) {
+  const wxLongLong end = wxGetLocalTimeMillis() + ms;
+  while (wxGetLocalTimeMillis() < end) {
+    nuvtest::PumpRounds(1);
+    wxMilliSleep(10);
+  }
+}
 
 TEST(AutoRepeatButton, AShortPressClicksOnceAndAHeldOneRepeats) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
@@ -34,6 +44,54 @@ TEST(AutoRepeatButton, AShortPressClicksOnceAndAHeldOneRepeats) {
   EXPECT_EQ(clicks, 4);
   button->OnTick();  // after the release a late tick sends nothing
   EXPECT_EQ(clicks, 4);
+  frame->Destroy();
+  nuvtest::PumpRounds(2);
+}
+
+// With the real pointer: a double click is two clicks, and the button lets
+// the mouse go once the last press ends.
+TEST(AutoRepeatButton, ADoubleClickClicksTwiceAndFreesTheMouse) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "buttons");
+  auto* button = new tide::CAutoRepeatButton(frame, 1238, 300, 150, "Up");
+  int clicks = 0;
+  frame->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& event) {
+    if (event.GetId() == 1238) ++clicks;
+  });
+  frame->Show();
+  nuvtest::PumpRounds(5);
+  wxUIActionSimulator user;
+  const wxSize size = button->GetSize();
+  user.MouseMove(button->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(clicks, 1);
+  user.MouseDblClick();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_FALSE(button->HasCapture());
+  EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+  user.MouseClick();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(clicks, 4);
+  EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+  // Held on the button it repeats; dragged off, the repeats stop, and let go
+  // there no click follows.
+  Hold(600);  // past the double-click time
+  user.MouseDown();
+  Hold(700);
+  const int held = clicks;
+  EXPECT_GE(held, 4 + 2);
+  user.MouseMove(button->ClientToScreen(wxPoint(size.x / 2, size.y * 4)));
+  nuvtest::PumpRounds(5);
+  const int off = clicks;
+  Hold(700);
+  EXPECT_EQ(clicks, off) << "repeats off the button";
+  user.MouseUp();
+  Hold(400);
+  EXPECT_EQ(clicks, off) << "a click after the release off the button";
+  EXPECT_EQ(wxWindow::GetCapture(), nullptr);
   frame->Destroy();
   nuvtest::PumpRounds(2);
 }

@@ -58,6 +58,19 @@ bool Rename(CRightTreePage& page, const wxTreeItemId& item, const std::string& t
   return true;
 }
 
+// One of the page's buttons clicked with the pointer. False when the button
+// is not there or is greyed.
+bool Click(CRightTreePage& page, int id) {
+  wxWindow* button = page.FindWindow(id);
+  if (!button || !button->IsEnabled() || !button->IsShownOnScreen()) return false;
+  wxUIActionSimulator hand;
+  hand.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+  nuvtest::PumpRounds(3);
+  hand.MouseClick();
+  nuvtest::PumpRounds(5);
+  return true;
+}
+
 struct STreeRig : SRecRig {
   STreeRig() {
     BuildReconciledCampaign();
@@ -138,20 +151,20 @@ TEST(QuestionTreePage, MovesChangeOrdersAndIndentsAndUndoGivesTheSelectionAndExp
   // (the campaign's Orders are still brought in line with the tree).
   rig.Select({first.c_str()});
   const std::string start = TreeText(page);
-  page.RunButton(tide::ID_TREE_MOVE_UP);
+  Click(page, tide::ID_TREE_MOVE_UP);
   rig.Select({"AGE"});
-  page.RunButton(tide::ID_TREE_MOVE_LEFT);
+  Click(page, tide::ID_TREE_MOVE_LEFT);
   EXPECT_EQ(TreeText(page), start);
   // Once in line, a move that moves nothing makes no command.
   const int undoCount = rig.core.GetUndoCount();
-  EXPECT_FALSE(page.RunButton(tide::ID_TREE_MOVE_LEFT));
+  Click(page, tide::ID_TREE_MOVE_LEFT);
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
 
   // SEX out of AGE: one level up, right after AGE.
   page.Tree().Expand(page.FindItem(rig.C().FindQuestionByShortcut("AGE")->QuestionID));
   rig.Select({"SEX"});
   const std::string before = rtest::Dump(rig.C());
-  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_LEFT));
+  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_LEFT));
   nuvtest::PumpRounds(2);
   EXPECT_NE(TreeText(page).find("AGE@1 SEX@1"), std::string::npos) << TreeText(page);
   EXPECT_EQ(rig.C().FindQuestionByShortcut("SEX")->Indent, 1);
@@ -163,13 +176,13 @@ TEST(QuestionTreePage, MovesChangeOrdersAndIndentsAndUndoGivesTheSelectionAndExp
     EXPECT_EQ(rig.C().FindQuestion(page.QuestionOf(item))->Order, ++order);
 
   // Back under AGE: the last child of its previous sibling.
-  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_RIGHT));
+  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_RIGHT));
   nuvtest::PumpRounds(2);
   EXPECT_NE(TreeText(page).find("AGE@1 SEX@2"), std::string::npos) << TreeText(page);
   // A selected chapter moves with its subtree: AGE down past the next item.
   rig.Select({"AGE", "SEX"});
   const std::string beforeDown = TreeText(page);
-  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_DOWN));
+  ASSERT_TRUE(Click(page, tide::ID_TREE_MOVE_DOWN));
   nuvtest::PumpRounds(2);
   const std::string afterDown = TreeText(page);
   EXPECT_NE(afterDown, beforeDown);
