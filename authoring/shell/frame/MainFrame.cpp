@@ -237,8 +237,15 @@ void CMainFrame::CreateToolBars() {
     return false;
   });
   // The colour buttons open their popup: automatic colour, then more colours.
+  // The bar sends this event at every press on any tool; only a colour tool's
+  // arrow opens the popup, and every other press goes on to be a click.
   m_formattingBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent& event) {
-    const bool text = ui::CommandId(event.GetId()) == kIdTextColour;
+    const unsigned command = ui::CommandId(event.GetId());
+    if (!event.IsDropDownClicked() || (command != kIdTextColour && command != kIdBackColour)) {
+      event.Skip();
+      return;
+    }
+    const bool text = command == kIdTextColour;
     wxMenu popup;
     popup.Append(ui::WxId(text ? 63949 : 63952), Str(text ? 63949 : 63952));
     popup.Append(ui::WxId(text ? 63950 : 63953), Str(text ? 63950 : 63953));

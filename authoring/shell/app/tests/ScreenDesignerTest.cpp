@@ -462,11 +462,9 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
 
   // Bold: both take the opposite of the dominant element's.
   std::string before = ScreenBytes(Screen());
-  // Sent as the bar's tool sends it: a click on the bar under the test
-  // display can land on the colour tool's drop-down and leave its menu open.
-  wxCommandEvent press(wxEVT_MENU, ui::WxId(33050));
-  press.SetEventObject(frame->GetFormattingBar());
-  frame->ProcessWindowEvent(press);
+  // Clicked with the pointer: a press on any tool of the bar once opened the
+  // colour popup (the test then waits in it) and made no click.
+  ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetFormattingBar(), ui::WxId(33050)));
   for (int i : {0, 1}) EXPECT_EQ(Screen().GetAdrElement(i)->m_police.IsBold(), !bold) << i;
   ExpectOneUndoStep(before, "bold");
 
@@ -495,11 +493,10 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
   // A text colour from "Plus de couleurs"; a cancelled dialog changes nothing.
   select();
   before = ScreenBytes(Screen());
-  // The colour button's drop-down offers it; its choice comes as a command.
+  // Chosen from the arrow of the text colour button.
   auto moreColours = [&] {
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(63950));
-    chosen.SetEventObject(frame->GetFormattingBar());
-    frame->ProcessWindowEvent(chosen);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseToolDropDownId(*frame->GetFormattingBar(), ui::WxId(33053),
+                                                          ui::WxId(63950)));
   };
   nuvtest::Prompter().AnswerColour(std::nullopt);
   moreColours();
@@ -517,9 +514,8 @@ TEST_F(ScreenDesignerTest, BoldSizeAndTextColourFromTheFormattingBarAreUndoSteps
   } automatics[] = {{63950, 63949, true, 0x000000}, {63953, 63952, false, 0xFFFFFF}};
   for (const Automatic& a : automatics) {
     auto send = [&](unsigned id) {
-      wxCommandEvent chosen(wxEVT_MENU, ui::WxId(id));
-      chosen.SetEventObject(frame->GetFormattingBar());
-      frame->ProcessWindowEvent(chosen);
+      ASSERT_TRUE(nuvtest::CMenuUser().ChooseToolDropDownId(*frame->GetFormattingBar(),
+                                                            ui::WxId(a.text ? 33053 : 33054), ui::WxId(id)));
     };
     auto colour = [&](int i) {
       const CElement& e = *Screen().GetAdrElement(i);
