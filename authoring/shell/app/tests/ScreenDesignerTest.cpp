@@ -957,19 +957,12 @@ TEST_F(ScreenDesignerTest, NoAnswerButtonsAndFiltersAreInsertedFromTheContextMen
   ASSERT_TRUE(app->GetEditedQuestionnaire()->FindQuestionById(id, question));
   question->m_allowDK = false;
 
-  // The designer's own popup, built as a right click builds it. Chosen there
-  // with the pointer, the first choice after a refusal does not take under
-  // the test display.
+  // Chosen with the pointer from the popup a right click on the selected
+  // element opens.
+  auto at = [&] { return Centre(*editor, editor->GetSelection().front()); };
   auto choose = [&](unsigned command) {
     ASSERT_FALSE(editor->GetSelection().empty());
-    wxMenu popup;
-    editor->BuildContextMenu(popup);
-    ASSERT_NE(popup.FindItem(ui::WxId(command)), nullptr) << command;
-    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(command));
-    chosen.SetEventObject(&popup);
-    popup.SetInvokingWindow(editor);
-    frame->ProcessWindowEvent(chosen);
-    popup.SetInvokingWindow(nullptr);
+    ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(*editor, at(), ui::WxId(command))) << command;
     nuvtest::PumpRounds();
   };
 
@@ -1041,10 +1034,11 @@ TEST_F(ScreenDesignerTest, NoAnswerButtonsAndFiltersAreInsertedFromTheContextMen
   EXPECT_EQ(Screen().GetAdrElement(Screen().GetNbreElement() - 1)->GetType(), kElemResponseFilter);
   // Greyed without exactly one list selected.
   editor->SetSelection({response});
-  const int unchanged = Screen().GetNbreElement();
-  choose(33070);
-  choose(33074);
-  EXPECT_EQ(Screen().GetNbreElement(), unchanged);
+  for (unsigned command : {33070u, 33074u}) {
+    const nuvtest::SShownItem shown = nuvtest::CMenuUser().ShowPopupId(*editor, at(), ui::WxId(command));
+    EXPECT_FALSE(shown.path.empty()) << command;
+    EXPECT_FALSE(shown.enabled) << command;
+  }
 }
 
 TEST_F(ScreenDesignerTest, ElementChangesApplyAsOneStepOrNotAtAll) {
