@@ -19,15 +19,29 @@ void Hold(int ms) {
   }
 }
 
-TEST(AutoRepeatButton, AShortPressClicksOnceAndAHeldOneRepeats) {
-  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "buttons");
-  auto* button = new tide::CAutoRepeatButton(frame, 1238, 300, 150, "Up");
+// A frame holding one button, counting the clicks it hears.
+class AutoRepeatButton : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    frame = new wxFrame(nullptr, wxID_ANY, "buttons");
+    button = new tide::CAutoRepeatButton(frame, 1238, 300, 150, "Up");
+    frame->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+      if (event.GetId() == 1238) ++clicks;
+    });
+    frame->Show();
+  }
+  void TearDown() override {
+    if (!frame) return;
+    frame->Destroy();
+    nuvtest::PumpRounds(2);
+  }
+  wxFrame* frame = nullptr;
+  tide::CAutoRepeatButton* button = nullptr;
   int clicks = 0;
-  frame->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& event) {
-    if (event.GetId() == 1238) ++clicks;
-  });
-  frame->Show();
+};
+
+TEST_F(AutoRepeatButton, AShortPressClicksOnceAndAHeldOneRepeats) {
   button->OnPress();
   button->OnRelease();
   EXPECT_EQ(clicks, 1);
@@ -44,21 +58,11 @@ TEST(AutoRepeatButton, AShortPressClicksOnceAndAHeldOneRepeats) {
   EXPECT_EQ(clicks, 4);
   button->OnTick();  // after the release a late tick sends nothing
   EXPECT_EQ(clicks, 4);
-  frame->Destroy();
-  nuvtest::PumpRounds(2);
 }
 
 // With the real pointer: a double click is two clicks, and the button lets
 // the mouse go once the last press ends.
-TEST(AutoRepeatButton, ADoubleClickClicksTwiceAndFreesTheMouse) {
-  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "buttons");
-  auto* button = new tide::CAutoRepeatButton(frame, 1238, 300, 150, "Up");
-  int clicks = 0;
-  frame->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& event) {
-    if (event.GetId() == 1238) ++clicks;
-  });
-  frame->Show();
+TEST_F(AutoRepeatButton, ADoubleClickClicksTwiceAndFreesTheMouse) {
   nuvtest::PumpRounds(5);
   wxUIActionSimulator user;
   const wxSize size = button->GetSize();
@@ -92,8 +96,6 @@ TEST(AutoRepeatButton, ADoubleClickClicksTwiceAndFreesTheMouse) {
   Hold(400);
   EXPECT_EQ(clicks, off) << "a click after the release off the button";
   EXPECT_EQ(wxWindow::GetCapture(), nullptr);
-  frame->Destroy();
-  nuvtest::PumpRounds(2);
 }
 
 }  // namespace

@@ -15,19 +15,14 @@
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/htmledit/HtmlEditCtrl.h"
 #include "nuvcmn/Ecran.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 
 using namespace pagetest;
 
 namespace caption_test_page {
 
 void ChooseFromMenu(duvodi::CMainFrame& frame, unsigned id) {
-  wxMenu* menu = nullptr;
-  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(id), &menu);
-  ASSERT_NE(item, nullptr) << id;
-  ASSERT_TRUE(item->IsEnabled()) << id;
-  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
-  chosen.SetEventObject(menu);
-  frame.ProcessWindowEvent(chosen);
+  duvodi::testing::ChooseFromBar(frame, id);
   nuvtest::PumpRounds(5);
 }
 
@@ -43,14 +38,18 @@ TEST_F(CaptionTestPageTest, BoldAndAColourOnACaptionReachTheTestPage) {
   ASSERT_NE(page, nullptr);
   ASSERT_NO_FATAL_FAILURE(SelectCaption(page->GetCaptionEditor(), index));
   if (IsSkipped()) return;
+  // Bold from the formatting bar, clicked with the pointer.
   wxWindow* focus = wxWindow::FindFocus();
-  ASSERT_TRUE(ui::SendCommand(*focus, CHTMLEditCtrl::kBold));
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetFormattingBar(), ui::WxId(CHTMLEditCtrl::kBold)));
   // One format at a time, as a person gives them: the colour goes to the
   // selection once the bold one has reached the caption.
   ASSERT_TRUE(nuvtest::PumpUntil(
       [&] { return Live(index).GetLongCaption().find("<b>") != std::string::npos; }, 15000))
       << Live(index).GetLongCaption();
   nuvtest::Prompter().AnswerColour(0x0000C0);
+  // The colour arrow's popup, opened with the pointer while a caption has
+  // the focus, does not come up under the test display: sent to the caption.
   ASSERT_TRUE(ui::SendCommand(*focus, CHTMLEditCtrl::kMoreColours));
   ASSERT_TRUE(nuvtest::PumpUntil(
       [&] {

@@ -216,13 +216,17 @@ class QuestionPageTest : public ::testing::Test {
     if (IsSkipped()) return;
     const std::string caption = Live(index).GetLongCaption();
     const int steps = Steps();
+    // The formatting bar's commands, clicked with the pointer, reach the
+    // focused caption.
     wxWindow* focus = wxWindow::FindFocus();
-    // The formatting bar's commands reach the focused caption.
-    ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kBold));
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetFormattingBar(), ui::WxId(duvodi::htmledit::CHTMLEditCtrl::kBold)));
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       return Live(index).GetLongCaption().find("<b>") != std::string::npos;
     }, 15000)) << Live(index).GetLongCaption();
     nuvtest::Prompter().AnswerColour(0x0000C0);
+    // The colour arrow's popup, opened with the pointer while a caption has
+    // the focus, does not come up under the test display: sent to the caption.
     ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kMoreColours));
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       return Live(index).GetLongCaption().find("style=\"color:#c00000\"") != std::string::npos;
