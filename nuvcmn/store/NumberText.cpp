@@ -33,8 +33,12 @@ std::string ShortestNumber(double value, int decimals) {
   const int d = std::min(decimals, 15);
   const double scale = std::pow(10.0, d);
   const double rounded = std::round(value * scale) / scale;
-  // Only a last-bit difference is noise; a real further decimal stays.
-  if (std::fabs(rounded - value) > 1e-9 * std::max(1.0, std::fabs(value))) return full;
+  // Only a difference within a few units of the last place of a double is
+  // noise (8.800000000000001); anything larger is a real decimal and stays,
+  // whatever the magnitude (-253361.6801 shown with 2 decimals).
+  const double last = std::max(std::fabs(value), std::fabs(rounded));
+  const double ulp = std::nextafter(last, INFINITY) - last;
+  if (std::fabs(rounded - value) > 4 * ulp) return full;
   return Fixed(rounded, d);
 }
 

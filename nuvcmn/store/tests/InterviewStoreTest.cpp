@@ -554,9 +554,30 @@ TEST(AnswerNumbers, TheFewestCharactersThatReadBack) {
       {-12.5, 2, "-12.5"},
       {0.1 + 0.2, 2, "0.3"},
       {123456789.25, 2, "123456789.25"},
+      // Real decimals beyond the question's are data at any magnitude.
+      {-253361.6801, 2, "-253361.6801"},
+      {1980399.8985, 2, "1980399.8985"},
+      {999999999.125, 2, "999999999.125"},
+      {std::nextafter(1980399.9, 2e6), 1, "1980399.9"},  // its last bit is still noise
+      {std::nextafter(0.000123, 1.0), 6, "0.000123"},
   };
   for (const Case& c : cases) EXPECT_EQ(nuv::qes::ShortestNumber(c.value, c.decimals), c.text) << c.value;
   EXPECT_EQ(nuv::qes::ShortestNumber(std::nan(""), 2), "");
+  // From 10^-6 to 10^9, a value with more decimals than shown reads back to
+  // itself, and one off by its last bit reads back to the shown decimals.
+  for (int e = -6; e <= 9; ++e) {
+    for (const char* digits : {"1.234567", "9.876543", "4.0001", "2.5000003"}) {
+      const double v = std::strtod((std::string(digits) + "e" + std::to_string(e)).c_str(), nullptr);
+      for (int decimals : {1, 2, 4}) {
+        const std::string text = nuv::qes::ShortestNumber(v, decimals);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << digits << "e" << e << " as " << text;
+        const double shown = std::round(v * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+        if (shown == 0) continue;
+        const std::string noisy = nuv::qes::ShortestNumber(std::nextafter(shown, INFINITY), decimals);
+        EXPECT_EQ(noisy, nuv::qes::ShortestNumber(shown, 0)) << shown;
+      }
+    }
+  }
 }
 
 // The version an interview was walked in is kept with it (Null for none),

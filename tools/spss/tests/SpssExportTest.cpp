@@ -461,6 +461,64 @@ TEST(SpssImport, PsppFilesThroughBothEntryPoints) {
   }
 }
 
+// Numbers with more decimals than their print format shows (F8.2), from
+// 10^-6 to 10^9, written by R's haven and by PSPP, come back through both
+// entry points and both stores to their last digit.
+TEST(SpssImport, NumbersKeepEveryDigitTheWriterStored) {
+  const std::vector<std::string> values = {"0.000001234567", "-0.0123456", "3.14159265", "271.828182",
+                                           "-253361.6801",   "1980399.8985", "12345678.9012", "-987654321.123456",
+                                           "100000.0001",    "8.8"};
+  std::vector<std::pair<std::string, std::string>> files;  // writer, .sav
+  if (HavePspp()) {
+    const std::string sav = Dir() + "/digits_pspp.sav", sps = Dir() + "/digits.sps";
+    std::string syntax = "DATA LIST LIST /v (F8.2).\nBEGIN DATA\n";
+    for (const auto& v : values) syntax += v + "\n";
+    syntax += "END DATA.\nSAVE OUTFILE='" + sav + "'.\n";
+    ASSERT_TRUE(platform::files::WriteFileAtomic(sps, syntax));
+    ASSERT_EQ(RunPspp("pspp '" + sps + "' >/dev/null 2>&1"), 0);
+    files.emplace_back("pspp", sav);
+  }
+  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0) {
+    const std::string sav = Dir() + "/digits_haven.sav";
+    std::string list;
+    for (const auto& v : values) list += (list.empty() ? "" : ",") + v;
+    const std::string cmd = "Rscript -e 'd <- data.frame(v = c(" + list +
+                            ")); attr(d$v, \"format.spss\") <- \"F8.2\"; haven::write_sav(d, \"" + sav +
+                            "\")' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    files.emplace_back("haven", sav);
+  }
+  if (files.empty()) GTEST_SKIP() << "neither pspp nor R's haven is installed (scripts/install-deps installs them)";
+  for (const auto& [writer, sav] : files) {
+    for (bool inverted : {false, true}) {
+      const std::string qes = Dir() + "/digits_" + writer + (inverted ? "_inv.qes" : ".qes");
+      CSPSSTools tools;
+      ASSERT_TRUE(inverted ? tools.ImportSavInverted(sav, qes, false, 1036) : tools.ImportSav(sav, qes, false, 1036))
+          << writer << ": " << (tools.GetMessages().empty() ? "" : tools.GetMessages().back());
+      CQuestionnaire q;
+      ASSERT_TRUE(q.Read(qes));
+      ASSERT_EQ(q.GetNbreQuestion(), 1);
+      EXPECT_EQ(q.GetQuestion(0).m_length, 2) << writer;
+      CToolsData data(&q, qes, 0);
+      if (inverted) ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
+      std::unique_ptr<CDBStructureVirtual> store = data.CreateStructure();
+      ASSERT_TRUE(store && store->Open(true)) << (store ? store->GetLastError() : "");
+      std::vector<std::int32_t> ids;
+      ASSERT_TRUE(store->GetInterviewIds(ids));
+      ASSERT_EQ(ids.size(), values.size()) << writer;
+      for (std::size_t k = 0; k < ids.size(); ++k) {
+        CMasqueSaisie m(&q);
+        ASSERT_TRUE(store->ReadMasque(m, ids[k], false)) << store->GetLastError();
+        const CReponse& r = m.GetReponse(m.TrouverCodeQuestion(q.GetQuestion(0).GetCodeQuestion(), 2, -1));
+        // The same double (the standard store writes small ones in exponent form).
+        EXPECT_EQ(std::strtod(r.GetReponse().c_str(), nullptr), std::strtod(values[k].c_str(), nullptr))
+            << writer << (inverted ? " inverted: " : ": ") << r.GetReponse() << " for " << values[k];
+        if (inverted) EXPECT_EQ(r.GetReponse(), values[k]) << writer;
+      }
+    }
+  }
+}
+
 TEST(SpssImport, DamagedOrForeignFilesGiveTheirMessage) {
   struct Case {
     std::string bytes, message;
