@@ -1,5 +1,5 @@
 // Jet's rounding, its date arithmetic and the text and choice functions of
-// queries (Round, DateAdd, DateDiff, Chr, Asc, String, Switch, StrComp), as
+// queries (Round, DateAdd, DateDiff, Chr, Asc, String, Switch, Choose, Str, StrComp), as
 // SQLite functions the translator maps them to.
 #include <sqlite3.h>
 
@@ -290,6 +290,27 @@ void FnSwitch(sqlite3_context* ctx, int argc, sqlite3_value** a) {
   sqlite3_result_null(ctx);
 }
 
+// Choose(index, v1, v2 ...): the index-th value, the index rounded to a
+// whole number; Null when it names none.
+void FnChoose(sqlite3_context* ctx, int argc, sqlite3_value** a) {
+  if (argc < 2) return Invalid(ctx);
+  if (IsNull(a[0])) return sqlite3_result_null(ctx);
+  double x = 0;
+  if (!Number(ctx, a[0], x)) return;
+  x = std::nearbyint(x);
+  if (x < 1 || x > argc - 1) return sqlite3_result_null(ctx);
+  sqlite3_result_value(ctx, a[static_cast<int>(x)]);
+}
+
+// Str(x): x in C form, a space before it where a minus sign would stand.
+void FnStr(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNull(a[0])) return sqlite3_result_null(ctx);
+  double x = 0;
+  if (!Number(ctx, a[0], x)) return;
+  std::string out = (x < 0 ? "" : " ") + NumberText(x, 15);
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 // StrComp(a, b[, compare]): -1, 0 or 1; 0 compares bytes, 1 (and the
 // default of a query, the database's order) compares as text.
 void FnStrComp(sqlite3_context* ctx, int argc, sqlite3_value** a) {
@@ -337,6 +358,7 @@ void RegisterJetMoreFunctions(sqlite3* db) {
       {"jet_asc", 1, FnAsc},           {"jet_string", 2, FnString},  {"jet_dateadd", 3, FnDateAdd},
       {"jet_datediff", 3, FnDateDiff}, {"jet_switch", -1, FnSwitch}, {"jet_strcomp", 2, FnStrComp},
       {"jet_strcomp", 3, FnStrComp},   {"jet_hex", 1, FnRadix<16>},  {"jet_oct", 1, FnRadix<8>},
+      {"jet_choose", -1, FnChoose},    {"jet_str", 1, FnStr},
   };
   for (const auto& f : table)
     sqlite3_create_function(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr);

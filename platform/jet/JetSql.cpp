@@ -157,6 +157,8 @@ const char* MapFunction(const std::string& w) {
       {"DateAdd", "jet_dateadd"},
       {"DateDiff", "jet_datediff"},
       {"Switch", "jet_switch"},
+      {"Choose", "jet_choose"},
+      {"Str", "jet_str"},
       {"StrComp", "jet_strcomp"},
       {"Hex", "jet_hex"},
       {"Oct", "jet_oct"},
@@ -493,6 +495,86 @@ bool IsCallName(const Toks& t, std::size_t i) {
   return t[i].kind == Tok::Word && !IsKeyword(t[i].text) && !IsOperatorWord(t[i]);
 }
 
+// Text comparisons take Jet's rule (JETTEXT) wherever they stand. The
+// translation of one statement knows the database's text fields; without a
+// database only literals tell text apart. ODBC servers have no JETTEXT.
+struct TextRule {
+  const std::set<std::string>* fields = nullptr;
+  bool on = true;
+};
+thread_local TextRule textRule;
+
+struct TextRuleScope {
+  TextRule saved = textRule;
+  explicit TextRuleScope(DbImpl* d) {
+    textRule.on = !d || !d->odbc;
+    textRule.fields = d && !d->odbc ? &d->TextFieldNames() : nullptr;
+  }
+  ~TextRuleScope() { textRule = saved; }
+};
+
+bool IsTextField(const Toks& t, std::size_t i, std::size_t b) {
+  const Tok& k = t[i];
+  if (!textRule.fields || (k.kind != Tok::Ident && k.kind != Tok::Word)) return false;
+  if (k.kind == Tok::Word && (IsKeyword(k.text) || IsOperatorWord(k))) return false;
+  if (i + 1 < b && (t[i + 1].P("(") || t[i + 1].P("."))) return false;
+  return textRule.fields->count(FoldName(k.text)) > 0;
+}
+
+// Whether t[a, b) may be text: a literal, a text field, a concatenation, a
+// function giving text, or one of those passed through IIf, Nz, Switch,
+// Choose or an aggregate; a subquery by its select list. Numbers compared
+// with numbers keep SQLite's own comparison, so their indexes serve.
+bool MayBeText(const Toks& t, std::size_t a, std::size_t b) {
+  static const char* const textFns[] = {"Left", "Right", "Mid", "UCase", "LCase", "Trim", "LTrim", "RTrim",
+                                        "Format", "CStr", "Chr", "String", "Space", "Replace", "Str",
+                                        "Hex", "Oct"};
+  static const char* const passFns[] = {"IIf", "Nz", "Switch", "Choose", "First", "Last", "Min", "Max"};
+  for (std::size_t i = a; i < b; ++i) {
+    const Tok& k = t[i];
+    if (k.kind == Tok::Str || k.P("&")) return true;
+    if (IsTextField(t, i, b)) return true;
+    if (k.Is("CASE")) {
+      std::size_t end = SkipGroup(t, i, b);
+      if (MayBeText(t, i + 1, end)) return true;
+      i = end;
+      continue;
+    }
+    if (!k.P("(")) continue;
+    std::size_t m = SkipGroup(t, i, b);
+    if (i + 1 < m && t[i + 1].Is("SELECT")) {
+      std::size_t from = i + 2;
+      for (; from < m; ++from) {
+        if (Opens(t[from])) { from = SkipGroup(t, from, m); continue; }
+        if (t[from].Is("FROM")) break;
+      }
+      if (MayBeText(t, i + 2, from)) return true;
+    } else if (i > a && IsCallName(t, i - 1)) {
+      for (const char* f : textFns)
+        if (t[i - 1].Is(f)) return true;
+      for (const char* f : passFns)
+        if (t[i - 1].Is(f) && MayBeText(t, i + 1, m)) return true;
+    } else if (MayBeText(t, i + 1, m)) {
+      return true;
+    }
+    i = m;
+  }
+  return false;
+}
+
+// (x) COLLATE JETTEXT: the rule a comparison of x takes when x leads it.
+Toks WithJetText(Toks x) {
+  Toks out;
+  Put(out, "(");
+  Append(out, std::move(x));
+  Put(out, ")");
+  out.push_back({Tok::Word, "COLLATE"});
+  out.push_back({Tok::Raw, "JETTEXT"});
+  return out;
+}
+
+Toks TruthCase(const Toks& t, std::size_t a, std::size_t end);
+
 Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
   if (a >= b) return {};
   if (t[a].Is("SELECT")) return TruthStatement(t, a, b);
@@ -562,6 +644,8 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
   if (cmp != std::string::npos) {
     std::size_t opStart = cmp > a && Word(t, cmp - 1, "Not") && !t[cmp].Is("Is") ? cmp - 1 : cmp;
     Toks in = TruthExpr(t, a, opStart, Use::Value);
+    if (textRule.on && !t[cmp].Is("Is") && !t[cmp].Is("Like") && (MayBeText(t, a, opStart) || MayBeText(t, cmp + 1, b)))
+      in = WithJetText(std::move(in));
     Append(in, Copy(t, opStart, cmp + 1));
     std::size_t r = cmp + 1;
     if (t[cmp].Is("Is")) {
@@ -592,7 +676,7 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
   for (std::size_t i = a; i < b; ++i) {
     if (t[i].Is("CASE")) {
       std::size_t end = SkipGroup(t, i, b);
-      Append(out, Copy(t, i, end + 1));
+      Append(out, TruthCase(t, i, end));
       i = end;
       continue;
     }
@@ -600,9 +684,45 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
     std::size_t m = SkipGroup(t, i, b);
     if (m <= i) { out.push_back(t[i]); continue; }
     bool call = i > a && IsCallName(t, i - 1) && !(i > a + 1 && t[i - 2].P("."));
-    Append(out, TruthGroup(t, i, m, call ? &t[i - 1] : nullptr));
+    if (call && textRule.on && (t[i - 1].Is("Min") || t[i - 1].Is("Max")) && MayBeText(t, i + 1, m)) {
+      // Min and Max of texts by Jet's order.
+      out.push_back(t[i]);
+      Append(out, WithJetText(TruthExpr(t, i + 1, m, Use::Value)));
+      out.push_back(t[m]);
+    } else {
+      Append(out, TruthGroup(t, i, m, call ? &t[i - 1] : nullptr));
+    }
     i = m;
   }
+  return out;
+}
+
+// CASE [base] WHEN x THEN y ... [ELSE z] END: the tests are conditions (or
+// values compared with the base, by Jet's rule when text), the results values.
+Toks TruthCase(const Toks& t, std::size_t a, std::size_t end) {
+  std::vector<std::size_t> marks;  // WHEN, THEN, ELSE and END at this level
+  for (std::size_t i = a + 1; i < end; ++i) {
+    if (Opens(t[i])) { i = SkipGroup(t, i, end); continue; }
+    if (Word(t, i, "WHEN") || Word(t, i, "THEN") || Word(t, i, "ELSE")) marks.push_back(i);
+  }
+  marks.push_back(end);
+  Toks out{t[a]};
+  const std::size_t baseEnd = marks.front();
+  const bool hasBase = baseEnd > a + 1;
+  bool text = false;
+  if (hasBase) {
+    text = textRule.on && MayBeText(t, a + 1, baseEnd);
+    for (std::size_t k = 0; !text && k + 1 < marks.size(); ++k)
+      if (Word(t, marks[k], "WHEN")) text = textRule.on && MayBeText(t, marks[k] + 1, marks[k + 1]);
+    Toks base = TruthExpr(t, a + 1, baseEnd, Use::Value);
+    Append(out, text ? WithJetText(std::move(base)) : std::move(base));
+  }
+  for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
+    out.push_back(t[marks[k]]);
+    bool test = Word(t, marks[k], "WHEN") && !hasBase;
+    Append(out, TruthExpr(t, marks[k] + 1, marks[k + 1], test ? Use::Condition : Use::Value));
+  }
+  if (end < t.size() && t[end].Is("END")) out.push_back(t[end]);
   return out;
 }
 
@@ -681,6 +801,9 @@ Toks TruthStatement(const Toks& t, std::size_t a, std::size_t b) {
         out.push_back(t[i++]);
         continue;
       }
+      bool distinct = false;
+      for (std::size_t j = i; clause == "select" && j-- > a && !t[j].Is("SELECT");)
+        distinct = distinct || t[j].Is("DISTINCT");
       Append(out, TruthList(t, i, e, [&](std::size_t x, std::size_t y) {
         std::size_t as = x;
         for (; as < y; ++as) {
@@ -688,6 +811,17 @@ Toks TruthStatement(const Toks& t, std::size_t a, std::size_t b) {
           if (Word(t, as, "AS")) break;
         }
         Toks item = TruthExpr(t, x, as, Use::Value);
+        const bool field = as == x + 1 || (as == x + 3 && t[x + 1].P("."));
+        if (distinct && textRule.on && field && IsTextField(t, as - 1, as)) {
+          // DISTINCT keeps one of the texts Jet's rule takes as one, under the field's name.
+          const std::string name = t[as - 1].text;
+          item.push_back({Tok::Word, "COLLATE"});
+          item.push_back({Tok::Raw, "JETTEXT"});
+          if (as == y) {
+            item.push_back({Tok::Word, "AS"});
+            item.push_back({Tok::Ident, name});
+          }
+        }
         Append(item, Copy(t, as, y));
         return item;
       }));
@@ -990,6 +1124,7 @@ static void AddJetCollation(std::vector<Tok>& t, const std::set<std::string>& te
                                 k.Is("False") || k.Is("Yes") || k.Is("No")))
       continue;
     if (i + 1 < t.size() && (t[i + 1].P("(") || t[i + 1].P(".") || t[i + 1].Is("COLLATE"))) continue;
+    if (i > 0 && t[i - 1].P("(") && i + 2 < t.size() && t[i + 1].P(")") && t[i + 2].Is("COLLATE")) continue;
     if (i > 0 && t[i - 1].Is("AS")) continue;
     if (!textFields.count(FoldName(k.text))) continue;
     t.insert(t.begin() + static_cast<long>(i) + 1, Tok{Tok::Raw, "COLLATE JETTEXT"});
@@ -1023,6 +1158,7 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   for (std::size_t i = 0; i + 2 < t.size(); ++i)
     if (t[i].Is("IN") && t[i + 1].P("(") && t[i + 2].P(")")) SyntaxError(jet);  // Jet refuses an empty list
   CheckNesting(t);
+  TextRuleScope rule(d);
   std::vector<Tok> work = TruthStatement(t, 0, t.size());
   RewriteUpdateJoin(work, jet);
   RewriteSelectHeads(work, jet, d);
@@ -1064,6 +1200,7 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
 std::string TranslateExpression(std::string_view jet, DbImpl* d) {
   auto t = Tokenize(jet);
   CheckNesting(t);
+  TextRuleScope rule(d);
   t = TruthExpr(t, 0, t.size(), Use::Condition);
   RewriteOperators(t, jet);
   if (d && !d->odbc) AddJetCollation(t, d->TextFieldNames(), true);

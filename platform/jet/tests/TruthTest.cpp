@@ -7,7 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -119,8 +121,8 @@ TEST_F(Truth, ConditionsKeepTheirIndexes) {
   sqlite3_close(raw);
 }
 
-// Random expressions of comparisons, Not, And, Or, Xor and arithmetic
-// against an evaluator of Jet's rules: truth is -1 or 0, Null spreads except
+// Random expressions of comparisons (of numbers and of texts), Not, And, Or,
+// Xor and arithmetic against an evaluator of Jet's rules: truth is -1 or 0, Null spreads except
 // where And/Or already know the answer.
 namespace {
 
@@ -129,8 +131,24 @@ struct TV {
   double n = 0;
 };
 
+int JetCompare(const std::string& a, const std::string& b);
+const std::vector<std::string>& Words();
+
 struct TruthGen {
   std::mt19937 rng;
+  // A text: a word of the fixture, upper-cased (the rule ignores case) or joined to another.
+  std::pair<std::string, std::string> Text() {
+    const auto& w = Words();
+    const std::string& a = w[rng() % w.size()];
+    switch (rng() % 3) {
+      case 0: return {"'" + a + "'", a};
+      case 1: return {"UCase('" + a + "')", a};
+      default: {
+        const std::string& b = w[rng() % w.size()];
+        return {"('" + a + "' & '" + b + "')", a + b};
+      }
+    }
+  }
   struct E { std::string sql; TV v; };
   static TV Num(double d) { return TV{false, d}; }
   static TV Bool(bool b) { return TV{false, b ? -1.0 : 0.0}; }
@@ -163,6 +181,13 @@ struct TruthGen {
     if (r <= 2) {
       static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
       std::string op = ops[rng() % 6];
+      if (rng() % 2) {
+        auto [x, xs] = Text();
+        auto [y, ys] = Text();
+        const int c = JetCompare(xs, ys);
+        return {x + " " + op + " " + y, Bool(op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0
+                                             : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0)};
+      }
       E a = Number(depth - 1), b = Number(depth - 1);
       TV v;
       if (!a.v.null && !b.v.null) {
@@ -322,4 +347,234 @@ TEST(JetFormats, QueriesFormatInTheUsersLocaleHexAndOct) {
                           "'Yes/No') & '|' & Format(Hex(X), 'Fixed') FROM One";
   EXPECT_EQ(InLocale(file, sql, "C.UTF-8"), "$1,234.50|1,234.50|Yes|4D2");
   EXPECT_EQ(InLocale(file, sql, "fr_FR.UTF-8"), "1\u202f234,50 \u20ac|1\u202f234,50|Oui|4D2");
+}
+
+// --- text comparisons ----------------------------------------------------------
+// Jet's rule for text: case ignored, an accented letter (or a ligature) sorts
+// with its letter and after it on a tie. Every place a comparison stands (a
+// condition, IIf, Switch, Choose, CASE, an aggregate, the select list) gives
+// the same truth, under the C and the French locale.
+namespace {
+
+// The evaluator: each character of the fixture as (letter, case-free form).
+struct Letter { unsigned base, folded; };
+
+Letter Classify(unsigned c) {
+  if (c >= 'A' && c <= 'Z') c += 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 32;  // Latin-1 capitals
+  if (c == 0x152) c = 0x153;                         // OE
+  static const std::pair<const char*, char> groups[] = {
+      {"\u00e0\u00e1\u00e2\u00e3\u00e4\u00e5\u00e6", 'a'}, {"\u00e7", 'c'},
+      {"\u00e8\u00e9\u00ea\u00eb", 'e'}, {"\u00ec\u00ed\u00ee\u00ef", 'i'}, {"\u00f1", 'n'},
+      {"\u00f2\u00f3\u00f4\u00f5\u00f6\u00f8\u0153", 'o'}, {"\u00f9\u00fa\u00fb\u00fc", 'u'},
+      {"\u00fd\u00ff", 'y'}};
+  std::string utf8;
+  platform::jet::AppendUtf8(utf8, c);
+  for (auto& [letters, base] : groups)
+    if (std::string(letters).find(utf8) != std::string::npos) return {static_cast<unsigned>(base), c};
+  return {c, c};
+}
+
+std::vector<Letter> Letters(const std::string& s) {
+  std::vector<Letter> out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    unsigned cp = extra ? c & (0x3F >> extra) : c;
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(Classify(cp));
+    i += 1 + extra;
+  }
+  return out;
+}
+
+int JetCompare(const std::string& a, const std::string& b) {
+  auto x = Letters(a), y = Letters(b);
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+    if (x[i].base != y[i].base) return x[i].base < y[i].base ? -1 : 1;
+  if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (x[i].folded != y[i].folded) return x[i].folded < y[i].folded ? -1 : 1;
+  return 0;
+}
+
+bool Holds(const std::string& op, int c) {
+  return op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+}
+
+const std::vector<std::string>& Words() {
+  static const std::vector<std::string> w = {
+      "\u00e9cole", "\u00c9COLE", "Ecole", "ecole", "Paris", "PARIS", "\u0153uvre", "\u0152UVRE", "oeuvre",
+      "\u00e6ther", "Z\u00e8bre", "zebre", "\u00c5ngstr\u00f6m", "", "a"};
+  return w;
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+TEST(JetTextRule, EveryPlaceOfAComparisonAgreesWithJetsRule) {
+  nuvtest::CTempFolder dir;
+  const std::string file = dir.File("words.qes");
+  {
+    Database db = Database::Create(file);
+    db.Execute("CREATE TABLE W (Id LONG CONSTRAINT pk PRIMARY KEY, S TEXT(50))");
+    for (std::size_t i = 0; i < Words().size(); ++i)
+      db.Execute("INSERT INTO W (Id, S) VALUES (" + std::to_string(i + 1) + ", " + Quoted(Words()[i]) + ")");
+    db.Execute("INSERT INTO W (Id, S) VALUES (99, Null)");
+  }
+  struct Cmp { std::string sql; std::function<bool(const std::string*)> holds; };
+  std::vector<Cmp> cmps;
+  auto field = [&](const std::string& op, const std::string& lit) {
+    cmps.push_back({"S " + op + " " + Quoted(lit),
+                    [=](const std::string* s) { return s && Holds(op, JetCompare(*s, lit)); }});
+    // & takes a Null as "".
+    cmps.push_back({Quoted(lit) + " " + op + " S & ''",
+                    [=](const std::string* s) { return Holds(op, JetCompare(lit, s ? *s : "")); }});
+  };
+  for (const char* op : {"=", "<>", "<", ">", "<=", ">="})
+    for (const char* lit : {"\u00c9COLE", "Z", "\u00e9", "paris", "\u0152uvre", "e", "", "\u00e6THER"}) field(op, lit);
+  auto literal = [&](const std::string& a, const std::string& op, const std::string& b) {
+    const bool v = Holds(op, JetCompare(a, b));
+    cmps.push_back({Quoted(a) + " " + op + " " + Quoted(b), [=](const std::string*) { return v; }});
+  };
+  literal("a", "=", "A");
+  literal("\u00e9", "=", "\u00c9");
+  literal("e", "<", "\u00e9");
+  literal("\u00e9", "<", "f");
+  literal("\u0152", "=", "\u0153");
+  literal("\u00c9cole", ">", "ecole");
+  cmps.push_back({"S Between 'e' And 'f'",
+                  [](const std::string* s) { return s && JetCompare(*s, "e") >= 0 && JetCompare(*s, "f") <= 0; }});
+  cmps.push_back({"S In ('PARIS', '\u00c9cole')", [](const std::string* s) {
+                    return s && (JetCompare(*s, "PARIS") == 0 || JetCompare(*s, "\u00c9cole") == 0);
+                  }});
+  cmps.push_back({"UCase(S) = '\u00e9cole'", [](const std::string* s) { return s && JetCompare(*s, "\u00e9cole") == 0; }});
+
+  // Each place, as a query whose rows are the ids where the comparison holds.
+  const std::vector<std::pair<const char*, std::string>> places = {
+      {"condition", "SELECT Id FROM W WHERE @ ORDER BY Id"},
+      {"IIf", "SELECT Id FROM (SELECT Id, IIf(@, 1, 0) AS v FROM W) WHERE v = 1 ORDER BY Id"},
+      {"Switch", "SELECT Id FROM (SELECT Id, Switch(@, 'y', True, 'n') AS v FROM W) WHERE v = 'y' ORDER BY Id"},
+      {"Choose", "SELECT Id FROM (SELECT Id, Choose(IIf(@, 1, 2), 7, 8) AS v FROM W) WHERE v = 7 ORDER BY Id"},
+      {"CASE", "SELECT Id FROM (SELECT Id, CASE WHEN @ THEN 1 ELSE 0 END AS v FROM W) WHERE v = 1 ORDER BY Id"},
+      {"value", "SELECT Id FROM (SELECT Id, (@) AS v FROM W) WHERE v = -1 ORDER BY Id"},
+      {"HAVING", "SELECT Id FROM W GROUP BY Id, S HAVING @ ORDER BY Id"},
+  };
+  std::string script;  // one line a query, its ids, then the aggregates
+  std::vector<std::string> want;
+  for (const Cmp& c : cmps) {
+    std::string ids;
+    long n = 0;
+    for (std::size_t i = 0; i <= Words().size(); ++i) {
+      const bool isNull = i == Words().size();
+      if (c.holds(isNull ? nullptr : &Words()[i])) ids += std::to_string(isNull ? 99 : i + 1) + " ", ++n;
+    }
+    for (auto& [name, q] : places) want.push_back(std::string(name) + " " + c.sql + ": " + ids);
+    want.push_back("Sum(IIf) " + c.sql + ": " + std::to_string(n));
+    want.push_back("-Sum " + c.sql + ": " + std::to_string(n));
+  }
+  auto run = [&](const char* locale) {
+    std::vector<std::string> got;
+    int out[2];
+    if (::pipe(out) != 0) return got;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(out[0]);
+      ::setenv("LC_ALL", locale, 1);
+      std::string text;
+      try {
+        Database db = Database::Open(file);
+        auto fill = [](std::string q, const std::string& c) {
+          for (std::size_t at; (at = q.find('@')) != std::string::npos;) q.replace(at, 1, c);
+          return q;
+        };
+        for (const Cmp& c : cmps) {
+          for (auto& [name, q] : places) {
+            std::string ids;
+            for (Recordset rs = db.OpenRecordset(fill(q, c.sql)); !rs.IsEOF(); rs.MoveNext())
+              ids += rs.GetField(0).ToText(true) + " ";
+            text += std::string(name) + " " + c.sql + ": " + ids + "\n";
+          }
+          text += "Sum(IIf) " + c.sql + ": " +
+                  db.OpenRecordset(fill("SELECT Sum(IIf(@, 1, 0)) FROM W", c.sql)).GetField(0).ToText(true) + "\n";
+          Value neg = db.OpenRecordset(fill("SELECT -Sum(@) FROM W", c.sql)).GetField(0);
+          text += "-Sum " + c.sql + ": " + (neg.IsNull() ? "0" : neg.ToText(true)) + "\n";
+        }
+      } catch (const JetError& e) {
+        text += "<error " + std::to_string(e.Number()) + " " + e.Description() + ">\n";
+      }
+      for (std::size_t done = 0; done < text.size();) {
+        ssize_t w = ::write(out[1], text.data() + done, text.size() - done);
+        if (w <= 0) ::_exit(1);
+        done += static_cast<std::size_t>(w);
+      }
+      ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string all;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) all.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (std::size_t at = 0, nl; (nl = all.find('\n', at)) != std::string::npos; at = nl + 1)
+      got.push_back(all.substr(at, nl - at));
+    return got;
+  };
+  for (const char* locale : {"C.UTF-8", "fr_FR.UTF-8"}) {
+    std::vector<std::string> got = run(locale);
+    ASSERT_EQ(got.size(), want.size()) << locale << (got.empty() ? "" : ": " + got.back());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << locale;
+  }
+}
+
+// DISTINCT, Min, Max, ORDER BY and GROUP BY take texts Jet's rule makes
+// equal as one, and sort them by it.
+TEST(JetTextRule, DistinctMinMaxAndGroupsFollowJetsRule) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("words.qes"));
+  db.Execute("CREATE TABLE W (Id LONG CONSTRAINT pk PRIMARY KEY, S TEXT(50))");
+  for (std::size_t i = 0; i < Words().size(); ++i)
+    db.Execute("INSERT INTO W (Id, S) VALUES (" + std::to_string(i + 1) + ", " + Quoted(Words()[i]) + ")");
+  std::vector<std::string> classes;  // one text of each class of equal texts
+  for (auto& w : Words())
+    if (std::none_of(classes.begin(), classes.end(), [&](auto& c) { return JetCompare(c, w) == 0; }))
+      classes.push_back(w);
+  EXPECT_EQ(db.OpenRecordset("SELECT DISTINCT S FROM W").RecordCount(), static_cast<long>(classes.size()));
+  Recordset named = db.OpenRecordset("SELECT DISTINCT W.S FROM W ORDER BY S");
+  EXPECT_EQ(named.FieldName(0), "S");
+  EXPECT_EQ(db.OpenRecordset("SELECT S, Count(*) FROM W GROUP BY S").RecordCount(), static_cast<long>(classes.size()));
+  auto lowest = *std::min_element(Words().begin(), Words().end(), [](auto& a, auto& b) { return JetCompare(a, b) < 0; });
+  auto highest = *std::max_element(Words().begin(), Words().end(), [](auto& a, auto& b) { return JetCompare(a, b) < 0; });
+  Recordset mm = db.OpenRecordset("SELECT Min(S), Max(S), Max(S & '') FROM W");
+  EXPECT_EQ(JetCompare(mm.GetField(0).ToText(), lowest), 0) << mm.GetField(0).ToText();
+  EXPECT_EQ(JetCompare(mm.GetField(1).ToText(), highest), 0) << mm.GetField(1).ToText();
+  EXPECT_EQ(JetCompare(mm.GetField(2).ToText(), highest), 0) << mm.GetField(2).ToText();
+  std::string previous;
+  bool first = true;
+  for (Recordset rs = db.OpenRecordset("SELECT S FROM W ORDER BY S, Id"); !rs.IsEOF(); rs.MoveNext()) {
+    std::string s = rs.GetField(0).ToText();
+    if (!first) EXPECT_LE(JetCompare(previous, s), 0) << previous << " before " << s;
+    previous = s, first = false;
+  }
+  // CASE on a value compares by the rule too.
+  EXPECT_EQ(db.OpenRecordset("SELECT Id FROM W WHERE CASE S WHEN '\u00c9cole' THEN 1 ELSE 0 END = 1").RecordCount(), 2);
+}
+
+// Str and Choose come from the same table as the other functions.
+TEST(JetTextRule, StrAndChoose) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("fn.qes"));
+  db.Execute("CREATE TABLE One (X DOUBLE)");
+  db.Execute("INSERT INTO One (X) VALUES (2.5)");
+  struct { const char* expr; const char* want; } cases[] = {
+      {"Str(5)", " 5"},          {"Str(-5)", "-5"},          {"Str(X)", " 2.5"},      {"Str(0)", " 0"},
+      {"Str(Null) Is Null", "-1"}, {"Choose(2, 'a', 'b', 'c')", "b"}, {"Choose(1.4, 'a', 'b')", "a"},
+      {"Choose(3, 'a', 'b') Is Null", "-1"}, {"Choose(0, 'a') Is Null", "-1"}, {"Choose(X, 10, 20, 30)", "20"},
+  };
+  for (auto& k : cases)
+    EXPECT_EQ(db.OpenRecordset(std::string("SELECT ") + k.expr + " FROM One").GetField(0).ToText(true), k.want)
+        << k.expr;
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT Str(1, 2) FROM One"), 3075);
 }
