@@ -1440,6 +1440,7 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     if (k == "options") d->options = std::atoi(v.c_str());
   }
   sqlite3_finalize(s);
+  d->nocaseIndexes = sqliteOrder;
   if (rc != SQLITE_DONE) {
     int ext = sqlite3_extended_errcode(d->db);
     d->Shutdown();
@@ -1466,6 +1467,7 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     sqlite3_busy_timeout(d->db, 0);
     try {
       UpgradeForOtherClients(*d, !sqliteOrder);
+      d->nocaseIndexes = true;
     } catch (const JetError&) {
     }
     sqlite3_busy_timeout(d->db, 10000);

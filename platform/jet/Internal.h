@@ -61,6 +61,9 @@ struct DbImpl {
   bool outside = false;
   bool closed = true;
   bool locked = false;            // holds a user of the process's file lock
+  // The text indexes are in SQLite's NOCASE order (false for a file from
+  // before the `collation=nocase` marker opened read-only).
+  bool nocaseIndexes = true;
   std::uint64_t dev = 0, ino = 0;  // the file SQLite opened
   std::string locale;
   int options = 0;
@@ -191,6 +194,11 @@ std::string TranslateExpression(std::string_view jet, DbImpl* d = nullptr);
 // A text field's name as a key, a condition or a sort term: compared under
 // JETTEXT (the schema's NOCASE is SQLite's own).
 std::string JetKeyExpr(const FieldDef& f);
+// Texts equal to `key` by Jet's rule share its ASCII letters, case aside, up
+// to its first other character: the NOCASE range [lo, hi) of that prefix
+// holds them all (hi empty: every text). An index serves the range.
+struct TextPrefixRange { std::string lo, hi; };
+TextPrefixRange TextKeyRange(std::string_view key);
 
 // How the user's locale writes numbers and truth words, as Format's named
 // formats (Currency, Standard, Yes/No ...) print them.

@@ -501,17 +501,64 @@ bool IsCallName(const Toks& t, std::size_t i) {
 struct TextRule {
   const std::set<std::string>* fields = nullptr;
   bool on = true;
+  bool ranges = false;       // text equalities in conditions also narrow by a NOCASE range
+  bool paramRanges = false;  // ... against a parameter too (see NumberParameters)
 };
 thread_local TextRule textRule;
 
 struct TextRuleScope {
   TextRule saved = textRule;
-  explicit TextRuleScope(DbImpl* d) {
+  TextRuleScope(DbImpl* d, bool wholeStatement) {
     textRule.on = !d || !d->odbc;
     textRule.fields = d && !d->odbc ? &d->TextFieldNames() : nullptr;
+    textRule.ranges = textRule.fields && d->nocaseIndexes;
+    textRule.paramRanges = textRule.ranges && wholeStatement;
   }
   ~TextRuleScope() { textRule = saved; }
 };
+
+// In a range's SQL, the parameter its equality compares with.
+constexpr char kSameParam = '\x01';
+
+// The rendered statement's parameters numbered as SQLite numbers bare "?"
+// (one after another), so a range can name its equality's parameter again.
+std::string NumberParameters(const std::string& sql) {
+  if (sql.find(kSameParam) == std::string::npos) return sql;
+  std::string out;
+  int n = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      std::size_t e = sql.find(c, i + 1);
+      while (e != std::string::npos && e + 1 < sql.size() && sql[e + 1] == c) e = sql.find(c, e + 2);
+      if (e == std::string::npos) e = sql.size() - 1;
+      out.append(sql, i, e - i + 1);
+      i = e;
+    } else if (c == '?') {
+      out += "?" + std::to_string(++n);
+    } else if (c == kSameParam) {
+      out += "?" + std::to_string(n);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// "AND f COLLATE NOCASE >= lo AND f COLLATE NOCASE < hi" for f = value, f
+// one or three tokens (a table's name, "."), value a text or a parameter.
+std::string PrefixRangeOf(const Toks& f, const Tok& value) {
+  std::string q;
+  for (const Tok& k : f) q += k.P(".") ? "." : QuoteId(k.text);
+  q += " COLLATE NOCASE";
+  if (value.kind == Tok::Str) {
+    TextPrefixRange r = TextKeyRange(value.text);
+    return " AND " + q + " >= " + SqlQuote(r.lo) + " AND " + q + " < " + (r.hi.empty() ? "X''" : SqlQuote(r.hi));
+  }
+  return " AND " + q + " >= jet_key_lo" + std::string("(") + kSameParam + ") AND " + q + " < jet_key_hi(" +
+         kSameParam + ")";
+}
+
 
 bool IsTextField(const Toks& t, std::size_t i, std::size_t b) {
   const Tok& k = t[i];
@@ -519,6 +566,13 @@ bool IsTextField(const Toks& t, std::size_t i, std::size_t b) {
   if (k.kind == Tok::Word && (IsKeyword(k.text) || IsOperatorWord(k))) return false;
   if (i + 1 < b && (t[i + 1].P("(") || t[i + 1].P("."))) return false;
   return textRule.fields->count(FoldName(k.text)) > 0;
+}
+
+// A bare or qualified text field spanning t[a, b).
+bool IsFieldRef(const Toks& t, std::size_t a, std::size_t b) {
+  if (b == a + 1) return IsTextField(t, a, b);
+  return b == a + 3 && t[a + 1].P(".") && (t[a].kind == Tok::Ident || t[a].kind == Tok::Word) &&
+         IsTextField(t, a + 2, b);
 }
 
 // Whether t[a, b) may be text: a literal, a text field, a concatenation, a
@@ -646,6 +700,17 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
     Toks in = TruthExpr(t, a, opStart, Use::Value);
     if (textRule.on && !t[cmp].Is("Is") && !t[cmp].Is("Like") && (MayBeText(t, a, opStart) || MayBeText(t, cmp + 1, b)))
       in = WithJetText(std::move(in));
+    // field = text in a condition: the same rows, read through the field's index.
+    std::string range;
+    if (use == Use::Condition && textRule.ranges && t[cmp].P("=") && opStart == cmp) {
+      auto valueAt = [&](std::size_t i) {
+        return t[i].kind == Tok::Str || (t[i].kind == Tok::Param && textRule.paramRanges);
+      };
+      if (IsFieldRef(t, a, cmp) && cmp + 2 == b && valueAt(cmp + 1))
+        range = PrefixRangeOf(Copy(t, a, cmp), t[cmp + 1]);
+      else if (cmp == a + 1 && valueAt(a) && IsFieldRef(t, cmp + 1, b))
+        range = PrefixRangeOf(Copy(t, cmp + 1, b), t[a]);
+    }
     Append(in, Copy(t, opStart, cmp + 1));
     std::size_t r = cmp + 1;
     if (t[cmp].Is("Is")) {
@@ -668,6 +733,14 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
       }
     } else {
       Append(in, TruthExpr(t, r, b, Use::Value));
+    }
+    if (!range.empty()) {
+      Toks out;
+      Put(out, "(");
+      Append(out, std::move(in));
+      out.push_back({Tok::Raw, range});
+      Put(out, ")");
+      return out;
     }
     return use == Use::Value ? Negated(std::move(in)) : in;
   }
@@ -1158,13 +1231,14 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   for (std::size_t i = 0; i + 2 < t.size(); ++i)
     if (t[i].Is("IN") && t[i + 1].P("(") && t[i + 2].P(")")) SyntaxError(jet);  // Jet refuses an empty list
   CheckNesting(t);
-  TextRuleScope rule(d);
+  TextRuleScope rule(d, true);
   std::vector<Tok> work = TruthStatement(t, 0, t.size());
   RewriteUpdateJoin(work, jet);
   RewriteSelectHeads(work, jet, d);
   RewriteOperators(work, jet);
   if (d && !d->odbc) AddJetCollation(work, d->TextFieldNames(), false);
   r.sql = Render(work, 0, work.size(), r.isSelect ? &r : nullptr);
+  r.sql = NumberParameters(r.sql);
   if (r.isSelect && first == 0) {
     // One table, no join, grouping, distinct or union: a dynaset can be updated.
     int depth = 0;
@@ -1200,7 +1274,7 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
 std::string TranslateExpression(std::string_view jet, DbImpl* d) {
   auto t = Tokenize(jet);
   CheckNesting(t);
-  TextRuleScope rule(d);
+  TextRuleScope rule(d, false);
   t = TruthExpr(t, 0, t.size(), Use::Condition);
   RewriteOperators(t, jet);
   if (d && !d->odbc) AddJetCollation(t, d->TextFieldNames(), true);

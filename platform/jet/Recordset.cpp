@@ -193,7 +193,17 @@ struct RsImpl {
     auto eq = [&](int i) { return isNull[i] ? cols[i] + " IS NULL" : cols[i] + "=" + P(i); };
     if (rel == Eq) {
       std::string s;
-      for (int i = 0; i < m; ++i) s += (i ? " AND " : "") + eq(i);
+      for (int i = 0; i < m; ++i) {
+        s += (i ? " AND " : "") + eq(i);
+        // A text key also narrows by its NOCASE prefix range, which the index serves.
+        if (i < n && !isNull[i] && db->nocaseIndexes && !db->odbc) {
+          const FieldDef& f = table->def.fields[keyCols[i]];
+          if (f.type == FieldType::Text || f.type == FieldType::Memo) {
+            const std::string q = QuoteId(f.name) + " COLLATE NOCASE";
+            s += " AND " + q + ">=jet_key_lo(" + P(i) + ") AND " + q + "<jet_key_hi(" + P(i) + ")";
+          }
+        }
+      }
       return s;
     }
     bool forward = rel == Gt || rel == Ge;

@@ -76,6 +76,37 @@ static int JetCollate(void*, int n1, const void* v1, int n2, const void* v2) {
   return tie;
 }
 
+TextPrefixRange TextKeyRange(std::string_view key) {
+  TextPrefixRange r;
+  for (char c : key) {
+    if (static_cast<unsigned char>(c) >= 0x80) break;
+    r.lo += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  // NOCASE compares lower-case ASCII bytes: the next byte after the
+  // prefix's last bounds every text that starts with it.
+  if (!r.lo.empty()) {
+    r.hi = r.lo;
+    r.hi.back() = static_cast<char>(r.hi.back() + 1);
+  }
+  return r;
+}
+
+// jet_key_lo(key), jet_key_hi(key): TextKeyRange of a bound key; an empty
+// hi is an empty blob, which every text sorts before.
+static void FnKeyLo(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  TextPrefixRange r = TextKeyRange(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+  sqlite3_result_text(ctx, r.lo.data(), static_cast<int>(r.lo.size()), SQLITE_TRANSIENT);
+}
+static void FnKeyHi(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  TextPrefixRange r = TextKeyRange(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+  if (r.hi.empty()) return sqlite3_result_zeroblob(ctx, 0);
+  sqlite3_result_text(ctx, r.hi.data(), static_cast<int>(r.hi.size()), SQLITE_TRANSIENT);
+}
+
 int CompareJetText(std::string_view a, std::string_view b) {
   return JetCollate(nullptr, static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()),
                     b.data());
@@ -730,6 +761,8 @@ void RegisterFunctions(sqlite3* db) {
   sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, JetCollate);
   int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "jet_cdate", 1, flags, nullptr, FnCDate, nullptr, nullptr);
+  sqlite3_create_function(db, "jet_key_lo", 1, flags, nullptr, FnKeyLo, nullptr, nullptr);
+  sqlite3_create_function(db, "jet_key_hi", 1, flags, nullptr, FnKeyHi, nullptr, nullptr);
   sqlite3_create_function(db, "jet_ccur", 1, flags, nullptr, FnCCur, nullptr, nullptr);
   sqlite3_create_function(db, "jet_cdbl", 1, flags, nullptr, FnCDbl, nullptr, nullptr);
   sqlite3_create_function(db, "jet_clng", 1, flags, nullptr, FnCLng, nullptr, nullptr);

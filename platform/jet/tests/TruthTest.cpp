@@ -578,3 +578,92 @@ TEST(JetTextRule, StrAndChoose) {
         << k.expr;
   EXPECT_JET_ERROR(db.OpenRecordset("SELECT Str(1, 2) FROM One"), 3075);
 }
+
+// A text lookup (Seek "=" and a WHERE equality, literal or parameter) on a
+// text-keyed index reads the index: a NOCASE range on the key's ASCII
+// prefix, then Jet's rule. The rows are exactly a full scan's by the rule.
+TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("lookup.qes"));
+  db.Execute("CREATE TABLE Other (Id LONG CONSTRAINT pk PRIMARY KEY, Q LONG, Texte TEXT(255))");
+  db.Execute("CREATE INDEX ByText ON Other (Q, Texte)");
+  db.Execute("CREATE INDEX TextOnly ON Other (Texte)");
+  const std::vector<std::string> keys = {
+      "\u00c9lan", "\u00e9lan", "Elan", "elan", "paris", "PARIS", "\u0152uvre", "\u0153uvre", "oeuvre", "",
+      "caf\u00e9 noir", "caf\u00e9 blanc", "CAF\u00c9 NOIR", "cafe noir", "z", "Zz", "a'b", "@x", "[x", "`x"};
+  struct Row { long id, q; const std::string* text; };
+  std::vector<Row> rows;
+  long id = 0;
+  for (long q : {1, 2})
+    for (std::size_t i = 0; i < keys.size(); i += q) {
+      rows.push_back({++id, q, &keys[i]});
+      db.Execute("INSERT INTO Other (Id, Q, Texte) VALUES (?, ?, ?)", dbFailOnError,
+                 {Value::Long(id), Value::Long(q), Value::Text(keys[i])});
+    }
+  db.Execute("INSERT INTO Other (Id, Q, Texte) VALUES (999, 1, Null)");
+  std::vector<std::string> probes = keys;
+  for (const char* more : {"\u00c9LAN", "CAF\u00c9 BLANC", "caf\u00e9", "\u00e6", "Paris ", "ZZ", "A'B", "@X"})
+    probes.push_back(more);
+  Recordset seek = db.OpenRecordset("Other");
+  for (const std::string& p : probes) {
+    for (int q : {1, 2, 3}) {
+      std::string scan;
+      for (const Row& r : rows)
+        if (r.q == q && JetCompare(*r.text, p) == 0) scan += std::to_string(r.id) + " ";
+      std::string lit, par;
+      std::string quoted = "'";
+      for (char c : p) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+      quoted += "'";
+      for (Recordset rs = db.OpenRecordset("SELECT Id FROM Other WHERE Q = " + std::to_string(q) + " AND Texte = " +
+                                           quoted + " ORDER BY Id");
+           !rs.IsEOF(); rs.MoveNext())
+        lit += rs.GetField(0).ToText(true) + " ";
+      for (Recordset rs = db.OpenRecordset("SELECT Id FROM Other WHERE Q = ? AND ? = Texte ORDER BY Id", dbOpenSnapshot,
+                                           {Value::Long(q), Value::Text(p)});
+           !rs.IsEOF(); rs.MoveNext())
+        par += rs.GetField(0).ToText(true) + " ";
+      EXPECT_EQ(lit, scan) << q << " " << p;
+      EXPECT_EQ(par, scan) << q << " " << p;
+      seek.SetIndex("ByText");
+      const bool found = seek.SeekKeys("=", q, p);
+      EXPECT_EQ(found, !scan.empty()) << q << " " << p;
+      if (found) EXPECT_EQ(JetCompare(seek.GetField("Texte").ToText(), p), 0) << p;
+      if (q == 3) continue;
+      seek.SetIndex("TextOnly");
+      std::string all;
+      for (const Row& r : rows)
+        if (JetCompare(*r.text, p) == 0) all += "x";
+      EXPECT_EQ(seek.SeekKeys("=", p), !all.empty()) << p;
+    }
+  }
+  // The plans: each lookup searches its index with a text range.
+  DbImpl* d = db.Impl();
+  auto plan = [&](const std::string& sql) {
+    std::string out;
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(d->db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr), SQLITE_OK)
+        << sql << sqlite3_errmsg(d->db);
+    while (st && sqlite3_step(st) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+    sqlite3_finalize(st);
+    return out;
+  };
+  for (const char* q : {"SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u00c9lan'",
+                        "SELECT Id FROM Other WHERE Q = ? AND Texte = ?",
+                        "SELECT Id FROM Other WHERE [Other].[Texte] = 'caf\u00e9 noir' AND Q = 2"}) {
+    const std::string p = plan(TranslateJetSql(q, d).sql);
+    EXPECT_NE(p.find("ByText (Q=? AND Texte>? AND Texte<?)"), std::string::npos) << q << ": " << p;
+  }
+  EXPECT_NE(plan(TranslateJetSql("SELECT Id FROM Other WHERE Texte = 'paris'", d).sql).find("TextOnly (Texte>? AND Texte<?)"),
+            std::string::npos);
+  int seeks = 0;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(d->db, nullptr); st; st = sqlite3_next_stmt(d->db, st)) {
+    const std::string sql = sqlite3_sql(st);
+    if (sql.find("jet_key_lo") == std::string::npos || sql.find("LIMIT 1") == std::string::npos) continue;
+    ++seeks;
+    const std::string p = plan(sql);
+    EXPECT_TRUE(p.find("ByText (Q=? AND Texte>? AND Texte<?)") != std::string::npos ||
+                p.find("TextOnly (Texte>? AND Texte<?)") != std::string::npos)
+        << sql << ": " << p;
+  }
+  EXPECT_GE(seeks, 2);
+}
