@@ -1,7 +1,9 @@
 // Inserts and seeks 1,000,000 rows through table-type recordsets of
 // platform/jet, against plain SQLite with prepared statements on the same
 // schema (a rowid table with a unique index on the key). Run on demand:
-//   build/bench/jet/bench_jet [--size=ROWS] [--auto-rows=N]
+//   build/bench/jet/bench_jet [--size=ROWS] [--auto-rows=N] [--texts=N]
+// It also seeks other-specify texts by a (question, text) index and counts
+// rows by a text comparison (Sum(IIf(...)) beside SQLite's sum(CASE ...)).
 #include "BenchSize.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Internal.h"
@@ -280,6 +282,127 @@ void SqliteScan(benchmark::State& state) {
   state.SetItemsProcessed(n);
 }
 
+// Other-specify texts of one question: a Seek "=" on the (question, text)
+// index for each, beside plain SQLite's indexed lookup of the same keys.
+long g_texts = 100000;
+
+std::string OtherText(long i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "Marque %06ld pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "e", i);
+  return buf;
+}
+
+void MakeTexts() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  {
+    std::filesystem::remove(Folder() + "texts.qes");
+    Database db = Database::Create(Folder() + "texts.qes");
+    db.Execute("CREATE TABLE Other (Id COUNTER CONSTRAINT pk PRIMARY KEY, Q LONG, Texte TEXT(255))");
+    db.Execute("CREATE INDEX ByText ON Other (Q, Texte)");
+    Recordset rs = db.OpenRecordset("Other");
+    db.BeginTrans();
+    for (long i = 0; i < g_texts; ++i) {
+      rs.AddNew();
+      rs.SetField(1, Value::Long(1));
+      rs.SetField(2, Value::Text(OtherText(i)));
+      rs.Update();
+    }
+    db.CommitTrans();
+  }
+  sqlite3* db = nullptr;
+  std::filesystem::remove(Folder() + "texts.sqlite");
+  sqlite3_open(Folder().append("texts.sqlite").c_str(), &db);
+  Exec(db, "CREATE TABLE Other (Id INTEGER PRIMARY KEY, Q INTEGER, Texte TEXT COLLATE NOCASE);"
+           "CREATE INDEX ByText ON Other (Q, Texte); BEGIN");
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO Other (Q, Texte) VALUES (1, ?)", -1, &ins, nullptr);
+  for (long i = 0; i < g_texts; ++i) {
+    const std::string t = OtherText(i);
+    sqlite3_bind_text(ins, 1, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  Exec(db, "COMMIT");
+  sqlite3_close(db);
+}
+
+// The i-th text looked up, in an order that jumps about; some in capitals.
+std::string LookedUp(long i) {
+  std::string t = OtherText((i * 7919L) % g_texts);
+  if (i % 2) t[0] = 'm';
+  return t;
+}
+
+void JetTextSeek(benchmark::State& state) {
+  MakeTexts();
+  Database db = Database::Open(Folder() + "texts.qes");
+  Recordset rs = db.OpenRecordset("Other");
+  rs.SetIndex("ByText");
+  db.BeginTrans();
+  long found = 0;
+  for (auto _ : state)
+    for (long i = 0; i < g_texts; ++i) found += rs.SeekKeys("=", 1, LookedUp(i));
+  db.CommitTrans();
+  if (found != state.iterations() * g_texts) state.SkipWithError("a seek found nothing");
+  state.SetItemsProcessed(state.iterations() * g_texts);
+}
+
+void SqliteTextSeek(benchmark::State& state) {
+  MakeTexts();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((Folder() + "texts.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rowid,Id,Q,Texte FROM Other WHERE Q=1 AND Texte=? LIMIT 1", -1, &sel, nullptr);
+  Exec(db, "BEGIN");
+  long found = 0;
+  for (auto _ : state)
+    for (long i = 0; i < g_texts; ++i) {
+      const std::string t = LookedUp(i);
+      sqlite3_bind_text(sel, 1, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(sel) == SQLITE_ROW) {
+        ++found;
+        benchmark::DoNotOptimize(sqlite3_column_text(sel, 3));
+      }
+      sqlite3_reset(sel);
+    }
+  Exec(db, "COMMIT");
+  if (found != state.iterations() * g_texts) state.SkipWithError("a lookup found nothing");
+  sqlite3_finalize(sel);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * g_texts);
+}
+
+// A count by a text comparison over every row (the inserts' files):
+// Sum(IIf(...)) through the layer beside SQLite's sum(CASE ...).
+void JetSumIIf(benchmark::State& state) {
+  Database db = Database::Open(JetPath());
+  long n = 0;
+  for (auto _ : state)
+    n = db.OpenRecordset("SELECT Sum(IIf([Name] > 'NAME 5', 1, 0)) FROM Rows").GetField(0).ToLong(0);
+  if (n <= 0) state.SkipWithError("nothing counted");
+  state.SetItemsProcessed(state.iterations() * g_rows);
+}
+
+void SqliteSumCase(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(SqlitePath().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_prepare_v2(db, "SELECT sum(CASE WHEN Name > 'NAME 5' COLLATE NOCASE THEN 1 ELSE 0 END) FROM Rows", -1, &sel,
+                     nullptr);
+  long n = 0;
+  for (auto _ : state) {
+    if (sqlite3_step(sel) == SQLITE_ROW) n = static_cast<long>(sqlite3_column_int64(sel, 0));
+    sqlite3_reset(sel);
+  }
+  sqlite3_finalize(sel);
+  sqlite3_close(db);
+  if (n <= 0) state.SkipWithError("nothing counted");
+  state.SetItemsProcessed(state.iterations() * g_rows);
+}
+
 }  // namespace
 
 BENCHMARK(SqliteInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -292,11 +415,16 @@ BENCHMARK(JetAddNewOutside)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteScan)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(JetScanTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(JetScanForward)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteTextSeek)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(JetTextSeek)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteSumCase)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(JetSumIIf)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   g_rows = nuvbench::TakeSize(argc, argv, g_rows);
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--auto-rows=", 12) == 0) g_autoRows = std::atol(argv[i] + 12);
+    else if (std::strncmp(argv[i], "--texts=", 8) == 0) g_texts = std::atol(argv[i] + 8);
   std::filesystem::create_directories(Folder());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
