@@ -209,12 +209,24 @@ struct NumberLocale {
   int currencyDigits = 2;
   bool negativeInParens = false;
   std::string yes = "Yes", no = "No", truth = "True", falsity = "False", on = "On", off = "Off";
+  // Dates: the names, the short date's order and separator, the clock.
+  std::string months[12] = {"January", "February", "March", "April", "May", "June", "July",
+                            "August", "September", "October", "November", "December"};
+  std::string shortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string days[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  std::string shortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  std::string shortDate = "mm/dd/yyyy";  // in Format's own letters
+  bool dayFirst = false;
+  bool twelveHours = false;              // the long time on a 12-hour clock
+  std::string am = "AM", pm = "PM";
 };
 // name "" is the user's locale, from the environment (LC_ALL, LC_NUMERIC,
 // LC_MONETARY, LANG), whatever the process has set.
 NumberLocale NumberLocaleOf(const std::string& name);
 // Format(v, f) for a number: the named formats and the number patterns.
 std::string FormatJetNumber(double v, const std::string& format, const NumberLocale& loc);
+// Format(d, f) for a date: the named date and time formats and the patterns.
+std::string FormatJetDate(double days, const std::string& format, const NumberLocale& loc);
 
 struct DdlOp {
   enum Kind { None, CreateTable, AddColumn, AlterColumn, DropColumn, AddConstraint,

@@ -511,27 +511,35 @@ std::string Pad(int v, int width) {
   return s;
 }
 
-std::string FormatDateWith(double days, const std::string& f) {
-  static const char* const months[] = {"January", "February", "March", "April", "May", "June", "July",
-                                       "August", "September", "October", "November", "December"};
-  static const char* const wdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+std::string FormatDateWith(double days, const std::string& f, const NumberLocale& loc) {
   int y, mo, d, h, mi, s;
   SplitDate(OleDate{days}, y, mo, d, h, mi, s);
   int wd = static_cast<int>(((static_cast<long>(std::floor(days)) % 7) + 7 + 6) % 7);
+  // "AMPM" puts the hours on a 12-hour clock with the locale's designators.
+  const bool ampm = FoldName(f).find("ampm") != std::string::npos;
   std::string out;
   bool afterHour = false;
   for (std::size_t i = 0; i < f.size();) {
     char c = static_cast<char>(std::tolower(static_cast<unsigned char>(f[i])));
     std::size_t n = 1;
     while (i + n < f.size() && std::tolower(static_cast<unsigned char>(f[i + n])) == c) ++n;
+    if (ampm && c == 'a' && FoldName(f.substr(i, 4)) == "ampm") {
+      out += h < 12 ? loc.am : loc.pm;
+      i += 4;
+      continue;
+    }
     if (c == 'y') { out += n >= 3 ? Pad(y, 4) : Pad(y % 100, 2); afterHour = false; }
     else if (c == 'm' && !afterHour) {
-      out += n >= 4 ? months[mo - 1] : n == 3 ? std::string(months[mo - 1], 3) : Pad(mo, static_cast<int>(n));
+      out += n >= 4 ? loc.months[mo - 1] : n == 3 ? loc.shortMonths[mo - 1] : Pad(mo, static_cast<int>(n));
     } else if (c == 'm' || c == 'n') { out += Pad(mi, n >= 2 ? 2 : 1); afterHour = false; }
     else if (c == 'd') {
-      out += n >= 4 ? wdays[wd] : n == 3 ? std::string(wdays[wd], 3) : Pad(d, static_cast<int>(n));
+      out += n >= 4 ? loc.days[wd] : n == 3 ? loc.shortDays[wd] : Pad(d, static_cast<int>(n));
       afterHour = false;
-    } else if (c == 'h') { out += Pad(h, n >= 2 ? 2 : 1); afterHour = true; }
+    } else if (c == 'h') {
+      const int hh = ampm ? (h % 12 == 0 ? 12 : h % 12) : h;
+      out += Pad(hh, n >= 2 ? 2 : 1);
+      afterHour = true;
+    }
     else if (c == 's') { out += Pad(s, n >= 2 ? 2 : 1); afterHour = false; }
     else if (f[i] == '\\' && i + 1 < f.size()) { out += f[i + 1]; i += 2; continue; }
     else { out.append(f, i, n); }
@@ -588,7 +596,7 @@ std::string NamedScientific(double v, const NumberLocale& loc) {
 NumberLocale NumberLocaleOf(const std::string& name) {
   std::string key = name;
   if (name.empty())
-    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES", "LANG"}) {
+    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LC_MONETARY", "LC_TIME", "LC_MESSAGES", "LANG"}) {
       const char* v = std::getenv(var);
       key += std::string(var) + "=" + (v ? v : "") + ";";
     }
@@ -614,6 +622,38 @@ NumberLocale NumberLocaleOf(const std::string& name) {
       if (digits >= 0 && digits <= 6) out.currencyDigits = digits;
       out.negativeInParens = number(N_SIGN_POSN) == 0;
     }
+    // The C locale's names are English, as Jet's defaults.
+    for (int i = 0; i < 12; ++i) {
+      if (!text(MON_1 + i).empty()) out.months[i] = text(MON_1 + i);
+      if (!text(ABMON_1 + i).empty()) out.shortMonths[i] = text(ABMON_1 + i);
+    }
+    for (int i = 0; i < 7; ++i) {
+      if (!text(DAY_1 + i).empty()) out.days[i] = text(DAY_1 + i);
+      if (!text(ABDAY_1 + i).empty()) out.shortDays[i] = text(ABDAY_1 + i);
+    }
+    // The short date in the locale's order and separator, with the century.
+    const std::string dfmt = text(D_FMT);
+    std::string pattern, sep;
+    for (std::size_t i = 0; i + 1 < dfmt.size(); ++i) {
+      if (dfmt[i] != '%') continue;
+      const char k = dfmt[i + 1];
+      const char* piece = k == 'd' || k == 'e' ? "dd" : k == 'm' ? "mm" : k == 'y' || k == 'Y' ? "yyyy" : nullptr;
+      if (!piece) continue;
+      if (pattern.empty() && k != 'm') out.dayFirst = k == 'd' || k == 'e';
+      if (!pattern.empty() && sep.empty() && i > 0) {
+        // The separator is what stands between the first two fields.
+        std::size_t prev = dfmt.rfind('%', i - 1);
+        if (prev != std::string::npos) sep = dfmt.substr(prev + 2, i - prev - 2);
+      }
+      pattern += (pattern.empty() ? "" : (sep.empty() ? "/" : sep)) + std::string(piece);
+      ++i;
+    }
+    if (pattern.size() >= 10) out.shortDate = pattern;
+    const std::string tfmt = text(T_FMT);
+    out.twelveHours = tfmt.find("%r") != std::string::npos || tfmt.find("%I") != std::string::npos ||
+                      tfmt.find("%p") != std::string::npos;
+    out.am = text(AM_STR);
+    out.pm = text(PM_STR);
     ::freelocale(l);
   }
   // The truth words in the language of the user's messages.
@@ -658,7 +698,8 @@ std::string FormatJetNumber(double v, const std::string& format, const NumberLoc
     for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++decimals;
   int minInt = 0;
   for (std::size_t i = 0; i < (dot == std::string::npos ? f.size() : dot); ++i) minInt += f[i] == '0';
-  std::string digits = Digits(v, decimals, minInt, group ? "," : "", ".");
+  // The pattern's "," and "." stand for the locale's separators, as in Jet.
+  std::string digits = Digits(v, decimals, minInt, group ? loc.group : "", loc.decimal);
   std::string out = (ShowsMinus(v, decimals) ? "-" : "") + digits;
   return percent ? out + "%" : out;
 }
@@ -690,18 +731,41 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
     } else if (!ArgNumber(ctx, a[0], d)) {
       return;
     }
-    if (SameName(f, "Short Date")) f = "dd/mm/yyyy";
-    else if (SameName(f, "General Date") || SameName(f, "Medium Date") || SameName(f, "Long Date"))
-      f = d == std::floor(d) ? "yyyy-mm-dd" : "yyyy-mm-dd hh:nn:ss";
-    else if (SameName(f, "Long Time") || SameName(f, "Medium Time")) f = "hh:nn:ss";
-    else if (SameName(f, "Short Time")) f = "hh:nn";
-    return ResultText(ctx, FormatDateWith(d, f));
+    return ResultText(ctx, FormatJetDate(d, f, NumberLocaleOf("")));
   }
   if (sqlite3_value_type(a[0]) == SQLITE_TEXT && !ParseNumberText(ArgText(a[0]), d))
     return ResultText(ctx, ArgText(a[0]));
   if (!ArgNumber(ctx, a[0], d)) return;
   ResultText(ctx, FormatJetNumber(d, f, NumberLocaleOf("")));
 }
+
+}  // namespace
+
+std::string FormatJetDate(double d, const std::string& format, const NumberLocale& loc) {
+  const bool ampm = !loc.am.empty() && !loc.pm.empty();
+  const std::string longTime = loc.twelveHours && ampm ? "h:nn:ss AMPM" : "hh:nn:ss";
+  std::string f = format;
+  if (SameName(f, "Short Date")) {
+    f = loc.shortDate;
+  } else if (SameName(f, "Long Date")) {
+    f = loc.dayFirst ? "dddd d mmmm yyyy" : "dddd, mmmm d, yyyy";
+  } else if (SameName(f, "Medium Date")) {
+    f = "dd-mmm-yy";
+  } else if (SameName(f, "Long Time")) {
+    f = longTime;
+  } else if (SameName(f, "Medium Time")) {
+    f = ampm ? "hh:nn AMPM" : "hh:nn";
+  } else if (SameName(f, "Short Time")) {
+    f = "hh:nn";
+  } else if (SameName(f, "General Date")) {
+    // The date alone when there is no time, the time alone when no date.
+    const bool date = std::floor(d) != 0, time = d != std::floor(d);
+    f = date && time ? loc.shortDate + " " + longTime : time ? longTime : loc.shortDate;
+  }
+  return FormatDateWith(d, f, loc);
+}
+
+namespace {
 
 // First and Last: the group's first and last value in reading order.
 struct Pick { sqlite3_value* v; };

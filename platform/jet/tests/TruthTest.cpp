@@ -284,13 +284,40 @@ TEST(JetFormats, NamedFormatsFollowTheLocale) {
       {0, "True/False", "False", "Faux"},
       {-1, "On/Off", "On", "Actif"},
       {0, "on/off", "Off", "Inactif"},
-      {1234.5, "#,##0.00", "1,234.50", "1,234.50"},  // a pattern is written as it stands
+      // A pattern's "," and "." are the locale's separators.
+      {1234.5, "#,##0.00", "1,234.50", "1" + nb + "234,50"},
+      {-1234567.5, "#,##0", "-1,234,568", "-1" + nb + "234" + nb + "568"},
+      {0.25, "0.000", "0.250", "0,250"},
+      {0.125, "0.0%", "12.5%", "12,5%"},
   };
   const NumberLocale c = NumberLocaleOf("C.UTF-8"), fr = NumberLocaleOf("fr_FR.UTF-8");
   ASSERT_EQ(fr.decimal, ",") << "fr_FR.UTF-8 is not installed";
   for (auto& k : cases) {
     EXPECT_EQ(FormatJetNumber(k.v, k.format, c), k.c) << k.v << " " << k.format;
     EXPECT_EQ(FormatJetNumber(k.v, k.format, fr), k.fr) << k.v << " " << k.format;
+  }
+}
+
+TEST(JetFormats, NamedDateFormatsFollowTheLocale) {
+  const double at = MakeDate(2026, 12, 30, 14, 5, 9).days;
+  const double day = MakeDate(2026, 12, 30).days;
+  struct { double v; const char* format; const char* c; const char* fr; } cases[] = {
+      {at, "General Date", "12/30/2026 14:05:09", "30/12/2026 14:05:09"},
+      {day, "General Date", "12/30/2026", "30/12/2026"},
+      {0.5, "General Date", "12:00:00", "12:00:00"},
+      {at, "Long Date", "Wednesday, December 30, 2026", "mercredi 30 d\u00e9cembre 2026"},
+      {at, "Medium Date", "30-Dec-26", "30-d\u00e9c.-26"},
+      {at, "Short Date", "12/30/2026", "30/12/2026"},
+      {at, "long time", "14:05:09", "14:05:09"},
+      {at, "Medium Time", "02:05 PM", "14:05"},
+      {at, "Short Time", "14:05", "14:05"},
+      {at, "ddd d mmm", "Wed 30 Dec", "mer. 30 d\u00e9c."},
+  };
+  const NumberLocale c = NumberLocaleOf("C.UTF-8"), fr = NumberLocaleOf("fr_FR.UTF-8");
+  ASSERT_TRUE(fr.dayFirst) << "fr_FR.UTF-8 is not installed";
+  for (auto& k : cases) {
+    EXPECT_EQ(FormatJetDate(k.v, k.format, c), k.c) << k.format;
+    EXPECT_EQ(FormatJetDate(k.v, k.format, fr), k.fr) << k.format;
   }
 }
 
@@ -347,6 +374,10 @@ TEST(JetFormats, QueriesFormatInTheUsersLocaleHexAndOct) {
                           "'Yes/No') & '|' & Format(Hex(X), 'Fixed') FROM One";
   EXPECT_EQ(InLocale(file, sql, "C.UTF-8"), "$1,234.50|1,234.50|Yes|4D2");
   EXPECT_EQ(InLocale(file, sql, "fr_FR.UTF-8"), "1\u202f234,50 \u20ac|1\u202f234,50|Oui|4D2");
+  const std::string dates = "SELECT Format(#12/30/2026 14:05:09#, 'Long Date') & '|' & Format(#12/30/2026#, 'Short "
+                            "Date') & '|' & Format(X, '#,##0.00') FROM One";
+  EXPECT_EQ(InLocale(file, dates, "C.UTF-8"), "Wednesday, December 30, 2026|12/30/2026|1,234.50");
+  EXPECT_EQ(InLocale(file, dates, "fr_FR.UTF-8"), "mercredi 30 d\u00e9cembre 2026|30/12/2026|1\u202f234,50");
 }
 
 // --- text comparisons ----------------------------------------------------------
