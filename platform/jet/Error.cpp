@@ -80,6 +80,80 @@ static const char* Template(int number) {
   }
 }
 
+// The same texts in French, for the sentences the French programs build
+// around the engine's message.
+static const char* FrenchTemplate(int number) {
+  switch (number) {
+    case 6: return "Dépassement de capacité";
+    case 5: return "Appel de procédure ou argument incorrect";
+    case 7: return "Mémoire insuffisante";
+    case 11: return "Division par zéro";
+    case 3085: return "Fonction '%s' non définie dans l'expression.";
+    case 13: return "Type incompatible";
+    case 94: return "Utilisation incorrecte de Null";
+    case 3003: return "Impossible de démarrer la transaction : trop de transactions imbriquées.";
+    case 3010: return "La table '%s' existe déjà.";
+    case 3019: return "Opération impossible sans index courant.";
+    case 3020: return "Update ou CancelUpdate sans AddNew ni Edit.";
+    case 3021: return "Aucun enregistrement en cours.";
+    case 3022:
+      return "Les modifications demandées n'ont pas été effectuées : elles créeraient des doublons dans "
+             "l'index, la clé primaire ou la relation. Modifiez les données en double, supprimez l'index ou "
+             "redéfinissez-le pour accepter les doublons, puis recommencez.";
+    case 3024: return "Fichier '%s' introuvable.";
+    case 3026: return "Espace disque insuffisant.";
+    case 3027: return "Mise à jour impossible : la base de données ou l'objet est en lecture seule.";
+    case 3034: return "Validation ou annulation d'une transaction qui n'a pas été commencée.";
+    case 3044:
+      return "'%s' n'est pas un chemin d'accès valide. Vérifiez que le chemin est correctement orthographié "
+             "et que vous êtes connecté au serveur qui contient le fichier.";
+    case 3045: return "Impossible d'utiliser '%s' : fichier déjà utilisé.";
+    case 3049:
+      return "Impossible d'ouvrir la base de données '%s'. Ce n'est peut-être pas une base de données "
+             "reconnue, ou le fichier est endommagé.";
+    case 3058: return "Un index ou une clé primaire ne peut pas contenir une valeur Null.";
+    case 3061: return "Trop peu de paramètres. %s attendu(s).";
+    case 3065: return "Impossible d'exécuter une requête sélection.";
+    case 3075: return "Erreur de syntaxe (opérateur absent) dans l'expression '%s'.";
+    case 3078:
+      return "Le moteur de base de données ne trouve pas la table ou la requête source '%s'. Vérifiez "
+             "qu'elle existe et que son nom est correctement orthographié.";
+    case 3125:
+      return "'%s' n'est pas un nom valide. Vérifiez qu'il ne contient ni caractère ni ponctuation "
+             "incorrects et qu'il n'est pas trop long.";
+    case 3129: return "Instruction SQL incorrecte ; 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT' ou 'UPDATE' attendu.";
+    case 3163: return "Le champ est trop petit pour accepter la quantité de données à ajouter. Essayez d'en ajouter moins.";
+    case 3167: return "L'enregistrement est supprimé.";
+    case 3190: return "Trop de champs définis.";
+    case 3191: return "Impossible de définir un champ plusieurs fois.";
+    case 3200:
+      return "L'enregistrement ne peut pas être supprimé ou modifié car la table '%s' comprend des "
+             "enregistrements associés.";
+    case 3201:
+      return "Impossible d'ajouter ou de modifier un enregistrement car un enregistrement associé est "
+             "requis dans la table '%s'.";
+    case 3204: return "La base de données existe déjà.";
+    case 3218: return "Mise à jour impossible : enregistrement verrouillé.";
+    case 3251: return "Opération non prise en charge pour ce type d'objet.";
+    case 3265: return "Élément non trouvé dans cette collection.";
+    case 3280: return "Impossible de supprimer un champ qui fait partie d'un index ou dont le système a besoin.";
+    case 3284: return "L'index existe déjà.";
+    case 3290: return "Erreur de syntaxe dans l'instruction CREATE TABLE.";
+    case 3293: return "Erreur de syntaxe dans l'instruction ALTER TABLE.";
+    case 3314:
+      return "Le champ '%s' ne peut pas contenir une valeur Null car sa propriété Null interdit est "
+             "définie à Oui. Entrez une valeur dans ce champ.";
+    case 3315: return "Le champ '%s' ne peut pas être une chaîne de longueur nulle.";
+    case 3343: return "Format de base de données '%s' non reconnu.";
+    case 3349: return "Dépassement de capacité d'un champ numérique.";
+    case 3380: return "Le champ '%s' existe déjà dans la table.";
+    case 3420: return "Objet incorrect ou qui n'est plus défini.";
+    case 3421: return "Erreur de conversion de type de données.";
+    case 3464: return "Type de données incompatible dans l'expression du critère.";
+    default: return nullptr;
+  }
+}
+
 std::string JetText(int number, std::string_view arg) {
   std::string t = Template(number);
   auto pos = t.find("%s");
@@ -100,18 +174,36 @@ static std::string Fill(std::string t, std::initializer_list<std::string_view> a
   }
   return t;
 }
+std::string FrenchDescription(const JetError& e) {
+  const char* fr = FrenchTemplate(e.Number());
+  if (!fr) return e.Description();
+  const std::string en = Template(e.Number()), d = e.Description();
+  const auto at = en.find("%s");
+  if (at == std::string::npos) return d == en ? fr : d;
+  // The engine's own text: its argument goes into the French one.
+  const std::string head = en.substr(0, at), tail = en.substr(at + 2);
+  if (d.size() < head.size() + tail.size() || d.compare(0, head.size(), head) != 0 ||
+      d.compare(d.size() - tail.size(), tail.size(), tail) != 0)
+    return d;
+  return Fill(fr, {std::string_view(d).substr(head.size(), d.size() - head.size() - tail.size())});
+}
+
+static std::string FrenchTruncated(const JetError& e, std::size_t n) {
+  return JetError(e.Number(), FrenchDescription(e), e.Source()).Truncated(n);
+}
+
 std::string ErrorS(const JetError& e) { return Fill("Error %s", {e.Truncated(254)}); }
 std::string ErreurDansOperation(const JetError& e, std::string_view op) {
-  return Fill("Erreur de base de données '%s' dans '%s'", {e.Truncated(255), op});
+  return Fill("Erreur de base de données '%s' dans '%s'", {FrenchTruncated(e, 255), op});
 }
 std::string ErreurInOperation(const JetError& e, std::string_view op) {
-  return Fill("Erreur de base de données :'%s' in '%s'", {e.Truncated(255), op});
+  return Fill("Erreur de base de données :'%s' in '%s'", {FrenchTruncated(e, 255), op});
 }
 std::string AdoErrorInSss(const JetError& e, std::string_view op) {
   return Fill("%s\n Error in SSS.\n\tSource: %s\n\tDescription %s", {op, e.Source(), e.Description()});
 }
 std::string ErreurSourceDescription(const JetError& e) {
-  return Fill("Erreur de base de données %s : %s", {e.Source(), e.Description()});
+  return Fill("Erreur de base de données %s : %s", {e.Source(), FrenchDescription(e)});
 }
 std::string ErrorSourceColon(const JetError& e) {
   return Fill("Error %s:%s\n", {e.Source(), e.Description()});

@@ -82,6 +82,9 @@ std::string JetText(int number, std::string_view arg = {});
 
 // The texts callers build around the engine's message.
 namespace texts {
+// The engine's own text in French (its argument kept); any other text (an
+// outside library's) as it stands. The French builders below use it.
+std::string FrenchDescription(const JetError& e);
 // "Error %s" (3.121).
 std::string ErrorS(const JetError& e);
 // "Erreur de base de données '%s' dans '%s'" (9.101, 0.9).

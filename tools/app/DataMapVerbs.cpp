@@ -8,6 +8,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "tools/app/QuestionList.h"
+#include "tools/app/ToolsDocument.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/Delimited.h"
 #include "tools/datastore/ToolsData.h"
@@ -278,7 +279,7 @@ bool ImportDataDelimitedVerb(CBatchContext& c, std::string& error) {
   }
   c.messages << r.message << "\n";
   if (r.errors > 0) {
-    error = std::to_string(r.errors) + " error(s), see " + r.reportPath;
+    error = ToolsText(64300, {std::to_string(r.errors), r.reportPath});
     return false;
   }
   return true;

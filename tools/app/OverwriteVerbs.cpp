@@ -10,6 +10,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "tools/app/BatchVerbs.h"
 #include "tools/app/QuestionList.h"
+#include "tools/app/ToolsDocument.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/BatchParameters.h"
@@ -57,12 +58,12 @@ bool Overwrite(CBatchContext& c, std::string& error) {
                                                 true, run);
   for (const std::string& m : engine.Messages()) c.messages << m << "\n";
   if (!ok) {
-    error = engine.GetLastError() + "; nothing was overwritten";
+    error = ToolsText(64301, {engine.GetLastError()});
     return false;
   }
   c.messages << run.summary << "\n";
   if (run.errors > 0) {
-    error = std::to_string(run.errors) + " error(s); see " + run.reportPath;
+    error = ToolsText(64300, {std::to_string(run.errors), run.reportPath});
     return false;
   }
   return true;
@@ -94,7 +95,7 @@ BatchOperation Recode(bool sql) {
                                                  false, &interviews, &answers);
     c.exitCode = result;
     if (result != 0) {
-      error = engine.GetLastError() + "; nothing was changed";
+      error = ToolsText(64302, {engine.GetLastError()});
       return false;
     }
     c.messages << "L\u2019importation est terminée - " << interviews << " interviews ont été modifiées, " << answers

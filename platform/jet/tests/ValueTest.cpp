@@ -63,8 +63,21 @@ TEST(JetValue, ErrorTextsOfSection10) {
   JetError e(3022, JetText(3022));
   EXPECT_EQ(texts::ErrorS(e).substr(0, 10), "Error The ");
   EXPECT_LE(texts::ErrorS(e).size(), 6u + 254u);
+  // The French sentences carry the engine's own texts in French, an outside text as it stands.
   EXPECT_EQ(texts::ErreurDansOperation(JetError(3021, "No current record."), "CDBLibrary::Open"),
-            "Erreur de base de données 'No current record.' dans 'CDBLibrary::Open'");
+            "Erreur de base de données 'Aucun enregistrement en cours.' dans 'CDBLibrary::Open'");
+  EXPECT_EQ(texts::ErreurDansOperation(JetError(3049, JetText(3049, "/d/s.qes")), "Open"),
+            "Erreur de base de données 'Impossible d'ouvrir la base de données '/d/s.qes'. Ce n'est peut-être pas "
+            "une base de données reconnue, ou le fichier est endommagé.' dans 'Open'");
+  EXPECT_EQ(texts::ErreurSourceDescription(JetError(3024, JetText(3024, "/x.mdb"), "DAO.Workspace")),
+            "Erreur de base de données DAO.Workspace : Fichier '/x.mdb' introuvable.");
+  EXPECT_EQ(texts::FrenchDescription(JetError(3049, "disk I/O error")), "disk I/O error");
+  // Every engine text with an argument comes back in French with it.
+  for (int n : {3010, 3024, 3044, 3045, 3049, 3061, 3075, 3078, 3085, 3125, 3200, 3201, 3314, 3315, 3343, 3380}) {
+    const std::string fr = texts::FrenchDescription(JetError(n, JetText(n, "ARG")));
+    EXPECT_NE(fr, JetText(n, "ARG")) << n;
+    EXPECT_NE(fr.find("ARG"), std::string::npos) << n << ": " << fr;
+  }
   EXPECT_EQ(texts::ErreurInOperation(JetError(3021, "x"), "CDataMap::ReadColumnsDefinition"),
             "Erreur de base de données :'x' in 'CDataMap::ReadColumnsDefinition'");
   EXPECT_EQ(texts::AdoErrorInSss(JetError(1, "d", "s"), "Op"), "Op\n Error in SSS.\n\tSource: s\n\tDescription d");

@@ -195,3 +195,100 @@ TEST(DataMapVerbs, ExportTriplesEndToEnd) {
       << out;
   EXPECT_FALSE(platform::files::FileExists(PathOf("verbs_blocked.asc")));
 }
+
+// Under a French locale the batch's failures and summaries read in French:
+// a data error of importdatadelimited, a damaged or missing survey, the
+// engine's own open error; an outside library's text may stand only inside
+// « ». The French string table holds no English sentence either.
+extern const char* const kStrings_nuvratools_fr;
+
+namespace {
+
+// Words of English sentences that no French text of the program uses.
+std::string EnglishSentenceIn(std::string text) {
+  for (std::size_t a; (a = text.find("\u00ab")) != std::string::npos;) {
+    const std::size_t b = text.find("\u00bb", a);
+    text.erase(a, b == std::string::npos ? std::string::npos : b - a + 2);
+  }
+  static const std::set<std::string> words = {"the", "was", "were", "is", "are", "cannot", "could", "nothing",
+                                              "see", "error", "errors", "rows", "kept", "lost", "found", "failed",
+                                              "with", "and", "of", "this", "that", "not", "may", "it", "database"};
+  std::set<std::string> hit;
+  std::string word;
+  for (char c : text + " ") {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else {
+      if (words.count(word)) hit.insert(word);
+      word.clear();
+    }
+  }
+  if (hit.size() < 2) return {};
+  std::string out;
+  for (const auto& w : hit) out += w + " ";
+  return out;
+}
+
+int RunToolsFrench(const std::vector<std::string>& args, std::string* output) {
+  std::string cmd = "LC_ALL=fr_FR.UTF-8 LANG=fr_FR.UTF-8 '" + platform::files::ProgramFolder() + "NuvraTools'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  const std::string log = PathOf("tools_fr.log");
+  cmd += " > '" + log + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  platform::files::ReadFile(log, *output);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(DataMapVerbs, FailuresAndSummariesReadInFrench) {
+  EXPECT_EQ(EnglishSentenceIn("1 error(s), see x"), "error see ");  // the check itself sees English
+  EXPECT_EQ(EnglishSentenceIn("Le fichier : \u00ab Cannot open database, it is not \u00bb"), "");
+  std::string table = kStrings_nuvratools_fr;
+  for (std::size_t at = 0, nl; at < table.size(); at = nl + 1) {
+    nl = table.find('\n', at);
+    if (nl == std::string::npos) nl = table.size();
+    const std::string line = table.substr(at, nl - at);
+    EXPECT_EQ(EnglishSentenceIn(line), "") << line;
+  }
+  Survey s = VerbSurvey("french_src.qes", 4);
+  const std::string delimited = PathOf("french_delimited.txt");
+  std::string out;
+  ASSERT_EQ(RunToolsFrench({s.path, "exportdelimited", "completes", "incompletes", "datafile:" + delimited}, &out), 0)
+      << out;
+  std::string text;
+  platform::files::ReadFile(delimited, text);
+  // A line whose closed answers match nothing is a data error.
+  const std::size_t second = text.find('\n', text.find('\n') + 1);
+  ASSERT_NE(second, std::string::npos);
+  std::string bad = text.substr(0, second + 1);
+  std::string line = text.substr(text.find('\n') + 1, second - text.find('\n'));
+  for (char& c : line)
+    if (std::isdigit(static_cast<unsigned char>(c))) c = '9';
+  bad += line;
+  const std::string badPath = PathOf("french_bad.txt");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(badPath, bad));
+  Survey d = WriteSurvey("french_dst.qes", VerbQuestionnaire());
+  const std::string damaged = PathOf("french_damaged.qes");
+  {
+    std::string bytes;
+    platform::files::ReadFile(s.path, bytes);
+    for (std::size_t i = 0; i < 100 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+    ASSERT_TRUE(platform::files::WriteFileAtomic(damaged, bytes));
+  }
+  struct {
+    std::vector<std::string> args;
+    const char* text;
+  } cases[] = {
+      {{d.path, "importdatadelimited", "datafile:" + badPath}, "erreur(s), voir"},
+      {{damaged, "exportdelimited", "completes", "datafile:" + PathOf("french_none.txt")}, "exportdelimited"},
+      {{PathOf("french_missing.qes"), "exportdelimited", "completes", "datafile:" + PathOf("french_none.txt")},
+       "exportdelimited"},
+      {{d.path, "importdatadelimited", "datafile:/nonexistent/x.txt"}, "importdatadelimited"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(RunToolsFrench(c.args, &out), 0) << c.args[1];
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    EXPECT_EQ(EnglishSentenceIn(out), "") << out;
+  }
+}

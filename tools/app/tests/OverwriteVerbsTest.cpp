@@ -97,7 +97,7 @@ TEST(OverwriteVerbs, SwitchesExitStatusesAndOutput) {
       {{"overwrite", "idquestion:X16"}, 1, "datafile", false},
       {{"overwrite", "datafile:" + csv, "idquestion:NOPE"}, 1, "NOPE n'existe pas", false},
       {{"overwrite", "datafile:" + dir.File("none.csv"), "idquestion:X16"}, 1, "Impossible d'ouvrir", false},
-      {{"overwrite", "datafile:" + bad, "idquestion:X16", "sepquestion:;", "closedtype:0"}, 1, "1 error(s); see", false},
+      {{"overwrite", "datafile:" + bad, "idquestion:X16", "sepquestion:;", "closedtype:0"}, 1, "1 erreur(s), voir", false},
       {{"overwritewithtable", "datafile:" + table, "sepquestion:{TAB}", "sourcequestion:O", "targetquestion:X17",
         "completes", "incompletes"}, 0, "interviews ont été modifiées", false},
       {{"overwritewithtable", "datafile:" + table, "sourcequestion:O", "targetquestion:NOPE", "completes"}, 155,
