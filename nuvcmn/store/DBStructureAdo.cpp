@@ -106,7 +106,7 @@ void SavedKeys(const CMasqueSaisie& m, const CQuestionnaire& q, int slot,
 
 }  // namespace
 
-CDBStructureAdo::CDBStructureAdo(std::string connection) : m_connection(std::move(connection)) {}
+CDBStructureAdo::CDBStructureAdo(std::string connection) : CDBStructureServer(std::move(connection), 0) {}
 CDBStructureAdo::~CDBStructureAdo() = default;
 
 std::string CDBStructureAdo::GetTableName(std::int32_t surveyId, int n) {
@@ -151,15 +151,7 @@ bool CDBStructureAdo::Open(bool readOnly) {
     }
     return true;
   }
-  m_db = std::make_unique<platform::odbc::Connection>(m_driver);
-  platform::odbc::Error e;
-  if (!m_db->Open(m_connection, readOnly, e)) {
-    m_db.reset();
-    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
-                          "Cannot open the survey database: ") +
-                e.Text());
-  }
-  return true;
+  return OpenServer(readOnly);
 }
 
 bool CDBStructureAdo::Forwarded(bool ok) {
@@ -183,36 +175,9 @@ platform::jet::Database* CDBStructureAdo::GetConnection() {
   return m_facade.get();
 }
 
-bool CDBStructureAdo::RequireOpen(bool forWrite) {
-  if (!m_db || !m_db->IsOpen())
-    return Fail(
-        StoreText("La base de l'enquête n'est pas ouverte.", "The survey database is not open."));
-  if (forWrite && m_readOnly)
-    return Fail(StoreText("La base de l'enquête est ouverte en lecture seule.",
-                          "The survey database is open read-only."));
-  return true;
-}
-
-bool CDBStructureAdo::IsSqlite() const {
-  std::string d = m_db ? m_db->DriverName() : std::string();
-  std::transform(d.begin(), d.end(), d.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return d.find("sqlite") != std::string::npos;
-}
-
-bool CDBStructureAdo::Run(const std::string& sql, const std::vector<Value>& params) {
-  platform::odbc::Error e;
-  if (!m_db->Run(sql, params, e)) return Fail(e.Text());
-  return true;
-}
-
 bool CDBStructureAdo::IsExistingTable(std::string_view name) {
   if (m_qes) return Forwarded(m_qes->IsExistingTable(name));
-  if (!RequireOpen(false)) return false;
-  bool exists = false;
-  platform::odbc::Error e;
-  if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
-  return exists;
+  return CDBStructureServer::IsExistingTable(name);
 }
 
 std::string CDBStructureAdo::ColumnType(const FieldDef& f) const {
@@ -861,16 +826,7 @@ bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql,
                                                   std::vector<std::int32_t>& values,
                                                   const std::vector<Value>& params) {
   if (m_qes) return Forwarded(m_qes->RunQueryAndReturnFirstField(sql, values, params));
-  values.clear();
-  if (!RequireOpen(false)) return false;
-  platform::odbc::Cursor c;
-  platform::odbc::Error e;
-  if (!m_db->Execute(sql, params, c, e)) return Fail(e.Text());
-  std::vector<Value> row;
-  while (c.Next(row, e))
-    if (!row.empty()) values.push_back(row[0].ToLong(0));
-  if (!e.description.empty()) return Fail(e.Text());
-  return true;
+  return CDBStructureServer::RunQueryAndReturnFirstField(sql, values, params);
 }
 
 // ---- Agents and semi-open texts ---------------------------------------------
@@ -879,66 +835,50 @@ bool CDBStructureAdo::GetAgentList(std::vector<std::int32_t>& ids,
                                    std::vector<std::string>& firstNames,
                                    std::vector<std::string>& surnames) {
   if (m_qes) return Forwarded(m_qes->GetAgentList(ids, firstNames, surnames));
-  if (!RequireOpen(false)) return false;
-  return nuv::store::server::GetAgentList(*m_db, m_surveyId, ids, firstNames, surnames,
-                                          m_lastError);
+  return CDBStructureServer::GetAgentList(ids, firstNames, surnames);
 }
 
 bool CDBStructureAdo::AddAgent(std::int32_t& newId, std::string_view surname,
                                std::string_view firstName) {
   if (m_qes) return Forwarded(m_qes->AddAgent(newId, surname, firstName));
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::AddAgent(*m_db, m_surveyId, newId, surname, firstName, m_lastError);
+  return CDBStructureServer::AddAgent(newId, surname, firstName);
 }
 
 bool CDBStructureAdo::SaveAgent(std::int32_t id, std::string_view surname,
                                 std::string_view firstName) {
   if (m_qes) return Forwarded(m_qes->SaveAgent(id, surname, firstName));
-  if (!RequireOpen(true)) return false;
-  if (id == -1) return true;
-  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+  return CDBStructureServer::SaveAgent(id, surname, firstName);
 }
 
 bool CDBStructureAdo::CreateAgent(std::int32_t id, std::string_view surname,
                                   std::string_view firstName) {
   if (m_qes) return Forwarded(m_qes->CreateAgent(id, surname, firstName));
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+  return CDBStructureServer::CreateAgent(id, surname, firstName);
 }
 
 bool CDBStructureAdo::VerifyAgentTable() {
   if (m_qes) return Forwarded(m_qes->VerifyAgentTable());
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::EnsureAgentTable(*m_db, m_surveyId, m_lastError);
+  return CDBStructureServer::VerifyAgentTable();
 }
 
 bool CDBStructureAdo::VerifySemiOpenTable(std::int32_t questionId) {
   if (m_qes) return Forwarded(m_qes->VerifySemiOpenTable(questionId));
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::EnsureSemiOpenTable(*m_db, m_surveyId, m_lastError);
+  return CDBStructureServer::VerifySemiOpenTable(questionId);
 }
 
 bool CDBStructureAdo::LireModalitesSemiOuvertes(CQuestionnaire& q) {
   if (m_qes) return Forwarded(m_qes->LireModalitesSemiOuvertes(q));
-  if (!RequireOpen(false)) return false;
-  return nuv::store::server::ReadSemiOpens(*m_db, m_surveyId, q, m_lastError);
+  return CDBStructureServer::LireModalitesSemiOuvertes(q);
 }
 
 bool CDBStructureAdo::SaveSemiOpenResponses(const std::vector<CModalite*>& responses,
                                             CQuestionnaire& q) {
   if (m_qes) return Forwarded(m_qes->SaveSemiOpenResponses(responses, q));
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::SaveSemiOpens(*m_db, m_surveyId, responses, q, m_lastError);
+  return CDBStructureServer::SaveSemiOpenResponses(responses, q);
 }
 
 bool CDBStructureAdo::ReadMasques(CMasqueSaisie& m,
                                   const std::function<bool(CMasqueSaisie&)>& each) {
   if (m_qes) return Forwarded(m_qes->ReadMasques(m, each));
-  std::vector<std::int32_t> ids;
-  if (!GetInterviewIds(ids)) return false;
-  for (std::int32_t id : ids) {
-    if (!ReadMasque(m, id, false)) return false;
-    if (!each(m)) break;
-  }
-  return true;
+  return CDBStructureServer::ReadMasques(m, each);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "nuvcmn/store/DBStructureVirtual.h"
+#include "nuvcmn/store/DBStructureServer.h"
 #include "platform/jet/Value.h"
 
 class CDBStructure;
@@ -33,17 +33,14 @@ struct CFileTable;
 }  // namespace nuv::qes
 class CQuestion;
 
-class CDBStructureAdo : public CDBStructureVirtual {
+class CDBStructureAdo : public CDBStructureServer {
  public:
   explicit CDBStructureAdo(std::string connection);
   ~CDBStructureAdo() override;
 
   void SetSurveyId(std::int32_t id) { m_surveyId = id; }
-  std::int32_t GetSurveyId() const { return m_surveyId; }
-  // The server's connections go through `driver` (at the next Open)
-  // instead of the ODBC driver manager: the tests' own servers. The
-  // facade GetConnection opens still goes through the driver manager.
-  void SetDriver(std::shared_ptr<platform::odbc::Driver> driver) { m_driver = std::move(driver); }
+  // SetDriver: the facade GetConnection opens still goes through the
+  // driver manager.
 
   bool Open(bool readOnly) override;
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
@@ -74,22 +71,19 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool SetInterviewCompleted(std::int32_t id, bool completed) override;
   bool IsExistingTable(std::string_view name) override;
   bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
-                                   const std::vector<platform::jet::Value>& params = {});
+                                   const std::vector<platform::jet::Value>& params = {}) override;
 
-  // ---- Agents and semi-open texts (the survey's own tables on the server) ----
+  // Over a questionnaire file these go to its own store; else the server's.
   bool GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
-                    std::vector<std::string>& surnames);
-  bool AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName);
-  // -1 (the administrator) has no row.
-  bool SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
-  bool CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+                    std::vector<std::string>& surnames) override;
+  bool AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName) override;
+  bool SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName) override;
+  bool CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName) override;
   bool VerifyAgentTable() override;
   bool VerifySemiOpenTable(std::int32_t questionId) override;
-  bool LireModalitesSemiOuvertes(CQuestionnaire& q);
-  bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q);
-  // Every interview in id order, read one after the other into `interview`;
-  // `each` stops the pass by returning false.
-  bool ReadMasques(CMasqueSaisie& interview, const std::function<bool(CMasqueSaisie&)>& each);
+  bool LireModalitesSemiOuvertes(CQuestionnaire& q) override;
+  bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q) override;
+  bool ReadMasques(CMasqueSaisie& interview, const std::function<bool(CMasqueSaisie&)>& each) override;
 
   // "NUVDataStructure%d": the questionnaire of a survey, as its XML.
   static std::string GetDataStructureTableName(std::int32_t surveyId);
@@ -111,9 +105,7 @@ class CDBStructureAdo : public CDBStructureVirtual {
   }
 
  private:
-  bool RequireOpen(bool forWrite);
   bool Forwarded(bool ok);
-  bool Run(const std::string& sql, const std::vector<platform::jet::Value>& params);
   // The placement over the server's own tables; `forWrite` refuses a
   // questionnaire whose fields the tables do not all have yet.
   bool LoadPlan(CQuestionnaire& q, bool forWrite);
@@ -123,13 +115,7 @@ class CDBStructureAdo : public CDBStructureVirtual {
                          int keyCount);
   std::string ColumnType(const platform::jet::FieldDef& f) const;
   bool SaveDataStructure(CQuestionnaire& q);
-  bool IsSqlite() const;
 
-  std::string m_connection;
-  std::int32_t m_surveyId = 0;
-  bool m_readOnly = true;
-  std::shared_ptr<platform::odbc::Driver> m_driver;  // null: the driver manager
-  std::unique_ptr<platform::odbc::Connection> m_db;
   std::unique_ptr<nuv::qes::CResponsePlan> m_plan;
   std::uint64_t m_planGeneration = 0;  // counts the plans made
   // Each response table's INSERT, prepared for the plan of that generation.

@@ -41,7 +41,7 @@ std::string IdText(std::int32_t id) { return std::to_string(id); }
 }  // namespace
 
 CDBStructureSingle::CDBStructureSingle(std::string connection, std::int32_t surveyId)
-    : m_connection(std::move(connection)), m_surveyId(surveyId) {}
+    : CDBStructureServer(std::move(connection), surveyId) {}
 
 CDBStructureSingle::~CDBStructureSingle() = default;
 
@@ -65,47 +65,7 @@ std::string CDBStructureSingle::GetInterviewTableName(std::int32_t surveyId) {
 
 bool CDBStructureSingle::Open(bool readOnly) {
   m_insertData.reset();
-  m_db = std::make_unique<platform::odbc::Connection>(m_driver);
-  platform::odbc::Error e;
-  m_readOnly = readOnly;
-  if (!m_db->Open(m_connection, readOnly, e)) {
-    m_db.reset();
-    return Fail(StoreText("Impossible d'ouvrir la base de l'enquête : ",
-                          "Cannot open the survey database: ") +
-                e.Text());
-  }
-  return true;
-}
-
-bool CDBStructureSingle::RequireOpen(bool forWrite) {
-  if (!m_db || !m_db->IsOpen())
-    return Fail(
-        StoreText("La base de l'enquête n'est pas ouverte.", "The survey database is not open."));
-  if (forWrite && m_readOnly)
-    return Fail(StoreText("La base de l'enquête est ouverte en lecture seule.",
-                          "The survey database is open read-only."));
-  return true;
-}
-
-bool CDBStructureSingle::IsSqlite() const {
-  std::string d = m_db ? m_db->DriverName() : std::string();
-  std::transform(d.begin(), d.end(), d.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return d.find("sqlite") != std::string::npos;
-}
-
-bool CDBStructureSingle::Run(const std::string& sql, const std::vector<Value>& params) {
-  platform::odbc::Error e;
-  if (!m_db->Run(sql, params, e)) return Fail(e.Text());
-  return true;
-}
-
-bool CDBStructureSingle::IsExistingTable(std::string_view name) {
-  if (!RequireOpen(false)) return false;
-  bool exists = false;
-  platform::odbc::Error e;
-  if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
-  return exists;
+  return OpenServer(readOnly);
 }
 
 bool CDBStructureSingle::VerifyResponseStructure(CQuestionnaire&) {
@@ -503,21 +463,6 @@ bool CDBStructureSingle::SetInterviewCompleted(std::int32_t id, bool completed) 
   return true;
 }
 
-bool CDBStructureSingle::RunQueryAndReturnFirstField(std::string_view sql,
-                                                     std::vector<std::int32_t>& values,
-                                                     const std::vector<Value>& params) {
-  values.clear();
-  if (!RequireOpen(false)) return false;
-  platform::odbc::Cursor c;
-  platform::odbc::Error e;
-  if (!m_db->Execute(sql, params, c, e)) return Fail(e.Text());
-  std::vector<Value> row;
-  while (c.Next(row, e))
-    if (!row.empty()) values.push_back(row[0].ToLong(0));
-  if (!e.description.empty()) return Fail(e.Text());
-  return true;
-}
-
 bool CDBStructureSingle::RunQuery(std::string_view sql, std::vector<std::vector<Value>>& rows,
                                   const std::vector<Value>& params) {
   rows.clear();
@@ -528,66 +473,5 @@ bool CDBStructureSingle::RunQuery(std::string_view sql, std::vector<std::vector<
   std::vector<Value> row;
   while (c.Next(row, e)) rows.push_back(row);
   if (!e.description.empty()) return Fail(e.Text());
-  return true;
-}
-
-// ---- Agents and semi-open texts ---------------------------------------------
-
-bool CDBStructureSingle::GetAgentList(std::vector<std::int32_t>& ids,
-                                      std::vector<std::string>& firstNames,
-                                      std::vector<std::string>& surnames) {
-  if (!RequireOpen(false)) return false;
-  return nuv::store::server::GetAgentList(*m_db, m_surveyId, ids, firstNames, surnames,
-                                          m_lastError);
-}
-
-bool CDBStructureSingle::AddAgent(std::int32_t& newId, std::string_view surname,
-                                  std::string_view firstName) {
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::AddAgent(*m_db, m_surveyId, newId, surname, firstName, m_lastError);
-}
-
-bool CDBStructureSingle::SaveAgent(std::int32_t id, std::string_view surname,
-                                   std::string_view firstName) {
-  if (!RequireOpen(true)) return false;
-  if (id == -1) return true;
-  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
-}
-
-bool CDBStructureSingle::CreateAgent(std::int32_t id, std::string_view surname,
-                                     std::string_view firstName) {
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
-}
-
-bool CDBStructureSingle::VerifyAgentTable() {
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::EnsureAgentTable(*m_db, m_surveyId, m_lastError);
-}
-
-bool CDBStructureSingle::VerifySemiOpenTable(std::int32_t) {
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::EnsureSemiOpenTable(*m_db, m_surveyId, m_lastError);
-}
-
-bool CDBStructureSingle::LireModalitesSemiOuvertes(CQuestionnaire& q) {
-  if (!RequireOpen(false)) return false;
-  return nuv::store::server::ReadSemiOpens(*m_db, m_surveyId, q, m_lastError);
-}
-
-bool CDBStructureSingle::SaveSemiOpenResponses(const std::vector<CModalite*>& responses,
-                                               CQuestionnaire& q) {
-  if (!RequireOpen(true)) return false;
-  return nuv::store::server::SaveSemiOpens(*m_db, m_surveyId, responses, q, m_lastError);
-}
-
-bool CDBStructureSingle::ReadMasques(CMasqueSaisie& m,
-                                     const std::function<bool(CMasqueSaisie&)>& each) {
-  std::vector<std::int32_t> ids;
-  if (!GetInterviewIds(ids)) return false;
-  for (std::int32_t id : ids) {
-    if (!ReadMasque(m, id, false)) return false;
-    if (!each(m)) break;
-  }
   return true;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "nuvcmn/store/DBStructureVirtual.h"
+#include "nuvcmn/store/DBStructureServer.h"
 #include "platform/jet/Value.h"
 
 class CEncryptionKey;
@@ -26,7 +26,7 @@ class Driver;
 class Statement;
 }  // namespace platform::odbc
 
-class CDBStructureSingle : public CDBStructureVirtual {
+class CDBStructureSingle : public CDBStructureServer {
  public:
   CDBStructureSingle(std::string connection, std::int32_t surveyId);
   ~CDBStructureSingle() override;
@@ -34,11 +34,6 @@ class CDBStructureSingle : public CDBStructureVirtual {
   // Either may be null; with neither, open answers are stored clear.
   void SetEncryptionKeys(std::shared_ptr<CEncryptionKey> regular,
                          std::shared_ptr<CEncryptionKey> anonymised);
-  std::int32_t GetSurveyId() const { return m_surveyId; }
-  // The server's connections go through `driver` (at the next Open)
-  // instead of the ODBC driver manager: the tests' own servers.
-  void SetDriver(std::shared_ptr<platform::odbc::Driver> driver) { m_driver = std::move(driver); }
-
   bool Open(bool readOnly) override;
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                        std::vector<std::int32_t>& agents,
@@ -59,28 +54,9 @@ class CDBStructureSingle : public CDBStructureVirtual {
   bool DeleteAllInterviews(CQuestionnaire& q) override;
   bool DeleteInterview(std::int32_t id, CQuestionnaire& q) override;
   bool SetInterviewCompleted(std::int32_t id, bool completed) override;
-  bool IsExistingTable(std::string_view name) override;
-  // The first column's values of a query (its values bound to its markers).
-  bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
-                                   const std::vector<platform::jet::Value>& params = {});
   // Every row of a query, each column as its value.
   bool RunQuery(std::string_view sql, std::vector<std::vector<platform::jet::Value>>& rows,
                 const std::vector<platform::jet::Value>& params = {});
-
-  // ---- Agents and semi-open texts (the survey's own tables on the server) ----
-  bool GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
-                    std::vector<std::string>& surnames);
-  bool AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName);
-  // -1 (the administrator) has no row.
-  bool SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
-  bool CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
-  bool VerifyAgentTable() override;
-  bool VerifySemiOpenTable(std::int32_t questionId) override;
-  bool LireModalitesSemiOuvertes(CQuestionnaire& q);
-  bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q);
-  // Every interview in id order, read one after the other into `interview`;
-  // `each` stops the pass by returning false.
-  bool ReadMasques(CMasqueSaisie& interview, const std::function<bool(CMasqueSaisie&)>& each);
 
   // "Nuvra%04ldData" and "Nuvra%04dInterview" for a survey id.
   static std::string GetDataTableName(std::int32_t surveyId);
@@ -92,18 +68,10 @@ class CDBStructureSingle : public CDBStructureVirtual {
   static std::string GetOpenDataFieldName() { return "OpenValue"; }
 
  private:
-  bool RequireOpen(bool forWrite);
-  bool Run(const std::string& sql, const std::vector<platform::jet::Value>& params);
   bool WriteRows(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t id);
-  bool IsSqlite() const;
 
-  std::string m_connection;
-  std::int32_t m_surveyId = 0;
-  std::shared_ptr<platform::odbc::Driver> m_driver;  // null: the driver manager
-  std::unique_ptr<platform::odbc::Connection> m_db;
-  bool m_readOnly = true;
-  // The answer rows' INSERT, prepared once per connection (after m_db: it
-  // goes first).
+  // The answer rows' INSERT, prepared once per connection (the base's
+  // m_db outlives it).
   std::unique_ptr<platform::odbc::Statement> m_insertData;
   std::shared_ptr<CEncryptionKey> m_regularKey;
   std::shared_ptr<CEncryptionKey> m_anonymisedKey;
