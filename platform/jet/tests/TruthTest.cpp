@@ -263,6 +263,46 @@ TEST(JetOutsideTruth, SavedQueryCountsLikeMdbExport) {
   EXPECT_EQ(ours, theirs);
 }
 
+// Text comparisons in Sum(IIf(...)) and Choose over a saved query of an
+// outside file count what mdb-export's rows give in Python (case aside).
+TEST(JetOutsideTruth, TextCountsAndChooseLikeMdbExport) {
+  std::string path = JetFixture("nwind.mdb");
+  if (!std::ifstream(path)) FAIL() << "Jet fixture " << path << " is absent (NUV_SHARED_DIR/fixtures/jet/)";
+  if (std::system("command -v mdb-export >/dev/null && command -v python3 >/dev/null") != 0)
+    GTEST_SKIP() << "mdb-export or python3 missing";
+  Database db = Database::Open(path);
+  Recordset rs = db.OpenRecordset(
+      "SELECT Sum(IIf(p.[ProductName] >= 'm', 1, 0)), Sum(Choose(IIf(p.ProductName = 'CHAI', 1, 2), 10, 1)), "
+      "Sum(IIf(p.QuantityPerUnit Like '*BOXES*', 1, 0)) FROM [Current Product List] AS c INNER JOIN Products AS p "
+      "ON c.ProductID = p.ProductID");
+  const std::string ours = rs.GetField(0).ToText(true) + " " + rs.GetField(1).ToText(true) + " " +
+                           rs.GetField(2).ToText(true);
+  long french = db.OpenRecordset("SELECT Sum(IIf([Country] = 'FRANCE', 1, 0)) FROM Customers").GetField(0).AsLong();
+  nuvtest::CTempFolder dir;
+  std::string script = dir.File("count.py");
+  std::ofstream(script) << "import csv, sys\n"
+                           "rows = [r for r in csv.DictReader(sys.stdin) if r['Discontinued'] == '0']\n"
+                           "m = sum(1 for r in rows if r['ProductName'].lower() >= 'm')\n"
+                           "c = sum(10 if r['ProductName'].lower() == 'chai' else 1 for r in rows)\n"
+                           "b = sum(1 for r in rows if 'boxes' in r['QuantityPerUnit'].lower())\n"
+                           "print(m, c, b)\n";
+  auto run = [](const std::string& cmd) {
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  };
+  EXPECT_EQ(ours, run("mdb-export '" + path + "' Products | python3 '" + script + "'"));
+  std::ofstream(dir.File("fr.py")) << "import csv, sys\n"
+                                      "print(sum(1 for r in csv.DictReader(sys.stdin) if r['Country'].lower() == 'france'))\n";
+  EXPECT_EQ(std::to_string(french), run("mdb-export '" + path + "' Customers | python3 '" + dir.File("fr.py") + "'"));
+  EXPECT_GT(french, 0);
+}
+
 TEST(JetFormats, NamedFormatsFollowTheLocale) {
   const std::string nb = "\u202f";  // glibc's French group separator
   struct { double v; const char* format; const char* c; std::string fr; } cases[] = {
