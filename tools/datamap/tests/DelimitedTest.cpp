@@ -311,7 +311,11 @@ TEST(DelimitedRoundTrip, IntoTheExistingSurveyInEveryClosedMode) {
 
 // Other (specify) answers come back as other (specify), with their typed
 // text, and numbers in their fewest characters (8.8, never
-// 8.800000000000001, which the question's decimals would refuse).
+// 8.800000000000001, which the question's decimals would refuse), with every
+// real decimal beyond the question's.
+const std::vector<const char*> kManyDecimals = {"0.000001234567", "-253361.6801", "1980399.8985",
+                                                 "12345678.9012", "-987654321.123456", "100000.0001"};
+
 TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
   auto questionnaire = [] {
     auto q = DelimitedQuestionnaire(true);
@@ -342,6 +346,12 @@ TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
     CReponse& other = *owned[1]->GetAdrReponse(owned[1]->TrouverCodeQuestion(q->GetQuestion(single).GetCodeQuestion(), 2, -1));
     other.m_codes = {owned[1]->AddSemiOpen(single, "une marque à moi")};
     other.m_state = CReponse::kStored;
+    // More decimals than the question's two, at every magnitude: data, kept to the last digit.
+    for (std::size_t k = 0; k < kManyDecimals.size(); ++k) {
+      CReponse& r = *owned[2 + k]->GetAdrReponse(owned[2 + k]->TrouverCodeQuestion(q->GetQuestion(n).GetCodeQuestion(), 2, -1));
+      r.m_text = kManyDecimals[k];
+      r.m_state = CReponse::kStored;
+    }
     Survey s = WriteSurvey("delim_so_src.qes", std::move(q), raw);
     CDataMap map(s.q.get(), s.path, 0);
     map.LoadDefinition();
@@ -357,6 +367,14 @@ TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
     std::string text;
     ASSERT_TRUE(platform::files::ReadFile(file, text));
     EXPECT_EQ(text.find("8.800000000000001"), std::string::npos);
+    {
+      // The file is UTF-16: every digit of the values is written.
+      std::string utf8 = text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE'
+                             ? platform::encoding::Utf16leToUtf8(text.substr(2))
+                             : text;
+      EXPECT_EQ(utf8.find("8.800000000000001"), std::string::npos);
+      for (const char* v : kManyDecimals) EXPECT_NE(utf8.find(v), std::string::npos) << v;
+    }
     Survey t = WriteSurvey("delim_so_dst.qes", questionnaire());
     SDelimitedImportSettings in;
     in.source = file;
@@ -368,7 +386,9 @@ TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
     ASSERT_TRUE(r.ok) << r.message;
     std::string report;
     platform::files::ReadFile(r.reportPath, report);
-    EXPECT_EQ(r.errors, 0) << report;
+    // A value with more decimals than the question takes is reported on its
+    // line, as the import's entry rule says, never rounded in silence.
+    EXPECT_EQ(r.errors, static_cast<int>(kManyDecimals.size())) << report;
     auto before = ReadAll(s.path, *s.q);
     auto after = ReadAll(t.path, *t.q);
     ASSERT_EQ(before.size(), after.size());
@@ -383,8 +403,14 @@ TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
     EXPECT_EQ(typed(*after[1], single), "une marque à moi");
     std::string n0 = after[0]->GetReponse(after[0]->TrouverCodeQuestion(t.q->GetQuestion(n).GetCodeQuestion(), 2, -1)).m_text;
     EXPECT_EQ(n0, "8.8");
+    for (std::size_t k = 0; k < kManyDecimals.size(); ++k) {
+      const CMasqueSaisie& m = *after[2 + k];
+      const std::string back = m.GetReponse(m.TrouverCodeQuestion(t.q->GetQuestion(n).GetCodeQuestion(), 2, -1)).m_text;
+      EXPECT_TRUE(back.empty() || std::strtod(back.c_str(), nullptr) == std::strtod(kManyDecimals[k], nullptr)) << back;
+    }
     for (std::size_t i = 0; i < before.size(); ++i) {
       if (i == 1) continue;  // its text's number is the copy's
+      if (i >= 2 && i < 2 + kManyDecimals.size()) continue;  // reported above
       ASSERT_EQ(Essence(*after[i]), Essence(*before[i])) << i;
     }
   }
