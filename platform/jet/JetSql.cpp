@@ -778,7 +778,9 @@ Toks TruthCase(const Toks& t, std::size_t a, std::size_t end) {
     if (Opens(t[i])) { i = SkipGroup(t, i, end); continue; }
     if (Word(t, i, "WHEN") || Word(t, i, "THEN") || Word(t, i, "ELSE")) marks.push_back(i);
   }
-  marks.push_back(end);
+  // A CASE without its END (SQLite refuses it) keeps its last token.
+  const bool closed = end < t.size() && t[end].Is("END");
+  marks.push_back(closed ? end : end + 1);
   Toks out{t[a]};
   const std::size_t baseEnd = marks.front();
   const bool hasBase = baseEnd > a + 1;
@@ -795,7 +797,7 @@ Toks TruthCase(const Toks& t, std::size_t a, std::size_t end) {
     bool test = Word(t, marks[k], "WHEN") && !hasBase;
     Append(out, TruthExpr(t, marks[k] + 1, marks[k + 1], test ? Use::Condition : Use::Value));
   }
-  if (end < t.size() && t[end].Is("END")) out.push_back(t[end]);
+  if (closed) out.push_back(t[end]);
   return out;
 }
 

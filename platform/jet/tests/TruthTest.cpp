@@ -738,3 +738,33 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
   }
   EXPECT_GE(seeks, 2);
 }
+
+// Statements made of random pieces of the text rule's forms (CASE, IIf,
+// DISTINCT, Min, parameters, ranges) translate or fail with a Jet error;
+// SQLite then runs them or refuses them, never worse.
+TEST(JetTextRule, RandomPiecesTranslateOrFailCleanly) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("pieces.qes"));
+  db.Execute("CREATE TABLE W (Id LONG CONSTRAINT pk PRIMARY KEY, S TEXT(50), N LONG)");
+  db.Execute("CREATE INDEX ByS ON W (S)");
+  db.Execute("INSERT INTO W (Id, S, N) VALUES (1, '\u00e9cole', 3)");
+  static const char* const pieces[] = {"S", "W.S", "N", "'\u00c9COLE'", "'a'", "?", "=", "<>", "<", ">=", "(", ")",
+                                       "(", ")", ",", "CASE", "WHEN", "THEN", "ELSE", "END", "IIf(", "Min(",
+                                       "Choose(", "And", "Or", "Not", "&", "+", "Between", "In", "1", "Null"};
+  std::mt19937 rng(7);
+  int ran = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string expr;
+    const int n = 1 + static_cast<int>(rng() % 9);
+    for (int k = 0; k < n; ++k) expr += std::string(pieces[rng() % std::size(pieces)]) + " ";
+    const std::string sql = i % 3 == 0   ? "SELECT Id FROM W WHERE " + expr
+                            : i % 3 == 1 ? "SELECT DISTINCT S, " + expr + " FROM W"
+                                         : "SELECT " + expr + " FROM W WHERE S = " + expr;
+    try {
+      Recordset rs = db.OpenRecordset(sql, dbOpenSnapshot, {Value::Text("x"), Value::Text("y"), Value::Text("z")});
+      ++ran;
+    } catch (const JetError&) {
+    }
+  }
+  EXPECT_GT(ran, 0);
+}
