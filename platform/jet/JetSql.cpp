@@ -553,7 +553,8 @@ std::string PrefixRangeOf(const Toks& f, const Tok& value) {
   q += " COLLATE NOCASE";
   if (value.kind == Tok::Str) {
     TextPrefixRange r = TextKeyRange(value.text);
-    return " AND " + q + " >= " + SqlQuote(r.lo) + " AND " + q + " < " + (r.hi.empty() ? "X''" : SqlQuote(r.hi));
+    if (r.lo.empty()) return {};  // no ASCII letter to narrow by
+    return " AND " + q + " >= " + SqlQuote(r.lo) + " AND " + q + " < " + SqlQuote(r.hi);
   }
   return " AND " + q + " >= jet_key_lo" + std::string("(") + kSameParam + ") AND " + q + " < jet_key_hi(" +
          kSameParam + ")";

@@ -718,7 +718,11 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
     sqlite3_finalize(st);
     return out;
   };
-  for (const char* q : {"SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u00c9lan'",
+  // A key that starts with an accented letter narrows by its question alone.
+  EXPECT_NE(plan(TranslateJetSql("SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u00c9lan'", d).sql)
+                .find("ByText (Q=?)"),
+            std::string::npos);
+  for (const char* q : {"SELECT Id FROM Other WHERE Q = 1 AND Texte = 'Elan'",
                         "SELECT Id FROM Other WHERE Q = ? AND Texte = ?",
                         "SELECT Id FROM Other WHERE [Other].[Texte] = 'caf\u00e9 noir' AND Q = 2"}) {
     const std::string p = plan(TranslateJetSql(q, d).sql);
