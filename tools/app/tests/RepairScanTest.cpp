@@ -137,8 +137,10 @@ std::map<Kind, std::vector<int>> PagesByKind(const std::string& path) {
   return out;
 }
 
+// `flips` bytes of one page changed (4, 16 or 64: the larger ones reach
+// cells' row numbers), or the file cut.
 void Damage(const std::string& path, Kind kind, const std::map<Kind, std::vector<int>>& pages,
-            std::mt19937& rng) {
+            std::mt19937& rng, int flips) {
   if (kind == kCut) {
     const auto size = fs::file_size(path);
     std::uniform_int_distribution<std::uintmax_t> at(size / 3, size - 1);
@@ -150,7 +152,7 @@ void Damage(const std::string& path, Kind kind, const std::map<Kind, std::vector
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   std::uniform_int_distribution<int> offset(page == 1 ? 100 : 0, kPage - 1);
   std::uniform_int_distribution<int> bits(1, 255);
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < flips; ++i) {
     const std::streamoff at = static_cast<std::streamoff>(page - 1) * kPage + offset(rng);
     f.seekg(at);
     char c = 0;
@@ -200,7 +202,10 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     std::mt19937 rng(static_cast<unsigned>(seed));
     const std::string copy = dir.File("damaged" + std::to_string(seed) + ".qes");
     fs::copy_file(sample, copy);
-    Damage(copy, kind, pages, rng);
+    static const int kFlips[] = {4, 16, 64};
+    const int flips = kFlips[(seed / 5) % 3];
+    SCOPED_TRACE(std::to_string(flips) + " bytes");
+    Damage(copy, kind, pages, rng, flips);
     const Rows readable = ReadEachRowid(copy, last);
     std::vector<platform::jet::Database::RepairedTable> lost;
     try {
