@@ -3,6 +3,7 @@
 #include "platform/jet/Internal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -1407,9 +1408,11 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
   std::string target = path;
   // A file left in its write-ahead log with the log merged: SQLite would
   // need a shared-memory file this user cannot make. With no -wal beside it
-  // the file holds every commit, so it is read as it stands.
+  // the file holds every commit, so it is read as it stands; so with an
+  // empty log a program left behind.
   std::error_code walEc;
-  if (sqliteReadOnly && HeaderSaysWal(path) && !fs::exists(path + "-wal", walEc) && !walEc) {
+  const auto walSize = fs::file_size(path + "-wal", walEc);
+  if (sqliteReadOnly && HeaderSaysWal(path) && (walEc || walSize == 0)) {
     target = ImmutableUri(path);
     flags |= SQLITE_OPEN_URI;
   }
@@ -2542,10 +2545,12 @@ std::vector<std::string> Database::Repair(const std::string& path) {
 }
 
 std::vector<Database::RepairedTable> Database::RepairReporting(const std::string& path,
-                                                               std::string_view keyField) {
+                                                               std::string_view keyField,
+                                                               const std::string& keepAs) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) Throw(err::ReadOnly, path);
+  if (!keepAs.empty() && fs::exists(keepAs, ec)) Throw(err::DatabaseExists);
   FileLockGuard lock;
   if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
   lock.held = true;
@@ -2863,20 +2868,128 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
   if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
   fs::remove(path + "-journal", ec);
+  // The damaged file keeps its bytes under its new name: a second link to
+  // it first (a copy where links cannot be made), so the path always holds
+  // a whole file.
+  if (!keepAs.empty()) {
+    bool kept = ::link(path.c_str(), keepAs.c_str()) == 0;
+    if (!kept) kept = fs::copy_file(path, keepAs, ec) && !ec;
+    if (!kept) {
+      fs::remove(keepAs, ec);
+      fs::remove(tmp, ec);
+      Throw(err::InvalidPath, keepAs);
+    }
+  }
   fs::rename(tmp, path, ec);
   if (ec) {
     fs::remove(tmp, ec);
+    if (!keepAs.empty()) fs::remove(keepAs, ec);
     Throw(err::InvalidPath, path);
   }
   return lost;
 }
 
+namespace {
+
+// The CHECK rules of a CREATE TABLE statement, as written: SQLite keeps
+// none on a read-only connection, where its check cannot evaluate them.
+std::vector<std::string> CheckRules(const std::string& sql) {
+  std::vector<std::string> rules;
+  auto word = [&](std::size_t i) {
+    static const char kCheck[] = "check";
+    for (std::size_t k = 0; k < 5; ++k)
+      if (i + k >= sql.size() || std::tolower(static_cast<unsigned char>(sql[i + k])) != kCheck[k]) return false;
+    const auto before = i == 0 ? ' ' : sql[i - 1];
+    return !(std::isalnum(static_cast<unsigned char>(before)) || before == '_');
+  };
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      for (++i; i < sql.size() && sql[i] != close; ++i) {
+      }
+      continue;
+    }
+    if (!word(i)) continue;
+    std::size_t j = i + 5;
+    while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+    if (j >= sql.size() || sql[j] != '(') continue;
+    int depth = 0;
+    std::size_t k = j;
+    for (; k < sql.size(); ++k) {
+      const char d = sql[k];
+      if (d == '\'' || d == '"' || d == '`' || d == '[') {
+        const char close = d == '[' ? ']' : d;
+        for (++k; k < sql.size() && sql[k] != close; ++k) {
+        }
+        continue;
+      }
+      if (d == '(') ++depth;
+      if (d == ')' && --depth == 0) break;
+    }
+    if (k >= sql.size()) break;
+    rules.push_back(sql.substr(j + 1, k - j - 1));
+    i = k;
+  }
+  return rules;
+}
+
+// The first table with a row breaking its CHECK rules, as SQLite's check
+// words it; "" when none.
+std::string CheckRulesFinding(sqlite3* db) {
+  std::vector<std::pair<std::string, std::string>> tables;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='table' AND sql IS NOT NULL", -1, &s,
+                         nullptr) != SQLITE_OK) {
+    std::string why = sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    return why;
+  }
+  while (sqlite3_step(s) == SQLITE_ROW) tables.emplace_back(Text(s, 0), Text(s, 1));
+  sqlite3_finalize(s);
+  for (const auto& [name, sql] : tables) {
+    const auto rules = CheckRules(sql);
+    if (rules.empty()) continue;
+    std::string where;
+    for (const auto& r : rules) where += (where.empty() ? "NOT (" : " OR NOT (") + r + ")";
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT 1 FROM " + QuoteId(name) + " WHERE " + where + " LIMIT 1").c_str(), -1,
+                           &q, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(q);
+      continue;  // a rule this reading cannot state: SQLite's own check stands
+    }
+    const int rc = sqlite3_step(q);
+    std::string finding = rc == SQLITE_ROW ? "CHECK constraint failed in " + name
+                          : rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
+    sqlite3_finalize(q);
+    if (!finding.empty()) return finding;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string Database::CheckIntegrity(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) return {};  // outside files are read whole or refused at open
+  // Where the user can write, a writable connection (that writes nothing):
+  // there SQLite's check evaluates the CHECK rules, as the stock shell's.
+  // Otherwise a read-only one, which reads a file left in its log with no
+  // commits beside it as it stands, and a query of our own for the rules.
+  const std::string dir = fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
+  const bool writable = ::access(path.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK) == 0;
+  std::string target = path;
+  int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+  if (!writable) {
+    const auto walSize = fs::file_size(path + "-wal", ec);
+    if (ec || walSize == 0) {
+      target = ImmutableUri(path);
+      flags |= SQLITE_OPEN_URI;
+    }
+  }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     Throw(err::CannotOpenDatabase, path);
   }
@@ -2892,6 +3005,10 @@ std::string Database::CheckIntegrity(const std::string& path) {
     finding = sqlite3_errmsg(db);
   }
   sqlite3_finalize(s);
+  if (finding == "ok" && !writable) {
+    finding = CheckRulesFinding(db);
+    if (finding.empty()) finding = "ok";
+  }
   sqlite3_close_v2(db);
   return finding == "ok" ? std::string() : finding;
 }
@@ -2903,9 +3020,10 @@ std::vector<std::string> Database::RepairAndCompact(const std::string& path) {
 }
 
 std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const std::string& path,
-                                                                         std::string_view keyField) {
+                                                                         std::string_view keyField,
+                                                                         const std::string& keepAs) {
   std::vector<RepairedTable> lost;
-  if (!CheckIntegrity(path).empty()) lost = RepairReporting(path, keyField);
+  if (!CheckIntegrity(path).empty()) lost = RepairReporting(path, keyField, keepAs);
   CompactInPlace(path);
   std::string finding = CheckIntegrity(path);
   if (!finding.empty())

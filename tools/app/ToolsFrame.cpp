@@ -397,13 +397,19 @@ void CMainFrame::BindCommands() {
   BindCommand(*this, kCompact, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
-    std::string error;
+    std::string error, finding, keptAs;
+    CToolsDocument& doc = child->Document();
+    // A damaged file is repaired only when the user agrees; it is kept beside.
+    if (doc.FindDamage(finding) &&
+        AfxMessageBox(ToolsText(61907, {finding, DamagedCopyName(doc.GetPath())}), MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
+      return;
     std::vector<platform::jet::Database::RepairedTable> lost;
-    if (!child->Document().Compact(error, &lost)) {
+    if (!doc.Compact(error, &lost, &keptAs)) {
       if (!error.empty()) AfxMessageBox(error, MB_OK);
       return;
     }
-    AfxMessageBox(lost.empty() ? ToolsText(61506) : ToolsText(61903, {RepairLossText(lost)}),
+    AfxMessageBox(CompactionReport(lost, RepairLossLabels(*doc.GetQuestionnaire(), doc.GetPath(), lost), keptAs),
                   MB_OK);
   });
   BindCommand(*this, kExportXml, [this] {

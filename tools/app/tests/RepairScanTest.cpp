@@ -333,13 +333,23 @@ TEST(RepairScan, BatchCompactNamesTheInterviewsThatLostRows) {
       nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
   const std::string messages = out.str();
   EXPECT_NE(outcome.exitCode, 0) << messages;
-  EXPECT_NE(messages.find(table + " ("), std::string::npos) << messages;
-  EXPECT_NE(messages.find(" lost"), std::string::npos) << messages;
+  // In French: the loop whose turns lost answers beside its table, the
+  // counts, the interviews and the damaged file kept beside.
+  EXPECT_NE(messages.find(table + ", boucle "), std::string::npos) << messages;
+  EXPECT_NE(messages.find(" perdues)"), std::string::npos) << messages;
+  EXPECT_EQ(messages.find(" lost"), std::string::npos) << messages;
   const std::size_t at = messages.find("interviews ");
   ASSERT_NE(at, std::string::npos) << messages;
   std::set<std::string> named;
-  std::istringstream ids(messages.substr(at + 11, messages.find(')', at) - at - 11));
+  std::istringstream ids(messages.substr(at + 11, messages.find(". ", at) - at - 11));
   for (std::string id; ids >> id;) named.insert(id);
   EXPECT_EQ(named, interviews) << messages;
   EXPECT_EQ(Shell(path, "PRAGMA integrity_check"), "ok");
+  const std::string kept = dir.File("cafe.endommage.qes");
+  EXPECT_NE(messages.find("« " + kept + " »"), std::string::npos) << messages;
+  auto bytes = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(bytes(kept), bytes(dir.File("spoilt.qes")));
 }
