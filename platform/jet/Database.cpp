@@ -2713,7 +2713,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
           ++missing;
           if (!key.empty()) keys.insert(key);
         }
-      if (!salvage.Damaged() && missing == 0 && salvage.Refused() == 0) continue;
+      // A damaged table whose every row its indexes name was read again
+      // (off its pages) lost nothing.
+      if (missing == 0 && salvage.Refused() == 0 && (!salvage.Damaged() || !named.empty())) continue;
       if (jetCatalogue)
         throw JetError(err::CannotOpenDatabase, "Cannot repair '" + path + "': its catalogue table '" +
                                                     it.name + "' lost rows.");
