@@ -17,6 +17,7 @@
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/InvertedDB.h"
 #include "tools/interchange/DataImporter.h"
 #include "tools/interchange/ImportAdo.h"
 
@@ -241,6 +242,17 @@ TEST(DataImporter, AFailingSourceIsReportedAndLeavesTheTargetWhole) {
   nuvtest::CTempFolder dir;
   std::string target = dir.File("old.qes");
   { std::ofstream(target) << "previous survey"; }
+  // What an import killed part way left: its work file with SQLite's files
+  // and its inverted store, under the number of a process that has ended.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string stale = dir.File(".old." + std::to_string(ended) + ".import.qes");
+  // Another survey's, and a running process's: not this import's to remove.
+  const std::string otherName = dir.File(".older." + std::to_string(ended) + ".import.qes");
+  const std::string running = dir.File(".old." + std::to_string(::getppid()) + ".import.qes");
+  for (const auto& p : {stale, stale + "-wal", stale + "-shm", otherName, running}) std::ofstream(p) << "x";
+  std::filesystem::create_directories(CInvertedDB::FolderOf(stale));
   for (bool inverted : {false, true}) {
     CDatabaseImporter missing(dir.File("nothere.mdb"), "T");
     CRecordingUi ui;
@@ -255,7 +267,11 @@ TEST(DataImporter, AFailingSourceIsReportedAndLeavesTheTargetWhole) {
   platform::files::ReadFile(target, bytes);
   EXPECT_EQ(bytes, "previous survey");
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-    EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
+    if (e.path() != otherName && e.path() != running)
+      EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
+  EXPECT_FALSE(std::filesystem::exists(CInvertedDB::FolderOf(stale)));
+  EXPECT_TRUE(std::filesystem::exists(otherName));
+  EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 TEST(DataImporter, XlsAndXlsxWorkbooksFromLibreOfficeImportBothWaysAlike) {
