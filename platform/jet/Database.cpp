@@ -2971,7 +2971,7 @@ std::string CheckRulesFinding(sqlite3* db) {
 
 }  // namespace
 
-std::string Database::CheckIntegrity(const std::string& path) {
+std::string Database::CheckIntegrity(const std::string& path, bool quick) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) return {};  // outside files are read whole or refused at open
@@ -2999,7 +2999,8 @@ std::string Database::CheckIntegrity(const std::string& path) {
   sqlite3_busy_timeout(db, 10000);
   std::string finding = "the check could not run";
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &s, nullptr) ==
+      SQLITE_OK) {
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) finding = Text(s, 0);
     else finding = sqlite3_errmsg(db);

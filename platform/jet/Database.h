@@ -165,7 +165,8 @@ class Database {
                                                     const std::string& keepAs = {});
   // SQLite's integrity check of one of our files: "" when whole, else the
   // engine's first finding. Fails like Open on a file it cannot read.
-  static std::string CheckIntegrity(const std::string& path);
+  // `quick`: SQLite's quick check (the indexes' contents not compared).
+  static std::string CheckIntegrity(const std::string& path, bool quick = false);
   // Compaction that repairs: the check runs first and a damaged file is
   // repaired (returning the tables that lost rows, as Repair), then
   // compacted, then checked again; a file still damaged fails with 3049

@@ -317,11 +317,11 @@ std::string CompactionReport(const std::vector<platform::jet::Database::Repaired
   return ToolsText(61903, {RepairLossText(lost, labels), keptAs});
 }
 
-bool CToolsDocument::FindDamage(std::string& finding) const {
+bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
   finding.clear();
   if (!IsOpen() || GetSourceType() != CToolsData::questionnaireFile) return false;
   try {
-    finding = platform::jet::Database::CheckIntegrity(m_path);
+    finding = platform::jet::Database::CheckIntegrity(m_path, quick);
   } catch (const platform::jet::JetError& e) {
     finding = e.Description();
   }

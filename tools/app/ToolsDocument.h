@@ -100,9 +100,9 @@ class CToolsDocument {
   bool Compact(std::string& error,
                std::vector<platform::jet::Database::RepairedTable>* lost = nullptr,
                std::string* keptAs = nullptr);
-  // The integrity check of the survey file: true with the finding when it
-  // is damaged.
-  bool FindDamage(std::string& finding) const;
+  // The integrity check of the survey file (SQLite's quicker one when
+  // `quick`): true with the finding when it is damaged.
+  bool FindDamage(std::string& finding, bool quick = false) const;
   // The questions as XML in UTF-16 with its byte-order mark; a file that
   // cannot be written is reported.
   bool ExportQuestionnaireXml(const std::string& path, std::string& error) const;

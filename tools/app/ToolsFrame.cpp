@@ -244,7 +244,41 @@ bool CMainFrame::OpenSurvey(const std::string& path) {
   auto* child = new CChildFrame(m_notebook, std::move(document));
   m_notebook->AddPage(child, wxString::FromUTF8(std::filesystem::path(path).filename().string()), true);
   ChildrenChanged();
+  // A damaged survey is found once its window shows, not before.
+  CallAfter([this, child] { OfferRepair(child); });
   return true;
+}
+
+void CMainFrame::OnCompact(bool agreed) {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  std::string error, finding, keptAs;
+  CToolsDocument& doc = child->Document();
+  // A damaged file is repaired only when the user agrees; it is kept beside.
+  if (!agreed && doc.FindDamage(finding) &&
+      AfxMessageBox(ToolsText(61907, {finding, DamagedCopyName(doc.GetPath())}), MB_YESNO | MB_ICONQUESTION) !=
+          IDYES)
+    return;
+  std::vector<platform::jet::Database::RepairedTable> lost;
+  if (!doc.Compact(error, &lost, &keptAs)) {
+    if (!error.empty()) AfxMessageBox(error, MB_OK);
+    return;
+  }
+  AfxMessageBox(CompactionReport(lost, RepairLossLabels(*doc.GetQuestionnaire(), doc.GetPath(), lost), keptAs),
+                MB_OK);
+}
+
+void CMainFrame::OfferRepair(CChildFrame* child) {
+  const auto open = Children();
+  if (std::find(open.begin(), open.end(), child) == open.end()) return;  // closed meanwhile
+  std::string finding;
+  CToolsDocument& doc = child->Document();
+  if (!doc.FindDamage(finding, true)) return;
+  if (AfxMessageBox(ToolsText(61907, {finding, DamagedCopyName(doc.GetPath())}), MB_YESNO | MB_ICONQUESTION) !=
+      IDYES)
+    return;
+  m_notebook->SetSelection(static_cast<size_t>(m_notebook->GetPageIndex(child)));
+  OnCompact(true);
 }
 
 void CMainFrame::UpdateMacroPane() {
@@ -394,24 +428,7 @@ void CMainFrame::BindCommands() {
   BindCommand(*this, kAbout, [] { AfxMessageBox(AppServices().GetVersionText(), MB_OK); });
   BindCommand(*this, kDeleteAll, [this] { OnDeleteAll(); });
   BindCommand(*this, kDeleteIncompletes, [this] { OnDeleteIncompletes(); });
-  BindCommand(*this, kCompact, [this] {
-    CChildFrame* child = ActiveChild();
-    if (!child) return;
-    std::string error, finding, keptAs;
-    CToolsDocument& doc = child->Document();
-    // A damaged file is repaired only when the user agrees; it is kept beside.
-    if (doc.FindDamage(finding) &&
-        AfxMessageBox(ToolsText(61907, {finding, DamagedCopyName(doc.GetPath())}), MB_YESNO | MB_ICONQUESTION) !=
-            IDYES)
-      return;
-    std::vector<platform::jet::Database::RepairedTable> lost;
-    if (!doc.Compact(error, &lost, &keptAs)) {
-      if (!error.empty()) AfxMessageBox(error, MB_OK);
-      return;
-    }
-    AfxMessageBox(CompactionReport(lost, RepairLossLabels(*doc.GetQuestionnaire(), doc.GetPath(), lost), keptAs),
-                  MB_OK);
-  });
+  BindCommand(*this, kCompact, [this] { OnCompact(false); });
   BindCommand(*this, kExportXml, [this] {
     CChildFrame* child = ActiveChild();
     std::string path, error;

@@ -186,6 +186,12 @@ class CMainFrame : public wxFrame {
   void ChildrenChanged();
   bool AskFile(bool open, unsigned filter, const std::string& extension, std::string& path);
   void OnDeleteAll();
+  // Compaction, which repairs a damaged file; `agreed`: the user already
+  // chose the repair (offered at the open).
+  void OnCompact(bool agreed);
+  // After a survey's window shows: its quick check, and the repair offered
+  // when it finds damage.
+  void OfferRepair(CChildFrame* child);
   void OnExportDimensions();
   void OnDeleteIncompletes();
   void OnCompare();
