@@ -71,6 +71,19 @@ CNuvraToolsView::CNuvraToolsView(wxWindow* parent, CToolsDocument& document)
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE),
       m_document(document), m_icons(std::make_unique<duvodi::CUtilArbre>()) {
   m_icons->SetTreeImageList(*this);
+  // Filled before it has a size, the tree would open scrolled past its
+  // first rows (the selection made visible in no room): its first size
+  // brings the first row back to the top.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (!m_showFirstRow || event.GetSize().GetHeight() <= 0) return;
+    m_showFirstRow = false;
+    CallAfter([this] {
+      wxTreeItemIdValue cookie;
+      const wxTreeItemId first = GetFirstChild(GetRootItem(), cookie);
+      if (first.IsOk()) ScrollTo(first);
+    });
+  });
 }
 
 CNuvraToolsView::~CNuvraToolsView() = default;

@@ -45,6 +45,7 @@ class CNuvraToolsView : public wxTreeCtrl {
  private:
   CToolsDocument& m_document;
   std::unique_ptr<duvodi::CUtilArbre> m_icons;  // the question icons
+  bool m_showFirstRow = true;  // until the tree first has a size
 };
 
 class CChildFrame : public wxPanel {

@@ -3580,3 +3580,18 @@ TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
   EXPECT_TRUE(keptBytes == damaged) << "the damaged file is kept byte for byte";
   EXPECT_EQ(shell("PRAGMA integrity_check"), "ok");
 }
+
+// The question tree opens on its first rows: the survey's first question is
+// on screen and is the first row shown.
+TEST_F(WindowTest, TheQuestionTreeOpensOnItsFirstRow) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  CNuvraToolsView& tree = frame.ActiveChild()->View();
+  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId first = tree.GetFirstChild(tree.GetRootItem(), cookie);
+  ASSERT_TRUE(first.IsOk());
+  EXPECT_EQ(tree.GetItemText(first).utf8_string(), m_q->GetQuestion(0).GetShortcut());
+  EXPECT_TRUE(tree.IsVisible(first));
+  EXPECT_TRUE(tree.GetFirstVisibleItem() == first);
+}
