@@ -2434,7 +2434,7 @@ class PageScan {
   }
   // A cell's payload, from the page and its overflow chain.
   bool Payload(const unsigned char* page, std::size_t i, std::uint64_t size, std::string& out) const {
-    if (size > (std::uint64_t{1} << 30)) return false;
+    if (size > (std::uint64_t{1} << 30) || size > std::uint64_t{pages_} * usable_) return false;
     const std::size_t x = usable_ - 35;
     std::size_t local = static_cast<std::size_t>(size);
     if (size > x) {
@@ -2477,7 +2477,7 @@ class PageScan {
       } else if (t <= 6 || t == 7) {
         static const std::size_t kLen[] = {0, 1, 2, 3, 4, 6, 8, 8};
         len = kLen[t];
-        if (at + len > rec.size()) return false;
+        if (len > rec.size() - at) return false;
         std::uint64_t u = (b[at] & 0x80) ? ~std::uint64_t{0} : 0;
         for (std::size_t k = 0; k < len; ++k) u = (u << 8) | b[at + k];
         if (t == 7) {
@@ -2493,8 +2493,8 @@ class PageScan {
         v.type = SQLITE_INTEGER;
         v.i = t == 9;
       } else if (t >= 12) {
+        if ((t - 12) / 2 > rec.size() - at) return false;
         len = static_cast<std::size_t>((t - 12) / 2);
-        if (at + len > rec.size()) return false;
         v.type = (t & 1) ? SQLITE_TEXT : SQLITE_BLOB;
         v.bytes.assign(rec.data() + at, len);
       } else {

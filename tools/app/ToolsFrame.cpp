@@ -17,6 +17,7 @@
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Error.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/CommandState.h"
@@ -186,7 +187,10 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
   });
 }
 
-CMainFrame::~CMainFrame() { AppServices().SetOpenSurvey({}); }
+CMainFrame::~CMainFrame() {
+  for (auto& check : m_damageChecks) check.join();
+  AppServices().SetOpenSurvey({});
+}
 
 void CMainFrame::ShowMenu(unsigned id) {
   if (m_menuShown == id) return;
@@ -258,7 +262,7 @@ bool CMainFrame::OpenSurvey(const std::string& path) {
   m_notebook->AddPage(child, wxString::FromUTF8(std::filesystem::path(path).filename().string()), true);
   ChildrenChanged();
   // A damaged survey is found once its window shows, not before.
-  CallAfter([this, child] { OfferRepair(child); });
+  CallAfter([this, child] { StartDamageCheck(child); });
   return true;
 }
 
@@ -281,12 +285,25 @@ void CMainFrame::OnCompact(bool agreed) {
                 MB_OK);
 }
 
-void CMainFrame::OfferRepair(CChildFrame* child) {
+void CMainFrame::StartDamageCheck(CChildFrame* child) {
+  CToolsDocument& doc = child->Document();
+  if (doc.GetSourceType() != CToolsData::questionnaireFile) return;
+  const std::string path = doc.GetPath();
+  m_damageChecks.emplace_back([this, child, path] {
+    std::string finding;
+    try {
+      finding = platform::jet::Database::CheckIntegrity(path, true);
+    } catch (const platform::jet::JetError& e) {
+      finding = e.Description();
+    }
+    if (!finding.empty()) CallAfter([this, child, finding] { OfferRepair(child, finding); });
+  });
+}
+
+void CMainFrame::OfferRepair(CChildFrame* child, const std::string& finding) {
   const auto open = Children();
   if (std::find(open.begin(), open.end(), child) == open.end()) return;  // closed meanwhile
-  std::string finding;
   CToolsDocument& doc = child->Document();
-  if (!doc.FindDamage(finding, true)) return;
   if (AfxMessageBox(ToolsText(61907, {finding, DamagedCopyName(doc.GetPath())}), MB_YESNO | MB_ICONQUESTION) !=
       IDYES)
     return;

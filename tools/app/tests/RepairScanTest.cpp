@@ -571,6 +571,27 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
       }
       if (now.count(table)) EXPECT_EQ(python.count(table) ? python.at(table) : -1, static_cast<std::int64_t>(have.size())) << table;
     }
+    if (c.refusesARow && std::system("command -v pspp-convert >/dev/null 2>&1 && command -v Rscript >/dev/null 2>&1") == 0) {
+      // The SPSS export after the repair: PSPP and R read every interview.
+      const std::string sav = dir.File("refused.sav"), csv = dir.File("refused.csv");
+      std::vector<std::string> exportArgs{"NuvraTools", path, "exportsav", "datafile:" + sav, "completes", "incompletes"};
+      std::ostringstream exportOut;
+      nuvratools::RunBatchCommand(exportArgs, nuvratools::StandardBatchOperations(), exportOut);
+      ASSERT_TRUE(fs::exists(sav)) << exportOut.str();
+      ASSERT_EQ(std::system(("pspp-convert '" + sav + "' '" + csv + "' >/dev/null 2>&1").c_str()), 0);
+      std::ifstream lines(csv);
+      int cases = -1;
+      for (std::string line; std::getline(lines, line);) ++cases;
+      EXPECT_EQ(cases, 500);
+      std::string r;
+      if (FILE* p = ::popen(("Rscript -e 'cat(nrow(foreign::read.spss(\"" + sav +
+                             "\", to.data.frame = TRUE)))' 2>/dev/null").c_str(), "r")) {
+        char buf[64];
+        for (std::size_t k; (k = std::fread(buf, 1, sizeof buf, p)) > 0;) r.append(buf, k);
+        ::pclose(p);
+      }
+      EXPECT_EQ(r, "500");
+    }
     if (std::string(c.name).find("interview table's root") != std::string::npos)
       EXPECT_EQ(now.count("NUV Reponse1") ? now.at("NUV Reponse1").size() : 0u, 500u) << messages;
   }

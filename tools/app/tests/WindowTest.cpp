@@ -3564,6 +3564,11 @@ TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
   const std::string kept = m_dir.File("abime.endommage.qes");
   nuvtest::Prompter().AnswerMessage(IDNO, "« " + kept + " »");
   Start({path});
+  // The check runs beside the window: its question comes once it ends.
+  for (int i = 0; i < 20000 && nuvtest::Prompter().Pending() > 0; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(1);
+  }
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the open offered no repair";
   EXPECT_FALSE(std::filesystem::exists(kept));
   nuvtest::Prompter().AnswerMessage(IDYES, "endommagé");
