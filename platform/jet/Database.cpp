@@ -2739,6 +2739,18 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         cols += (cols.empty() ? "" : ",") + k;
         same += " AND o." + k + "=" + q + "." + k;
       }
+      // A key the table's statement does not hold: the damage took part
+      // of the table's definition. (Qualified, so that a quoted name that is
+      // no column is not taken for a text.)
+      {
+        std::string qualified;
+        for (const auto& k : keys) qualified += (qualified.empty() ? "o." : ",o.") + k;
+        sqlite3_stmt* probe = nullptr;
+        const bool known = sqlite3_prepare_v2(out.db, ("SELECT " + qualified + " FROM " + q + " AS o LIMIT 0").c_str(),
+                                              -1, &probe, nullptr) == SQLITE_OK;
+        sqlite3_finalize(probe);
+        if (!known) throw engineError(out.db, ("its table list is damaged at '" + table + "'").c_str());
+      }
       exec("CREATE INDEX __jet_repair ON " + q + "(" + cols + ")");
       exec("DELETE FROM " + q + " WHERE EXISTS (SELECT 1 FROM " + q + " AS o WHERE o.rowid<" + q +
            ".rowid" + same + ")");
@@ -2802,10 +2814,11 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       if (keys.empty() || std::find(keys.begin(), keys.end(), QuoteId("")) != keys.end()) continue;
       {
         std::string cols;
-        for (const auto& k : keys) cols += (cols.empty() ? "" : ",") + k;
+        for (const auto& k : keys) cols += (cols.empty() ? "o." : ",o.") + k;
         sqlite3_stmt* probe = nullptr;
-        const bool known = sqlite3_prepare_v2(out.db, ("SELECT " + cols + " FROM " + QuoteId(it.table) + " LIMIT 0").c_str(),
-                                              -1, &probe, nullptr) == SQLITE_OK;
+        const bool known =
+            sqlite3_prepare_v2(out.db, ("SELECT " + cols + " FROM " + QuoteId(it.table) + " AS o LIMIT 0").c_str(),
+                               -1, &probe, nullptr) == SQLITE_OK;
         sqlite3_finalize(probe);
         if (!known) continue;
       }
