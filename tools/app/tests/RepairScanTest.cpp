@@ -192,7 +192,7 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
   for (Kind k : {kTableLeaf, kTableInterior, kIndex, kCatalogue})
     ASSERT_FALSE(pages.count(k) == 0 || pages.at(k).empty()) << kKindNames[k];
 
-  int repaired = 0, refused = 0, lostSome = 0;
+  int repaired = 0, refused = 0, lostSome = 0, orderBreaks = 0;
   // Seeds per kind of damage; 121, 175 and 268 (of the longer scan) once failed.
   std::vector<int> seeds;
   for (int seed = 1; seed <= 60 * kSeedScale; ++seed) seeds.push_back(seed);
@@ -208,6 +208,8 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     SCOPED_TRACE(std::to_string(flips) + " bytes");
     Damage(copy, kind, pages, rng, flips);
     const Rows readable = ReadEachRowid(copy, last);
+    if (kind == kTableLeaf && Shell(copy, "PRAGMA integrity_check").find("out of order") != std::string::npos)
+      ++orderBreaks;
     std::vector<platform::jet::Database::RepairedTable> lost;
     try {
       lost = platform::jet::Database::RepairAndCompactReporting(copy, "Cle1");
@@ -254,7 +256,10 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
   }
   EXPECT_GT(repaired, 30 * kSeedScale);
   EXPECT_GT(lostSome, 5 * kSeedScale);
-  std::printf("repaired %d, refused %d, with rows lost %d\n", repaired, refused, lostSome);
+  // Among the leaves' damage, cells whose row numbers went wrong.
+  EXPECT_GT(orderBreaks, 0);
+  std::printf("repaired %d, refused %d, with rows lost %d, rowids out of order %d\n", repaired, refused, lostSome,
+              orderBreaks);
 }
 
 // The batch verb on a copy whose brand loop lost a leaf page: it exits
