@@ -2180,7 +2180,8 @@ class TableSalvage {
       }
       // Rows after the last one read in order may sit before `pos` (a cell
       // numbered too high): they are read one by one too.
-      std::int64_t low = any ? std::max(last + 1, gap - (std::int64_t{1} << 16)) : gap;
+      const std::int64_t reach = gap > INT64_MIN + (std::int64_t{1} << 16) ? gap - (std::int64_t{1} << 16) : INT64_MIN;
+      std::int64_t low = any ? std::max(last + 1, reach) : gap;
       if (low > gap) low = gap;
       std::int64_t resume = 0;
       const bool found = FindResume(gap, resume);
@@ -2321,7 +2322,11 @@ class PageScan {
     usable_ = page_ - head[20];
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return;
-    pages_ = static_cast<std::uint32_t>(st.st_size / page_);
+    pages_ = static_cast<std::uint32_t>(std::min<off_t>(st.st_size / static_cast<off_t>(page_), UINT32_MAX));
+    // Pages past the size the header gives (where it is valid) are left
+    // over from before: they may hold rows since deleted.
+    const std::uint32_t counted = Be32(head + 28);
+    if (counted > 0 && counted < pages_ && Be32(head + 24) == Be32(head + 92)) pages_ = counted;
     seen_.assign(pages_ + 1, 0);
     seen_[1] = 1;
     // The free list: trunk pages name the freed leaves, which hold old rows.
