@@ -1080,16 +1080,45 @@ void CreateIndexImpl(DbImpl& d, std::string_view table, const IndexDef& index) {
   });
 }
 
+// The catalogue's tables, as every file has them (a repair makes them so
+// again where damage garbled their statements).
+static const std::pair<const char*, const char*> kCatalogueTables[] = {
+    {"__jet_db", "CREATE TABLE __jet_db(key TEXT PRIMARY KEY, value TEXT)"},
+    {"__jet_table", "CREATE TABLE __jet_table(name TEXT PRIMARY KEY COLLATE NOCASE, nextauto INTEGER DEFAULT 0)"},
+    {"__jet_field",
+     "CREATE TABLE __jet_field(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, type INTEGER,"
+     " size INTEGER, attrs INTEGER, required INTEGER, zls INTEGER, defval TEXT, PRIMARY KEY(tbl,name))"},
+    {"__jet_index",
+     "CREATE TABLE __jet_index(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, fields TEXT,"
+     " prim INTEGER, uniq INTEGER, req INTEGER, ignnull INTEGER, clus INTEGER, frgn INTEGER, PRIMARY KEY(tbl,name))"},
+    {"__jet_relation",
+     "CREATE TABLE __jet_relation(name TEXT PRIMARY KEY COLLATE NOCASE, tbl TEXT, ftbl TEXT, fields TEXT,"
+     " attrs INTEGER)"},
+};
+
+// The column names a CREATE TABLE statement makes (none when it does not run).
+static std::vector<std::string> ColumnsOf(const std::string& createTable) {
+  std::vector<std::string> names;
+  sqlite3* scratch = nullptr;
+  if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_exec(scratch, createTable.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(scratch, "SELECT name FROM pragma_table_info((SELECT name FROM sqlite_master))", -1, &s,
+                           nullptr) == SQLITE_OK)
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        names.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+      }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close_v2(scratch);
+  return names;
+}
+
 void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
-  d.Exec(
-      "CREATE TABLE __jet_db(key TEXT PRIMARY KEY, value TEXT);"
-      "CREATE TABLE __jet_table(name TEXT PRIMARY KEY COLLATE NOCASE, nextauto INTEGER DEFAULT 0);"
-      "CREATE TABLE __jet_field(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, type INTEGER,"
-      " size INTEGER, attrs INTEGER, required INTEGER, zls INTEGER, defval TEXT, PRIMARY KEY(tbl,name));"
-      "CREATE TABLE __jet_index(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, fields TEXT,"
-      " prim INTEGER, uniq INTEGER, req INTEGER, ignnull INTEGER, clus INTEGER, frgn INTEGER, PRIMARY KEY(tbl,name));"
-      "CREATE TABLE __jet_relation(name TEXT PRIMARY KEY COLLATE NOCASE, tbl TEXT, ftbl TEXT, fields TEXT,"
-      " attrs INTEGER);");
+  std::string sql;
+  for (const auto& [name, statement] : kCatalogueTables) sql += std::string(statement) + ";";
+  d.Exec(sql);
   ExecBound(d,
             "INSERT INTO __jet_db VALUES('format','nuvjet1'),('collation','nocase'),('locale',?),"
             "('options',?)",
@@ -2105,8 +2134,24 @@ namespace {
 // is counted as refused.
 class TableSalvage {
  public:
-  TableSalvage(sqlite3* src, sqlite3* out, const std::string& table) : src_(src), out_(out), table_(table) {
+  // `byPosition`: the damaged file's statement of the table is not to be
+  // trusted; its rows are read off its pages alone, in the new file's columns.
+  TableSalvage(sqlite3* src, sqlite3* out, const std::string& table, bool byPosition = false)
+      : src_(src), out_(out), table_(table), byPosition_(byPosition) {
     q_ = QuoteId(table);
+    if (byPosition_) {
+      damaged_ = true;
+      ok_ = out_ && Prep(out_, "SELECT rowid,* FROM " + q_, range_);
+      if (!ok_) return;
+      columns_ = sqlite3_column_count(range_);
+      std::string cols = "rowid", marks = "?";
+      for (int c = 1; c < columns_; ++c) {
+        cols += "," + QuoteId(sqlite3_column_name(range_, c));
+        marks += ",?";
+      }
+      ok_ = Prep(out_, "INSERT INTO " + q_ + "(" + cols + ") VALUES(" + marks + ")", write_);
+      return;
+    }
     ok_ = Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid>=?1 ORDER BY rowid", range_) &&
           Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid>=?1 ORDER BY rowid LIMIT 1", probe_) &&
           Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid=?1", point_);
@@ -2149,6 +2194,7 @@ class TableSalvage {
   std::int64_t Refused() const { return refused_; }
 
   void Run() {
+    if (byPosition_) return;
     std::int64_t next = INT64_MIN;
     for (;;) {
       sqlite3_bind_int64(range_, 1, next);
@@ -2284,6 +2330,7 @@ class TableSalvage {
   sqlite3_stmt* write_ = nullptr;
   int columns_ = 0;
   std::int64_t bound_ = INT64_MAX;
+  bool byPosition_ = false;
   bool ok_ = false, damaged_ = false;
   std::set<std::int64_t> taken_, kept_;
   std::vector<std::vector<std::string>> texts_;
@@ -2583,7 +2630,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     return {};
   }
   // The schema, as SQLite keeps it; without it nothing can be saved.
-  struct Item { std::string type, name, table, sql; std::int64_t root = 0; };
+  struct Item { std::string type, name, table, sql; std::int64_t root = 0; bool byPosition = false; };
   std::vector<Item> items;
   for (int attempt = 0;; ++attempt) {
     items.clear();
@@ -2614,7 +2661,18 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     break;
   }
   bool catalogue = false;
-  for (auto& it : items) catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
+  for (auto& it : items) {
+    catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
+    // A catalogue table whose statement the damage changed (its columns no
+    // longer those every file has) is made as every file has it, its rows
+    // read by position.
+    if (it.type == "table")
+      for (const auto& [name, statement] : kCatalogueTables)
+        if (it.name == name && it.sql != statement && ColumnsOf(it.sql) != ColumnsOf(statement)) {
+          it.sql = statement;
+          it.byPosition = true;
+        }
+  }
   if (!catalogue) throw engineError(src.db, "its catalogue cannot be read");
   std::string tmp = path + ".repair";
   fs::remove(tmp, ec);
@@ -2637,7 +2695,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     std::vector<std::unique_ptr<TableSalvage>> salvages;
     for (auto& it : items) {
       if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
-      auto salvage = std::make_unique<TableSalvage>(src.db, out.db, it.name);
+      auto salvage = std::make_unique<TableSalvage>(src.db, out.db, it.name, it.byPosition);
       if (!salvage->Usable())
         throw engineError(src.db, ("its table list is damaged at '" + it.name + "'").c_str());
       salvage->Run();

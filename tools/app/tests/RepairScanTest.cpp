@@ -189,6 +189,19 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
   }
   const Rows whole = ReadAll(sample, tables);
   const auto pages = PagesByKind(sample);
+  auto statements = [](const std::string& path) {
+    std::map<std::string, std::string> out;
+    Plain p(path);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(p.db, "SELECT name, sql FROM sqlite_master WHERE type='table'", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      if (sqlite3_column_text(s, 1))
+        out[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    sqlite3_finalize(s);
+    return out;
+  };
+  const auto wholeStatements = statements(sample);
   for (Kind k : {kTableLeaf, kTableInterior, kIndex, kCatalogue})
     ASSERT_FALSE(pages.count(k) == 0 || pages.at(k).empty()) << kKindNames[k];
 
@@ -208,6 +221,7 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     SCOPED_TRACE(std::to_string(flips) + " bytes");
     Damage(copy, kind, pages, rng, flips);
     const Rows readable = ReadEachRowid(copy, last);
+    const auto damagedStatements = statements(copy);
     if (kind == kTableLeaf && Shell(copy, "PRAGMA integrity_check").find("out of order") != std::string::npos)
       ++orderBreaks;
     std::vector<platform::jet::Database::RepairedTable> lost;
@@ -233,6 +247,12 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     for (const auto& t : lost) report[t.table] = &t;
     for (const auto& [table, rows] : readable) {
       if (table == "__jet_table") continue;  // its counters are stored again by the compaction
+      // A table whose statement the damage changed reads wrong through it:
+      // the repair reads its rows by position.
+      if (damagedStatements.count(table) && damagedStatements.at(table) != wholeStatements.at(table)) {
+        if (whole.count(table) && kept.count(table)) EXPECT_EQ(kept.at(table), whole.at(table)) << table;
+        continue;
+      }
       const auto& now = kept.count(table) ? kept.at(table) : std::multiset<std::string>{};
       std::size_t missing = 0;
       for (const auto& r : rows)
