@@ -3,10 +3,13 @@
 #include "platform/jet/Internal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -1077,16 +1080,45 @@ void CreateIndexImpl(DbImpl& d, std::string_view table, const IndexDef& index) {
   });
 }
 
+// The catalogue's tables, as every file has them (a repair makes them so
+// again where damage garbled their statements).
+static const std::pair<const char*, const char*> kCatalogueTables[] = {
+    {"__jet_db", "CREATE TABLE __jet_db(key TEXT PRIMARY KEY, value TEXT)"},
+    {"__jet_table", "CREATE TABLE __jet_table(name TEXT PRIMARY KEY COLLATE NOCASE, nextauto INTEGER DEFAULT 0)"},
+    {"__jet_field",
+     "CREATE TABLE __jet_field(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, type INTEGER,"
+     " size INTEGER, attrs INTEGER, required INTEGER, zls INTEGER, defval TEXT, PRIMARY KEY(tbl,name))"},
+    {"__jet_index",
+     "CREATE TABLE __jet_index(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, fields TEXT,"
+     " prim INTEGER, uniq INTEGER, req INTEGER, ignnull INTEGER, clus INTEGER, frgn INTEGER, PRIMARY KEY(tbl,name))"},
+    {"__jet_relation",
+     "CREATE TABLE __jet_relation(name TEXT PRIMARY KEY COLLATE NOCASE, tbl TEXT, ftbl TEXT, fields TEXT,"
+     " attrs INTEGER)"},
+};
+
+// The column names a CREATE TABLE statement makes (none when it does not run).
+static std::vector<std::string> ColumnsOf(const std::string& createTable) {
+  std::vector<std::string> names;
+  sqlite3* scratch = nullptr;
+  if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_exec(scratch, createTable.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(scratch, "SELECT name FROM pragma_table_info((SELECT name FROM sqlite_master))", -1, &s,
+                           nullptr) == SQLITE_OK)
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        names.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+      }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close_v2(scratch);
+  return names;
+}
+
 void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
-  d.Exec(
-      "CREATE TABLE __jet_db(key TEXT PRIMARY KEY, value TEXT);"
-      "CREATE TABLE __jet_table(name TEXT PRIMARY KEY COLLATE NOCASE, nextauto INTEGER DEFAULT 0);"
-      "CREATE TABLE __jet_field(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, type INTEGER,"
-      " size INTEGER, attrs INTEGER, required INTEGER, zls INTEGER, defval TEXT, PRIMARY KEY(tbl,name));"
-      "CREATE TABLE __jet_index(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, fields TEXT,"
-      " prim INTEGER, uniq INTEGER, req INTEGER, ignnull INTEGER, clus INTEGER, frgn INTEGER, PRIMARY KEY(tbl,name));"
-      "CREATE TABLE __jet_relation(name TEXT PRIMARY KEY COLLATE NOCASE, tbl TEXT, ftbl TEXT, fields TEXT,"
-      " attrs INTEGER);");
+  std::string sql;
+  for (const auto& [name, statement] : kCatalogueTables) sql += std::string(statement) + ";";
+  d.Exec(sql);
   ExecBound(d,
             "INSERT INTO __jet_db VALUES('format','nuvjet1'),('collation','nocase'),('locale',?),"
             "('options',?)",
@@ -1405,9 +1437,11 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
   std::string target = path;
   // A file left in its write-ahead log with the log merged: SQLite would
   // need a shared-memory file this user cannot make. With no -wal beside it
-  // the file holds every commit, so it is read as it stands.
+  // the file holds every commit, so it is read as it stands; so with an
+  // empty log a program left behind.
   std::error_code walEc;
-  if (sqliteReadOnly && HeaderSaysWal(path) && !fs::exists(path + "-wal", walEc) && !walEc) {
+  const auto walSize = fs::file_size(path + "-wal", walEc);
+  if (sqliteReadOnly && HeaderSaysWal(path) && (walEc || walSize == 0)) {
     target = ImmutableUri(path);
     flags |= SQLITE_OPEN_URI;
   }
@@ -2093,19 +2127,45 @@ void Database::CopyFile(const std::string& src, const std::string& dst) {
 
 namespace {
 
-// Reads one table of a damaged file into the new one by rowid ranges: a
-// range stops at damage, the next readable rowid is found by probing
-// further on, and the rowids skipped are read one by one, so only what a
-// damaged page holds is left behind.
+// Reads one table of a damaged file into the new one. A walk in rowid
+// order goes on through cells whose row numbers are out of order (one
+// damaged cell, not the end of the table); at an error the next readable
+// rowid is found by probing further on, and the rowids between the last
+// row read and it are read one by one, so only what a damaged page holds is
+// left behind. Each rowid goes in once: a second cell with the same number
+// is counted as refused.
 class TableSalvage {
  public:
-  TableSalvage(sqlite3* src, sqlite3* out, const std::string& table) : src_(src), out_(out) {
+  // `byPosition`: the damaged file's statement of the table is not to be
+  // trusted; its rows are read off its pages alone, in the new file's columns.
+  TableSalvage(sqlite3* src, sqlite3* out, const std::string& table, bool byPosition = false)
+      : src_(src), out_(out), table_(table), byPosition_(byPosition) {
     q_ = QuoteId(table);
+    if (byPosition_) {
+      damaged_ = true;
+      ok_ = out_ && Prep(out_, "SELECT rowid,* FROM " + q_, range_);
+      if (!ok_) return;
+      columns_ = sqlite3_column_count(range_);
+      std::string cols = "rowid", marks = "?";
+      for (int c = 1; c < columns_; ++c) {
+        cols += "," + QuoteId(sqlite3_column_name(range_, c));
+        marks += ",?";
+      }
+      ok_ = Prep(out_, "INSERT INTO " + q_ + "(" + cols + ") VALUES(" + marks + ")", write_);
+      return;
+    }
     ok_ = Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid>=?1 ORDER BY rowid", range_) &&
           Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid>=?1 ORDER BY rowid LIMIT 1", probe_) &&
           Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid=?1", point_);
     if (!ok_) return;
     columns_ = sqlite3_column_count(range_);
+    // The table's last row number, where the rightmost leaf can be read: a
+    // cell numbered above it is damage and says nothing of where a walk stood.
+    sqlite3_stmt* last = nullptr;
+    if (Prep(src_, "SELECT max(rowid) FROM " + q_, last) && sqlite3_step(last) == SQLITE_ROW &&
+        sqlite3_column_type(last, 0) == SQLITE_INTEGER)
+      bound_ = sqlite3_column_int64(last, 0);
+    sqlite3_finalize(last);
     if (!out_) return;  // the rows' texts are kept here (the schema)
     std::string cols = "rowid", marks = "?";
     for (int c = 1; c < columns_; ++c) {
@@ -2117,78 +2177,111 @@ class TableSalvage {
   ~TableSalvage() {
     for (sqlite3_stmt* s : {range_, probe_, point_, write_}) sqlite3_finalize(s);
   }
+  TableSalvage(const TableSalvage&) = delete;
+  TableSalvage& operator=(const TableSalvage&) = delete;
   bool Usable() const { return ok_; }
   bool Damaged() const { return damaged_; }
-  const std::vector<std::int64_t>& Kept() const { return kept_; }
+  const std::string& Table() const { return table_; }
+  // The columns of a record, rowid aside.
+  int Columns() const { return columns_ - 1; }
+  bool HasKept(std::int64_t rowid) const { return taken_.count(rowid) != 0; }
+  std::vector<std::int64_t> Kept() const {
+    std::vector<std::int64_t> v(kept_.begin(), kept_.end());
+    return v;  // a std::set: in order
+  }
+  std::int64_t KeptCount() const { return static_cast<std::int64_t>(kept_.size()); }
   const std::vector<std::vector<std::string>>& Texts() const { return texts_; }
-  // Rows read that the new file refused (damaged values that break a rule).
+  // Rows read that the new file refused (damaged values that break a rule,
+  // or a row number another cell already gave).
   std::int64_t Refused() const { return refused_; }
 
   void Run() {
+    if (byPosition_) return;
     std::int64_t next = INT64_MIN;
     for (;;) {
       sqlite3_bind_int64(range_, 1, next);
+      std::set<std::int64_t> pass;  // rowids this walk read
       int rc;
-      bool disorder = false, any = false;
-      std::int64_t prev = 0, r = 0;
+      bool any = false, read = false;
+      std::int64_t pos = 0, last = 0, prev = 0;
       while ((rc = sqlite3_step(range_)) == SQLITE_ROW) {
-        r = sqlite3_column_int64(range_, 0);
-        // A rowid out of order is damage: the walk goes on from the row
-        // after the one that jumped.
-        if (r < next || (any && r <= prev)) {
-          disorder = true;
-          break;
-        }
-        Copy(range_);
+        const std::int64_t r = sqlite3_column_int64(range_, 0);
+        if (read && r <= prev) damaged_ = true;  // out of order: one damaged cell
+        Take(range_, r, &pass);
         prev = r;
-        any = true;
+        read = true;
+        // Where the walk stands: the furthest row number it read that can
+        // be a real one (not before its start nor past the table's last).
+        if (r >= next && r <= bound_) {
+          if (!any || r > pos) pos = r;
+          last = r;
+          any = true;
+        }
       }
       sqlite3_reset(range_);
-      if (rc == SQLITE_DONE && !disorder) break;
+      if (rc == SQLITE_DONE) break;
       damaged_ = true;
-      if (disorder && r > next) {
-        next = r;
-        continue;
-      }
-      // The first rowid not read: after the last one this walk read, else `next`.
       std::int64_t gap = next;
       if (any) {
-        if (prev == INT64_MAX) break;
-        gap = prev + 1;
+        if (pos == INT64_MAX) break;
+        gap = pos + 1;
       }
+      // Rows after the last one read in order may sit before `pos` (a cell
+      // numbered too high): they are read one by one too.
+      const std::int64_t reach = gap > INT64_MIN + (std::int64_t{1} << 16) ? gap - (std::int64_t{1} << 16) : INT64_MIN;
+      std::int64_t low = any ? std::max(last + 1, reach) : gap;
+      if (low > gap) low = gap;
       std::int64_t resume = 0;
       const bool found = FindResume(gap, resume);
-      ReadEach(gap, found ? resume : INT64_MAX, found ? 1 << 16 : 1 << 12);
+      ReadEach(low, found ? resume : INT64_MAX, (found ? 1 << 16 : 1 << 12) + (gap - low));
       if (!found) break;
       next = resume;
     }
-    std::sort(kept_.begin(), kept_.end());
+  }
+
+  // A record read off the file's pages: kept when its row number is new.
+  void TakeRecord(std::int64_t rowid, const std::function<void(sqlite3_stmt*)>& bind) {
+    if (!out_ || taken_.count(rowid)) return;
+    taken_.insert(rowid);
+    sqlite3_bind_int64(write_, 1, rowid);
+    bind(write_);
+    if (sqlite3_step(write_) == SQLITE_DONE) kept_.insert(rowid);
+    else ++refused_;
+    sqlite3_reset(write_);
+    sqlite3_clear_bindings(write_);
   }
 
  private:
   static bool Prep(sqlite3* db, const std::string& sql, sqlite3_stmt*& s) {
     return sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
   }
-  void Copy(sqlite3_stmt* from) {
+  // One row read: copied unless its row number was read before. A number
+  // repeated within one walk is another cell's (a walk reads each cell once).
+  void Take(sqlite3_stmt* from, std::int64_t r, std::set<std::int64_t>* pass) {
+    if (taken_.count(r)) {
+      if (pass && pass->count(r)) ++refused_;
+      return;
+    }
+    taken_.insert(r);
+    if (pass) pass->insert(r);
     if (!out_) {
       std::vector<std::string> row;
       for (int c = 1; c < columns_; ++c) row.push_back(Text(from, c));
       texts_.push_back(std::move(row));
-      kept_.push_back(sqlite3_column_int64(from, 0));
+      kept_.insert(r);
       return;
     }
     for (int c = 0; c < columns_; ++c) sqlite3_bind_value(write_, c + 1, sqlite3_column_value(from, c));
-    if (sqlite3_step(write_) == SQLITE_DONE) kept_.push_back(sqlite3_column_int64(from, 0));
+    if (sqlite3_step(write_) == SQLITE_DONE) kept_.insert(r);
     else ++refused_;
     sqlite3_reset(write_);
   }
-  // Whether a walk from x reads its first row (or finds none left).
+  // Whether a walk from x can start (it reads a row or finds none left).
   bool Probe(std::int64_t x) {
     sqlite3_bind_int64(probe_, 1, x);
     const int rc = sqlite3_step(probe_);
-    const bool ok = rc == SQLITE_DONE || (rc == SQLITE_ROW && sqlite3_column_int64(probe_, 0) >= x);
     sqlite3_reset(probe_);
-    return ok;
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
   }
   // The first start after `from` a walk can go on from: by doubling steps,
   // then halving back.
@@ -2221,25 +2314,256 @@ class TableSalvage {
     if (to <= from) return;
     const std::int64_t end = to - from <= span ? to : from + span;
     for (std::int64_t r = from; r < end; ++r) {
+      if (taken_.count(r)) continue;
       sqlite3_bind_int64(point_, 1, r);
       if (sqlite3_step(point_) == SQLITE_ROW && sqlite3_column_int64(point_, 0) == r)
-        Copy(point_);
+        Take(point_, r, nullptr);
       sqlite3_reset(point_);
     }
   }
 
   sqlite3* src_;
   sqlite3* out_;
+  std::string table_;
   std::string q_;
   sqlite3_stmt* range_ = nullptr;
   sqlite3_stmt* probe_ = nullptr;
   sqlite3_stmt* point_ = nullptr;
   sqlite3_stmt* write_ = nullptr;
   int columns_ = 0;
+  std::int64_t bound_ = INT64_MAX;
+  bool byPosition_ = false;
   bool ok_ = false, damaged_ = false;
-  std::vector<std::int64_t> kept_;
+  std::set<std::int64_t> taken_, kept_;
   std::vector<std::vector<std::string>> texts_;
   std::int64_t refused_ = 0;
+};
+
+// The file's pages read as they stand, for the table leaves SQLite's own
+// walk cannot reach (below a damaged interior page), as a recovery tool
+// reads them: the b-trees are followed from their roots, the free list is
+// set aside, and what is left that reads as a table leaf is an orphan.
+class PageScan {
+ public:
+  struct Value {
+    int type = SQLITE_NULL;
+    std::int64_t i = 0;
+    double d = 0;
+    std::string bytes;
+  };
+  struct Record {
+    std::int64_t rowid = 0;
+    std::vector<Value> values;
+  };
+
+  explicit PageScan(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    unsigned char head[100] = {};
+    if (fd_ < 0 || ::pread(fd_, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return;
+    if (std::string_view(reinterpret_cast<const char*>(head), 16) != std::string_view("SQLite format 3\0", 16))
+      return;
+    page_ = (head[16] << 8) | head[17];
+    if (page_ == 1) page_ = 65536;
+    if (page_ < 512 || (page_ & (page_ - 1)) != 0 || head[20] > 64 || head[56 + 3] > 1) {
+      page_ = 0;
+      return;
+    }
+    usable_ = page_ - head[20];
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return;
+    pages_ = static_cast<std::uint32_t>(std::min<off_t>(st.st_size / static_cast<off_t>(page_), UINT32_MAX));
+    // Pages past the size the header gives (where it is valid) are left
+    // over from before: they may hold rows since deleted.
+    const std::uint32_t counted = Be32(head + 28);
+    if (counted > 0 && counted < pages_ && Be32(head + 24) == Be32(head + 92)) pages_ = counted;
+    seen_.assign(pages_ + 1, 0);
+    seen_[1] = 1;
+    // The free list: trunk pages name the freed leaves, which hold old rows.
+    std::uint32_t trunk = Be32(head + 32);
+    for (std::uint32_t guard = 0; trunk >= 2 && trunk <= pages_ && !seen_[trunk] && guard < pages_; ++guard) {
+      seen_[trunk] = 1;
+      std::string p;
+      if (!Page(trunk, p)) break;
+      const auto* b = reinterpret_cast<const unsigned char*>(p.data());
+      const std::uint32_t n = std::min<std::uint32_t>(Be32(b + 4), (usable_ - 8) / 4);
+      for (std::uint32_t k = 0; k < n; ++k) {
+        const std::uint32_t leaf = Be32(b + 8 + 4 * k);
+        if (leaf >= 2 && leaf <= pages_) seen_[leaf] = 1;
+      }
+      trunk = Be32(b);
+    }
+  }
+  ~PageScan() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PageScan(const PageScan&) = delete;
+  PageScan& operator=(const PageScan&) = delete;
+  bool Usable() const { return page_ != 0 && pages_ > 0; }
+
+  // Follows the b-tree at root (interior pages whose header reads), marking
+  // its pages; returns its table leaves.
+  std::vector<std::uint32_t> Tree(std::uint32_t root) {
+    std::vector<std::uint32_t> leaves;
+    std::vector<std::pair<std::uint32_t, int>> todo{{root, 0}};
+    while (!todo.empty()) {
+      auto [n, depth] = todo.back();
+      todo.pop_back();
+      if (n < 1 || n > pages_ || (seen_[n] && n != 1) || depth > 24) continue;
+      seen_[n] = 1;
+      std::string p;
+      if (!Page(n, p)) continue;
+      const auto* b = reinterpret_cast<const unsigned char*>(p.data()) + (n == 1 ? 100 : 0);
+      const unsigned type = b[0];
+      if (type == 0x0D) leaves.push_back(n);
+      if (type != 0x05 && type != 0x02) continue;
+      const unsigned cells = (b[3] << 8) | b[4];
+      const std::size_t start = (n == 1 ? 100 : 0) + 12;
+      if (start + 2 * std::size_t{cells} > usable_) continue;
+      todo.push_back({Be32(b + 8), depth + 1});
+      const auto* page = reinterpret_cast<const unsigned char*>(p.data());
+      for (unsigned c = 0; c < cells; ++c) {
+        const unsigned at = (page[start + 2 * c] << 8) | page[start + 2 * c + 1];
+        if (at + 4 <= usable_) todo.push_back({Be32(page + at), depth + 1});
+      }
+      // Overflow pages of index cells stay unmarked: they never read as leaves.
+    }
+    return leaves;
+  }
+  // The pages no tree and no free list reached that read as table leaves.
+  std::vector<std::uint32_t> Orphans() {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t n = 2; n <= pages_; ++n) {
+      if (seen_[n]) continue;
+      unsigned char type = 0;
+      if (::pread(fd_, &type, 1, static_cast<off_t>(n - 1) * page_) == 1 && type == 0x0D) out.push_back(n);
+    }
+    return out;
+  }
+  // The whole records of a table leaf; a cell that does not read is left.
+  std::vector<Record> Records(std::uint32_t n) {
+    std::vector<Record> out;
+    std::string p;
+    if (!Page(n, p)) return out;
+    const auto* page = reinterpret_cast<const unsigned char*>(p.data());
+    const std::size_t head = n == 1 ? 100 : 0;
+    if (page[head] != 0x0D) return out;
+    const unsigned cells = (page[head + 3] << 8) | page[head + 4];
+    if (head + 8 + 2 * std::size_t{cells} > usable_) return out;
+    for (unsigned c = 0; c < cells; ++c) {
+      const std::size_t at = (page[head + 8 + 2 * c] << 8) | page[head + 9 + 2 * c];
+      if (at < head + 8 + 2 * std::size_t{cells} || at >= usable_) continue;
+      std::size_t i = at;
+      std::uint64_t size = 0, rowid = 0;
+      if (!Varint(page, usable_, i, size) || !Varint(page, usable_, i, rowid)) continue;
+      std::string payload;
+      if (!Payload(page, i, size, payload)) continue;
+      Record r;
+      r.rowid = static_cast<std::int64_t>(rowid);
+      if (ParseRecord(payload, r.values)) out.push_back(std::move(r));
+    }
+    return out;
+  }
+
+ private:
+  static std::uint32_t Be32(const unsigned char* b) {
+    return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+  }
+  static bool Varint(const unsigned char* b, std::size_t end, std::size_t& i, std::uint64_t& v) {
+    v = 0;
+    for (int k = 0; k < 9; ++k) {
+      if (i >= end) return false;
+      const unsigned char c = b[i++];
+      if (k == 8) {
+        v = (v << 8) | c;
+        return true;
+      }
+      v = (v << 7) | (c & 0x7F);
+      if (!(c & 0x80)) return true;
+    }
+    return true;
+  }
+  bool Page(std::uint32_t n, std::string& p) const {
+    p.resize(page_);
+    return ::pread(fd_, p.data(), page_, static_cast<off_t>(n - 1) * page_) == static_cast<ssize_t>(page_);
+  }
+  // A cell's payload, from the page and its overflow chain.
+  bool Payload(const unsigned char* page, std::size_t i, std::uint64_t size, std::string& out) const {
+    if (size > (std::uint64_t{1} << 30) || size > std::uint64_t{pages_} * usable_) return false;
+    const std::size_t x = usable_ - 35;
+    std::size_t local = static_cast<std::size_t>(size);
+    if (size > x) {
+      const std::size_t m = ((usable_ - 12) * 32 / 255) - 23;
+      const std::size_t k = m + static_cast<std::size_t>((size - m) % (usable_ - 4));
+      local = k <= x ? k : m;
+    }
+    if (i + local > usable_) return false;
+    out.assign(reinterpret_cast<const char*>(page) + i, local);
+    if (local == size) return true;
+    if (i + local + 4 > usable_) return false;
+    std::uint32_t next = Be32(page + i + local);
+    std::string p;
+    for (std::uint32_t guard = 0; out.size() < size; ++guard) {
+      if (next < 2 || next > pages_ || guard > pages_ || !Page(next, p)) return false;
+      const auto* b = reinterpret_cast<const unsigned char*>(p.data());
+      const std::size_t take = std::min<std::size_t>(usable_ - 4, static_cast<std::size_t>(size - out.size()));
+      out.append(p.data() + 4, take);
+      next = Be32(b);
+    }
+    return true;
+  }
+  static bool ParseRecord(const std::string& rec, std::vector<Value>& values) {
+    const auto* b = reinterpret_cast<const unsigned char*>(rec.data());
+    std::size_t i = 0;
+    std::uint64_t headSize = 0;
+    if (!Varint(b, rec.size(), i, headSize) || headSize > rec.size() || headSize < i) return false;
+    std::vector<std::uint64_t> types;
+    while (i < headSize) {
+      std::uint64_t t = 0;
+      if (!Varint(b, headSize, i, t)) return false;
+      types.push_back(t);
+    }
+    if (i != headSize) return false;
+    std::size_t at = static_cast<std::size_t>(headSize);
+    for (const std::uint64_t t : types) {
+      Value v;
+      std::size_t len = 0;
+      if (t == 0) {
+      } else if (t <= 6 || t == 7) {
+        static const std::size_t kLen[] = {0, 1, 2, 3, 4, 6, 8, 8};
+        len = kLen[t];
+        if (len > rec.size() - at) return false;
+        std::uint64_t u = (b[at] & 0x80) ? ~std::uint64_t{0} : 0;
+        for (std::size_t k = 0; k < len; ++k) u = (u << 8) | b[at + k];
+        if (t == 7) {
+          std::uint64_t bits = 0;
+          for (std::size_t k = 0; k < 8; ++k) bits = (bits << 8) | b[at + k];
+          v.type = SQLITE_FLOAT;
+          std::memcpy(&v.d, &bits, sizeof v.d);
+        } else {
+          v.type = SQLITE_INTEGER;
+          v.i = static_cast<std::int64_t>(u);
+        }
+      } else if (t == 8 || t == 9) {
+        v.type = SQLITE_INTEGER;
+        v.i = t == 9;
+      } else if (t >= 12) {
+        if ((t - 12) / 2 > rec.size() - at) return false;
+        len = static_cast<std::size_t>((t - 12) / 2);
+        v.type = (t & 1) ? SQLITE_TEXT : SQLITE_BLOB;
+        v.bytes.assign(rec.data() + at, len);
+      } else {
+        return false;
+      }
+      at += len;
+      values.push_back(std::move(v));
+    }
+    return at == rec.size();
+  }
+
+  int fd_ = -1;
+  std::size_t page_ = 0, usable_ = 0;
+  std::uint32_t pages_ = 0;
+  std::vector<char> seen_;
 };
 
 // The rows the damaged file's indexes of `table` still name, with their
@@ -2275,10 +2599,12 @@ std::vector<std::string> Database::Repair(const std::string& path) {
 }
 
 std::vector<Database::RepairedTable> Database::RepairReporting(const std::string& path,
-                                                               std::string_view keyField) {
+                                                               std::string_view keyField,
+                                                               const std::string& keepAs) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) Throw(err::ReadOnly, path);
+  if (!keepAs.empty() && fs::exists(keepAs, ec)) Throw(err::DatabaseExists);
   FileLockGuard lock;
   if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
   lock.held = true;
@@ -2306,15 +2632,17 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     return {};
   }
   // The schema, as SQLite keeps it; without it nothing can be saved.
-  struct Item { std::string type, name, table, sql; };
+  struct Item { std::string type, name, table, sql; std::int64_t root = 0; bool byPosition = false; };
   std::vector<Item> items;
   for (int attempt = 0;; ++attempt) {
     items.clear();
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(src.db, "SELECT type,name,tbl_name,sql FROM sqlite_master WHERE sql IS NOT NULL",
+    int rc = sqlite3_prepare_v2(src.db,
+                                "SELECT type,name,tbl_name,sql,rootpage FROM sqlite_master WHERE sql IS NOT NULL",
                                 -1, &s, nullptr);
     if (rc == SQLITE_OK)
-      while ((rc = sqlite3_step(s)) == SQLITE_ROW) items.push_back({Text(s, 0), Text(s, 1), Text(s, 2), Text(s, 3)});
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        items.push_back({Text(s, 0), Text(s, 1), Text(s, 2), Text(s, 3), sqlite3_column_int64(s, 4)});
     sqlite3_finalize(s);
     if (rc == SQLITE_DONE) break;
     // Damage can stop SQLite reading its schema at all: read it as a schema
@@ -2330,11 +2658,23 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     schema.Run();
     items.clear();
     for (const auto& row : schema.Texts())  // type, name, tbl_name, rootpage, sql
-      if (row.size() >= 5 && !row[4].empty()) items.push_back({row[0], row[1], row[2], row[4]});
+      if (row.size() >= 5 && !row[4].empty())
+        items.push_back({row[0], row[1], row[2], row[4], std::atoll(row[3].c_str())});
     break;
   }
   bool catalogue = false;
-  for (auto& it : items) catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
+  for (auto& it : items) {
+    catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
+    // A catalogue table whose statement the damage changed (its columns no
+    // longer those every file has) is made as every file has it, its rows
+    // read by position.
+    if (it.type == "table")
+      for (const auto& [name, statement] : kCatalogueTables)
+        if (it.name == name && it.sql != statement && ColumnsOf(it.sql) != ColumnsOf(statement)) {
+          it.sql = statement;
+          it.byPosition = true;
+        }
+  }
   if (!catalogue) throw engineError(src.db, "its catalogue cannot be read");
   std::string tmp = path + ".repair";
   fs::remove(tmp, ec);
@@ -2354,12 +2694,73 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       if (it.type == "table" && it.name.rfind("sqlite_", 0) != 0 &&
           sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw engineError(out.db, ("its table list is damaged at '" + it.name + "'").c_str());
+    std::vector<std::unique_ptr<TableSalvage>> salvages;
     for (auto& it : items) {
       if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
-      TableSalvage salvage(src.db, out.db, it.name);
-      if (!salvage.Usable())
+      auto salvage = std::make_unique<TableSalvage>(src.db, out.db, it.name, it.byPosition);
+      if (!salvage->Usable())
         throw engineError(src.db, ("its table list is damaged at '" + it.name + "'").c_str());
-      salvage.Run();
+      salvage->Run();
+      salvages.push_back(std::move(salvage));
+    }
+    // The leaves SQLite's walk cannot reach, read off the pages.
+    {
+      PageScan scan(path);
+      if (scan.Usable()) {
+        std::map<std::string, std::vector<std::uint32_t>> leavesOf;
+        for (const auto& it : items)
+          if (it.root > 0 && it.root <= INT32_MAX) {
+            auto leaves = scan.Tree(static_cast<std::uint32_t>(it.root));
+            if (it.type == "table") leavesOf[FoldName(it.name)] = std::move(leaves);
+          }
+        auto take = [](TableSalvage& t, const PageScan::Record& r) {
+          if (static_cast<int>(r.values.size()) != t.Columns() || t.HasKept(r.rowid)) return;
+          t.TakeRecord(r.rowid, [&](sqlite3_stmt* w) {
+            for (std::size_t c = 0; c < r.values.size(); ++c) {
+              const auto& v = r.values[c];
+              const int at = static_cast<int>(c) + 2;
+              switch (v.type) {
+                case SQLITE_INTEGER: sqlite3_bind_int64(w, at, v.i); break;
+                case SQLITE_FLOAT: sqlite3_bind_double(w, at, v.d); break;
+                case SQLITE_TEXT:
+                  sqlite3_bind_text(w, at, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
+                  break;
+                case SQLITE_BLOB:
+                  sqlite3_bind_blob(w, at, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
+                  break;
+                default: sqlite3_bind_null(w, at); break;
+              }
+            }
+          });
+        };
+        std::vector<TableSalvage*> damaged;
+        for (auto& t : salvages) {
+          if (!t->Damaged()) continue;
+          damaged.push_back(t.get());
+          for (const std::uint32_t page : leavesOf[FoldName(t->Table())])
+            for (const auto& r : scan.Records(page)) take(*t, r);
+        }
+        // A leaf no tree reaches goes to the one damaged table its records
+        // fit (by their column count).
+        if (!damaged.empty())
+          for (const std::uint32_t page : scan.Orphans())
+            for (const auto& r : scan.Records(page)) {
+              TableSalvage* to = nullptr;
+              int fits = 0;
+              for (TableSalvage* t : damaged)
+                if (t->Columns() == static_cast<int>(r.values.size())) {
+                  to = t;
+                  ++fits;
+                }
+              if (fits == 1) take(*to, r);
+            }
+      }
+    }
+    for (auto& salvagePtr : salvages) {
+      TableSalvage& salvage = *salvagePtr;
+      const Item& it = *std::find_if(items.begin(), items.end(), [&](const Item& x) {
+        return x.type == "table" && x.name == salvage.Table();
+      });
       const bool jetCatalogue = it.name.rfind("__jet", 0) == 0;
       std::vector<std::string> indexes;
       for (auto& x : items)
@@ -2368,15 +2769,18 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       RowsNamedByIndexes(src.db, it.name, indexes, keyField, named);
       RepairedTable report;
       report.table = it.name;
-      report.kept = static_cast<std::int64_t>(salvage.Kept().size());
+      const std::vector<std::int64_t> keptRows = salvage.Kept();
+      report.kept = static_cast<std::int64_t>(keptRows.size());
       std::int64_t missing = 0;
       std::set<std::string> keys;
       for (const auto& [rowid, key] : named)
-        if (!std::binary_search(salvage.Kept().begin(), salvage.Kept().end(), rowid)) {
+        if (!std::binary_search(keptRows.begin(), keptRows.end(), rowid)) {
           ++missing;
           if (!key.empty()) keys.insert(key);
         }
-      if (!salvage.Damaged() && missing == 0 && salvage.Refused() == 0) continue;
+      // A damaged table whose every row its indexes name was read again
+      // (off its pages) lost nothing.
+      if (missing == 0 && salvage.Refused() == 0 && (!salvage.Damaged() || !named.empty())) continue;
       if (jetCatalogue)
         throw JetError(err::CannotOpenDatabase, "Cannot repair '" + path + "': its catalogue table '" +
                                                     it.name + "' lost rows.");
@@ -2399,6 +2803,18 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       for (const auto& k : keys) {
         cols += (cols.empty() ? "" : ",") + k;
         same += " AND o." + k + "=" + q + "." + k;
+      }
+      // A key the table's statement does not hold: the damage took part
+      // of the table's definition. (Qualified, so that a quoted name that is
+      // no column is not taken for a text.)
+      {
+        std::string qualified;
+        for (const auto& k : keys) qualified += (qualified.empty() ? "o." : ",o.") + k;
+        sqlite3_stmt* probe = nullptr;
+        const bool known = sqlite3_prepare_v2(out.db, ("SELECT " + qualified + " FROM " + q + " AS o LIMIT 0").c_str(),
+                                              -1, &probe, nullptr) == SQLITE_OK;
+        sqlite3_finalize(probe);
+        if (!known) throw engineError(out.db, ("its table list is damaged at '" + table + "'").c_str());
       }
       exec("CREATE INDEX __jet_repair ON " + q + "(" + cols + ")");
       exec("DELETE FROM " + q + " WHERE EXISTS (SELECT 1 FROM " + q + " AS o WHERE o.rowid<" + q +
@@ -2435,12 +2851,41 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         continue;
       }
       std::vector<std::string> keys;
-      {
+      // The index's fields as SQLite reads its statement: from the damaged
+      // file, else (its schema read in pieces) from a scratch copy of it.
+      sqlite3* scratch = nullptr;
+      for (sqlite3* from : {src.db, static_cast<sqlite3*>(nullptr)}) {
+        if (!keys.empty()) break;
+        if (!from) {
+          auto table = std::find_if(items.begin(), items.end(), [&](const Item& x) {
+            return x.type == "table" && SameName(x.name, it.table);
+          });
+          if (table == items.end() || sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            break;
+          RegisterFunctions(scratch);
+          sqlite3_exec(scratch, table->sql.c_str(), nullptr, nullptr, nullptr);
+          sqlite3_exec(scratch, it.sql.c_str(), nullptr, nullptr, nullptr);
+          from = scratch;
+        }
         sqlite3_stmt* info = nullptr;
-        if (sqlite3_prepare_v2(src.db, ("PRAGMA index_info(" + SqlQuote(it.name) + ")").c_str(), -1, &info,
+        if (sqlite3_prepare_v2(from, ("PRAGMA index_info(" + SqlQuote(it.name) + ")").c_str(), -1, &info,
                                nullptr) == SQLITE_OK)
           while (sqlite3_step(info) == SQLITE_ROW) keys.push_back(QuoteId(Text(info, 2)));
         sqlite3_finalize(info);
+      }
+      sqlite3_close_v2(scratch);
+      // Fields that cannot be told: the index is made again from the
+      // catalogue below.
+      if (keys.empty() || std::find(keys.begin(), keys.end(), QuoteId("")) != keys.end()) continue;
+      {
+        std::string cols;
+        for (const auto& k : keys) cols += (cols.empty() ? "o." : ",o.") + k;
+        sqlite3_stmt* probe = nullptr;
+        const bool known =
+            sqlite3_prepare_v2(out.db, ("SELECT " + cols + " FROM " + QuoteId(it.table) + " AS o LIMIT 0").c_str(),
+                               -1, &probe, nullptr) == SQLITE_OK;
+        sqlite3_finalize(probe);
+        if (!known) continue;
       }
       makeUnique(it.table, it.sql, keys);
     }
@@ -2503,20 +2948,128 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
   if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
   fs::remove(path + "-journal", ec);
+  // The damaged file keeps its bytes under its new name: a second link to
+  // it first (a copy where links cannot be made), so the path always holds
+  // a whole file.
+  if (!keepAs.empty()) {
+    bool kept = ::link(path.c_str(), keepAs.c_str()) == 0;
+    if (!kept) kept = fs::copy_file(path, keepAs, ec) && !ec;
+    if (!kept) {
+      fs::remove(keepAs, ec);
+      fs::remove(tmp, ec);
+      Throw(err::InvalidPath, keepAs);
+    }
+  }
   fs::rename(tmp, path, ec);
   if (ec) {
     fs::remove(tmp, ec);
+    if (!keepAs.empty()) fs::remove(keepAs, ec);
     Throw(err::InvalidPath, path);
   }
   return lost;
 }
 
-std::string Database::CheckIntegrity(const std::string& path) {
+namespace {
+
+// The CHECK rules of a CREATE TABLE statement, as written: SQLite keeps
+// none on a read-only connection, where its check cannot evaluate them.
+std::vector<std::string> CheckRules(const std::string& sql) {
+  std::vector<std::string> rules;
+  auto word = [&](std::size_t i) {
+    static const char kCheck[] = "check";
+    for (std::size_t k = 0; k < 5; ++k)
+      if (i + k >= sql.size() || std::tolower(static_cast<unsigned char>(sql[i + k])) != kCheck[k]) return false;
+    const auto before = i == 0 ? ' ' : sql[i - 1];
+    return !(std::isalnum(static_cast<unsigned char>(before)) || before == '_');
+  };
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      for (++i; i < sql.size() && sql[i] != close; ++i) {
+      }
+      continue;
+    }
+    if (!word(i)) continue;
+    std::size_t j = i + 5;
+    while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+    if (j >= sql.size() || sql[j] != '(') continue;
+    int depth = 0;
+    std::size_t k = j;
+    for (; k < sql.size(); ++k) {
+      const char d = sql[k];
+      if (d == '\'' || d == '"' || d == '`' || d == '[') {
+        const char close = d == '[' ? ']' : d;
+        for (++k; k < sql.size() && sql[k] != close; ++k) {
+        }
+        continue;
+      }
+      if (d == '(') ++depth;
+      if (d == ')' && --depth == 0) break;
+    }
+    if (k >= sql.size()) break;
+    rules.push_back(sql.substr(j + 1, k - j - 1));
+    i = k;
+  }
+  return rules;
+}
+
+// The first table with a row breaking its CHECK rules, as SQLite's check
+// words it; "" when none.
+std::string CheckRulesFinding(sqlite3* db) {
+  std::vector<std::pair<std::string, std::string>> tables;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='table' AND sql IS NOT NULL", -1, &s,
+                         nullptr) != SQLITE_OK) {
+    std::string why = sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    return why;
+  }
+  while (sqlite3_step(s) == SQLITE_ROW) tables.emplace_back(Text(s, 0), Text(s, 1));
+  sqlite3_finalize(s);
+  for (const auto& [name, sql] : tables) {
+    const auto rules = CheckRules(sql);
+    if (rules.empty()) continue;
+    std::string where;
+    for (const auto& r : rules) where += (where.empty() ? "NOT (" : " OR NOT (") + r + ")";
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT 1 FROM " + QuoteId(name) + " WHERE " + where + " LIMIT 1").c_str(), -1,
+                           &q, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(q);
+      continue;  // a rule this reading cannot state: SQLite's own check stands
+    }
+    const int rc = sqlite3_step(q);
+    std::string finding = rc == SQLITE_ROW ? "CHECK constraint failed in " + name
+                          : rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
+    sqlite3_finalize(q);
+    if (!finding.empty()) return finding;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string Database::CheckIntegrity(const std::string& path, bool quick) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) return {};  // outside files are read whole or refused at open
+  // Where the user can write, a writable connection (that writes nothing):
+  // there SQLite's check evaluates the CHECK rules, as the stock shell's.
+  // Otherwise a read-only one, which reads a file left in its log with no
+  // commits beside it as it stands, and a query of our own for the rules.
+  const std::string dir = fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
+  const bool writable = ::access(path.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK) == 0;
+  std::string target = path;
+  int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+  if (!writable) {
+    const auto walSize = fs::file_size(path + "-wal", ec);
+    if (ec || walSize == 0) {
+      target = ImmutableUri(path);
+      flags |= SQLITE_OPEN_URI;
+    }
+  }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     Throw(err::CannotOpenDatabase, path);
   }
@@ -2524,7 +3077,8 @@ std::string Database::CheckIntegrity(const std::string& path) {
   sqlite3_busy_timeout(db, 10000);
   std::string finding = "the check could not run";
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &s, nullptr) ==
+      SQLITE_OK) {
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) finding = Text(s, 0);
     else finding = sqlite3_errmsg(db);
@@ -2532,6 +3086,10 @@ std::string Database::CheckIntegrity(const std::string& path) {
     finding = sqlite3_errmsg(db);
   }
   sqlite3_finalize(s);
+  if (finding == "ok" && !writable) {
+    finding = CheckRulesFinding(db);
+    if (finding.empty()) finding = "ok";
+  }
   sqlite3_close_v2(db);
   return finding == "ok" ? std::string() : finding;
 }
@@ -2543,9 +3101,10 @@ std::vector<std::string> Database::RepairAndCompact(const std::string& path) {
 }
 
 std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const std::string& path,
-                                                                         std::string_view keyField) {
+                                                                         std::string_view keyField,
+                                                                         const std::string& keepAs) {
   std::vector<RepairedTable> lost;
-  if (!CheckIntegrity(path).empty()) lost = RepairReporting(path, keyField);
+  if (!CheckIntegrity(path).empty()) lost = RepairReporting(path, keyField, keepAs);
   CompactInPlace(path);
   std::string finding = CheckIntegrity(path);
   if (!finding.empty())

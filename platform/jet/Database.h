@@ -158,18 +158,23 @@ class Database {
     std::int64_t refused = 0;
     std::vector<std::string> lostKeys;
   };
+  // keepAs, when given (a path that must not exist), receives the damaged
+  // file as it was, byte for byte, when the repaired one takes its place.
   static std::vector<RepairedTable> RepairReporting(const std::string& path,
-                                                    std::string_view keyField = {});
+                                                    std::string_view keyField = {},
+                                                    const std::string& keepAs = {});
   // SQLite's integrity check of one of our files: "" when whole, else the
   // engine's first finding. Fails like Open on a file it cannot read.
-  static std::string CheckIntegrity(const std::string& path);
+  // `quick`: SQLite's quick check (the indexes' contents not compared).
+  static std::string CheckIntegrity(const std::string& path, bool quick = false);
   // Compaction that repairs: the check runs first and a damaged file is
   // repaired (returning the tables that lost rows, as Repair), then
   // compacted, then checked again; a file still damaged fails with 3049
   // naming the finding, never passing for repaired.
   static std::vector<std::string> RepairAndCompact(const std::string& path);
   static std::vector<RepairedTable> RepairAndCompactReporting(const std::string& path,
-                                                              std::string_view keyField = {});
+                                                              std::string_view keyField = {},
+                                                              const std::string& keepAs = {});
   // Copies a database file, open or not, into dst (which must not exist):
   // our format through SQLite (a consistent state, and no descriptor of the
   // file opened beside SQLite's), an outside Jet file byte for byte. dst

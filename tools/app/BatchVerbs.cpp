@@ -104,27 +104,23 @@ bool Compact(CBatchContext& c, std::string& error) {
     return false;
   }
   try {
-    // A damaged survey is repaired first; what it lost is an error of the
-    // run, as is a file the check still fails.
-    // Each table that lost rows with its counts and the interviews (the
-    // rows' first key) they belonged to.
-    const auto lost =
-        platform::jet::Database::RepairAndCompactReporting(c.survey, nuv::qes::KeyName(1));
+    // A damaged survey is repaired first, the damaged file kept beside as
+    // it was; what it lost is an error of the run, as is a file the check
+    // still fails. Each table that lost rows is named with its questions,
+    // its counts and the interviews (the rows' first key) they belonged to.
+    const std::string keep = DamagedCopyName(c.survey);
+    const auto lost = platform::jet::Database::RepairAndCompactReporting(c.survey, nuv::qes::KeyName(1), keep);
+    std::error_code kept;
+    const std::string keptAs = std::filesystem::exists(keep, kept) ? keep : std::string();
+    std::map<std::string, std::string> labels;
     if (!lost.empty()) {
-      std::string names;
-      for (const auto& t : lost) {
-        std::string part = t.table + " (" + std::to_string(t.kept) + " rows kept, " +
-                           (t.lost >= 0 ? std::to_string(t.lost) : std::string("uncounted")) +
-                           " lost";
-        if (!t.lostKeys.empty()) {
-          part += "; interviews";
-          for (const auto& k : t.lostKeys) part += " " + k;
-        }
-        names += (names.empty() ? "" : ", ") + part + ")";
-      }
-      error = "l'enquête était endommagée et a été réparée ; des lignes ont été perdues dans : " + names;
+      CQuestionnaire q;
+      std::string why;
+      if (ReadToolsQuestionnaire(q, c.survey, why)) labels = RepairLossLabels(q, c.survey, lost);
+      error = CompactionReport(lost, labels, keptAs);
       return false;
     }
+    if (!keptAs.empty()) c.messages << CompactionReport(lost, labels, keptAs) << "\n";
   } catch (const platform::jet::JetError& e) {
     error = "l'enquête ne peut pas être compactée, le moteur de base de données répond : « " + e.Description() + " »";
     return false;

@@ -10,6 +10,7 @@
 #include "platform/jet/Error.h"
 #include "tools/app/MacroActions.h"
 #include "tools/app/QuestionList.h"
+#include "tools/app/ToolsDocument.h"
 #include "tools/dataops/MergeSurveyTransform.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/BatchParameters.h"
@@ -22,10 +23,13 @@ namespace {
 bool CompactAfterDeletion(CBatchContext& c, std::string& error) {
   if (c.opened->Data()->GetSourceType() != CToolsData::questionnaireFile) return true;
   try {
-    const std::vector<std::string> lost = platform::jet::Database::RepairAndCompact(c.survey);
+    // A damaged file is kept beside, as the compaction verb keeps it.
+    const std::string keep = DamagedCopyName(c.survey);
+    const auto lost = platform::jet::Database::RepairAndCompactReporting(c.survey, {}, keep);
     if (!lost.empty()) {
       error =
-          "l'enquête était endommagée et a été réparée après la transformation ; des lignes ont été perdues";
+          "l'enquête était endommagée et a été réparée après la transformation ; des lignes ont été perdues (le "
+          "fichier endommagé est gardé sous le nom « " + keep + " »)";
       return false;
     }
   } catch (const platform::jet::JetError& e) {

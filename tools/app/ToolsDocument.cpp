@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Markup.h"
@@ -238,12 +239,14 @@ bool CToolsDocument::DeleteIncompleteInterviews(int& deleted, int& left, std::st
   return ok;
 }
 
-std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost) {
+std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost,
+                           const std::map<std::string, std::string>& labels) {
   std::string text;
   for (const auto& t : lost) {
-    std::string part = t.lost >= 0 ? ToolsText(61904, {t.table, std::to_string(t.kept),
-                                                       std::to_string(t.lost)})
-                                   : ToolsText(61905, {t.table, std::to_string(t.kept)});
+    const auto label = labels.find(t.table);
+    const std::string name = label == labels.end() ? t.table : label->second;
+    std::string part = t.lost >= 0 ? ToolsText(61904, {name, std::to_string(t.kept), std::to_string(t.lost)})
+                                   : ToolsText(61905, {name, std::to_string(t.kept)});
     if (!t.lostKeys.empty()) {
       std::string ids;
       for (const auto& k : t.lostKeys) ids += (ids.empty() ? "" : " ") + k;
@@ -254,8 +257,81 @@ std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTa
   return text;
 }
 
+std::map<std::string, std::string> RepairLossLabels(
+    const CQuestionnaire& q, const std::string& path,
+    const std::vector<platform::jet::Database::RepairedTable>& lost) {
+  std::map<std::string, std::string> labels;
+  if (lost.empty()) return labels;
+  try {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    for (const auto& t : lost) {
+      if (!db.TableExists(t.table)) continue;
+      int keys = 0;
+      std::set<int> questions;
+      for (const auto& f : db.GetTableDef(t.table).fields) {
+        std::int32_t id = 0;
+        int k = 0, index = -1;
+        if (nuv::qes::ParseFieldName(f.name, id, k) && q.FindQuestionById(id, index) && index >= 0)
+          questions.insert(index);
+        for (int i = 1; i <= 16; ++i)
+          if (platform::jet::SameName(f.name, nuv::qes::KeyName(i))) keys = std::max(keys, i);
+      }
+      if (questions.empty()) continue;
+      // A loop's table: its rows are the loop's turns, named by the loop.
+      int loop = -1;
+      if (keys > 1)
+        for (int index : questions) {
+          CListe loops;
+          if (q.IsQuestionInLoop(index, loops)) {
+            loop = loops.front();
+            break;
+          }
+        }
+      if (loop >= 0) {
+        labels[t.table] = ToolsText(61909, {t.table, q.GetQuestion(loop).GetShortcut()});
+      } else {
+        std::string names;
+        for (int index : questions) names += (names.empty() ? "" : " ") + q.GetQuestion(index).GetShortcut();
+        labels[t.table] = ToolsText(61908, {t.table, names});
+      }
+    }
+  } catch (const platform::jet::JetError&) {
+    // The tables' own names then.
+  }
+  return labels;
+}
+
+std::string DamagedCopyName(const std::string& path) {
+  const fs::path p(path);
+  const std::string stem = (p.parent_path() / p.stem()).string(), ext = p.extension().string();
+  std::string name = stem + ".endommage" + ext;
+  std::error_code ec;
+  for (int n = 2; fs::exists(name, ec); ++n) name = stem + ".endommage" + std::to_string(n) + ext;
+  return name;
+}
+
+std::string CompactionReport(const std::vector<platform::jet::Database::RepairedTable>& lost,
+                             const std::map<std::string, std::string>& labels, const std::string& keptAs) {
+  if (keptAs.empty() && lost.empty()) return ToolsText(61506);
+  if (lost.empty()) return ToolsText(61910, {keptAs});
+  return ToolsText(61903, {RepairLossText(lost, labels), keptAs});
+}
+
+bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
+  finding.clear();
+  if (!IsOpen() || GetSourceType() != CToolsData::questionnaireFile) return false;
+  try {
+    finding = platform::jet::Database::CheckIntegrity(m_path, quick);
+  } catch (const platform::jet::JetError& e) {
+    finding = e.Description();
+  }
+  return !finding.empty();
+}
+
 bool CToolsDocument::Compact(std::string& error,
-                             std::vector<platform::jet::Database::RepairedTable>* lost) {
+                             std::vector<platform::jet::Database::RepairedTable>* lost,
+                             std::string* keptAs) {
+  if (keptAs) keptAs->clear();
   if (!IsOpen()) return false;
   if (GetSourceType() != CToolsData::questionnaireFile || !platform::files::FileExists(m_path)) {
     error = ToolsText(61860);
@@ -267,7 +343,11 @@ bool CToolsDocument::Compact(std::string& error,
     // Written beside the survey, which is replaced only by a whole copy.
     // The interview a lost row belonged to: its first key, where an index
     // of the damaged file still holds it.
-    auto tables = platform::jet::Database::RepairAndCompactReporting(m_path, nuv::qes::KeyName(1));
+    // The damaged file is kept beside, as it was.
+    const std::string keep = DamagedCopyName(m_path);
+    auto tables = platform::jet::Database::RepairAndCompactReporting(m_path, nuv::qes::KeyName(1), keep);
+    std::error_code ec;
+    if (keptAs && fs::exists(keep, ec)) *keptAs = keep;
     if (lost) *lost = std::move(tables);
   } catch (const platform::jet::JetError& e) {
     error = ToolsText(61901, {e.Description()});

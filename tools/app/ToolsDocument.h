@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +26,21 @@ inline constexpr std::uint32_t kToolsLanguage = 1036;
 void RegisterToolsStrings();
 // The text of `id` with its %s and %d filled in order.
 std::string ToolsText(unsigned id, const std::vector<std::string>& args = {});
-// What a repair lost, table by table, for message 61903 (61904 to 61906).
-std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost);
+// What a repair lost, table by table, for message 61903 (61904 to 61906);
+// `labels` names a table by its questions where known (61908, 61909).
+std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost,
+                           const std::map<std::string, std::string>& labels = {});
+// Per table that lost rows, the table named with the questions whose answers
+// it holds (the loop's question for a loop table), read from the survey file.
+std::map<std::string, std::string> RepairLossLabels(
+    const CQuestionnaire& q, const std::string& path,
+    const std::vector<platform::jet::Database::RepairedTable>& lost);
+// Where a repair keeps the damaged survey: "<name>.endommage.qes" beside it
+// (a number after "endommage" when that name is taken).
+std::string DamagedCopyName(const std::string& path);
+// The closing text of a compaction: 61506, 61910 or 61903.
+std::string CompactionReport(const std::vector<platform::jet::Database::RepairedTable>& lost,
+                             const std::map<std::string, std::string>& labels, const std::string& keptAs);
 
 // True for .qes and .qex whatever their case.
 bool IsSurveyFileName(const std::string& path);
@@ -81,8 +95,14 @@ class CToolsDocument {
   // The survey file compacted beside itself and replaced only when whole.
   // Repairs a damaged file (lost: per table that lost rows, the rows kept
   // and lost and the interviews they belonged to), compacts it.
+  // A damaged file is kept beside as DamagedCopyName says (keptAs: its
+  // name, or "" when the file was whole).
   bool Compact(std::string& error,
-               std::vector<platform::jet::Database::RepairedTable>* lost = nullptr);
+               std::vector<platform::jet::Database::RepairedTable>* lost = nullptr,
+               std::string* keptAs = nullptr);
+  // The integrity check of the survey file (SQLite's quicker one when
+  // `quick`): true with the finding when it is damaged.
+  bool FindDamage(std::string& finding, bool quick = false) const;
   // The questions as XML in UTF-16 with its byte-order mark; a file that
   // cannot be written is reported.
   bool ExportQuestionnaireXml(const std::string& path, std::string& error) const;

@@ -17,6 +17,7 @@
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Error.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/CommandState.h"
@@ -71,6 +72,19 @@ CNuvraToolsView::CNuvraToolsView(wxWindow* parent, CToolsDocument& document)
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE),
       m_document(document), m_icons(std::make_unique<duvodi::CUtilArbre>()) {
   m_icons->SetTreeImageList(*this);
+  // Filled before it has a size, the tree would open scrolled past its
+  // first rows (the selection made visible in no room): its first size
+  // brings the first row back to the top.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (!m_showFirstRow || event.GetSize().GetHeight() <= 0) return;
+    m_showFirstRow = false;
+    CallAfter([this] {
+      wxTreeItemIdValue cookie;
+      const wxTreeItemId first = GetFirstChild(GetRootItem(), cookie);
+      if (first.IsOk()) ScrollTo(first);
+    });
+  });
 }
 
 CNuvraToolsView::~CNuvraToolsView() = default;
@@ -173,7 +187,10 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
   });
 }
 
-CMainFrame::~CMainFrame() { AppServices().SetOpenSurvey({}); }
+CMainFrame::~CMainFrame() {
+  for (auto& check : m_damageChecks) check.join();
+  AppServices().SetOpenSurvey({});
+}
 
 void CMainFrame::ShowMenu(unsigned id) {
   if (m_menuShown == id) return;
@@ -244,7 +261,54 @@ bool CMainFrame::OpenSurvey(const std::string& path) {
   auto* child = new CChildFrame(m_notebook, std::move(document));
   m_notebook->AddPage(child, wxString::FromUTF8(std::filesystem::path(path).filename().string()), true);
   ChildrenChanged();
+  // A damaged survey is found once its window shows, not before.
+  CallAfter([this, child] { StartDamageCheck(child); });
   return true;
+}
+
+void CMainFrame::OnCompact(bool agreed) {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  std::string error, finding, keptAs;
+  CToolsDocument& doc = child->Document();
+  // A damaged file is repaired only when the user agrees; it is kept beside.
+  if (!agreed && doc.FindDamage(finding) &&
+      AfxMessageBox(ToolsText(61907, {finding, DamagedCopyName(doc.GetPath())}), MB_YESNO | MB_ICONQUESTION) !=
+          IDYES)
+    return;
+  std::vector<platform::jet::Database::RepairedTable> lost;
+  if (!doc.Compact(error, &lost, &keptAs)) {
+    if (!error.empty()) AfxMessageBox(error, MB_OK);
+    return;
+  }
+  AfxMessageBox(CompactionReport(lost, RepairLossLabels(*doc.GetQuestionnaire(), doc.GetPath(), lost), keptAs),
+                MB_OK);
+}
+
+void CMainFrame::StartDamageCheck(CChildFrame* child) {
+  CToolsDocument& doc = child->Document();
+  if (doc.GetSourceType() != CToolsData::questionnaireFile) return;
+  const std::string path = doc.GetPath();
+  m_damageChecks.emplace_back([this, child, path] {
+    std::string finding;
+    try {
+      finding = platform::jet::Database::CheckIntegrity(path, true);
+    } catch (const platform::jet::JetError& e) {
+      finding = e.Description();
+    }
+    if (!finding.empty()) CallAfter([this, child, finding] { OfferRepair(child, finding); });
+  });
+}
+
+void CMainFrame::OfferRepair(CChildFrame* child, const std::string& finding) {
+  const auto open = Children();
+  if (std::find(open.begin(), open.end(), child) == open.end()) return;  // closed meanwhile
+  CToolsDocument& doc = child->Document();
+  if (AfxMessageBox(ToolsText(61907, {finding, DamagedCopyName(doc.GetPath())}), MB_YESNO | MB_ICONQUESTION) !=
+      IDYES)
+    return;
+  m_notebook->SetSelection(static_cast<size_t>(m_notebook->GetPageIndex(child)));
+  OnCompact(true);
 }
 
 void CMainFrame::UpdateMacroPane() {
@@ -394,18 +458,7 @@ void CMainFrame::BindCommands() {
   BindCommand(*this, kAbout, [] { AfxMessageBox(AppServices().GetVersionText(), MB_OK); });
   BindCommand(*this, kDeleteAll, [this] { OnDeleteAll(); });
   BindCommand(*this, kDeleteIncompletes, [this] { OnDeleteIncompletes(); });
-  BindCommand(*this, kCompact, [this] {
-    CChildFrame* child = ActiveChild();
-    if (!child) return;
-    std::string error;
-    std::vector<platform::jet::Database::RepairedTable> lost;
-    if (!child->Document().Compact(error, &lost)) {
-      if (!error.empty()) AfxMessageBox(error, MB_OK);
-      return;
-    }
-    AfxMessageBox(lost.empty() ? ToolsText(61506) : ToolsText(61903, {RepairLossText(lost)}),
-                  MB_OK);
-  });
+  BindCommand(*this, kCompact, [this] { OnCompact(false); });
   BindCommand(*this, kExportXml, [this] {
     CChildFrame* child = ActiveChild();
     std::string path, error;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/app/ToolsDocument.h"
@@ -45,6 +46,7 @@ class CNuvraToolsView : public wxTreeCtrl {
  private:
   CToolsDocument& m_document;
   std::unique_ptr<duvodi::CUtilArbre> m_icons;  // the question icons
+  bool m_showFirstRow = true;  // until the tree first has a size
 };
 
 class CChildFrame : public wxPanel {
@@ -186,6 +188,13 @@ class CMainFrame : public wxFrame {
   void ChildrenChanged();
   bool AskFile(bool open, unsigned filter, const std::string& extension, std::string& path);
   void OnDeleteAll();
+  // Compaction, which repairs a damaged file; `agreed`: the user already
+  // chose the repair (offered at the open).
+  void OnCompact(bool agreed);
+  // After a survey's window shows: its quick check on a thread of its own,
+  // and the repair offered when it finds damage.
+  void StartDamageCheck(CChildFrame* child);
+  void OfferRepair(CChildFrame* child, const std::string& finding);
   void OnExportDimensions();
   void OnDeleteIncompletes();
   void OnCompare();
@@ -217,6 +226,7 @@ class CMainFrame : public wxFrame {
   bool SaveMacro(CToolsDocument& doc);
 
   wxAuiNotebook* m_notebook = nullptr;
+  std::vector<std::thread> m_damageChecks;  // joined when the frame goes
   unsigned m_menuShown = 0;
   std::unique_ptr<platform::ui::CRecentFiles> m_recent;
   std::set<unsigned> m_built, m_disabled;

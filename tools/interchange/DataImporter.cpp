@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -361,6 +363,39 @@ bool CDataImporter::WriteInvertedStore(CQuestionnaire& q, std::vector<SColumn>& 
   return true;
 }
 
+namespace {
+
+// An import's work file and what SQLite and the inverted store keep beside it.
+void RemoveWorkFile(const std::string& temp) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(temp + suffix, ec);
+  std::filesystem::remove_all(CInvertedDB::FolderOf(temp), ec);
+}
+
+// The work files of earlier imports into `target` whose process has ended
+// (killed, or the machine stopped): ".<name>.<pid>.import.qes".
+void RemoveStaleWorkFiles(const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  const std::string prefix = "." + target.stem().string() + ".", suffix = ".import.qes";
+  std::error_code ec;
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::vector<std::string> stale;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH))) continue;
+    stale.push_back(entry.path().string());
+  }
+  for (const auto& path : stale) RemoveWorkFile(path);
+}
+
+}  // namespace
+
 bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted, int maxResponses, int maxNumeric,
                                         IImportUi* ui) {
   namespace fs = std::filesystem;
@@ -369,6 +404,7 @@ bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted
     if (ui) ui->ShowError(text);
     return false;
   };
+  RemoveStaleWorkFiles(fs::path(target));
   if (auto* table = dynamic_cast<CTableImporter*>(this); table && !table->IsOpen())
     return report(DatabaseErrorText("NuvraTools", m_lastError));
   // Built beside the target under a name of its own, moved over it at the end.
@@ -376,8 +412,7 @@ bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted
   std::string temp = (t.parent_path() / ("." + t.stem().string() + "." + std::to_string(getpid()) + ".import.qes")).string();
   std::string tempFolder = CInvertedDB::FolderOf(temp);
   std::error_code ec;
-  fs::remove(temp, ec);
-  fs::remove_all(tempFolder, ec);
+  RemoveWorkFile(temp);
   bool ok = false;
   try {
     CQuestionnaire q;
@@ -431,10 +466,7 @@ bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted
     // An inverted copy of the survey that was replaced no longer holds its data.
     if (ok && !inverted) CInvertedDB(target, kModeCompressed).DeleteStoreHeader();
   }
-  if (!ok) {
-    fs::remove(temp, ec);
-    fs::remove_all(tempFolder, ec);
-  }
+  if (!ok) RemoveWorkFile(temp);
   return ok;
 }
 

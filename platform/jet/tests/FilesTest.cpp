@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,13 +146,36 @@ TEST(JetFiles, RepairSavesWhatCanBeReadAndNamesWhatLostRows) {
     std::string junk(3000, '\xA5');
     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
   }
+  // The rows a read of each rowid still returns: every one is kept, and
+  // only the rows of the spoilt page (about 17 of 200-byte labels) go.
+  std::set<long> readable;
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT N FROM Big WHERE rowid=?", -1, &s, nullptr);
+    for (int r = 1; r <= 3000; ++r) {
+      sqlite3_bind_int(s, 1, r);
+      if (sqlite3_step(s) == SQLITE_ROW) readable.insert(sqlite3_column_int(s, 0));
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+  }
+  ASSERT_LT(readable.size(), 3000u);
   std::vector<std::string> lost = Database::Repair(path);
   ASSERT_EQ(lost.size(), 1u);
   EXPECT_EQ(lost[0], "Big");
   Database db = Database::Open(path);
   long big = db.OpenRecordset("SELECT Count(*) FROM Big").GetField(0).AsLong();
-  EXPECT_GT(big, 0);
+  EXPECT_GE(big, 3000 - 20);
   EXPECT_LT(big, 3000);
+  {
+    Recordset rs = db.OpenRecordset("SELECT N FROM Big");
+    std::set<long> kept;
+    for (; !rs.IsEOF(); rs.MoveNext()) kept.insert(rs.GetField(0).AsLong());
+    for (long n : readable) EXPECT_TRUE(kept.count(n)) << "row " << n << " was readable";
+  }
   EXPECT_EQ(db.OpenRecordset("SELECT Count(*) FROM Small").GetField(0).AsLong(), 20);
   EXPECT_EQ(db.GetTableDef("Small").fields.size(), 2u);
   db.Close();

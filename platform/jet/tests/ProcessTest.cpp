@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -477,6 +478,10 @@ TEST(JetProcesses, ReadOnlyOpensOfAnUnwritableFileAfterACrashSayWhy) {
   }
   ASSERT_EQ(HeaderJournalMode(merged), 2);
   ASSERT_FALSE(fs::exists(merged + "-wal"));
+  // The same with an empty log left beside it.
+  const std::string emptyLog = folder + "/emptylog.qes";
+  fs::copy_file(merged, emptyLog);
+  std::ofstream(emptyLog + "-wal").close();
   KillWriter("spill", journal, true, 1);
   ASSERT_TRUE(fs::exists(journal + "-journal"));
   bool logged = false;
@@ -523,6 +528,15 @@ TEST(JetProcesses, ReadOnlyOpensOfAnUnwritableFileAfterACrashSayWhy) {
     text += "wal: " + why + "\n";
     why.clear();
     text = std::to_string(OpenUnwritable(merged, 3, why)) + text + "merged: " + why + "\n";
+    why.clear();
+    text += "emptylog: " + std::to_string(OpenUnwritable(emptyLog, 3, why)) + " " + why + "\n";
+    for (const auto& p : {merged, emptyLog, clean}) {
+      try {
+        text += "integrity " + p + ": [" + Database::CheckIntegrity(p) + "]\n";
+      } catch (const JetError& e) {
+        text += "integrity " + p + ": " + e.Description() + "\n";
+      }
+    }
     if (::write(report[1], text.data(), text.size()) < 0) ::_exit(242);
     ::_exit(journalOutcome * 100 + cleanOutcome * 10 + walOutcome);
   }
@@ -551,6 +565,10 @@ TEST(JetProcesses, ReadOnlyOpensOfAnUnwritableFileAfterACrashSayWhy) {
   // A file left in its log with no log beside it reads whole.
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text[0] - '0', kReadAll) << text;
+  // Without write access the check reads such files as they stand.
+  EXPECT_NE(text.find("emptylog: " + std::to_string(kReadAll) + " "), std::string::npos) << text;
+  for (const auto& p : {merged, emptyLog, clean})
+    EXPECT_NE(text.find("integrity " + p + ": []"), std::string::npos) << text;
   // Give the folder back, so it can be removed.
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }

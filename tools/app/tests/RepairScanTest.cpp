@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -137,8 +138,10 @@ std::map<Kind, std::vector<int>> PagesByKind(const std::string& path) {
   return out;
 }
 
+// `flips` bytes of one page changed (4, 16 or 64: the larger ones reach
+// cells' row numbers), or the file cut.
 void Damage(const std::string& path, Kind kind, const std::map<Kind, std::vector<int>>& pages,
-            std::mt19937& rng) {
+            std::mt19937& rng, int flips) {
   if (kind == kCut) {
     const auto size = fs::file_size(path);
     std::uniform_int_distribution<std::uintmax_t> at(size / 3, size - 1);
@@ -150,7 +153,7 @@ void Damage(const std::string& path, Kind kind, const std::map<Kind, std::vector
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   std::uniform_int_distribution<int> offset(page == 1 ? 100 : 0, kPage - 1);
   std::uniform_int_distribution<int> bits(1, 255);
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < flips; ++i) {
     const std::streamoff at = static_cast<std::streamoff>(page - 1) * kPage + offset(rng);
     f.seekg(at);
     char c = 0;
@@ -186,10 +189,23 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
   }
   const Rows whole = ReadAll(sample, tables);
   const auto pages = PagesByKind(sample);
+  auto statements = [](const std::string& path) {
+    std::map<std::string, std::string> out;
+    Plain p(path);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(p.db, "SELECT name, sql FROM sqlite_master WHERE type='table'", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      if (sqlite3_column_text(s, 1))
+        out[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    sqlite3_finalize(s);
+    return out;
+  };
+  const auto wholeStatements = statements(sample);
   for (Kind k : {kTableLeaf, kTableInterior, kIndex, kCatalogue})
     ASSERT_FALSE(pages.count(k) == 0 || pages.at(k).empty()) << kKindNames[k];
 
-  int repaired = 0, refused = 0, lostSome = 0;
+  int repaired = 0, refused = 0, lostSome = 0, orderBreaks = 0;
   // Seeds per kind of damage; 121, 175 and 268 (of the longer scan) once failed.
   std::vector<int> seeds;
   for (int seed = 1; seed <= 60 * kSeedScale; ++seed) seeds.push_back(seed);
@@ -200,8 +216,14 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     std::mt19937 rng(static_cast<unsigned>(seed));
     const std::string copy = dir.File("damaged" + std::to_string(seed) + ".qes");
     fs::copy_file(sample, copy);
-    Damage(copy, kind, pages, rng);
+    static const int kFlips[] = {4, 16, 64};
+    const int flips = kFlips[(seed / 5) % 3];
+    SCOPED_TRACE(std::to_string(flips) + " bytes");
+    Damage(copy, kind, pages, rng, flips);
     const Rows readable = ReadEachRowid(copy, last);
+    const auto damagedStatements = statements(copy);
+    if (kind == kTableLeaf && Shell(copy, "PRAGMA integrity_check").find("out of order") != std::string::npos)
+      ++orderBreaks;
     std::vector<platform::jet::Database::RepairedTable> lost;
     try {
       lost = platform::jet::Database::RepairAndCompactReporting(copy, "Cle1");
@@ -225,6 +247,12 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     for (const auto& t : lost) report[t.table] = &t;
     for (const auto& [table, rows] : readable) {
       if (table == "__jet_table") continue;  // its counters are stored again by the compaction
+      // A table whose statement the damage changed reads wrong through it:
+      // the repair reads its rows by position.
+      if (damagedStatements.count(table) && damagedStatements.at(table) != wholeStatements.at(table)) {
+        if (whole.count(table) && kept.count(table)) EXPECT_EQ(kept.at(table), whole.at(table)) << table;
+        continue;
+      }
       const auto& now = kept.count(table) ? kept.at(table) : std::multiset<std::string>{};
       std::size_t missing = 0;
       for (const auto& r : rows)
@@ -248,7 +276,10 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
   }
   EXPECT_GT(repaired, 30 * kSeedScale);
   EXPECT_GT(lostSome, 5 * kSeedScale);
-  std::printf("repaired %d, refused %d, with rows lost %d\n", repaired, refused, lostSome);
+  // Among the leaves' damage, cells whose row numbers went wrong.
+  EXPECT_GT(orderBreaks, 0);
+  std::printf("repaired %d, refused %d, with rows lost %d, rowids out of order %d\n", repaired, refused, lostSome,
+              orderBreaks);
 }
 
 // The batch verb on a copy whose brand loop lost a leaf page: it exits
@@ -328,13 +359,265 @@ TEST(RepairScan, BatchCompactNamesTheInterviewsThatLostRows) {
       nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
   const std::string messages = out.str();
   EXPECT_NE(outcome.exitCode, 0) << messages;
-  EXPECT_NE(messages.find(table + " ("), std::string::npos) << messages;
-  EXPECT_NE(messages.find(" lost"), std::string::npos) << messages;
+  // In French: the loop whose turns lost answers beside its table, the
+  // counts, the interviews and the damaged file kept beside.
+  EXPECT_NE(messages.find(table + ", boucle "), std::string::npos) << messages;
+  EXPECT_NE(messages.find(" perdues)"), std::string::npos) << messages;
+  EXPECT_EQ(messages.find(" lost"), std::string::npos) << messages;
   const std::size_t at = messages.find("interviews ");
   ASSERT_NE(at, std::string::npos) << messages;
   std::set<std::string> named;
-  std::istringstream ids(messages.substr(at + 11, messages.find(')', at) - at - 11));
+  std::istringstream ids(messages.substr(at + 11, messages.find(". ", at) - at - 11));
   for (std::string id; ids >> id;) named.insert(id);
   EXPECT_EQ(named, interviews) << messages;
   EXPECT_EQ(Shell(path, "PRAGMA integrity_check"), "ok");
+  const std::string kept = dir.File("cafe.endommage.qes");
+  EXPECT_NE(messages.find("« " + kept + " »"), std::string::npos) << messages;
+  auto bytes = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(bytes(kept), bytes(dir.File("spoilt.qes")));
+}
+
+namespace {
+
+std::string FileBytes(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void PutBytes(const std::string& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+int Be16(const std::string& b, std::size_t at) {
+  return (static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]);
+}
+
+// A table leaf's cells: where each cell's row number sits and its value
+// (row numbers of two bytes, 128 to 16383, the ones the cases rewrite).
+struct LeafCell {
+  std::size_t at;  // the row number's first byte in the file
+  std::int64_t rowid;
+};
+std::vector<LeafCell> TwoByteCells(const std::string& bytes, int page) {
+  std::vector<LeafCell> cells;
+  const std::size_t base = static_cast<std::size_t>(page - 1) * kPage;
+  if (bytes[base] != 0x0D) return cells;
+  const int n = Be16(bytes, base + 3);
+  for (int i = 0; i < n; ++i) {
+    std::size_t at = base + static_cast<std::size_t>(Be16(bytes, base + 8 + 2 * i));
+    while (static_cast<unsigned char>(bytes[at]) & 0x80) ++at;  // the payload size
+    ++at;
+    const auto b0 = static_cast<unsigned char>(bytes[at]), b1 = static_cast<unsigned char>(bytes[at + 1]);
+    if (!(b0 & 0x80) || (b1 & 0x80)) return {};
+    cells.push_back({at, ((b0 & 0x7F) << 7) | b1});
+  }
+  return cells;
+}
+void SetTwoByteRowid(std::string& bytes, std::size_t at, std::int64_t v) {
+  bytes[at] = static_cast<char>(0x80 | ((v >> 7) & 0x7F));
+  bytes[at + 1] = static_cast<char>(v & 0x7F);
+}
+
+// What Python's sqlite3 module counts in each table.
+std::map<std::string, std::int64_t> PythonCounts(const std::string& path, const std::vector<std::string>& tables) {
+  std::map<std::string, std::int64_t> out;
+  std::string names;
+  for (const auto& t : tables) names += "'" + t + "',";
+  const std::string cmd = "python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+                          "[print(t+chr(9)+str(c.execute('SELECT count(*) FROM \\\"'+t+'\\\"').fetchone()[0])) "
+                          "for t in [" + names + "] if c.execute('SELECT 1 FROM sqlite_master WHERE name=?',(t,)).fetchone()]\" '" +
+                          path + "' 2>&1";
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+      std::string l(line);
+      const auto tab = l.find('\t');
+      if (tab != std::string::npos) out[l.substr(0, tab)] = std::atoll(l.c_str() + tab + 1);
+    }
+    ::pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+// One damage at a time on the sample, each through the batch compaction:
+// every row a rowid-by-rowid read of the damaged file returns is kept (or
+// counted as refused), the damaged file is kept beside byte for byte, and
+// the repaired file passes the shell's check and reads the same in Python.
+TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the sqlite3 shell and Python are needed";
+  nuvtest::CTempFolder dir;
+  const std::string sample = dir.File("sample.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(sample)) << survey->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(sample, 500, work)) << work.error;
+  }
+  std::vector<std::string> tables;
+  std::map<std::string, std::int64_t> last;
+  std::map<std::string, int> root;
+  std::string biggest;  // the response table with the most rows
+  {
+    Plain p(sample);
+    tables = p.Column("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'");
+    for (const auto& t : tables) {
+      last[t] = std::atoll(p.Column("SELECT max(rowid) FROM " + Quote(t))[0].c_str());
+      root[t] = std::atoi(p.Column("SELECT rootpage FROM sqlite_master WHERE name='" + t + "'")[0].c_str());
+      if (t.rfind("NUV Reponse", 0) == 0 && t != "NUV Reponse1" && (biggest.empty() || last[t] > last[biggest]))
+        biggest = t;
+    }
+  }
+  ASSERT_FALSE(biggest.empty());
+  ASSERT_LT(last[biggest], 16383);
+  const std::string whole = FileBytes(sample);
+  // Pages of a table's tree as dbstat tells them.
+  auto pagesOf = [&](const std::string& name, const std::string& type) {
+    std::vector<int> pages;
+    Plain p(sample);
+    for (const auto& v : p.Column("SELECT pageno FROM dbstat WHERE name='" + name + "' AND pagetype='" + type +
+                                  "' ORDER BY pageno"))
+      pages.push_back(std::atoi(v.c_str()));
+    return pages;
+  };
+  // A leaf in the middle of the biggest table with two-byte row numbers.
+  int leaf = 0;
+  std::vector<LeafCell> cells;
+  for (int page : pagesOf(biggest, "leaf")) {
+    cells = TwoByteCells(whole, page);
+    if (cells.size() >= 6 && cells.front().rowid > 200) {
+      leaf = page;
+      break;
+    }
+  }
+  ASSERT_GT(leaf, 0);
+  ASSERT_GT(root["NUV Reponse1"], 0);
+  ASSERT_EQ(whole[static_cast<std::size_t>(root["NUV Reponse1"] - 1) * kPage], 0x05)
+      << "the interview table's root is an interior page";
+  std::string loopTable;
+  for (const auto& t : tables)
+    if (t.rfind("NUV Reponse", 0) == 0 && t != "NUV Reponse1" && !pagesOf(t, "internal").empty()) loopTable = t;
+  ASSERT_FALSE(loopTable.empty());
+  std::string index;
+  {
+    Plain p(sample);
+    index = p.Column("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='" + biggest + "' LIMIT 1")[0];
+  }
+  std::mt19937 rng(7);
+  auto randomise = [&](std::string& b, int page) {
+    for (int i = 0; i < kPage; ++i) b[static_cast<std::size_t>(page - 1) * kPage + i] = static_cast<char>(rng());
+  };
+  const std::size_t mid = cells.size() / 2;
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    bool refusesARow = false;
+    bool mayLoseTheCatalogue = false;
+  };
+  const std::vector<Case> cases = {
+      {"a row number above the table's last", [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, 16383); }},
+      {"a row number below the previous cell's",
+       [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells.front().rowid - 50); }},
+      {"a row number equal to a neighbour's",
+       [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells[mid - 1].rowid); }},
+      {"garbled cell pointers",
+       [&](std::string& b) {
+         for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(leaf - 1) * kPage + 8 + 2 * mid + i] ^= 0x5A;
+       }},
+      {"a blob in an integer column", [&](std::string&) {}, true},
+      {"a page cut off", [&](std::string& b) { b.resize(b.size() - kPage / 2); }},
+      {"the interview table's root randomised", [&](std::string& b) { randomise(b, root["NUV Reponse1"]); }},
+      {"the interview table's root zeroed",
+       [&](std::string& b) {
+         std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(root["NUV Reponse1"] - 1) * kPage, kPage, '\0');
+       }},
+      {"an interior page of a loop table", [&](std::string& b) { randomise(b, pagesOf(loopTable, "internal")[0]); }},
+      {"an index page", [&](std::string& b) { randomise(b, pagesOf(index, "leaf")[0]); }},
+      {"the catalogue", [&](std::string& b) { randomise(b, pagesOf("__jet_field", "leaf")[0]); }, false, true},
+      {"the file cut at a third", [&](std::string& b) { b.resize(b.size() / 3); }, false, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("case" + std::to_string(++n) + ".qes");
+    std::string bytes = whole;
+    c.damage(bytes);
+    PutBytes(path, bytes);
+    if (c.refusesARow) {
+      // Written past the rules, as a damaged value reads.
+      Plain p(sample);
+      const auto col = p.Column("SELECT name FROM pragma_table_info('" + biggest + "') WHERE type='INTEGER' AND name LIKE '%;%' LIMIT 1");
+      ASSERT_EQ(col.size(), 1u);
+      sqlite3* w = nullptr;
+      sqlite3_open(path.c_str(), &w);
+      sqlite3_exec(w, ("PRAGMA ignore_check_constraints=1; UPDATE " + Quote(biggest) + " SET " + Quote(col[0]) +
+                       "=x'00ff' WHERE rowid=" + std::to_string(cells[mid].rowid))
+                          .c_str(),
+                   nullptr, nullptr, nullptr);
+      sqlite3_close(w);
+      EXPECT_NE(Shell(path, "PRAGMA integrity_check").find("CHECK constraint failed in " + biggest),
+                std::string::npos);
+      EXPECT_NE(platform::jet::Database::CheckIntegrity(path), "");
+    }
+    const std::string damaged = FileBytes(path);
+    const Rows readable = ReadEachRowid(path, last);
+    std::vector<std::string> argv{"NuvraTools", path, "compact"};
+    std::ostringstream out;
+    nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
+    const std::string messages = out.str();
+    const std::string kept = dir.File("case" + std::to_string(n) + ".endommage.qes");
+    if (c.mayLoseTheCatalogue && !fs::exists(kept)) {
+      // A catalogue that lost rows cannot be rebuilt: the file stays as it was.
+      EXPECT_NE(messages.find("catalogue"), std::string::npos) << messages;
+      EXPECT_EQ(FileBytes(path), damaged) << messages;
+      continue;
+    }
+    ASSERT_TRUE(fs::exists(kept)) << messages;
+    EXPECT_EQ(FileBytes(kept), damaged);
+    EXPECT_NE(messages.find(kept), std::string::npos) << messages;
+    EXPECT_EQ(Shell(path, "PRAGMA integrity_check"), "ok") << messages;
+    const Rows now = ReadAll(path, tables);
+    const auto python = PythonCounts(path, tables);
+    for (const auto& [table, rows] : readable) {
+      if (table == "__jet_table") continue;  // its counters are stored again by the compaction
+      const auto& have = now.count(table) ? now.at(table) : std::multiset<std::string>{};
+      std::size_t missing = 0;
+      for (const auto& r : rows) missing += have.count(r) ? 0 : 1;
+      if (c.refusesARow && table == biggest) {
+        EXPECT_EQ(missing, 1u) << table;
+        EXPECT_NE(messages.find(biggest), std::string::npos) << messages;
+      } else {
+        EXPECT_EQ(missing, 0u) << table << ": " << missing << " rows read by rowid were not kept; " << messages;
+      }
+      if (now.count(table)) EXPECT_EQ(python.count(table) ? python.at(table) : -1, static_cast<std::int64_t>(have.size())) << table;
+    }
+    if (c.refusesARow && std::system("command -v pspp-convert >/dev/null 2>&1 && command -v Rscript >/dev/null 2>&1") == 0) {
+      // The SPSS export after the repair: PSPP and R read every interview.
+      const std::string sav = dir.File("refused.sav"), csv = dir.File("refused.csv");
+      std::vector<std::string> exportArgs{"NuvraTools", path, "exportsav", "datafile:" + sav, "completes", "incompletes"};
+      std::ostringstream exportOut;
+      nuvratools::RunBatchCommand(exportArgs, nuvratools::StandardBatchOperations(), exportOut);
+      ASSERT_TRUE(fs::exists(sav)) << exportOut.str();
+      ASSERT_EQ(std::system(("pspp-convert '" + sav + "' '" + csv + "' >/dev/null 2>&1").c_str()), 0);
+      std::ifstream lines(csv);
+      int cases = -1;
+      for (std::string line; std::getline(lines, line);) ++cases;
+      EXPECT_EQ(cases, 500);
+      std::string r;
+      if (FILE* p = ::popen(("Rscript -e 'cat(nrow(foreign::read.spss(\"" + sav +
+                             "\", to.data.frame = TRUE)))' 2>/dev/null").c_str(), "r")) {
+        char buf[64];
+        for (std::size_t k; (k = std::fread(buf, 1, sizeof buf, p)) > 0;) r.append(buf, k);
+        ::pclose(p);
+      }
+      EXPECT_EQ(r, "500");
+    }
+    if (std::string(c.name).find("interview table's root") != std::string::npos)
+      EXPECT_EQ(now.count("NUV Reponse1") ? now.at("NUV Reponse1").size() : 0u, 500u) << messages;
+  }
 }

@@ -3519,3 +3519,84 @@ TEST_F(WindowTest, TheLevelImportFillsItsIdsAsThePathIsTyped) {
   });
   FromMenu(CMainFrame::kImportLevel);
 }
+
+// A damaged copy of the sample (a leaf of its largest answer table spoilt):
+// the open offers the repair once the window shows; declined there, the
+// menu's compaction asks again, repairs, keeps the damaged file beside and
+// names, in French, the questions and interviews that lost answers.
+TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is needed";
+  const std::string path = m_dir.File("abime.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(path)) << survey->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(path, 150, work)) << work.error;
+  }
+  auto shell = [&](const std::string& sql) {
+    std::string out;
+    if (FILE* p = ::popen(("sqlite3 '" + path + "' \"" + sql + "\"").c_str(), "r")) {
+      char buf[256];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+      ::pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
+  const std::string table = shell(
+      "SELECT name FROM dbstat WHERE name LIKE 'NUV Reponse%' AND name<>'NUV Reponse1' AND pagetype='leaf' "
+      "GROUP BY name ORDER BY count(*) DESC LIMIT 1");
+  ASSERT_FALSE(table.empty());
+  std::istringstream leaves(shell("SELECT pageno FROM dbstat WHERE name='" + table + "' AND pagetype='leaf' ORDER BY pageno"));
+  std::vector<long> pages;
+  for (long p; leaves >> p;) pages.push_back(p);
+  ASSERT_GE(pages.size(), 3u);
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((pages[pages.size() / 2] - 1) * 4096);
+    const std::string junk(4096, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  std::string damaged;
+  platform::files::ReadFile(path, damaged);
+  const std::string kept = m_dir.File("abime.endommage.qes");
+  nuvtest::Prompter().AnswerMessage(IDNO, "« " + kept + " »");
+  Start({path});
+  // The check runs beside the window: its question comes once it ends.
+  for (int i = 0; i < 20000 && nuvtest::Prompter().Pending() > 0; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(1);
+  }
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the open offered no repair";
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  nuvtest::Prompter().AnswerMessage(IDYES, "endommagé");
+  nuvtest::Prompter().AnswerMessage(IDOK, "lignes gardées");
+  FromMenu(CMainFrame::kCompact);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const std::string shown = nuvtest::Prompter().History().back().text;
+  EXPECT_NE(shown.find(table + ", "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("interviews "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("« " + kept + " »"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("rows"), std::string::npos) << shown;
+  std::string keptBytes;
+  platform::files::ReadFile(kept, keptBytes);
+  EXPECT_TRUE(keptBytes == damaged) << "the damaged file is kept byte for byte";
+  EXPECT_EQ(shell("PRAGMA integrity_check"), "ok");
+}
+
+// The question tree opens on its first rows: the survey's first question is
+// on screen and is the first row shown.
+TEST_F(WindowTest, TheQuestionTreeOpensOnItsFirstRow) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  CNuvraToolsView& tree = frame.ActiveChild()->View();
+  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId first = tree.GetFirstChild(tree.GetRootItem(), cookie);
+  ASSERT_TRUE(first.IsOk());
+  EXPECT_EQ(tree.GetItemText(first).utf8_string(), m_q->GetQuestion(0).GetShortcut());
+  EXPECT_TRUE(tree.IsVisible(first));
+  EXPECT_TRUE(tree.GetFirstVisibleItem() == first);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/InvertedDB.h"
 #include "tools/interchange/DataImporter.h"
 #include "tools/interchange/ImportAdo.h"
 
@@ -241,6 +243,17 @@ TEST(DataImporter, AFailingSourceIsReportedAndLeavesTheTargetWhole) {
   nuvtest::CTempFolder dir;
   std::string target = dir.File("old.qes");
   { std::ofstream(target) << "previous survey"; }
+  // What an import killed part way left: its work file with SQLite's files
+  // and its inverted store, under the number of a process that has ended.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string stale = dir.File(".old." + std::to_string(ended) + ".import.qes");
+  // Another survey's, and a running process's: not this import's to remove.
+  const std::string otherName = dir.File(".older." + std::to_string(ended) + ".import.qes");
+  const std::string running = dir.File(".old." + std::to_string(::getppid()) + ".import.qes");
+  for (const auto& p : {stale, stale + "-wal", stale + "-shm", otherName, running}) std::ofstream(p) << "x";
+  std::filesystem::create_directories(CInvertedDB::FolderOf(stale));
   for (bool inverted : {false, true}) {
     CDatabaseImporter missing(dir.File("nothere.mdb"), "T");
     CRecordingUi ui;
@@ -255,7 +268,11 @@ TEST(DataImporter, AFailingSourceIsReportedAndLeavesTheTargetWhole) {
   platform::files::ReadFile(target, bytes);
   EXPECT_EQ(bytes, "previous survey");
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-    EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
+    if (e.path() != otherName && e.path() != running)
+      EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
+  EXPECT_FALSE(std::filesystem::exists(CInvertedDB::FolderOf(stale)));
+  EXPECT_TRUE(std::filesystem::exists(otherName));
+  EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 TEST(DataImporter, XlsAndXlsxWorkbooksFromLibreOfficeImportBothWaysAlike) {
@@ -334,4 +351,63 @@ TEST(DataImporter, ImportadoRunsWithoutAWindow) {
   p["query"] = "missing_table";
   EXPECT_FALSE(RunImportAdo(dir.File("out3.qes"), p, error));
   EXPECT_FALSE(platform::files::FileExists(dir.File("out3.qes")));
+}
+
+namespace {
+
+// Tells the parent once the import writes its work file, then waits to be
+// killed.
+class CStoppingUi : public IImportUi {
+ public:
+  CStoppingUi(int fd, std::string work) : m_fd(fd), m_work(std::move(work)) {}
+  void SetStage(int, const std::string&) override {}
+  void SetPosition(int) override {
+    if (m_told || !std::filesystem::exists(m_work)) return;
+    m_told = true;
+    if (::write(m_fd, "x", 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }
+  void ShowError(const std::string&) override {}
+  int AskShowNextErrors() override { return 2; }
+
+ private:
+  int m_fd;
+  std::string m_work;
+  bool m_told = false;
+};
+
+}  // namespace
+
+// An import killed part way leaves its work file beside the target; the next
+// import into that target removes it, and leaves no work file of its own.
+TEST(DataImporter, AKilledImportsWorkFileGoesAtTheNextImport) {
+  nuvtest::CTempFolder dir;
+  const std::string target = dir.File("s.qes");
+  auto table = [](int rows) {
+    std::vector<std::vector<Value>> r;
+    for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3), Value::Text("t" + std::to_string(i % 2))});
+    return std::make_unique<CMemoryTable>(std::vector<std::string>{"a", "b"}, r);
+  };
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    CStoppingUi ui(ready[1], dir.File(".s." + std::to_string(::getpid()) + ".import.qes"));
+    table(2000)->ImportIntoNewSurvey(target, false, 20, 10, &ui);
+    ::_exit(4);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the import did not start";
+  ::close(ready[0]);
+  const std::string work = dir.File(".s." + std::to_string(pid) + ".import.qes");
+  EXPECT_TRUE(std::filesystem::exists(work));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
 }
