@@ -198,24 +198,28 @@ void CMdiMain::MontrerAnalyse() {
   if (!m_analyse->Charger()) UnloadChild();
 }
 
+void CMdiMain::ChargerEnquete(const std::string& titre) {
+  UnloadChild();
+  m_lblQuestion->SetLabel(wxString::FromUTF8(titre));
+  AjouterFichierRecent(CheminBaseEnquete);
+  MontrerAnalyse();
+}
+
 void CMdiMain::OnOuvrir() {
   UnloadChild();
   CMDialog1.Filter = LireTexteRessource(329);
   if (!CMDialog1.ShowOpen()) return;
   CheminBaseEnquete = CMDialog1.FileName;
-  m_lblQuestion->SetLabel(wxString::FromUTF8(CMDialog1.FileTitle()));
+  const std::string titre = CMDialog1.FileTitle();
   CMDialog1.FileName.clear();
-  AjouterFichierRecent(CheminBaseEnquete);
-  MontrerAnalyse();
+  ChargerEnquete(titre);
 }
 
 void CMdiMain::OnRecent(int index) {
   // The stored path, letter case kept: on this system the case names
   // another file.
   CheminBaseEnquete = m_recents[static_cast<std::size_t>(index)];
-  AjouterFichierRecent(CheminBaseEnquete);
-  m_lblQuestion->SetLabel(wxString::FromUTF8(DonnerNomFichier(CheminBaseEnquete)));
-  MontrerAnalyse();
+  ChargerEnquete(DonnerNomFichier(CheminBaseEnquete));
 }
 
 void CMdiMain::OnImporter(int id) {
@@ -229,9 +233,7 @@ void CMdiMain::OnImporter(int id) {
     default: importeur = ImporterQuestion; break;
   }
   if (!importeur(CMDialog1)) return;
-  m_lblQuestion->SetLabel(wxString::FromUTF8(CMDialog1.FileTitle()));
-  AjouterFichierRecent(CheminBaseEnquete);
-  MontrerAnalyse();
+  ChargerEnquete(CMDialog1.FileTitle());
 }
 
 void CMdiMain::OnApropos() {

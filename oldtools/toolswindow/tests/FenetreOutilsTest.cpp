@@ -24,6 +24,8 @@
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/FenetreColonnage.h"
 #include "oldtools/import/SelectionSeparateur.h"
+#include "oldtools/import/SelectionTable.h"
+#include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/BaseEnquete.h"
@@ -677,4 +679,99 @@ TEST(FenetreOutils, ImportsFromTheMenuReadBackEqualByRAfterAnSpssExport) {
     EXPECT_EQ(lu + "\n", lignes);
   }
   if (!soffice) GTEST_SKIP() << "LibreOffice is not installed: the workbook case was not run";
+}
+
+// Each importer run from the main window's menu, with no survey open and
+// with one whose tools window shows: the tools window is loaded again on the
+// survey just made, and the export's question chooser lists its questions.
+TEST(FenetreOutils, EveryImporterReloadsTheToolsWindowOnTheNewSurvey) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct Cas {
+    int commande;
+    bool ouverte;
+    const char* question;  // one the new survey has and the open one has not
+  };
+  const Cas cas[] = {{idImporterTexte, false, "Ville"}, {idImporterTexte, true, "Ville"},
+                     {idImporterExcel, false, "Ville"}, {idImporterExcel, true, "Ville"},
+                     {idImporterAccess, false, "LibelleCourt"}, {idImporterAccess, true, "LibelleCourt"}};
+  auto contient = [](const std::vector<std::string>& l, const std::string& s) {
+    return std::any_of(l.begin(), l.end(), [&](const std::string& e) { return e.find(s) != std::string::npos; });
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.commande) + (c.ouverte ? " with a survey open" : " alone"));
+    COutilsOuverts f;
+    const std::string dossier = f.module.Dossier().Path();
+    auto& p = nuvtest::Prompter();
+    if (c.ouverte) {
+      CFenetreOutils* avant = f.Ouvrir();
+      ASSERT_NE(avant, nullptr);
+      ASSERT_TRUE(contient(avant->Outline(), "Sexe"));
+    }
+    std::string source = dossier + "clients.txt";
+    if (c.commande == idImporterTexte) {
+      ASSERT_TRUE(platform::files::WriteFileAtomic(source, "Ville;Age\nLyon;30\nParis;41\n"));
+    } else if (c.commande == idImporterExcel) {
+      source = dossier + "clients.xls";
+      zuzevitest::CClasseurXls x;
+      x.Bof(0x0005);
+      x.Eof();
+      x.Bof(0x0010);
+      x.Label(0, 0, "Ville");
+      x.Label(0, 1, "Age");
+      x.Label(1, 0, "Lyon");
+      x.Rk(1, 1, 30);
+      x.Eof();
+      ASSERT_TRUE(platform::files::WriteFileAtomic(source, x.Fichier()));
+    } else {
+      source = f.chemin;  // a survey is an Access source: its table of questions
+    }
+    const std::string qes = dossier + "nouvelle.qes";
+    p.AnswerFile({source});
+    if (c.commande == idImporterAccess) {
+      p.AnswerDialog(
+          [](platform::ui::CModalWindow& w) {
+            nuvtest::CDialogUser u(w);
+            ASSERT_TRUE(u.Ready());
+            u.Click(kTxtTable);
+            u.Type("questionnaire");
+            u.Key(WXK_RETURN);
+            u.WaitClosed();
+          },
+          kSelTableDialogue);
+    } else {
+      p.AnswerDialog(
+          [](platform::ui::CModalWindow& w) {
+            nuvtest::CDialogUser u(w);
+            ASSERT_TRUE(u.Ready());
+            u.Click(kChkNom);
+            u.Click(IDOK);
+            u.WaitClosed();
+          },
+          kSelSeparateurDialogue);
+    }
+    p.AnswerFile({qes});
+    EXPECT_TRUE(zuzevitest::Choisir(*f.frame, c.commande));
+    ASSERT_EQ(CheminBaseEnquete, qes);
+    ASSERT_NE(f.frame->ActiveChild(), nullptr);
+    auto* w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(contient(w->Outline(), c.question)) << ::testing::PrintToString(w->Outline());
+    EXPECT_FALSE(contient(w->Outline(), "Sexe")) << ::testing::PrintToString(w->Outline());
+    std::vector<std::string> liste;
+    p.AnswerDialog(
+        [&](platform::ui::CModalWindow& m) {
+          nuvtest::CDialogUser u(m);
+          ASSERT_TRUE(u.Ready());
+          auto* l = u.Dialog().Item<wxListBox>(kLstQuestions);
+          for (unsigned k = 0; k < l->GetCount(); ++k) liste.push_back(l->GetString(k).utf8_string());
+          u.Click(IDCANCEL);
+          u.WaitClosed();
+        },
+        kSelQuestionDialogue);
+    EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterSPSS));
+    EXPECT_TRUE(contient(liste, c.question)) << ::testing::PrintToString(liste);
+    EXPECT_FALSE(contient(liste, "Sexe")) << ::testing::PrintToString(liste);
+    EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+    p.Reset();
+  }
 }
