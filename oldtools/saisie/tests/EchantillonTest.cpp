@@ -266,6 +266,7 @@ TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {
   const std::int32_t avant = DerniereCle(chemin);
   ASSERT_GT(avant, 0);
   HorlogeInterviews = [] { return std::int64_t{1766016000000000}; };
+  JourAleatoire = [] { return 46009.0; };  // the same day for the dates of both runs
   CSaisieGardee saisie;
   CRandomSequence hasard(GraineDuRun());
   const ResultatAleatoire r =
@@ -346,6 +347,7 @@ TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {
   ASSERT_EQ(GenererInterviewsAleatoires(encore, hasard2, [] { return Demander("1000"); }).ecrits,
             1000);
   HorlogeInterviews = nullptr;
+  JourAleatoire = nullptr;
   const std::string lignes = Lignes(chemin, avant);
   EXPECT_EQ(Lignes(copie, avant), lignes);
   // The loops' iterations have rows of their own.
