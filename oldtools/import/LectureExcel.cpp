@@ -583,6 +583,10 @@ bool AnalyserExcel(const std::string& chemin, const SeparateursTexte& s, bool no
     for (std::size_t i = 0; i < cellules.size(); ++i) AnalyserValeurColonne(cellules[i], s, colonnes[i]);
     ++compteur;
     AfficherProgression(compteur, 0);
+    if (!AvancerImport(compteur, 0)) {
+      erreur.clear();  // stopped by the user
+      return false;
+    }
   }
   if (!f.Erreur().empty()) return faute(0);
   if (compteur == 0) return faute(1384);

@@ -290,6 +290,10 @@ bool AnalyserTexte(const std::string& chemin, const SeparateursTexte& s, bool no
     }
     ++compteur;
     AfficherProgression(compteur, 0);
+    if (!AvancerImport(compteur, 0)) {
+      erreur.clear();  // stopped by the user
+      return false;
+    }
     donnee = f.LireLigne(ligne);
   }
   if (!f.Erreur().empty()) {

@@ -157,6 +157,10 @@ bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s,
     }
     ++compteur;
     AfficherProgression(compteur, totalLignes);
+    if (!AvancerImport(compteur, totalLignes)) {
+      erreur.clear();  // stopped by the user
+      return false;
+    }
   }
   if (!f.Erreur().empty()) {
     erreur = f.Erreur();
@@ -192,7 +196,10 @@ bool ImporterTexteFichier(const std::string& chemin, const SeparateursTexte& s, 
                               enqueteur, e))
       return false;
     montrer(1329);
-    if (!EcrireInterviewsTexte(chemin, s, noms, total, enqueteur, e)) return false;
+    if (!EcrireInterviewsTexte(chemin, s, noms, total, enqueteur, e)) {
+      arret = e.empty();
+      return false;
+    }
     MasquerMessageEtat();
     return true;
   }, erreur);

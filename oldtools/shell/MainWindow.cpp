@@ -17,6 +17,7 @@
 #include "oldtools/shell/Importeurs.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Ouverture.h"
+#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/ui/MessageBox.h"
@@ -232,7 +233,12 @@ void CMdiMain::OnImporter(int id) {
     case idImporterSphynx: importeur = ImporterSphinx; break;
     default: importeur = ImporterQuestion; break;
   }
-  if (!importeur(CMDialog1)) return;
+  if (!importeur(CMDialog1)) {
+    // A failed or stopped import puts the open survey back on disk, not in
+    // memory: the tools window loads it again.
+    if (m_analyse && !CheminBaseEnquete.empty() && NbQuestions == 0) ChargerEnquete(SurveyPanelText());
+    return;
+  }
   ChargerEnquete(CMDialog1.FileTitle());
 }
 

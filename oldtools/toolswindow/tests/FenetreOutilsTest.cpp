@@ -15,8 +15,12 @@
 #include <wx/image.h>
 #include <wx/weakref.h>
 
+#include <wx/uiaction.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <cstdlib>
 #include <fstream>
 #include <tuple>
@@ -24,6 +28,7 @@
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/FenetreColonnage.h"
 #include "oldtools/import/SelectionSeparateur.h"
+#include "oldtools/import/Progression.h"
 #include "oldtools/import/SelectionTable.h"
 #include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/shell/Analyse.h"
@@ -772,6 +777,114 @@ TEST(FenetreOutils, EveryImporterReloadsTheToolsWindowOnTheNewSurvey) {
     EXPECT_TRUE(contient(liste, c.question)) << ::testing::PrintToString(liste);
     EXPECT_FALSE(contient(liste, "Sexe")) << ::testing::PrintToString(liste);
     EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+    p.Reset();
+  }
+}
+
+namespace {
+
+// The delimited import's progress window, watched at every idle time while
+// the import runs: the counts it shows, and Annuler clicked with the mouse
+// once it shows `cliquerA` lines or more (never when 0).
+struct CSurveillanceImport {
+  int cliquerA;
+  bool dedans = false, cliquee = false;
+  std::set<std::string> textes;
+  int survol = 0;
+  wxUIActionSimulator souris;
+  explicit CSurveillanceImport(int a) : cliquerA(a) { wxTheApp->Bind(wxEVT_IDLE, &CSurveillanceImport::Inactif, this); }
+  ~CSurveillanceImport() { wxTheApp->Unbind(wxEVT_IDLE, &CSurveillanceImport::Inactif, this); }
+  void Inactif(wxIdleEvent& e) {
+    e.Skip();
+    if (dedans) return;
+    dedans = true;
+    Regarder();
+    dedans = false;
+  }
+  void Regarder() {
+    std::string titre = LireTexteRessource(1120);
+    std::erase(titre, '&');
+    wxDialog* d = nullptr;
+    for (wxWindow* t : wxTopLevelWindows)
+      if (auto* x = dynamic_cast<wxDialog*>(t); x && x->IsShown() && x->GetTitle().utf8_string() == titre) d = x;
+    if (!d) return;
+    wxWindow* texte = d->FindWindow(platform::ui::CDialog::WxIdOf(kLblProgression));
+    if (!texte) return;
+    const std::string lu = texte->GetLabel().utf8_string();
+    textes.insert(lu);
+    int fait = 0, total = 0;
+    if (cliquerA <= 0 || cliquee || std::sscanf(lu.c_str(), "%d / %d", &fait, &total) != 2 || fait < cliquerA) return;
+    wxWindow* annuler = d->FindWindow(platform::ui::CDialog::WxIdOf(IDCANCEL));
+    if (!annuler) return;
+    if (survol == 0) {
+      survol = fait;
+      souris.MouseMove(annuler->ClientToScreen(wxPoint(annuler->GetSize().x / 2, annuler->GetSize().y / 2)));
+      nuvtest::PumpRounds(3);
+    } else if (fait > survol) {
+      cliquee = true;
+      souris.MouseClick();
+      nuvtest::PumpRounds(3);
+    }
+  }
+};
+
+}  // namespace
+
+// A 20,000-line delimited file imported from the main window's menu: its
+// progress window counts the lines read, then the lines written of their
+// total; a second run stopped with Annuler leaves no target and no message.
+TEST(FenetreOutils, TheDelimitedImportShowsItsProgressAndStopsOnAnnuler) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  const std::string dossier = f.module.Dossier().Path();
+  std::string texte;
+  for (int c = 1; c <= 20; ++c) texte += (c > 1 ? ";" : "") + std::string("Q") + std::to_string(c);
+  texte += "\n";
+  for (int l = 0; l < 20000; ++l) {
+    for (int c = 1; c <= 20; ++c) texte += (c > 1 ? ";" : "") + std::to_string((l * 7 + c) % 9);
+    texte += "\n";
+  }
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "grand.txt", texte));
+  auto& p = nuvtest::Prompter();
+  auto separateurs = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  for (const bool annuler : {false, true}) {
+    SCOPED_TRACE(annuler ? "stopped" : "whole");
+    const std::string qes = dossier + (annuler ? "arrete.qes" : "grand.qes");
+    const std::string avant = CheminBaseEnquete;
+    p.AnswerFile({dossier + "grand.txt"});
+    p.AnswerDialog(separateurs, kSelSeparateurDialogue);
+    p.AnswerFile({qes});
+    CSurveillanceImport regard(annuler ? 5000 : 0);
+    EXPECT_TRUE(zuzevitest::Choisir(*f.frame, idImporterTexte));
+    EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+    // The reading's counts, then the writing's of the total.
+    int lectures = 0, ecritures = 0;
+    for (const std::string& t : regard.textes) (t.find(" / ") == std::string::npos ? lectures : ecritures)++;
+    EXPECT_GT(lectures + ecritures, 3) << ::testing::PrintToString(regard.textes);
+    if (!annuler) {
+      EXPECT_GT(ecritures, 1) << ::testing::PrintToString(regard.textes);
+      ASSERT_EQ(CheminBaseEnquete, qes);
+      platform::jet::Database base = platform::jet::Database::Open(qes, true);
+      EXPECT_EQ(base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable).RecordCount(), 20000);
+    } else {
+      EXPECT_TRUE(regard.cliquee);
+      EXPECT_FALSE(platform::files::PathExists(qes));
+      EXPECT_EQ(CheminBaseEnquete, avant);
+      EXPECT_TRUE(p.History().empty() || p.History().back().type != static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
+      for (const auto& e : std::filesystem::directory_iterator(dossier))
+        EXPECT_EQ(e.path().filename().string().find(".import-"), std::string::npos) << e.path();
+      // The tools window still shows the survey that was open.
+      ASSERT_NE(f.frame->ActiveChild(), nullptr);
+      auto* w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
+      ASSERT_NE(w, nullptr);
+      EXPECT_FALSE(w->Outline().empty());
+    }
     p.Reset();
   }
 }
