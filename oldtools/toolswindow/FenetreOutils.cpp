@@ -104,7 +104,7 @@ const std::vector<EntreeMenu>& EntreesExporter() {
                                             {idOutilsExporterAscii, 1750, "Ascii &délimité (libellés)..."},
                                             {idOutilsExporterAsciiValeurs, 1763, "Ascii délimité (&valeurs)..."},
                                             {idOutilsExporterFixe, 1747, "Ascii &longueur fixe..."},
-                                            {idOutilsExporterAccess, 1751, "&Access..."},
+                                            {idOutilsExporterAccess, 1751, "Base S&QLite"},
                                             {idOutilsExporterAlceste, 1752, "A&lceste"},
                                             {idOutilsExporterSPSS, 0, "S&PSS"}};
   return e;
@@ -562,7 +562,7 @@ void CFenetreOutils::OnCommande(int id) {
     case idOutilsExporterAccess:
       CommandeExporterAccess([this] { MontrerSelection(); }, [this]() -> std::optional<std::string> {
         std::string chemin;
-        if (!ChoisirSortie("mdb", LireTexteRessource(1791), true, chemin)) return std::nullopt;
+        if (!ChoisirSortie("sqlite", LireTexteRessource(1791), true, chemin)) return std::nullopt;
         return chemin;
       });
       return;

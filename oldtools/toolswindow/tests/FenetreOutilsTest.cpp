@@ -335,7 +335,7 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
       {idOutilsExporterAsciiValeurs, "valeurs.txt", true, false, 1, "2;trop cher"},
       {idOutilsExporterSpad, "base.sba", false, false, 1, "Sexe"},
       {idOutilsExporterSPSS, "base.sav", false, true, 1, "$FL2"},
-      {idOutilsExporterAccess, "base.mdb", false, false, 1, "SQLite format 3"},
+      {idOutilsExporterAccess, "base.sqlite", false, false, 1, "SQLite format 3"},
       {idOutilsExporterAlceste, "corpus.txt", false, false, 2, "trop cher"},
   };
   for (const Cas& c : cas) {
@@ -359,7 +359,7 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
     }
   }
   // The Access file reads back with one row per interview.
-  platform::jet::Database base = platform::jet::Database::Open(f.module.Dossier().File("base.mdb"), true);
+  platform::jet::Database base = platform::jet::Database::Open(f.module.Dossier().File("base.sqlite"), true);
   platform::jet::Recordset t = base.OpenRecordset("Exportation Nuvra", platform::jet::dbOpenTable);
   std::vector<std::string> sexe;
   for (; !t.IsEOF(); t.MoveNext()) sexe.push_back(t.GetField(0).ToText() + "|" + t.GetField(1).ToText());
