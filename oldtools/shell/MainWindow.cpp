@@ -209,6 +209,10 @@ void CMdiMain::ChargerEnquete(const std::string& titre) {
 void CMdiMain::OnOuvrir() {
   UnloadChild();
   CMDialog1.Filter = LireTexteRessource(329);
+  // "&Ouvrir..." titles its dialog "Ouvrir".
+  std::string commande = wxStripMenuCodes(wxString::FromUTF8(LireTexteRessource(401))).utf8_string();
+  while (!commande.empty() && (commande.back() == '.' || commande.back() == ' ')) commande.pop_back();
+  CMDialog1.DialogTitle = commande;
   if (!CMDialog1.ShowOpen()) return;
   CheminBaseEnquete = CMDialog1.FileName;
   const std::string titre = CMDialog1.FileTitle();

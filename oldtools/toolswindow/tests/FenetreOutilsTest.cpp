@@ -350,6 +350,13 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
       if (!annule) p.AnswerMessage(IDOK, "");
       EXPECT_TRUE(zuzevitest::Choisir(*w, c.id));
       EXPECT_EQ(platform::files::PathExists(sortie), !annule) << annule;
+      // The file dialog is titled with the command's name.
+      std::string titre;
+      for (const auto& h : p.History())
+        if (h.kind == platform::ui::CTestPrompter::Kind::File) titre = h.text;
+      EXPECT_FALSE(titre.empty());
+      EXPECT_EQ(titre.find('&'), std::string::npos) << titre;
+      EXPECT_NE(titre.back(), '.') << titre;
       if (!annule) {
         std::string texte, erreur;
         EXPECT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
