@@ -38,7 +38,8 @@ bool EcrireInterviewsExcel(const std::string& chemin, const SeparateursTexte& s,
       return false;
     }
     ++compteur;
-    AfficherProgression(compteur, totalLignes);
+    // The status line repaints: every 256th line is enough.
+    if (compteur % 256 == 0 || compteur == totalLignes) AfficherProgression(compteur, totalLignes);
     if (!AvancerImport(compteur, totalLignes)) {
       erreur.clear();  // stopped by the user
       return false;

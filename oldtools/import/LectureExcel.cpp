@@ -582,7 +582,8 @@ bool AnalyserExcel(const std::string& chemin, const SeparateursTexte& s, bool no
     grandir();
     for (std::size_t i = 0; i < cellules.size(); ++i) AnalyserValeurColonne(cellules[i], s, colonnes[i]);
     ++compteur;
-    AfficherProgression(compteur, 0);
+    // The status line repaints: every 256th line is enough.
+    if (compteur % 256 == 0) AfficherProgression(compteur, 0);
     if (!AvancerImport(compteur, 0)) {
       erreur.clear();  // stopped by the user
       return false;

@@ -156,7 +156,8 @@ bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s,
       return false;
     }
     ++compteur;
-    AfficherProgression(compteur, totalLignes);
+    // The status line repaints: every 256th line is enough.
+    if (compteur % 256 == 0 || compteur == totalLignes) AfficherProgression(compteur, totalLignes);
     if (!AvancerImport(compteur, totalLignes)) {
       erreur.clear();  // stopped by the user
       return false;
