@@ -1,14 +1,17 @@
 // Zuzevi's delimited text, Access and Excel imports on generated sources: a
 // text file of N lines and 300 columns (closed, numeric and open in turn), a
 // table of N rows and 20 columns of the same kinds, and a sheet of N rows
-// (at most 65,536 with its header) and 50 columns.
+// (at most 65,536 with its header) and 50 columns; then a text file of N lines
+// and 20 columns imported by Zuzevi beside PSPP's GET DATA and SAVE of the same
+// file in the same run (when pspp is installed).
 //
-//   zuzevi_sources_bench [--size=N] [text|table|sheet]     N lines/rows (default 100000)
+//   zuzevi_sources_bench [--size=N] [text|table|sheet|pspp]     N lines/rows (default 100000)
 //
 // Prints each import's time and the process's peak memory after it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -147,6 +150,56 @@ bool Feuille(const std::string& dossier, long lignes) {
   return ok;
 }
 
+// The peer's time for the same work: PSPP reads the 20 columns (strings,
+// numbers, strings in turn) and saves a system file.
+bool Pspp(const std::string& dossier, long lignes) {
+  const int colonnes = 20;
+  const std::string fichier = dossier + "/pspp.txt";
+  {
+    std::FILE* f = std::fopen(fichier.c_str(), "wb");
+    if (!f) return false;
+    std::string l;
+    for (int c = 0; c < colonnes; ++c) l += (c ? ";Q" : "Q") + std::to_string(c + 1);
+    std::fprintf(f, "%s\n", l.c_str());
+    for (long i = 0; i < lignes; ++i) {
+      l.clear();
+      for (int c = 0; c < colonnes; ++c) (c ? l += ";" : l) += Valeur(i, c);
+      std::fprintf(f, "%s\n", l.c_str());
+    }
+    std::fclose(f);
+  }
+  std::string erreur;
+  const auto t0 = Clock::now();
+  const bool ok = zuzevi::ImporterTexteFichier(fichier, zuzevi::SeparateursTexte{}, true, dossier + "/pspp.qes",
+                                               nullptr, erreur);
+  const auto t1 = Clock::now();
+  if (!ok) std::fprintf(stderr, "text import: %s\n", erreur.c_str());
+  const double zuzevi = Secondes(t0, t1);
+  std::printf("delimited text, %ld lines x %d columns (%.1f MB): Zuzevi %.2f s", lignes, colonnes,
+              static_cast<double>(platform::files::FileSize(fichier)) / 1e6, zuzevi);
+  if (std::system("command -v pspp >/dev/null 2>&1") != 0) {
+    std::printf(", pspp not installed\n");
+    return ok;
+  }
+  const std::string sps = dossier + "/lire.sps";
+  {
+    std::FILE* f = std::fopen(sps.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "GET DATA /TYPE=TXT /FILE='%s' /ARRANGEMENT=DELIMITED /DELIMITERS=';' /FIRSTCASE=2\n  /VARIABLES=",
+                 fichier.c_str());
+    for (int c = 0; c < colonnes; ++c)
+      std::fprintf(f, "\n    Q%d %s", c + 1, c % 3 == 1 ? "F8.0" : "A40");
+    std::fprintf(f, ".\nSAVE OUTFILE='%s/pspp.sav'.\n", dossier.c_str());
+    std::fclose(f);
+  }
+  const auto p0 = Clock::now();
+  const bool psppOk = std::system(("pspp '" + sps + "' >/dev/null 2>&1").c_str()) == 0;
+  const auto p1 = Clock::now();
+  const double pspp = Secondes(p0, p1);
+  std::printf(", PSPP GET DATA + SAVE %.2f s%s: %.1fx\n", pspp, psppOk ? "" : " (failed)", zuzevi / pspp);
+  return ok && psppOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +210,7 @@ int main(int argc, char** argv) {
   if (quoi.empty() || quoi == "text") ok = Texte(dossier, n) && ok;
   if (quoi.empty() || quoi == "table") ok = Table(dossier, n) && ok;
   if (quoi.empty() || quoi == "sheet") ok = Feuille(dossier, n) && ok;
+  if (quoi.empty() || quoi == "pspp") ok = Pspp(dossier, n) && ok;
   platform::files::RemoveFolder(dossier);
   return ok ? 0 : 1;
 }

@@ -31,7 +31,12 @@ namespace {
 constexpr double kNumeriqueAbsent = -999999.99;
 constexpr double kNumeriqueAbsentBoucle = -888888.88;
 
-enum class Genre { Aucun, Fermee, Ouverte, Numerique };
+enum class Genre { Aucun, Fermee, Ouverte, Numerique, Date };
+
+// A stored date counts days from 30 December 1899; SPSS counts seconds from
+// 14 October 1582, 115,859 days earlier.
+constexpr double kJoursAvant1899 = 115859;
+double SecondesSpss(double jours) { return (jours + kJoursAvant1899) * 86400.0; }
 
 Genre GenreQuestion(const QuestionQuestionnaire& q) {
   switch (q.TypeQuestion) {
@@ -43,6 +48,9 @@ Genre GenreQuestion(const QuestionQuestionnaire& q) {
       return Genre::Ouverte;
     case 5:
       return Genre::Numerique;
+    case 3:
+    case 8:  // dates are 3 as the suite writes them, 8 in older files
+      return Genre::Date;
     default:
       return Genre::Aucun;
   }
@@ -238,6 +246,12 @@ class CExportSpss {
       m_crees.push_back(nom);
       return true;
     }
+    if (genre == Genre::Date) {
+      if (!Variable(nom, 0, q.LibelleLong) || Echoue(spssSetVarPrintFormat(m_fichier, nom, SPSS_FMT_DATE, 0, 11)))
+        return false;
+      m_crees.push_back(nom);
+      return true;
+    }
     if (genre == Genre::Numerique) {
       if (!Variable(nom, 0, q.LibelleLong) ||
           Echoue(spssSetVarNMissingValues(m_fichier, nom, 2, kNumeriqueAbsent, kNumeriqueAbsentBoucle, 0)))
@@ -323,6 +337,19 @@ class CExportSpss {
         v.present = true;
         break;
       }
+      case Genre::Date: {
+        // No date is system-missing.
+        const jet::Value& c = LireChamp(rs, champ1);
+        if (!c.IsNull()) {
+          try {
+            v.nombre = SecondesSpss(c.AsDate().days);
+          } catch (const std::exception&) {
+            // A text that is no date stays missing.
+          }
+        }
+        v.present = true;
+        break;
+      }
       case Genre::Fermee:
         LireFermee(iq, rs, v);
         break;
@@ -398,6 +425,7 @@ class CExportSpss {
           Compter(spssSetValueChar(m_fichier, m_poignees[j++], Premiers(v.texte, 255)));
           break;
         case Genre::Numerique:
+        case Genre::Date:
           if (v.nombre) Compter(spssSetValueNumeric(m_fichier, m_poignees[j], *v.nombre));
           ++j;
           break;

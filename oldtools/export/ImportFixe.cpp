@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/Fixe.h"
@@ -122,6 +123,7 @@ class CImport {
       for (auto& [nom, v] : nouvelles[t]) rs.SetField(nom, v);
       rs.Update();
     }
+    m_iterations.clear();
     for (std::int16_t k = 0; k < m_nombre; ++k) {
       const ColonnageQuestion& e = m_colonnage[static_cast<std::size_t>(k)];
       const auto& b = m_boucles[static_cast<std::size_t>(k)];
@@ -129,6 +131,23 @@ class CImport {
       std::vector<std::int32_t> cles;
       std::size_t occurrence = 0;
       Boucle(e, b, b.size(), cle, cles, occurrence, ligne);
+    }
+    CodesBoucles(cle);
+  }
+
+  // A loop over responses gets its own codes back from the iterations the
+  // line gave rows to: in the order of its responses, its unused slots -2.
+  void CodesBoucles(std::int32_t cle) {
+    for (const auto& [boucleCles, codes] : m_iterations) {
+      const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(boucleCles.first)];
+      if (q.TypeQuestion < 1 || q.TypeQuestion > 3) continue;
+      Champs c;
+      std::int32_t k = 0;
+      for (std::int32_t code : CodesQuestion(boucleCles.first, false))
+        if (codes.count(code) && k < q.NbMaxReponse)
+          c.emplace_back(std::to_string(q.CodeQuestion) + ";" + std::to_string(++k), Value::Long(code));
+      while (k < q.NbMaxReponse) c.emplace_back(std::to_string(q.CodeQuestion) + ";" + std::to_string(++k), Value::Long(-2));
+      Assurer(q.NroTableReponse, cle, boucleCles.second, c);
     }
   }
 
@@ -144,6 +163,7 @@ class CImport {
           stocke = true;
           cles.resize(b.size() - m + 1);
           cles.back() = code;
+          m_iterations[{boucle, std::vector<std::int32_t>(cles.begin(), cles.end() - 1)}].insert(code);
           Assurer(TabQuestions[static_cast<std::size_t>(boucle)].NroTableReponseBoucle, cle, cles, {});
         }
       }
@@ -261,6 +281,8 @@ class CImport {
   OptionsColonnage m_options;
   std::vector<std::vector<std::int16_t>> m_boucles;
   std::vector<jet::Recordset> m_tables;
+  // Per loop and keys of the levels above it: the codes the line gave rows to.
+  std::map<std::pair<std::int16_t, std::vector<std::int32_t>>, std::set<std::int32_t>> m_iterations;
 };
 
 }  // namespace

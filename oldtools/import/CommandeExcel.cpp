@@ -3,6 +3,7 @@
 #include <string>
 
 #include "oldtools/import/Excel.h"
+#include "oldtools/import/Progression.h"
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/import/detail/Dialogues.h"
 #include "oldtools/shell/Importeurs.h"
@@ -19,7 +20,16 @@ bool ImporterExcel(platform::ui::forms::CCommonDialog& dialogue) {
   if (!detail::ChoisirSource(dialogue, 1383, source)) return false;
   if (!ChoisirSeparateurs(false, s, noms)) return false;
   if (!SelectionnerFichierQES(dialogue, LireTexteRessource(1284), cible)) return false;
-  return detail::TerminerImport(ImporterExcelFichier(source, s, noms, cible, erreur), erreur);
+  bool ok = false;
+  {
+    CProgressionImport progression(1122);
+    ok = ImporterExcelFichier(source, s, noms, cible, erreur);
+  }
+  if (!ok && erreur.empty()) {
+    MasquerMessageEtat();
+    return false;  // stopped by the user
+  }
+  return detail::TerminerImport(ok, erreur);
 }
 
 }  // namespace zuzevi

@@ -3,6 +3,7 @@
 // of fields is put to the user.
 #include <string>
 
+#include "oldtools/import/Progression.h"
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/import/Texte.h"
 #include "oldtools/import/detail/Dialogues.h"
@@ -27,7 +28,11 @@ bool ImporterTexte(platform::ui::forms::CCommonDialog& dialogue) {
         1351, {{"|1", static_cast<double>(ligne)}, {"|2", static_cast<double>(colonnes)}, {"|3", static_cast<double>(champs)}});
     return platform::ui::Prompter().MessageBox(texte, platform::ui::AppTitle(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
   };
-  const bool ok = ImporterTexteFichier(source, s, noms, cible, demander, erreur);
+  bool ok = false;
+  {
+    CProgressionImport progression(1120);
+    ok = ImporterTexteFichier(source, s, noms, cible, demander, erreur);
+  }
   if (!ok && erreur.empty()) {
     MasquerMessageEtat();
     return false;  // the user stopped at a line

@@ -38,7 +38,12 @@ bool EcrireInterviewsExcel(const std::string& chemin, const SeparateursTexte& s,
       return false;
     }
     ++compteur;
-    AfficherProgression(compteur, totalLignes);
+    // The status line repaints: every 256th line is enough.
+    if (compteur % 256 == 0 || compteur == totalLignes) AfficherProgression(compteur, totalLignes);
+    if (!AvancerImport(compteur, totalLignes)) {
+      erreur.clear();  // stopped by the user
+      return false;
+    }
   }
   if (!f.Erreur().empty()) {
     erreur = f.Erreur();
@@ -60,11 +65,15 @@ bool ImporterExcelFichier(const std::string& chemin, const SeparateursTexte& s, 
   };
   std::vector<ColonneTexte> colonnes;
   std::int32_t total = 0;
+  bool arret = false;
   const bool ok = ConstruireBase(cible, [&](std::string& e) {
     montrer(1285);
     if (!CreerBaseEnquete(&e)) return false;
     montrer(1328);
-    if (!AnalyserExcel(chemin, s, noms, colonnes, total, e)) return false;
+    if (!AnalyserExcel(chemin, s, noms, colonnes, total, e)) {
+      arret = e.empty();
+      return false;
+    }
     if (colonnes.size() > 32767) {
       e = "« " + NomFichier(chemin) + " » : trop de colonnes.";
       return false;
@@ -74,11 +83,15 @@ bool ImporterExcelFichier(const std::string& chemin, const SeparateursTexte& s, 
                               enqueteur, e))
       return false;
     montrer(1329);
-    if (!EcrireInterviewsExcel(chemin, s, noms, total, enqueteur, e)) return false;
+    if (!EcrireInterviewsExcel(chemin, s, noms, total, enqueteur, e)) {
+      arret = e.empty();
+      return false;
+    }
     MasquerMessageEtat();
     return true;
   }, erreur);
-  if (!ok && !etape.empty()) erreur = etape + " : " + erreur;
+  if (!ok && arret) erreur.clear();
+  else if (!ok && !etape.empty()) erreur = etape + " : " + erreur;
   return ok;
 }
 

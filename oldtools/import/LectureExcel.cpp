@@ -582,7 +582,12 @@ bool AnalyserExcel(const std::string& chemin, const SeparateursTexte& s, bool no
     grandir();
     for (std::size_t i = 0; i < cellules.size(); ++i) AnalyserValeurColonne(cellules[i], s, colonnes[i]);
     ++compteur;
-    AfficherProgression(compteur, 0);
+    // The status line repaints: every 256th line is enough.
+    if (compteur % 256 == 0) AfficherProgression(compteur, 0);
+    if (!AvancerImport(compteur, 0)) {
+      erreur.clear();  // stopped by the user
+      return false;
+    }
   }
   if (!f.Erreur().empty()) return faute(0);
   if (compteur == 0) return faute(1384);

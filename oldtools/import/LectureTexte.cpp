@@ -289,7 +289,12 @@ bool AnalyserTexte(const std::string& chemin, const SeparateursTexte& s, bool no
       return false;
     }
     ++compteur;
-    AfficherProgression(compteur, 0);
+    // The status line repaints: every 256th line is enough.
+    if (compteur % 256 == 0) AfficherProgression(compteur, 0);
+    if (!AvancerImport(compteur, 0)) {
+      erreur.clear();  // stopped by the user
+      return false;
+    }
     donnee = f.LireLigne(ligne);
   }
   if (!f.Erreur().empty()) {

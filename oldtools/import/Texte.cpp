@@ -156,7 +156,12 @@ bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s,
       return false;
     }
     ++compteur;
-    AfficherProgression(compteur, totalLignes);
+    // The status line repaints: every 256th line is enough.
+    if (compteur % 256 == 0 || compteur == totalLignes) AfficherProgression(compteur, totalLignes);
+    if (!AvancerImport(compteur, totalLignes)) {
+      erreur.clear();  // stopped by the user
+      return false;
+    }
   }
   if (!f.Erreur().empty()) {
     erreur = f.Erreur();
@@ -192,7 +197,10 @@ bool ImporterTexteFichier(const std::string& chemin, const SeparateursTexte& s, 
                               enqueteur, e))
       return false;
     montrer(1329);
-    if (!EcrireInterviewsTexte(chemin, s, noms, total, enqueteur, e)) return false;
+    if (!EcrireInterviewsTexte(chemin, s, noms, total, enqueteur, e)) {
+      arret = e.empty();
+      return false;
+    }
     MasquerMessageEtat();
     return true;
   }, erreur);

@@ -13,6 +13,15 @@
 
 namespace zuzevi {
 
+// Told of every line the delimited and Excel imports read: the lines read
+// and their total (0 while the first reading counts them); false stops the
+// import, which then leaves no target and no error. The commands set it to
+// their progress window.
+inline std::function<bool(std::int32_t lues, std::int32_t total)> AvancementImport;
+inline bool AvancerImport(std::int32_t lues, std::int32_t total) {
+  return !AvancementImport || AvancementImport(lues, total);
+}
+
 // The separators and missing-value texts the separator dialog gives.
 struct SeparateursTexte {
   std::string SeparateurChamp = ";";

@@ -8,6 +8,7 @@
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/detail/Conversions.h"
+#include "platform/jet/Value.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 
@@ -70,6 +71,24 @@ std::string GenererReponseCompteurAleatoire(CRandomSequence& hasard, std::int16_
   return TexteNombre(std::trunc((question.NbMaxReponse + 1) * hasard.NextUnit()));
 }
 
+std::string GenererReponseDateAleatoire(CRandomSequence& hasard, std::int16_t q) {
+  const QuestionQuestionnaire& question = TabQuestions[static_cast<std::size_t>(q)];
+  if (question.EstNonReponse != 0 && hasard.NextUnit() < 0.1) return {};
+  double debut = 0, fin = 0;
+  if (!EstAbsente(question.BorneMin) && !EstAbsente(question.BorneMax) && question.BorneMin <= question.BorneMax) {
+    debut = std::ceil(question.BorneMin);
+    fin = std::floor(question.BorneMax);
+  } else {
+    fin = std::floor(JourAleatoire ? JourAleatoire() : platform::jet::Now().days);
+    if (!EstAbsente(question.BorneMax)) fin = std::floor(question.BorneMax);
+    debut = EstAbsente(question.BorneMin) ? fin - 364 : std::ceil(question.BorneMin);
+  }
+  if (fin < debut) fin = debut;
+  const auto jours = static_cast<int>(std::min(fin - debut, 1e6)) + 1;
+  const double jour = debut + hasard.NextBelow(jours);
+  return platform::jet::FormatDate(platform::jet::OleDate{jour}).substr(0, 10);
+}
+
 ResultatAleatoire GenererInterviewsAleatoires(ISaisieSimulee& saisie, CRandomSequence& hasard,
                                               const std::function<bool()>& demanderNombre,
                                               const std::function<bool(std::int32_t, std::int32_t)>& avancer) {
@@ -122,6 +141,8 @@ ResultatAleatoire GenererInterviewsAleatoires(ISaisieSimulee& saisie, CRandomSeq
               GenererReponseModaliteAleatoire(saisie, hasard, p, q, n, question.EstNonReponse != 0);
         } else if (t == 5) {
           reponse = GenererReponseNumeriqueAleatoire(hasard, q);
+        } else if (t == 3 || t == 8) {
+          reponse = GenererReponseDateAleatoire(hasard, q);
         }
       } else if (question.PictureType == 2) {
         if (question.TypeQuestion == 2)

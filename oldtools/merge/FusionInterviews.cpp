@@ -23,6 +23,9 @@ namespace {
 
 bool EstFermee(std::int16_t type) { return type == 1 || type == 6 || type == 7; }
 
+// Dates are type 3 as the suite writes them, 8 in older files.
+bool EstRecopiee(std::int16_t type) { return type == 3 || type == 4 || type == 5 || type == 8; }
+
 std::string Champ(std::int32_t code, int k) { return std::to_string(code) + ";" + std::to_string(k); }
 
 bool Differe(std::int32_t texte, const QuestionQuestionnaire& cible, std::int32_t second = 0) {
@@ -194,6 +197,14 @@ class CCopieInterviews {
     return Value();
   }
 
+  // Slot 0 holds the answer's time on screen (or the empty-slot mark).
+  static void CopierDuree(const jet::Recordset& rs, jet::Recordset& rc, const QuestionQuestionnaire& s,
+                          const QuestionQuestionnaire& c) {
+    const int champ = rs.FieldIndex(Champ(s.CodeQuestion, 0));
+    const std::string nom = Champ(c.CodeQuestion, 0);
+    if (champ >= 0 && rc.FieldIndex(nom) >= 0) rc.SetField(nom, rs.GetField(champ));
+  }
+
   static jet::Recordset& Table(std::vector<jet::Recordset>& tables, std::int16_t n, const std::string& nom) {
     if (n < 1 || static_cast<std::size_t>(n) > tables.size())
       throw std::runtime_error("La question " + nom + " n'a pas de table de réponses (" + std::to_string(n) + ").");
@@ -235,12 +246,13 @@ class CCopieInterviews {
         jet::Recordset* rs = placerSource(s.NroTableReponse, s.LibelleCourt);
         jet::Recordset& rc = placerCible(c.NroTableReponse, c.LibelleCourt);
         if (!rs) continue;
+        CopierDuree(*rs, rc, s, c);
         if (EstFermee(c.TypeQuestion)) {
           for (std::size_t k = 0; k < f.champsCible.size(); ++k) {
             const int champ = rs->FieldIndex(f.champsSource[k]);
             rc.SetField(f.champsCible[k], Traduire(ValeurOuNull(*rs, champ), i));
           }
-        } else if (c.TypeQuestion == 4 || c.TypeQuestion == 5 || c.TypeQuestion == 8) {
+        } else if (EstRecopiee(c.TypeQuestion)) {
           // Texts, numbers and dates come across unchanged.
           rc.SetField(Champ(c.CodeQuestion, 1), ValeurOuNull(*rs, rs->FieldIndex(Champ(s.CodeQuestion, 1))));
         }
@@ -248,6 +260,8 @@ class CCopieInterviews {
       }
       if (c.PictureType != 2) continue;
       jet::Recordset& rc = placerCible(c.NroTableReponse, c.LibelleCourt);
+      jet::Recordset* rsBoucle = placerSource(s.NroTableReponse, s.LibelleCourt);
+      if (rsBoucle) CopierDuree(*rsBoucle, rc, s, c);
       const std::int16_t nb = DonnerNbreSousQuestions(i);
       jet::Recordset& bs = Table(m_ts, s.NroTableReponseBoucle, s.LibelleCourt);
       clesS.resize(static_cast<std::size_t>(niveau) + 1);
@@ -274,9 +288,14 @@ class CCopieInterviews {
           const std::optional<Value> o = iteration(f.codesSource[p], f.codesCible[p]);
           if (!o) continue;
           const std::int32_t rang = o->ToLong(0);
-          if (rang >= 1 && rang <= c.NbMaxReponse)
+          if (!rsBoucle && rang >= 1 && rang <= c.NbMaxReponse)
             rc.SetField(f.champsCible[static_cast<std::size_t>(rang - 1)], Value::Long(f.codesCible[p]));
         }
+        // The loop's slots keep the source's order of the codes (a shuffled
+        // or answered order, not the items' order of the rows).
+        if (rsBoucle)
+          for (std::size_t k = 0; k < f.champsCible.size(); ++k)
+            rc.SetField(f.champsCible[k], Traduire(ValeurOuNull(*rsBoucle, rsBoucle->FieldIndex(f.champsSource[k])), i));
       }
       clesS.resize(static_cast<std::size_t>(niveau));
       clesC.resize(static_cast<std::size_t>(niveau));
@@ -301,9 +320,22 @@ std::vector<jet::Recordset> OuvrirTables(jet::Database& base, std::int16_t n) {
   return t;
 }
 
-void CopierChamp(const jet::Recordset& s, jet::Recordset& c, const char* nom) {
-  const int i = s.FieldIndex(nom);
-  if (i >= 0 && c.FieldIndex(nom) >= 0) c.SetField(nom, s.GetField(i));
+// The interview's own columns of table 1 (dates, seed, language, version
+// and any other the target holds too), the interviewer translated.
+void CopierColonnesInterview(const jet::Recordset& s, jet::Recordset& c,
+                             const std::unordered_map<std::int32_t, std::int32_t>& enqueteurs) {
+  for (int i = 0; i < s.FieldCount(); ++i) {
+    const std::string nom = s.FieldName(i);
+    if (nom == "Cle1" || nom.find(';') != std::string::npos || c.FieldIndex(nom) < 0) continue;
+    const Value v = s.GetField(i);
+    if (nom == "CodeEnqueteur") {
+      if (v.IsNull()) continue;
+      auto it = enqueteurs.find(v.ToLong(0));
+      if (it != enqueteurs.end()) c.SetField(nom, Value::Long(it->second));
+      continue;
+    }
+    c.SetField(nom, v);
+  }
 }
 
 }  // namespace
@@ -406,13 +438,7 @@ ResultatFusion FusionnerInterviews(const std::string& chemin) {
       const std::int32_t cleS = parcours.GetField("Cle1").AsLong();
       t1.AddNew();
       const std::int32_t cleC = t1.GetField("Cle1").AsLong();
-      const int e = parcours.FieldIndex("CodeEnqueteur");
-      if (e >= 0 && !parcours.GetField(e).IsNull()) {
-        auto it = enqueteurs.find(parcours.GetField(e).ToLong(0));
-        if (it != enqueteurs.end()) t1.SetField("CodeEnqueteur", Value::Long(it->second));
-      }
-      for (const char* nom : {"DebutInterview", "FinInterview", "Seed", "IPAddress", "CallId", "Completed"})
-        CopierChamp(parcours, t1, nom);
+      CopierColonnesInterview(parcours, t1, enqueteurs);
       Ecrire(t1);
       copie.Copier(cleS, cleC);
       ++r.interviews;

@@ -63,6 +63,12 @@ std::string GenererReponseModaliteAleatoire(ISaisieSimulee& saisie, CRandomSeque
                                             std::int16_t q, std::int16_t n, bool nonReponse);
 std::string GenererReponseNumeriqueAleatoire(CRandomSequence& hasard, std::int16_t q);
 std::string GenererReponseCompteurAleatoire(CRandomSequence& hasard, std::int16_t q);
+// A date within the question's bounds (days as stored), else within the 365
+// days up to today, as "YYYY-MM-DD"; empty (no answer) one time in ten where
+// the question allows it.
+std::string GenererReponseDateAleatoire(CRandomSequence& hasard, std::int16_t q);
+// Today as days since 30 December 1899 (tests fix it).
+inline std::function<double()> JourAleatoire;
 
 struct ResultatAleatoire {
   IssueOutil issue = IssueOutil::Abandon;

@@ -90,6 +90,20 @@ bool BoucleSautee(std::int32_t i) {
   return sautee;
 }
 
+// Slot 0 as the interview engine writes it: -2 for a question not asked, the
+// time on screen (none here) for one answered.
+void EcrireDuree(jet::Recordset& rs, std::int32_t code, bool repondue) {
+  const std::string nom = Colonne(code, 0);
+  if (rs.FieldIndex(nom) >= 0) rs.SetField(nom, jet::Value::Long(repondue ? 0 : -2));
+}
+
+// Every slot of a loop over responses from `premier` on holds -2, as an
+// entered interview's unused slots do.
+void CompleterBoucle(jet::Recordset& rs, const QuestionQuestionnaire& q, std::int32_t premier) {
+  for (std::int32_t j = premier; j <= q.NbMaxReponse; ++j)
+    if (rs.FieldIndex(Colonne(q.CodeQuestion, j)) >= 0) rs.SetField(Colonne(q.CodeQuestion, j), jet::Value::Double(-2));
+}
+
 }  // namespace
 
 std::int16_t DonnerNbreTablesReponse() {
@@ -134,6 +148,7 @@ bool EcrireReponsesNiveau(std::int32_t premiere, std::int32_t derniere,
   if (tableBoucle >= 1) n.Ouvrir(tableBoucle);
   std::vector<std::int16_t> compteurOrdre(static_cast<std::size_t>(NbQuestions) + 1, 0);
   std::vector<std::int16_t> compteurColonne(static_cast<std::size_t>(NbQuestions) + 1, 0);
+  std::vector<std::int16_t> boucles;  // the loops over responses met at this level
   derniere = std::min(derniere, NbEntreesParcours - 1);
   auto descendre = [&](std::int32_t i, const QuestionQuestionnaire& q, std::int32_t cle,
                        std::int16_t o) {
@@ -150,9 +165,12 @@ bool EcrireReponsesNiveau(std::int32_t premiere, std::int32_t derniere,
     const auto qi = static_cast<std::size_t>(e.IndiceQuestion);
     const QuestionQuestionnaire& q = TabQuestions[qi];
     if (q.EstSauvegarde == kFaux) continue;
-    const bool pasRepondue = e.Etat == 0 || e.Etat == 1;
+    // A value a routing set stays when a later skip passed over it.
+    const bool pasRepondue = (e.Etat == 0 || e.Etat == 1) && !(EstValeurDeRoutage(i) && !e.Reponse.empty());
     if (q.PictureType == 1) {
       const std::int16_t t = q.TypeQuestion;
+      if (t == 1 || t == 3 || t == 4 || t == 5 || t == 6 || t == 7 || t == 8)
+        EcrireDuree(n.Ligne(q.NroTableReponse), q.CodeQuestion, !pasRepondue);
       if (t == 1 || t == 6 || t == 7) {
         jet::Recordset& rs = n.Ligne(q.NroTableReponse);
         const std::vector<std::int32_t> codes =
@@ -166,6 +184,13 @@ bool EcrireReponsesNiveau(std::int32_t premiere, std::int32_t derniere,
         jet::Recordset& rs = n.Ligne(q.NroTableReponse);
         rs.SetField(Colonne(q.CodeQuestion, 1),
                     pasRepondue ? jet::Value::Null() : jet::Value::Text(e.Reponse));
+      } else if (t == 3 || t == 8) {
+        // Dates are 3 as the suite writes them, 8 in older files.
+        jet::Recordset& rs = n.Ligne(q.NroTableReponse);
+        jet::OleDate d;
+        rs.SetField(Colonne(q.CodeQuestion, 1), !pasRepondue && jet::ParseDate(e.Reponse, d)
+                                                    ? jet::Value::Date(d)
+                                                    : jet::Value::Null());
       } else if (t == 5) {
         jet::Recordset& rs = n.Ligne(q.NroTableReponse);
         double v = 0;
@@ -183,11 +208,14 @@ bool EcrireReponsesNiveau(std::int32_t premiere, std::int32_t derniere,
     } else if (q.PictureType == 2) {
       // A loop the routing passed by keeps no trace: its answer text may
       // still hold the iterations laid out in advance.
+      const std::int16_t t = q.TypeQuestion;
+      const bool surReponses = t == 1 || t == 2 || t == 3;
+      if (surReponses && std::find(boucles.begin(), boucles.end(), e.IndiceQuestion) == boucles.end())
+        boucles.push_back(e.IndiceQuestion);
       if (BoucleSautee(i)) {
         i += e.NbSuivantes;
         continue;
       }
-      const std::int16_t t = q.TypeQuestion;
       if (t == 1 || t == 2 || t == 3) {
         if (!e.Reponse.empty()) {
           ++compteurOrdre[qi];
@@ -217,6 +245,14 @@ bool EcrireReponsesNiveau(std::int32_t premiere, std::int32_t derniere,
       }
       i += e.NbSuivantes;
     }
+  }
+  // A loop's slots past its iterations, or all of a loop the routing passed
+  // by, say "not asked" as an entered interview's do.
+  for (const std::int16_t b : boucles) {
+    const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(b)];
+    jet::Recordset& rs = n.Ligne(q.NroTableReponse);
+    EcrireDuree(rs, q.CodeQuestion, compteurColonne[static_cast<std::size_t>(b)] > 0);
+    CompleterBoucle(rs, q, compteurColonne[static_cast<std::size_t>(b)] + 1);
   }
   for (const std::size_t t : n.ouvertes) Sauver(tables[t]);
   return true;

@@ -65,6 +65,7 @@ bool EstSautee(std::int16_t etat) { return etat == 1 || etat == 6; }
 
 void InitialiserParcours(bool estAleatoire) {
   Parcours.clear();
+  ValeursDeRoutage.clear();
   NbEntreesParcours = 0;
   std::vector<std::int32_t> indices(
       static_cast<std::size_t>(std::max<std::int16_t>(NbQuestions, 0)));
@@ -415,9 +416,26 @@ void EnregistrerReponse(std::int32_t position, const std::string& reponse, bool 
   if (EstEtatActif(e.Etat) && !EstSautee(e.Etat)) {
     e.Reponse = reponse;
     e.Etat = estSaisie ? 4 : 5;
+    if (static_cast<std::size_t>(position) < ValeursDeRoutage.size()) ValeursDeRoutage[static_cast<std::size_t>(position)] = false;
   }
   if (QuestionEntree(position).PictureType == 2)
     PropagerReponseBoucle(e.IndiceQuestion, position, reponse);
+}
+
+void EnregistrerValeurRoutage(std::int32_t position, const std::string& reponse) {
+  if (position < 0 || position >= NbEntreesParcours) return;
+  // As the engine stores it by itself: the loops are not followed here.
+  EntreeParcours& e = Entree(position);
+  e.Reponse = reponse;
+  e.Etat = 5;
+  if (ValeursDeRoutage.size() < static_cast<std::size_t>(NbEntreesParcours))
+    ValeursDeRoutage.resize(static_cast<std::size_t>(NbEntreesParcours), false);
+  ValeursDeRoutage[static_cast<std::size_t>(position)] = true;
+}
+
+bool EstValeurDeRoutage(std::int32_t position) {
+  return position >= 0 && static_cast<std::size_t>(position) < ValeursDeRoutage.size() &&
+         ValeursDeRoutage[static_cast<std::size_t>(position)];
 }
 
 // ---- Masks -------------------------------------------------------------------

@@ -22,6 +22,10 @@ using nuvsai::EntreeParcours;
 // ---- Walk state --------------------------------------------------------------
 inline std::vector<EntreeParcours> Parcours;
 inline std::int32_t NbEntreesParcours = 0;
+// The entries whose value a routing set (kinds 5 and 18): the value stays
+// written when a later skip passes over the entry, as the interview engine
+// keeps it.
+inline std::vector<bool> ValeursDeRoutage;
 inline std::int32_t PositionCourante = -1;
 inline std::int32_t GraineInterview = 0;
 inline std::int16_t EstFiltrageActif = 0;
@@ -61,6 +65,9 @@ void PropagerReponseBoucle(std::int16_t question, std::int32_t position,
 // ---- Advancing ---------------------------------------------------------------
 void AvancerQuestion();
 void EnregistrerReponse(std::int32_t position, const std::string& reponse, bool estSaisie);
+// A value a routing sets, stored and remembered as such.
+void EnregistrerValeurRoutage(std::int32_t position, const std::string& reponse);
+bool EstValeurDeRoutage(std::int32_t position);
 
 // ---- Masks -------------------------------------------------------------------
 // masque: one flag per code, true = hidden; sized and cleared by the caller.

@@ -31,7 +31,7 @@ nuvsai::TablesMoteur Tables() {
   return {TabQuestions,   NbQuestions,      TabFiltres,
           NbFiltres,      Parcours,         NbEntreesParcours,
           MessageMoteur,  IndicateurMoteur, EstInterviewAEnregistrer,
-          GraineInterview};
+          GraineInterview, EnregistrerValeurRoutage};
 }
 
 void Signaler(const std::string& texte) {

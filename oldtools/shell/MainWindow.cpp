@@ -17,6 +17,7 @@
 #include "oldtools/shell/Importeurs.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Ouverture.h"
+#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/ui/MessageBox.h"
@@ -198,24 +199,32 @@ void CMdiMain::MontrerAnalyse() {
   if (!m_analyse->Charger()) UnloadChild();
 }
 
+void CMdiMain::ChargerEnquete(const std::string& titre) {
+  UnloadChild();
+  m_lblQuestion->SetLabel(wxString::FromUTF8(titre));
+  AjouterFichierRecent(CheminBaseEnquete);
+  MontrerAnalyse();
+}
+
 void CMdiMain::OnOuvrir() {
   UnloadChild();
   CMDialog1.Filter = LireTexteRessource(329);
+  // "&Ouvrir..." titles its dialog "Ouvrir".
+  std::string commande = wxStripMenuCodes(wxString::FromUTF8(LireTexteRessource(401))).utf8_string();
+  while (!commande.empty() && (commande.back() == '.' || commande.back() == ' ')) commande.pop_back();
+  CMDialog1.DialogTitle = commande;
   if (!CMDialog1.ShowOpen()) return;
   CheminBaseEnquete = CMDialog1.FileName;
-  m_lblQuestion->SetLabel(wxString::FromUTF8(CMDialog1.FileTitle()));
+  const std::string titre = CMDialog1.FileTitle();
   CMDialog1.FileName.clear();
-  AjouterFichierRecent(CheminBaseEnquete);
-  MontrerAnalyse();
+  ChargerEnquete(titre);
 }
 
 void CMdiMain::OnRecent(int index) {
   // The stored path, letter case kept: on this system the case names
   // another file.
   CheminBaseEnquete = m_recents[static_cast<std::size_t>(index)];
-  AjouterFichierRecent(CheminBaseEnquete);
-  m_lblQuestion->SetLabel(wxString::FromUTF8(DonnerNomFichier(CheminBaseEnquete)));
-  MontrerAnalyse();
+  ChargerEnquete(DonnerNomFichier(CheminBaseEnquete));
 }
 
 void CMdiMain::OnImporter(int id) {
@@ -228,10 +237,13 @@ void CMdiMain::OnImporter(int id) {
     case idImporterSphynx: importeur = ImporterSphinx; break;
     default: importeur = ImporterQuestion; break;
   }
-  if (!importeur(CMDialog1)) return;
-  m_lblQuestion->SetLabel(wxString::FromUTF8(CMDialog1.FileTitle()));
-  AjouterFichierRecent(CheminBaseEnquete);
-  MontrerAnalyse();
+  if (!importeur(CMDialog1)) {
+    // A failed or stopped import puts the open survey back on disk, not in
+    // memory: the tools window loads it again.
+    if (m_analyse && !CheminBaseEnquete.empty() && NbQuestions == 0) ChargerEnquete(SurveyPanelText());
+    return;
+  }
+  ChargerEnquete(CMDialog1.FileTitle());
 }
 
 void CMdiMain::OnApropos() {

@@ -79,6 +79,9 @@ class CMdiMain : public wxFrame {
   void ReconstruireMenuFichier();
   Entree& EntreeDe(int id);
   void MontrerAnalyse();
+  // Every command that opens or makes a survey ends here: the tools window
+  // unloaded, then loaded again on CheminBaseEnquete.
+  void ChargerEnquete(const std::string& titre);
 
   void OnOuvrir();
   void OnRecent(int index);

@@ -1,5 +1,8 @@
 #include "oldtools/shell/ZuzeviApp.h"
 
+#include <wx/translation.h>
+
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,8 +25,28 @@ int LangueUtilisateur() {
   return nuvsai::kLangueFrancais;
 }
 
+bool TraduireBoutons(int langue) {
+  const bool anglais = langue == nuvsai::kLangueAnglais;
+  auto* t = new wxTranslations;
+  t->SetLanguage(anglais ? wxLANGUAGE_ENGLISH : wxLANGUAGE_FRENCH);
+  bool trouve = anglais || t->AddStdCatalog();
+  wxTranslations::Set(t);
+  // GTK labels its stock buttons through the messages locale alone (the
+  // numeric one stays as it is).
+  if (anglais) {
+    std::setlocale(LC_MESSAGES, "C");
+  } else {
+    bool locale = false;
+    for (const char* nom : {"fr_FR.UTF-8", "fr_FR.utf8", "fr_FR", "fr"})
+      if ((locale = std::setlocale(LC_MESSAGES, nom) != nullptr)) break;
+    trouve = trouve && locale;
+  }
+  return trouve;
+}
+
 bool CZuzeviApp::OnInit() {
   const int langue = LangueUtilisateur();
+  TraduireBoutons(langue);
   nuvsai::NUVDefinirLangue(langue);
   platform::strings::SetLanguage(langue);
   platform::ui::SetAppTitle("Zuzevi");

@@ -19,4 +19,9 @@ class CZuzeviApp : public wxApp {
 // French unless the user's messages locale is English.
 int LangueUtilisateur();
 
+// The toolkit's own buttons (the file dialogs' Cancel, Open, Save) in the
+// program's language, from the wxWidgets and GTK catalogues and the messages
+// locale; false when the French ones are not installed (they stay English).
+bool TraduireBoutons(int langue);
+
 }  // namespace zuzevi

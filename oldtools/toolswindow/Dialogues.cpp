@@ -213,42 +213,4 @@ bool AfficherRemplacer(const AnomaliesQuestion& anomalies, std::vector<std::int3
   return true;
 }
 
-class CProgressionOutils::CFenetre : public ui::CDialog {
- public:
-  CFenetre(wxWindow* parent, const std::string& titre)
-      : CDialog({kProgressionDialogue,
-                 titre,
-                 180,
-                 50,
-                 false,
-                 false,
-                 {{kLblProgression, ui::CtrlKind::Static, "", 7, 9, 166, 10, ui::kCtrlCenter},
-                  {IDCANCEL, ui::CtrlKind::Button, LireTexteRessource(504), 65, 29, 50, 14, ui::kCtrlDefault}}},
-                parent) {}
-  bool annule = false;
-
- protected:
-  void OnCancel() override { annule = true; }
-};
-
-CProgressionOutils::CProgressionOutils(wxWindow* parent, const std::string& titre)
-    : m_fenetre(std::make_unique<CFenetre>(parent, titre)) {
-  if (!m_fenetre->Create(parent)) return;
-  m_fenetre->GetSafeHwnd()->CentreOnParent();
-  m_fenetre->GetSafeHwnd()->Raise();
-  m_seule = std::make_unique<wxWindowDisabler>(m_fenetre->GetSafeHwnd());
-}
-
-CProgressionOutils::~CProgressionOutils() {
-  m_seule.reset();
-  if (m_fenetre->GetSafeHwnd()) m_fenetre->DestroyWindow();
-}
-
-bool CProgressionOutils::Avancer(std::int32_t fait, std::int32_t total) {
-  if (!m_fenetre->GetSafeHwnd()) return true;
-  m_fenetre->SetDlgItemText(kLblProgression, std::to_string(fait) + " / " + std::to_string(total));
-  if (!ui::PumpPendingMessages()) m_fenetre->annule = true;
-  return !m_fenetre->annule;
-}
-
 }  // namespace zuzevi

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "oldtools/import/Progression.h"
+
 class wxWindow;
 class wxWindowDisabler;
 
@@ -28,8 +30,6 @@ enum {
   kOptNonReponse,
   kOptRien,
   kLblQuestionRemplacer,
-  kProgressionDialogue = 3440,
-  kLblProgression = 3441,
 };
 
 // The questionnaire outline under the caption text `legende`: -1 in
@@ -45,22 +45,5 @@ bool AfficherSaisirChaine();
 // The replacement of the anomalies found: Echange.TabSelection starts as the
 // values; true (RetourDialogue -1) with the choices when confirmed.
 bool AfficherRemplacer(const AnomaliesQuestion& anomalies, std::vector<std::int32_t>& remplacements);
-
-// A long command's progress, in front of `parent` (the other windows
-// disabled while it shows), with "Annuler". Avancer shows done of total,
-// lets the windows answer and is false once Annuler was pressed.
-class CProgressionOutils {
- public:
-  CProgressionOutils(wxWindow* parent, const std::string& titre);
-  ~CProgressionOutils();
-  CProgressionOutils(const CProgressionOutils&) = delete;
-  CProgressionOutils& operator=(const CProgressionOutils&) = delete;
-  bool Avancer(std::int32_t fait, std::int32_t total);
-
- private:
-  class CFenetre;
-  std::unique_ptr<CFenetre> m_fenetre;
-  std::unique_ptr<wxWindowDisabler> m_seule;  // only the progress answers the user
-};
 
 }  // namespace zuzevi

@@ -289,7 +289,11 @@ bool CommandeExporterAccess(const std::function<void()>& montrer,
   const std::optional<std::string> chemin = choisirFichier();
   if (!chemin) return false;
   AfficherMessageEtat(LireTexteRessource(1792));
-  return ExporterAccess(*chemin, choix).fini;
+  const ResultatExportAccess r = ExporterAccess(*chemin, choix);
+  if (r.fini)
+    MessageAccess(FormaterTexteRessource(1795, {{"|1", *chemin}, {"|2", static_cast<double>(r.interviews)}}),
+                  MB_OK | MB_ICONINFORMATION);
+  return r.fini;
 }
 
 }  // namespace zuzevi

@@ -1,6 +1,6 @@
 // The export of chosen questions into one flat table "Exportation Nuvra" of
-// a new database of the suite's own format (SQLite; Access cannot open it,
-// any SQLite client and the suite's Access importers can): one row per
+// a new database of the suite's own format ("Base SQLite", `.sqlite`; Access
+// cannot open it, any SQLite client and the suite's Access importers can): one row per
 // interview, one column per answer position and loop iteration, closed
 // answers as their labels.
 #pragma once

@@ -104,7 +104,7 @@ const std::vector<EntreeMenu>& EntreesExporter() {
                                             {idOutilsExporterAscii, 1750, "Ascii &délimité (libellés)..."},
                                             {idOutilsExporterAsciiValeurs, 1763, "Ascii délimité (&valeurs)..."},
                                             {idOutilsExporterFixe, 1747, "Ascii &longueur fixe..."},
-                                            {idOutilsExporterAccess, 1751, "&Access..."},
+                                            {idOutilsExporterAccess, 1751, "Base S&QLite"},
                                             {idOutilsExporterAlceste, 1752, "A&lceste"},
                                             {idOutilsExporterSPSS, 0, "S&PSS"}};
   return e;
@@ -329,7 +329,7 @@ void CFenetreOutils::MontrerSelection() { AfficherSelectionQuestions(); }
 bool CFenetreOutils::ChoisirSortie(const std::string& extension, const std::string& filtre, bool sauver,
                                    std::string& chemin) {
   auto& d = m_dialogue;
-  d.DialogTitle.clear();
+  d.DialogTitle = m_commande;
   d.DefaultExt = extension;
   d.Filter = filtre;
   d.Flags = sauver ? 2 : 0;
@@ -536,6 +536,12 @@ void CFenetreOutils::InterviewsAleatoires() {
 
 void CFenetreOutils::OnCommande(int id) {
   if (!m_barre->IsEnabled(id)) return;
+  {
+    // "Ascii &délimité (libellés)..." titles its dialogs "Ascii délimité (libellés)".
+    std::string nom = wxStripMenuCodes(m_barre->GetLabel(id)).utf8_string();
+    while (!nom.empty() && (nom.back() == '.' || nom.back() == ' ')) nom.pop_back();
+    m_commande = nom;
+  }
   switch (id) {
     case idOutilsOuvrir: {
       // The main window's Open unloads this window first.
@@ -562,7 +568,7 @@ void CFenetreOutils::OnCommande(int id) {
     case idOutilsExporterAccess:
       CommandeExporterAccess([this] { MontrerSelection(); }, [this]() -> std::optional<std::string> {
         std::string chemin;
-        if (!ChoisirSortie("mdb", LireTexteRessource(1791), true, chemin)) return std::nullopt;
+        if (!ChoisirSortie("sqlite", LireTexteRessource(1791), true, chemin)) return std::nullopt;
         return chemin;
       });
       return;

@@ -94,6 +94,8 @@ class CFenetreOutils : public wxFrame {
   void InterviewsAleatoires();
 
   CMdiMain& m_principale;
+  // The name of the command running, the title of its file dialogs.
+  std::string m_commande;
   // The window's own file dialog: its titles never reach the main window's.
   platform::ui::forms::CCommonDialog m_dialogue;
   class COutlineQuestions* m_outline = nullptr;

@@ -414,9 +414,10 @@ TEST(FenetreCodage, ACodingQuestionQuitAtOnceLeavesTheExportsWhole) {
     EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
     p.Reset();
     EXPECT_TRUE(platform::files::PathExists(sav));
-    const std::string mdb = e.module.Dossier().File("codage" + suffixe + ".mdb");
+    const std::string mdb = e.module.Dossier().File("codage" + suffixe + ".sqlite");
     p.AnswerDialog(ToutChoisir, kSelQuestionDialogue);
     p.AnswerFile({mdb});
+    p.AnswerMessage(IDOK, FormaterTexteRessource(1795, {{"|1", mdb}, {"|2", 40.0}}));
     EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*w, idOutilsExporterAccess));
     EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
     p.Reset();

@@ -133,7 +133,7 @@ struct CEnqueteSpss {
     }
     Ligne(base, 1, {{"10;1", V::Long(30)}, {"10;2", V::Long(-12)}, {"20;1", V::Double(2.5)},
                     {"30;1", V::Text(std::string(300, 'x'))}, {"40;1", V::Text("h\xc3\xa9")},
-                    {"100;1", V::Long(20)}, {"100;2", V::Long(10)}});
+                    {"100;1", V::Long(20)}, {"100;2", V::Long(10)}, {"50;1", V::Date(jet::MakeDate(2024, 3, 15))}});
     Ligne(base, 2, {{"10;1", V::Long(-1)}, {"10;2", V::Long(20)}, {"100;1", V::Long(-1)}});
     Ligne(base, 3, {{"20;1", V::Double(0)}, {"100;1", V::Long(-12)}});
     jet::Recordset b = base.OpenRecordset(NomTableReponse(3), jet::dbOpenTable);
@@ -212,10 +212,10 @@ TEST(ExportSpss, QuestionNamesAndEveryKindReadBackByPspp) {
   const std::string x255(255, 'x');
   // The looped LQ: (b1,i1) 2, (b1,i2) a non-response -1, the others no row.
   const Lignes attendues = {
-      {"Q1", "Q1_1", "Q2", "Q3", "Q4", "Q6", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12_0", "Q12_1", "Q12_2", "Q12_3"},
-      {"3", "Autre chose", "2.5", x255, "h\xc3\xa9", "2", "-1", "-2", "-2", "-2", "-2", "1", "1", "0", ""},
-      {"-1", "", "-999999.99", "", "", "-2", "-2", "-2", "-2", "-2", "-2", "0", "0", "0", ""},
-      {"-2", "", "0", "", "", "-2", "-2", "-2", "-2", "-2", "-2", "0", "0", "0", "Autre chose"}};
+      {"Q1", "Q1_1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12_0", "Q12_1", "Q12_2", "Q12_3"},
+      {"3", "Autre chose", "2.5", x255, "h\xc3\xa9", "03/15/2024", "2", "-1", "-2", "-2", "-2", "-2", "1", "1", "0", ""},
+      {"-1", "", "-999999.99", "", "", " ", "-2", "-2", "-2", "-2", "-2", "-2", "0", "0", "0", ""},
+      {"-2", "", "0", "", "", " ", "-2", "-2", "-2", "-2", "-2", "-2", "0", "0", "0", "Autre chose"}};
   EXPECT_EQ(lignes, attendues);
   const std::string d = DictionnairePspp(sav);
   EXPECT_NE(d.find(std::string(255, 'L')), std::string::npos) << d;
@@ -224,7 +224,8 @@ TEST(ExportSpss, QuestionNamesAndEveryKindReadBackByPspp) {
   EXPECT_EQ(d.find(std::string(61, 'T')), std::string::npos);
   for (const std::string& part : {std::string("Q1,1,") + std::string(255, 'L') + ",Nominal,Input,8,Right,F8.2,F8.2,-1; -2",
                                   std::string("Q2,3,Texte de AGE,Nominal,Input,8,Right,F8.2,F8.2,-999999.99; -888888.88"),
-                                  std::string("Q12_3,15,Texte de Age-,Nominal,Input,8,Left,A255"),
+                                  std::string("Q12_3,16,Texte de Age-,Nominal,Input,8,Left,A255"),
+                                  std::string("Q5,6,Texte de d8,Nominal,Input,8,Right,DATE11,DATE11"),
                                   std::string("Texte de Age--Un,.00,") + LireTexteRessource(1339), LireTexteRessource(1338),
                                   LireTexteRessource(1339), std::string("V\xc3\xaengt")})
     EXPECT_NE(d.find(part), std::string::npos) << part << "\n" << d.substr(0, 4000);
@@ -238,17 +239,18 @@ TEST(ExportSpss, ShortLabelNamesAndLoopsOfThreeAndTwo) {
   ASSERT_EQ(r.issue, IssueExport::Fini) << r.erreur;
   const Lignes lignes = CasPspp(sav);
   ASSERT_EQ(lignes.size(), 4u);
-  const std::vector<std::string> noms = {"stvisitd", "stvis_1", "AGE", "age1", "To2",    "LQ",     "LN",
+  const std::vector<std::string> noms = {"stvisitd", "stvis_1", "AGE", "age1", "To2", "d8", "LQ",     "LN",
                                          "LQ1",      "LN1",     "LQ2", "LN2",  "LQ3",    "LN3",    "LQ4",
                                          "LN4",      "LQ5",     "LN5", "Age2_0", "Age2_1", "Age2_2", "Age2_3", "Q"};
   EXPECT_EQ(lignes[0], noms);
   // The first interview's loop cells: (b1,i1) 2 and 7, (b1,i2) -1 and a
   // null number in loops, then no rows (system-missing numbers).
-  const std::vector<std::string> boucle(lignes[1].begin() + 5, lignes[1].begin() + 17);
+  EXPECT_EQ(lignes[1][5], "03/15/2024");
+  const std::vector<std::string> boucle(lignes[1].begin() + 6, lignes[1].begin() + 18);
   EXPECT_EQ(boucle, (std::vector<std::string>{"2", "7", "-1", "-888888.88", "-2", " ", "-2", " ", "-2", " ", "-2",
                                               " "}));
   const std::string d = DictionnairePspp(sav);
-  EXPECT_NE(d.find("LN,7,Texte de LN,Nominal,Input,8,Right,F8.2,F8.2,-999999.99; -888888.88"), std::string::npos) << d;
+  EXPECT_NE(d.find("LN,8,Texte de LN,Nominal,Input,8,Right,F8.2,F8.2,-999999.99; -888888.88"), std::string::npos) << d;
 }
 
 TEST(ExportSpss, ASurveyWithoutResponseTablesWritesNoFile) {

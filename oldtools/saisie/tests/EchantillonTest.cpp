@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -58,14 +59,14 @@ class CSaisieGardee : public CSaisieParcours {
   Interview m_courante;
 };
 
-std::string Echantillon(const CModule& module, const std::string& nom) {
+std::string Echantillon(const CModule& module, const std::string& nom, int interviews = 40) {
   std::string erreur;
   std::unique_ptr<CQuestionnaire> q = nuvtest::LoadBundledSample(erreur);
   if (!q) return {};
   const std::string chemin = module.Dossier().File(nom);
   EXPECT_TRUE(q->SaveToQesFormat(chemin));
   nuvsample::SFieldwork terrain;
-  EXPECT_TRUE(nuvsample::RunFieldwork(chemin, 40, terrain)) << terrain.error;
+  EXPECT_TRUE(nuvsample::RunFieldwork(chemin, interviews, terrain)) << terrain.error;
   return chemin;
 }
 
@@ -173,7 +174,89 @@ print('jamais %d moins %d' % (nj, nm))
   return out;
 }
 
+// Python's sqlite3 over the entered interviews (keys up to `apres`) and the
+// random ones: in the "Jamais" and the under-18 interviews, every column the
+// entered ones all leave Null or all -2 holds the same in the random ones
+// (and a loop table no row for them); TASSES is 0 for a random "Jamais".
+// Prints the faults, then the counts and the dates the random ones hold.
+std::string ComparerGenres(const CModule& module, const std::string& chemin, std::int32_t apres) {
+  const std::string script = module.Dossier().File("genres.py");
+  std::ofstream(script) << R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+apres = int(sys.argv[2])
+q = {r[0]: r for r in db.execute('SELECT LibelleCourt, CodeQuestion, TypeQuestion FROM Questionnaire')}
+jamais = db.execute("SELECT CodeModalite FROM Modalite WHERE CodeQuestion = ? AND LibelleModalite = 'Jamais'",
+                    (q['FREQ'][1],)).fetchone()[0]
+tables = [r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'NUV Reponse%'")]
+def genre(v):
+    return 'null' if v is None else '-2' if v == -2 else 'value'
+groupes = {}
+t1 = db.execute('SELECT Cle1, [%d;1], [%d;1], [%d;1] FROM "NUV Reponse1"' % (q['AGE'][1], q['FREQ'][1], q['TASSES'][1]))
+fautes = []
+for cle, age, freq, tasses in t1.fetchall():
+    g = 'moins' if age is not None and age < 18 else 'jamais' if freq == jamais else None
+    if g is None: continue
+    groupes.setdefault((g, cle > apres), []).append(cle)
+    if g == 'jamais' and cle > apres and tasses != 0: fautes.append('%d TASSES %r' % (cle, tasses))
+vus = {}
+for t in tables:
+    cols = [r[1] for r in db.execute('PRAGMA table_info("%s")' % t)]
+    for (g, aleatoire), cles in groupes.items():
+        for cle in cles:
+            lignes = db.execute('SELECT * FROM "%s" WHERE Cle1 = ?' % t, (cle,)).fetchall()
+            vus.setdefault((g, t, 'rows'), {}).setdefault(aleatoire, set()).add(len(lignes) > 0)
+            for l in lignes:
+                for c, v in zip(cols, l):
+                    if c.startswith('Cle') or c == 'Ordre' or ';' not in c: continue
+                    vus.setdefault((g, t, c), {}).setdefault(aleatoire, set()).add(genre(v))
+comparees = 0
+for (g, t, c), k in sorted(vus.items()):
+    saisis, aleatoires = k.get(False, set()), k.get(True, set())
+    if len(saisis) != 1 or saisis <= {'value', True}: continue
+    comparees += 1
+    if aleatoires and aleatoires != saisis: fautes.append('%s %s %s: entered %r, random %r' % (g, t, c, saisis, aleatoires))
+dates = 0
+for n, r in q.items():
+    if r[2] != 3: continue
+    for t in tables:
+        if '%d;1' % r[1] in [x[1] for x in db.execute('PRAGMA table_info("%s")' % t)]:
+            dates += db.execute('SELECT COUNT(*) FROM "%s" WHERE Cle1 > ? AND [%d;1] IS NOT NULL' % (t, r[1]), (apres,)).fetchone()[0]
+for f in fautes[:30]: print(f)
+print('groups %s compared %d dates %d' % (' '.join('%s%s=%d' % (g, '*' if a else '', len(c)) for (g, a), c in sorted(groupes.items())), comparees, dates))
+)";
+  FILE* f = popen(("python3 " + script + " " + chemin + " " + std::to_string(apres)).c_str(), "r");
+  std::string out;
+  if (!f) return "python3 does not start";
+  char tampon[4096];
+  while (fgets(tampon, sizeof tampon, f)) out += tampon;
+  if (pclose(f) != 0) out += "python3 failed\n";
+  return out;
+}
+
 }  // namespace
+
+// The sample's 500 entered interviews against 1,000 random ones: the same
+// kinds of value in every column a routing skips, the value a routing set
+// kept past a later skip, and dates answered.
+TEST(Echantillon, RandomInterviewsHoldWhatEnteredOnesHoldWhereTheyAreSkipped) {
+  CModule module;
+  const std::string chemin = Echantillon(module, "cafe.qes", 500);
+  if (chemin.empty()) GTEST_SKIP() << "the bundled sample is not known";
+  Ouvrir(chemin);
+  const std::int32_t avant = DerniereCle(chemin);
+  CSaisieParcours saisie;
+  CRandomSequence hasard(20261230);
+  ASSERT_EQ(GenererInterviewsAleatoires(saisie, hasard, [] { return Demander("1000"); }).ecrits, 1000);
+  const std::string dit = ComparerGenres(module, chemin, avant);
+  std::cout << dit;
+  const std::size_t fin = dit.find("groups ");
+  ASSERT_NE(fin, std::string::npos) << dit;
+  EXPECT_EQ(fin, 0u) << dit;
+  int compare = 0, dates = 0;
+  ASSERT_EQ(std::sscanf(dit.c_str() + dit.find("compared "), "compared %d dates %d", &compare, &dates), 2) << dit;
+  EXPECT_GT(compare, 100);
+  EXPECT_GT(dates, 1000);
+}
 
 TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {
   CModule module;
@@ -183,6 +266,7 @@ TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {
   const std::int32_t avant = DerniereCle(chemin);
   ASSERT_GT(avant, 0);
   HorlogeInterviews = [] { return std::int64_t{1766016000000000}; };
+  JourAleatoire = [] { return 46009.0; };  // the same day for the dates of both runs
   CSaisieGardee saisie;
   CRandomSequence hasard(GraineDuRun());
   const ResultatAleatoire r =
@@ -230,7 +314,9 @@ TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {
       ASSERT_TRUE(rs.SeekKeys("=", jet::Value::Long(iv.cle))) << iv.cle;
       const jet::Value& v = rs.GetField(std::to_string(q.CodeQuestion) + ";1");
       const bool ecrite = fermee ? v.ToDouble(-2) != -2 : !v.IsNull();
-      const bool repondue = e.Etat == 4 || e.Etat == 5 || (fermee && e.Etat != 0 && e.Etat != 1);
+      // A value a routing set is written even when a later skip passed over it.
+      const bool repondue = e.Etat == 4 || e.Etat == 5 || (fermee && e.Etat != 0 && e.Etat != 1) ||
+                            (EstValeurDeRoutage(p) && !e.Reponse.empty());
       EXPECT_EQ(ecrite, repondue) << iv.cle << " " << q.LibelleCourt << " state " << e.Etat;
       if (e.Etat == 4) ++posees[e.IndiceQuestion];
     }
@@ -261,6 +347,7 @@ TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {
   ASSERT_EQ(GenererInterviewsAleatoires(encore, hasard2, [] { return Demander("1000"); }).ecrits,
             1000);
   HorlogeInterviews = nullptr;
+  JourAleatoire = nullptr;
   const std::string lignes = Lignes(chemin, avant);
   EXPECT_EQ(Lignes(copie, avant), lignes);
   // The loops' iterations have rows of their own.

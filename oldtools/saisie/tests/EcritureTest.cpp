@@ -85,7 +85,7 @@ TEST(Ecriture, EachLevelFillsItsRowsAsTheAnswersSay) {
   const std::vector<std::string> interview = {"CodeEnqueteur", "Seed", "CallId", "10;1",
                                               "10;2",          "10;3", "20;1",   "30;1",
                                               "40;1",          "40;2", "40;3",   "50;1"};
-  EXPECT_EQ(Ligne(f.chemin, 1, {1}, interview), "0 77 0 4 7 -2 -999999.99 - 3 5 - 2 ");
+  EXPECT_EQ(Ligne(f.chemin, 1, {1}, interview), "0 77 0 4 7 -2 -999999.99 - 3 5 -2 2 ");
   EXPECT_EQ(Ligne(f.chemin, 2, {1, 3}, {"Ordre", "41;1"}), "1 12 ");
   EXPECT_EQ(Ligne(f.chemin, 2, {1, 5}, {"Ordre", "41;1"}), "2 8 ");
   EXPECT_EQ(Lignes(f.chemin, 2), 2);
@@ -105,7 +105,7 @@ TEST(Ecriture, EachLevelFillsItsRowsAsTheAnswersSay) {
   Repondre(8, "2");
   GraineInterview = 78;
   ASSERT_EQ(EcrireInterviewAleatoire(), 2);
-  EXPECT_EQ(Ligne(f.chemin, 1, {2}, interview), "0 78 0 -1 -2 -2 - bonjour 6 6 - 0 ");
+  EXPECT_EQ(Ligne(f.chemin, 1, {2}, interview), "0 78 0 -1 -2 -2 - bonjour 6 6 -2 0 ");
   // The blank iteration took order 1; the same code twice edits one row.
   EXPECT_EQ(Ligne(f.chemin, 2, {2, 6}, {"Ordre", "41;1"}), "3 2 ");
   EXPECT_EQ(Lignes(f.chemin, 2), 3);

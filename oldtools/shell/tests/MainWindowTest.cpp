@@ -9,6 +9,9 @@
 #include <wx/display.h>
 #include <wx/button.h>
 #include <wx/textctrl.h>
+#include <libintl.h>
+#include <wx/stockitem.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 
 #include "nuvsai/TextesRessource.h"
@@ -24,6 +27,7 @@
 #include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
+#include "oldtools/shell/ZuzeviApp.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
@@ -559,4 +563,30 @@ TEST(MainWindow, EveryMenuShownMatchesItsTableInBothLanguages) {
   }
   nuvsai::NUVDefinirLangue(nuvsai::kLangueFrancais);
   platform::strings::SetLanguage(nuvsai::kLangueFrancais);
+}
+
+// The toolkit's own buttons (the file dialogs') speak the program's language.
+TEST(MainWindow, TheToolkitsButtonsFollowTheProgramsLanguage) {
+  const bool francais = TraduireBoutons(nuvsai::kLangueFrancais);
+  if (!francais) {
+    wxTranslations::Set(nullptr);
+    GTEST_SKIP() << "wxWidgets' French catalogue is not installed";
+  }
+  EXPECT_EQ(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS), "Annuler");
+  EXPECT_EQ(wxGetStockLabel(wxID_SAVE, wxSTOCK_NOFLAGS), "Enregistrer");
+  // The file dialog's buttons are GTK's stock ones, translated by GTK.
+  auto gtk = [](const char* texte) {
+    std::string t = dgettext("gtk30", texte);
+    std::erase(t, '_');
+    return t;
+  };
+  if (nuvtest::HasDisplay()) {
+    EXPECT_EQ(gtk("_Cancel"), "Annuler");
+    EXPECT_EQ(gtk("_Open"), "Ouvrir");
+    EXPECT_EQ(gtk("_Save"), "Enregistrer");
+  }
+  EXPECT_TRUE(TraduireBoutons(nuvsai::kLangueAnglais));
+  EXPECT_EQ(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS), "Cancel");
+  if (nuvtest::HasDisplay()) EXPECT_EQ(gtk("_Cancel"), "Cancel");
+  wxTranslations::Set(nullptr);
 }

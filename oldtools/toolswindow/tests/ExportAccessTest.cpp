@@ -239,7 +239,10 @@ TEST(ExportAccess, CommandCancelsCreateNothing) {
   confirmer = true;
   EXPECT_FALSE(CommandeExporterAccess(montrer, [] { return std::optional<std::string>(); }));
   EXPECT_FALSE(std::filesystem::exists(chemin));
+  // The end names the file and its rows.
+  nuvtest::Prompter().AnswerMessage(IDOK, FormaterTexteRessource(1795, {{"|1", chemin}, {"|2", 2.0}}));
   EXPECT_TRUE(CommandeExporterAccess(montrer, fichier));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(LirePython(chemin), "Age\n(None,)\n(0.0,)\n");
 }
 

@@ -15,8 +15,12 @@
 #include <wx/image.h>
 #include <wx/weakref.h>
 
+#include <wx/uiaction.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <cstdlib>
 #include <fstream>
 #include <tuple>
@@ -24,6 +28,9 @@
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/FenetreColonnage.h"
 #include "oldtools/import/SelectionSeparateur.h"
+#include "oldtools/import/Progression.h"
+#include "oldtools/import/SelectionTable.h"
+#include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/BaseEnquete.h"
@@ -328,7 +335,7 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
       {idOutilsExporterAsciiValeurs, "valeurs.txt", true, false, 1, "2;trop cher"},
       {idOutilsExporterSpad, "base.sba", false, false, 1, "Sexe"},
       {idOutilsExporterSPSS, "base.sav", false, true, 1, "$FL2"},
-      {idOutilsExporterAccess, "base.mdb", false, false, 1, "SQLite format 3"},
+      {idOutilsExporterAccess, "base.sqlite", false, false, 1, "SQLite format 3"},
       {idOutilsExporterAlceste, "corpus.txt", false, false, 2, "trop cher"},
   };
   for (const Cas& c : cas) {
@@ -343,6 +350,13 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
       if (!annule) p.AnswerMessage(IDOK, "");
       EXPECT_TRUE(zuzevitest::Choisir(*w, c.id));
       EXPECT_EQ(platform::files::PathExists(sortie), !annule) << annule;
+      // The file dialog is titled with the command's name.
+      std::string titre;
+      for (const auto& h : p.History())
+        if (h.kind == platform::ui::CTestPrompter::Kind::File) titre = h.text;
+      EXPECT_FALSE(titre.empty());
+      EXPECT_EQ(titre.find('&'), std::string::npos) << titre;
+      EXPECT_NE(titre.back(), '.') << titre;
       if (!annule) {
         std::string texte, erreur;
         EXPECT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
@@ -352,7 +366,7 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
     }
   }
   // The Access file reads back with one row per interview.
-  platform::jet::Database base = platform::jet::Database::Open(f.module.Dossier().File("base.mdb"), true);
+  platform::jet::Database base = platform::jet::Database::Open(f.module.Dossier().File("base.sqlite"), true);
   platform::jet::Recordset t = base.OpenRecordset("Exportation Nuvra", platform::jet::dbOpenTable);
   std::vector<std::string> sexe;
   for (; !t.IsEOF(); t.MoveNext()) sexe.push_back(t.GetField(0).ToText() + "|" + t.GetField(1).ToText());
@@ -677,4 +691,207 @@ TEST(FenetreOutils, ImportsFromTheMenuReadBackEqualByRAfterAnSpssExport) {
     EXPECT_EQ(lu + "\n", lignes);
   }
   if (!soffice) GTEST_SKIP() << "LibreOffice is not installed: the workbook case was not run";
+}
+
+// Each importer run from the main window's menu, with no survey open and
+// with one whose tools window shows: the tools window is loaded again on the
+// survey just made, and the export's question chooser lists its questions.
+TEST(FenetreOutils, EveryImporterReloadsTheToolsWindowOnTheNewSurvey) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct Cas {
+    int commande;
+    bool ouverte;
+    const char* question;  // one the new survey has and the open one has not
+  };
+  const Cas cas[] = {{idImporterTexte, false, "Ville"}, {idImporterTexte, true, "Ville"},
+                     {idImporterExcel, false, "Ville"}, {idImporterExcel, true, "Ville"},
+                     {idImporterAccess, false, "LibelleCourt"}, {idImporterAccess, true, "LibelleCourt"}};
+  auto contient = [](const std::vector<std::string>& l, const std::string& s) {
+    return std::any_of(l.begin(), l.end(), [&](const std::string& e) { return e.find(s) != std::string::npos; });
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.commande) + (c.ouverte ? " with a survey open" : " alone"));
+    COutilsOuverts f;
+    const std::string dossier = f.module.Dossier().Path();
+    auto& p = nuvtest::Prompter();
+    if (c.ouverte) {
+      CFenetreOutils* avant = f.Ouvrir();
+      ASSERT_NE(avant, nullptr);
+      ASSERT_TRUE(contient(avant->Outline(), "Sexe"));
+    }
+    std::string source = dossier + "clients.txt";
+    if (c.commande == idImporterTexte) {
+      ASSERT_TRUE(platform::files::WriteFileAtomic(source, "Ville;Age\nLyon;30\nParis;41\n"));
+    } else if (c.commande == idImporterExcel) {
+      source = dossier + "clients.xls";
+      zuzevitest::CClasseurXls x;
+      x.Bof(0x0005);
+      x.Eof();
+      x.Bof(0x0010);
+      x.Label(0, 0, "Ville");
+      x.Label(0, 1, "Age");
+      x.Label(1, 0, "Lyon");
+      x.Rk(1, 1, 30);
+      x.Eof();
+      ASSERT_TRUE(platform::files::WriteFileAtomic(source, x.Fichier()));
+    } else {
+      source = f.chemin;  // a survey is an Access source: its table of questions
+    }
+    const std::string qes = dossier + "nouvelle.qes";
+    p.AnswerFile({source});
+    if (c.commande == idImporterAccess) {
+      p.AnswerDialog(
+          [](platform::ui::CModalWindow& w) {
+            nuvtest::CDialogUser u(w);
+            ASSERT_TRUE(u.Ready());
+            u.Click(kTxtTable);
+            u.Type("questionnaire");
+            u.Key(WXK_RETURN);
+            u.WaitClosed();
+          },
+          kSelTableDialogue);
+    } else {
+      p.AnswerDialog(
+          [](platform::ui::CModalWindow& w) {
+            nuvtest::CDialogUser u(w);
+            ASSERT_TRUE(u.Ready());
+            u.Click(kChkNom);
+            u.Click(IDOK);
+            u.WaitClosed();
+          },
+          kSelSeparateurDialogue);
+    }
+    p.AnswerFile({qes});
+    EXPECT_TRUE(zuzevitest::Choisir(*f.frame, c.commande));
+    ASSERT_EQ(CheminBaseEnquete, qes);
+    ASSERT_NE(f.frame->ActiveChild(), nullptr);
+    auto* w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(contient(w->Outline(), c.question)) << ::testing::PrintToString(w->Outline());
+    EXPECT_FALSE(contient(w->Outline(), "Sexe")) << ::testing::PrintToString(w->Outline());
+    std::vector<std::string> liste;
+    p.AnswerDialog(
+        [&](platform::ui::CModalWindow& m) {
+          nuvtest::CDialogUser u(m);
+          ASSERT_TRUE(u.Ready());
+          auto* l = u.Dialog().Item<wxListBox>(kLstQuestions);
+          for (unsigned k = 0; k < l->GetCount(); ++k) liste.push_back(l->GetString(k).utf8_string());
+          u.Click(IDCANCEL);
+          u.WaitClosed();
+        },
+        kSelQuestionDialogue);
+    EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsExporterSPSS));
+    EXPECT_TRUE(contient(liste, c.question)) << ::testing::PrintToString(liste);
+    EXPECT_FALSE(contient(liste, "Sexe")) << ::testing::PrintToString(liste);
+    EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+    p.Reset();
+  }
+}
+
+namespace {
+
+// The delimited import's progress window, watched at every idle time while
+// the import runs: the counts it shows, and Annuler clicked with the mouse
+// once it shows `cliquerA` lines or more (never when 0).
+struct CSurveillanceImport {
+  int cliquerA;
+  bool dedans = false, cliquee = false;
+  std::set<std::string> textes;
+  int survol = 0;
+  wxUIActionSimulator souris;
+  explicit CSurveillanceImport(int a) : cliquerA(a) { wxTheApp->Bind(wxEVT_IDLE, &CSurveillanceImport::Inactif, this); }
+  ~CSurveillanceImport() { wxTheApp->Unbind(wxEVT_IDLE, &CSurveillanceImport::Inactif, this); }
+  void Inactif(wxIdleEvent& e) {
+    e.Skip();
+    if (dedans) return;
+    dedans = true;
+    Regarder();
+    dedans = false;
+  }
+  void Regarder() {
+    std::string titre = LireTexteRessource(1120);
+    std::erase(titre, '&');
+    wxDialog* d = nullptr;
+    for (wxWindow* t : wxTopLevelWindows)
+      if (auto* x = dynamic_cast<wxDialog*>(t); x && x->IsShown() && x->GetTitle().utf8_string() == titre) d = x;
+    if (!d) return;
+    wxWindow* texte = d->FindWindow(platform::ui::CDialog::WxIdOf(kLblProgression));
+    if (!texte) return;
+    const std::string lu = texte->GetLabel().utf8_string();
+    textes.insert(lu);
+    int fait = 0, total = 0;
+    if (cliquerA <= 0 || cliquee || std::sscanf(lu.c_str(), "%d / %d", &fait, &total) != 2 || fait < cliquerA) return;
+    wxWindow* annuler = d->FindWindow(platform::ui::CDialog::WxIdOf(IDCANCEL));
+    if (!annuler) return;
+    if (survol == 0) {
+      survol = fait;
+      souris.MouseMove(annuler->ClientToScreen(wxPoint(annuler->GetSize().x / 2, annuler->GetSize().y / 2)));
+      nuvtest::PumpRounds(3);
+    } else if (fait > survol) {
+      cliquee = true;
+      souris.MouseClick();
+      nuvtest::PumpRounds(3);
+    }
+  }
+};
+
+}  // namespace
+
+// A 20,000-line delimited file imported from the main window's menu: its
+// progress window counts the lines read, then the lines written of their
+// total; a second run stopped with Annuler leaves no target and no message.
+TEST(FenetreOutils, TheDelimitedImportShowsItsProgressAndStopsOnAnnuler) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  const std::string dossier = f.module.Dossier().Path();
+  std::string texte;
+  for (int c = 1; c <= 20; ++c) texte += (c > 1 ? ";" : "") + std::string("Q") + std::to_string(c);
+  texte += "\n";
+  for (int l = 0; l < 20000; ++l) {
+    for (int c = 1; c <= 20; ++c) texte += (c > 1 ? ";" : "") + std::to_string((l * 7 + c) % 9);
+    texte += "\n";
+  }
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "grand.txt", texte));
+  auto& p = nuvtest::Prompter();
+  auto separateurs = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  for (const bool annuler : {false, true}) {
+    SCOPED_TRACE(annuler ? "stopped" : "whole");
+    const std::string qes = dossier + (annuler ? "arrete.qes" : "grand.qes");
+    const std::string avant = CheminBaseEnquete;
+    p.AnswerFile({dossier + "grand.txt"});
+    p.AnswerDialog(separateurs, kSelSeparateurDialogue);
+    p.AnswerFile({qes});
+    CSurveillanceImport regard(annuler ? 5000 : 0);
+    EXPECT_TRUE(zuzevitest::Choisir(*f.frame, idImporterTexte));
+    EXPECT_EQ(p.Pending(), 0u) << ::testing::PrintToString(p.PendingAnswers());
+    // The reading's counts, then the writing's of the total.
+    int lectures = 0, ecritures = 0;
+    for (const std::string& t : regard.textes) (t.find(" / ") == std::string::npos ? lectures : ecritures)++;
+    EXPECT_GT(lectures + ecritures, 3) << ::testing::PrintToString(regard.textes);
+    if (!annuler) {
+      EXPECT_GT(ecritures, 1) << ::testing::PrintToString(regard.textes);
+      ASSERT_EQ(CheminBaseEnquete, qes);
+      platform::jet::Database base = platform::jet::Database::Open(qes, true);
+      EXPECT_EQ(base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable).RecordCount(), 20000);
+    } else {
+      EXPECT_TRUE(regard.cliquee);
+      EXPECT_FALSE(platform::files::PathExists(qes));
+      EXPECT_EQ(CheminBaseEnquete, avant);
+      EXPECT_TRUE(p.History().empty() || p.History().back().type != static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
+      for (const auto& e : std::filesystem::directory_iterator(dossier))
+        EXPECT_EQ(e.path().filename().string().find(".import-"), std::string::npos) << e.path();
+      // The tools window still shows the survey that was open.
+      ASSERT_NE(f.frame->ActiveChild(), nullptr);
+      auto* w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
+      ASSERT_NE(w, nullptr);
+      EXPECT_FALSE(w->Outline().empty());
+    }
+    p.Reset();
+  }
 }
