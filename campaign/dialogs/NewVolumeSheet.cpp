@@ -21,6 +21,7 @@
 #include "campaign/dialogs/MatchingMethods.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignPaths.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -345,10 +346,13 @@ int CNewVolumeSourcePage::OnWizardNext() {
   m_sourceType = std::array{0, 2, 1}[static_cast<std::size_t>(std::clamp(m_typeRadio, 0, 2))];
   m_pathFormat = std::array{1, 0, 2}[static_cast<std::size_t>(std::clamp(m_pathRadio, 0, 2))];
   m_interviewKind = m_interviewRadio;
+  // A typed name is taken from the current folder now: the campaign stores it
+  // relative to its own file, which may lie anywhere.
+  m_questionPath = nuvra_wave::AbsoluteFilePath(m_questionPath);
   if (m_interviewRadio == 0) {
     m_interviewSource = m_questionPath;
   } else if (m_interviewRadio == 1) {
-    m_interviewSource = GetDlgItemText(IDC_INTERVIEW_PATH);
+    m_interviewSource = nuvra_wave::AbsoluteFilePath(GetDlgItemText(IDC_INTERVIEW_PATH));
   } else {
     m_interviewSource = GetDlgItemText(IDC_CONNECTION);
     m_interviewSurveyId = std::atoi(GetDlgItemText(IDC_SURVEY).c_str());
@@ -360,7 +364,7 @@ int CNewVolumeSourcePage::OnWizardNext() {
                                              m_sheet.Language(), m_sheet.GetSafeHwnd());
   // Two items under one code would both land on one campaign item: such a
   // source is refused, not warned about.
-  if (const std::string refused = read ? DuplicateSourceCodeText(m_questionPath, source) : std::string();
+  if (const std::string refused = read ? RefusedSourceText(m_questionPath, source) : std::string();
       !refused.empty()) {
     AfxMessageBox(refused, MB_ICONSTOP | MB_OK);
     m_sheet.SetSourceQuestionnaire(nullptr);

@@ -182,11 +182,11 @@ TEST(TideStart, ShowsItsFrameToACallerThatMadeTheFifosAndRestoresItsLayout) {
 }
 
 TEST(TideStart, TheHelpKeyRunsUnattendedWithoutAFrame) {
-  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   nuvtest::CTempFolder home;
-  const SStart run = StartTide(home.Path(), {"/?"});
-  EXPECT_NE(run.output.find("unattended run is not available"), std::string::npos) << run.output;
-  EXPECT_EQ(run.lines.count("title"), 0u) << "no frame in the unattended mode";
+  const SStart run = StartTide(home.Path(), {"/?"}, "Tide", false);
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("USAGE:"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("not available"), std::string::npos) << run.output;
 }
 
 TEST(TideStart, OpensTheCampaignNamedOnTheCommandLineAndRemembersIt) {

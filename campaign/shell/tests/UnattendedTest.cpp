@@ -107,6 +107,9 @@ struct SUnFolder {
   std::string File(const std::string& name) const { return dir + "/" + name; }
 };
 
+// A name taken from the test's current folder.
+std::string Here(const std::string& name) { return (fs::current_path() / name).lexically_normal().string(); }
+
 std::vector<rtest::SSrcQuestion> UnWave(bool second) {
   std::vector<rtest::SSrcQuestion> q = {rtest::Closed(10, "ID", 0, 0), rtest::Closed(11, "AGE", 3, 110),
                                         rtest::Closed(12, "REGION", 2, 120)};
@@ -141,10 +144,13 @@ TEST(UnattendedGrammar, SwitchesAsATable) {
       {{"-x:q", "/I:R"}, [](auto& i) {
          return i.breakQuestionMatchings && !i.breakResponseMatchings && i.ignoreUnmatchedResponses;
        }},
-      {{"/source:a.qes", "/SOURCE:b.qes"}, [](auto& i) { return i.sources == std::vector<std::string>{"a.qes", "b.qes"}; }},
+      // File names are taken from the current folder as they are read.
+      {{"/source:a.qes", "/SOURCE:../b.qes"},
+       [](auto& i) { return i.sources == std::vector<std::string>{Here("a.qes"), Here("../b.qes")}; }},
       {{"/LINKQ:Id", "/target:T.vad", "/output:r.html"}, [](auto& i) {
-         return i.linkQuestion == "Id" && i.target == "T.vad" && i.output == "r.html";
+         return i.linkQuestion == "Id" && i.target == Here("T.vad") && i.output == "r.html";
        }},
+      {{"study/c.vad"}, [](auto& i) { return i.fileToOpen == Here("study/c.vad"); }},
       {{"/R", "/C"}, [](auto& i) { return i.reportOnly && i.cFlag && !i.IsUnattended(); }},
       {{"/?"}, [](auto& i) { return i.help && i.IsUnattended(); }},
       {{"/home/user/campaign.vad"}, [](auto& i) { return i.fileToOpen == "/home/user/campaign.vad" && i.sources.empty(); }},
@@ -169,7 +175,8 @@ TEST(UnattendedGrammar, ListFilesAreExpandedOnce) {
   tide::CWaveCmdLineInfo info;
   info.Parse({"/source:first.qes", "/source:" + f.File("list.TXT"), "/source:" + f.File("missing.txt"), "/source:last.qes"});
   info.ExpandSourceLists();
-  EXPECT_EQ(info.sources, (std::vector<std::string>{"first.qes", "one.qes", "", "other.txt", "d\xc3\xa9j\xc3\xa0.qes", "last.qes"}));
+  EXPECT_EQ(info.sources, (std::vector<std::string>{Here("first.qes"), Here("one.qes"), "", Here("other.txt"),
+                                                    Here("d\xc3\xa9j\xc3\xa0.qes"), Here("last.qes")}));
 }
 
 TEST(UnattendedRun, HelpAloneEvenWithSources) {
