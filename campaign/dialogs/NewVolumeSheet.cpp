@@ -362,18 +362,19 @@ int CNewVolumeSourcePage::OnWizardNext() {
   m_sheet.CountRead();
   const bool read = ReadSourceBehindProgress(source, m_questionPath, m_sourceType,
                                              m_sheet.Language(), m_sheet.GetSafeHwnd());
-  // Two items under one code would both land on one campaign item: such a
-  // source is refused, not warned about.
-  if (const std::string refused = read ? RefusedSourceText(m_questionPath, source) : std::string();
+  // A file that cannot be read gives no volume; two items under one code
+  // would both land on one campaign item: such sources are refused, not
+  // warned about.
+  if (const std::string refused = read ? RefusedSourceText(m_questionPath, source)
+                                       : SourceUnreadableText(m_questionPath, source.GetLastError());
       !refused.empty()) {
     AfxMessageBox(refused, MB_ICONSTOP | MB_OK);
     m_sheet.SetSourceQuestionnaire(nullptr);
     return -1;
   }
-  const std::vector<std::string> duplicates =
-      read ? DuplicatedShortcuts(source) : std::vector<std::string>{};
-  if (read && duplicates.empty()) return 0;
-  const std::string warning = SourceWarningText(!read, source.GetLastError(), duplicates);
+  const std::vector<std::string> duplicates = DuplicatedShortcuts(source);
+  if (duplicates.empty()) return 0;
+  const std::string warning = SourceWarningText(false, source.GetLastError(), duplicates);
   if (AfxMessageBox(warning, MB_ICONWARNING | MB_YESNO) == IDYES) return 0;
   m_sheet.SetSourceQuestionnaire(nullptr);
   return -1;

@@ -12,6 +12,7 @@
 #include "campaign/dialogs/SummaryItems.h"
 #include "campaign/dialogs/SummaryTexts.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignPaths.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/DisplayCaptions.h"
@@ -435,7 +436,10 @@ void CBottomView::ApplyVolumeEdit(const std::string& name, wxPGProperty& item) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CVolume* volume = campaign->FindVolume(m_shownID);
   if (!volume) return FollowTree();
-  const std::string text = Utf8(item.GetValueAsString());
+  // A typed file name is taken from the current folder, as every name is.
+  const bool fileItem = name == "Question source file" || name == "Interview source file";
+  const std::string text =
+      fileItem ? nuvra_wave::AbsoluteFilePath(Utf8(item.GetValueAsString())) : Utf8(item.GetValueAsString());
   const auto change = [&](int code, VolumePropertyValue value) {
     return std::make_unique<CCmdChangeVolume>(campaign, volume, code, std::move(value));
   };

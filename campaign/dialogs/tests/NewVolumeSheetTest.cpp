@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -51,6 +52,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -371,9 +373,9 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
     nuvtest::CDialogUser user(window);
     auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
     ASSERT_TRUE(user.Ready());
-    // A file that is no questionnaire: the read error; No keeps the page.
+    // A file that is no questionnaire: refused with its name; the page stays.
     ChooseSource(user, sheet, garbage, std::string(51, 'n'));
-    nuvtest::Prompter().AnswerMessage(IDNO, "Unable to open the source file.\n\nError:\n");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Unable to open the source file '" + garbage + "'.\n\nError:\n");
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     nuvtest::PumpRounds();
     ASSERT_EQ(sheet.GetActiveIndex(), 0);
@@ -524,6 +526,88 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   EXPECT_EQ(lyon.ThisVolumeLinkQuestionID, std::to_string(nuvsample::Ids::kAge));
   EXPECT_TRUE(lyon.IsRoot() || lyon.InheritsFromVolumeID == -1 ||
               lyon.InheritsFromVolumeID == lyon.VolumeID);
+}
+
+// Hostile sources on the source page: each refused with the file named,
+// the page kept, and on Cancel the campaign as it was with no file left.
+TEST(NewVolumeWizard, TheSourcePageRefusesEveryHostileSource) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  const std::int32_t january = rig.AddWave("January");
+  const auto made = [&](const char* name, const std::function<void(CQuestionnaire&)>& change) {
+    auto survey = nuvsample::MakeCoffeeSurvey();
+    change(*survey);
+    const std::string path = rig.folder.File(name);
+    EXPECT_TRUE(survey->SaveToQesFormat(path)) << survey->GetLastError();
+    return path;
+  };
+  std::string good;
+  platform::files::ReadFile(rig.source, good);
+  const auto written = [&](const char* name, const std::string& bytes) {
+    const std::string path = rig.folder.File(name);
+    EXPECT_TRUE(platform::files::WriteFileAtomic(path, bytes));
+    return path;
+  };
+  struct SCase {
+    std::string path;
+    std::string says;
+  };
+  std::string random(40000, '\0');
+  for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+  const std::string noResponses = written("noresponses.qes", good);
+  platform::jet::Database::Open(noResponses).Execute("DROP TABLE Modalite");
+  const std::vector<SCase> cases = {
+      {made("twocodes.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(1)->SetCodeQuestion(q.GetAdrQuestion(0)->GetCodeQuestion()); }),
+       "share the code"},
+      {made("negative.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(1)->SetCodeQuestion(-9); }), "the negative code -9"},
+      {made("wavecode.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(2)->SetCodeQuestion(-1); }), "the negative code -1"},
+      {made("negativeresponse.qes",
+            [](CQuestionnaire& q) {
+              for (int i = 0; i < q.GetNbreQuestion(); ++i)
+                if (q.GetQuestion(i).GetNbreModalite() > 0) return q.GetAdrQuestion(i)->GetAdrModalite(0)->SetCode(-4);
+            }),
+       "a response of its question"},
+      {made("noshortcut.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(3)->SetShortcut(""); }), "has no shortcut"},
+      {written("truncated.qes", good.substr(0, good.size() / 3)), "Unable to open the source file"},
+      {written("random.qes", random), "Unable to open the source file"},
+      {written("empty.qes", ""), "Unable to open the source file"},
+      {noResponses, "Unable to open the source file"},
+  };
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(rig.folder.Path())) files.insert(entry.path().string());
+  const int undoable = rig.core.GetUndoCount();
+  std::vector<std::string> refusals;
+  std::vector<bool> kept;
+  bool closed = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    for (const SCase& c : cases) {
+      ChooseSource(user, sheet, c.path, "Paris");
+      nuvtest::Prompter().AnswerMessage(IDOK, c.says);
+      ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+      nuvtest::PumpRounds();
+      refusals.push_back(nuvtest::Prompter().History().back().text);
+      kept.push_back(sheet.GetActiveIndex() == 0 && sheet.SourceQuestionnaire() == nullptr);
+    }
+    ASSERT_TRUE(user.Click(IDCANCEL));
+    closed = user.WaitClosed();
+  });
+  ASSERT_TRUE(rig.AddVolumeFromMenu(january));
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(refusals.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    EXPECT_NE(refusals[i].find(cases[i].says), std::string::npos) << refusals[i];
+    EXPECT_NE(refusals[i].find(cases[i].path), std::string::npos) << refusals[i];
+    EXPECT_TRUE(kept[i]);
+  }
+  EXPECT_TRUE(rig.C().FindWave(january)->Volumes.empty());
+  EXPECT_EQ(rig.core.GetUndoCount(), undoable);
+  std::set<std::string> after;
+  for (const auto& entry : std::filesystem::directory_iterator(rig.folder.Path())) after.insert(entry.path().string());
+  EXPECT_EQ(after, files) << "no file is left behind";
 }
 
 // "Connect..." on the source page: the connection dialog starts from the

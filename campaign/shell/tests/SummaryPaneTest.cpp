@@ -10,11 +10,19 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MatchingMethodDlg.h"
 #include "campaign/dialogs/SummaryTexts.h"
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/shell/BottomView.h"
+#include <wx/button.h>
+#include <wx/webview.h>
+
+#include <functional>
+#include "platform/jet/Database.h"
 #include "campaign/shell/tests/RecPageRig.h"
 #include "platform/jet/Value.h"
 #include "platform/ui/CheckListCtrl.h"
@@ -417,3 +425,86 @@ TEST_F(SummaryPaneTest, DialogRowsChangeTheirValuesAsOneCommandEach) {
 }
 
 }  // namespace
+
+// A file written by the save that stored relative texts as absolute paths is
+// not mended behind the user's back: the opening's report names the path it
+// looked for, and the volume is pointed at its source again from the pane.
+// Saved, that volume's sources are stored relative to the campaign's folder;
+// the others stay as they were.
+TEST_F(SummaryPaneTest, ABrokenStoredSourceIsNamedAndPointedAgainFromThePane) {
+  SPaneRig rig;
+  nuvtest::CTempFolder folder;
+  const std::string base = std::filesystem::canonical(folder.Path()).string();
+  std::filesystem::create_directories(base + "/camp");
+  std::filesystem::create_directories(base + "/waves");
+  const std::string source = rtest::WriteSource(
+      base + "/waves/", "w1.qes",
+      *rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110),
+                                  rtest::Closed(12, "SOLO", 2, 120)}));
+  const std::string path = base + "/camp/tracking.vad";
+  std::string error;
+  ASSERT_TRUE(rig.core.SaveCampaignTo(path, error)) << error;
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path);
+    for (int v = 1; v <= 4; ++v) {
+      const std::string text = "SourceStorageType=0;SourceFilePathFormat=0;SurveyID=0;SourceString=waves/w" +
+                               std::to_string(v) + ".qes;";
+      db.Execute("UPDATE Volumes SET MetaData = '" + text + "', CaseData = '" + text +
+                 "IsUseLegacySQLFormat=1;' WHERE VolumeID = " + std::to_string(v));
+    }
+  }
+  ASSERT_TRUE(rig.core.OpenCampaign(path));
+  nuvtest::PumpRounds(10);
+  // The report as its window shows it; then its Close button.
+  wxWindow* shown = nullptr;
+  for (wxWindow* top : wxTopLevelWindows)
+    if (top->GetLabel() == "Source File Problems" && top->IsShown()) shown = top;
+  ASSERT_TRUE(shown) << "the source problems are reported";
+  const std::function<wxWebView*(wxWindow*)> browserIn = [&](wxWindow* window) -> wxWebView* {
+    if (auto* view = dynamic_cast<wxWebView*>(window)) return view;
+    for (wxWindow* child : window->GetChildren())
+      if (wxWebView* view = browserIn(child)) return view;
+    return nullptr;
+  };
+  wxWebView* browser = browserIn(shown);
+  ASSERT_TRUE(browser);
+  const std::string lookedFor = base + "/camp/waves/w1.qes";
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return browser->GetPageSource().utf8_string().find(lookedFor) != std::string::npos; },
+                                 20000))
+      << browser->GetPageSource().utf8_string();
+  EXPECT_NE(browser->GetPageSource().utf8_string().find("Missing file"), std::string::npos);
+  for (wxWindow* child : shown->GetChildren())
+    if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == "Close") {
+      wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+      click.SetEventObject(button);
+      button->GetEventHandler()->ProcessEvent(click);
+    }
+  nuvtest::PumpRounds(5);
+  EXPECT_FALSE(rig.core.IsModified()) << "nothing mended on opening";
+
+  rig.SelectVolume(1);
+  EXPECT_EQ(rig.Value("Question source file"), lookedFor);
+  // The volume's source met again: its likeness is asked about as for any new file.
+  nuvtest::Prompter().AnswerMessage(IDYES, "may not be exactly the same");
+  rig.TypeInto("Question source file", source);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindVolume(1)->MetaData.SourceString == source; }));
+  nuvtest::Prompter().AnswerMessage(IDYES, "may not be exactly the same");
+  rig.TypeInto("Interview source file", source);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindVolume(1)->CaseData.SourceString == source; }));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(rig.core.SaveCampaign(error)) << error;
+
+  // Python's sqlite3 reads what was stored.
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  FILE* pipe = popen(("python3 '" + script + "' sources '" + path + "'").c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string read;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) read += buffer;
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(read,
+            "ok 1 ../waves/w1.qes\nok 1 ../waves/w1.qes\n"
+            "bad 2 1 waves/w2.qes\nbad 2 1 waves/w2.qes\n"
+            "bad 3 1 waves/w3.qes\nbad 3 1 waves/w3.qes\n"
+            "bad 4 1 waves/w4.qes\nbad 4 1 waves/w4.qes\n");
+}
