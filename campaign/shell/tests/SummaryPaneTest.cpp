@@ -15,6 +15,7 @@
 
 #include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MatchingMethodDlg.h"
+#include "campaign/dialogs/ValidateCampaignDlg.h"
 #include "campaign/dialogs/SummaryTexts.h"
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/shell/BottomView.h"
@@ -22,6 +23,7 @@
 #include <wx/webview.h>
 
 #include <functional>
+#include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "campaign/shell/tests/RecPageRig.h"
 #include "platform/jet/Value.h"
@@ -507,4 +509,95 @@ TEST_F(SummaryPaneTest, ABrokenStoredSourceIsNamedAndPointedAgainFromThePane) {
             "bad 2 1 waves/w2.qes\nbad 2 1 waves/w2.qes\n"
             "bad 3 1 waves/w3.qes\nbad 3 1 waves/w3.qes\n"
             "bad 4 1 waves/w4.qes\nbad 4 1 waves/w4.qes\n");
+}
+
+// The campaign opened by a relative name, as "Tide camp/tracking.vad" opens
+// it from a terminal, a wave renamed in the pane and saved; then "Save
+// Campaign As" under a relative name typed in the dialog. Opened by its full
+// name from another folder, every volume reads its source, and Python's
+// sqlite3 finds each stored path beside the campaign's folder.
+TEST_F(SummaryPaneTest, ACampaignOpenedOrSavedByARelativeNameKeepsItsSources) {
+  SPaneRig rig;
+  nuvtest::CTempFolder folder;
+  const std::string base = std::filesystem::canonical(folder.Path()).string();
+  for (const char* sub : {"/camp", "/waves", "/elsewhere", "/copies"}) std::filesystem::create_directories(base + sub);
+  for (const auto& wave : rig.C().Waves)
+    for (const auto& volume : wave->Volumes) {
+      // Each volume's own questions, as the rig's sources hold them.
+      std::vector<rtest::SSrcQuestion> questions{rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110)};
+      if (volume->VolumeID == 1) questions.push_back(rtest::Closed(12, "SOLO", 2, 120));
+      if (volume->VolumeID == 4) {
+        questions[0].captions[1033].second = "How old are you, last volume?";
+        questions.push_back(rtest::Closed(13, "EXTRA", 2, 130));
+      }
+      const std::string source = rtest::WriteSource(base + "/waves/", "w" + std::to_string(volume->VolumeID) + ".qes",
+                                                    *rtest::MakeSource({1033}, questions));
+      for (auto* info : {&volume->MetaData, &volume->CaseData}) {
+        info->SourceStorageType = 0;
+        info->SourceFilePathFormat = nuvra_wave::VolumeSourceInfo::kPathRelative;
+        info->SourceString = source;
+      }
+    }
+  std::string error;
+  ASSERT_TRUE(rig.core.SaveCampaignTo(base + "/camp/tracking.vad", error)) << error;
+  const std::filesystem::path here = std::filesystem::current_path();
+  struct SBack {
+    std::filesystem::path to;
+    ~SBack() { std::filesystem::current_path(to); }
+  } back{here};
+  const auto sources = [&](const std::string& vad) {
+    const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+    FILE* pipe = popen(("python3 '" + script + "' sources '" + vad + "'").c_str(), "r");
+    std::string read;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) read += buffer;
+    if (pipe) pclose(pipe);
+    return read;
+  };
+  std::string expected;
+  for (int v = 1; v <= 4; ++v)
+    for (int twice = 0; twice < 2; ++twice)
+      expected += "ok " + std::to_string(v) + " ../waves/w" + std::to_string(v) + ".qes\n";
+  const auto readsFromElsewhere = [&](const std::string& vad) {
+    SCOPED_TRACE(vad);
+    std::filesystem::current_path(base + "/elsewhere");
+    tide::CWaveAppCore reader;
+    ASSERT_TRUE(reader.OpenCampaign(vad));
+    for (const auto& wave : reader.GetCampaign()->Waves)
+      for (const auto& volume : wave->Volumes)
+        EXPECT_TRUE(platform::files::FileExists(volume->MetaData.SourceString)) << volume->MetaData.SourceString;
+    EXPECT_EQ(reader.GetCampaign()->FindWave(2)->Name, "Summer");
+    for (wxWindow* top : wxTopLevelWindows)
+      EXPECT_FALSE(top->IsShown() && top->GetLabel() == "Source File Problems") << "no source problem";
+    EXPECT_EQ(sources(vad), expected);
+  };
+
+  std::filesystem::current_path(base);
+  // The sources found and read: the rig's own findings are shown, and closed.
+  bool validated = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        user.Ready();
+        // Validate, as the dialog asks, then Close.
+        validated = user.Click(tide::CValidateCampaignDlg::IDC_VALIDATE) &&
+                    nuvtest::PumpUntil([&] { return user.Dialog().GetDlgItem(IDOK)->IsEnabled(); }, 20000) &&
+                    user.Click(IDOK) && user.WaitClosed();
+      },
+      149);
+  ASSERT_TRUE(rig.core.OpenCampaign("camp/tracking.vad"));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return validated; }));
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(rig.core.GetCampaignPath(), base + "/camp/tracking.vad");
+  rig.SelectWave(2);
+  rig.TypeInto("Name", "Summer");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindWave(2)->Name == "Summer"; }));
+  ASSERT_TRUE(rig.core.SaveCampaign(error)) << error;
+  readsFromElsewhere(base + "/camp/tracking.vad");
+
+  std::filesystem::current_path(base + "/camp");
+  nuvtest::Prompter().AnswerFile({"../copies/copy.vad"});
+  ASSERT_TRUE(rig.core.SaveCampaignAs(error)) << error;
+  EXPECT_EQ(rig.core.GetCampaignPath(), base + "/copies/copy.vad");
+  readsFromElsewhere(base + "/copies/copy.vad");
 }
