@@ -20,6 +20,9 @@
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/Unattended.h"
+#include "campaign/model/Question.h"
+#include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/shell/WaveAppCore.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -671,4 +674,44 @@ TEST(UnattendedRun, ADamagedCampaignIsRefusedByItsName) {
       EXPECT_EQ(UnBytes(f.File("t.vad")), before);
     }
   }
+}
+
+// Orders as the file stores them survive every open and save: one rename
+// changes none of them, nor do three further rounds; and the Wave question's
+// responses count from the same base as every other question's.
+TEST(UnattendedRun, OpeningAndSavingKeepsEveryStoredOrder) {
+  SUnFolder f;
+  const std::string vad = f.File("t.vad");
+  for (const auto& [name, second] : {std::pair<const char*, bool>{"a.qes", false}, {"b.qes", true}, {"c.qes", true}})
+    ASSERT_EQ(UnRunTide(f.dir, {"/source:" + f.Source(name, UnWave(second)), "/target:" + vad, "/A:QR"}).exit, 0);
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  const auto orders = [&] {
+    std::string read;
+    EXPECT_EQ(std::system(("python3 " + UnQuote(script) + " orders " + UnQuote(vad) + " > " + UnQuote(f.File("o.txt"))).c_str()), 0);
+    platform::files::ReadFile(f.File("o.txt"), read);
+    return read;
+  };
+  const std::string made = orders();
+  // The Wave question (1) and AGE's first responses (2 to 4): one base.
+  EXPECT_NE(made.find("response 1 1 1\n"), std::string::npos) << made;
+  EXPECT_NE(made.find("response 2 3 1\nresponse 3 3 2\nresponse 4 3 3\n"), std::string::npos) << made;
+  tidecore::CTideProfile profile;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    tide::CWaveAppCore core;
+    ASSERT_TRUE(core.OpenCampaign(vad));
+    if (round == 0) {
+      nuvra_wave::CQuestion* region = core.GetCampaign()->FindQuestionByShortcut("REGION");
+      ASSERT_TRUE(region);
+      region->Shortcut = "AREA";
+      core.SetModified(true, false);
+    }
+    std::string error;
+    ASSERT_TRUE(core.SaveCampaign(error)) << error;
+    core.CloseCampaign();
+    EXPECT_EQ(orders(), made);
+  }
+  tide::CWaveAppCore core;
+  ASSERT_TRUE(core.OpenCampaign(vad));
+  EXPECT_TRUE(core.GetCampaign()->FindQuestionByShortcut("AREA")) << "the rename was saved";
 }

@@ -54,7 +54,7 @@ def sources(path):
 
 def orders(path):
     db = sqlite3.connect("file:" + path + "?mode=ro", uri=True)
-    for row in db.execute('SELECT QuestionID, Shortcut, "Order" FROM Questions ORDER BY QuestionID'):
+    for row in db.execute('SELECT QuestionID, "Order" FROM Questions ORDER BY QuestionID'):
         print("question", *row)
     for row in db.execute("SELECT ModalityID, QuestionID, ModalityOrder FROM Modalities ORDER BY ModalityID"):
         print("response", *row)
