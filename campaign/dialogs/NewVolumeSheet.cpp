@@ -452,6 +452,8 @@ void CNewVolumeInheritsFromPage::BuildList() {
       m_list->SetItemTextColour(row, wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     m_rowEnabled.push_back(enabled);
   }
+  // The only volume that can be inherited from is chosen already.
+  if (m_list->GetItemCount() == 1 && m_rowEnabled.front()) m_list->Select(0);
 }
 
 bool CNewVolumeInheritsFromPage::OnSetActive() {
@@ -545,7 +547,9 @@ bool CNewVolumeMatchingPage::OnInitDialog() {
     // The header's check box and its whole word, however narrow the list.
     const int first = std::max(w * 20 / 100 - 2, list.GetTextExtent("Enable").GetWidth() + 40);
     list.AppendColumn("Enable", wxLIST_FORMAT_CENTRE, first);
-    list.AppendColumn("Matching method", wxLIST_FORMAT_LEFT, std::max(w - first - 4, 80));
+    // The header reads whole, however narrow the list: the list scrolls.
+    const int header = list.GetTextExtent("Matching method").GetWidth() + 24;
+    list.AppendColumn("Matching method", wxLIST_FORMAT_LEFT, std::max(w - first - 4, header));
     list.ShowHeaderCheck(true);
     for (const SMatchingMethodRow& row : BuildMatchingMethodTable(kind, stored, emptyDefault)) {
       const long item = list.AppendRow({"", wxString::FromUTF8(row.name)}, row.enabled);

@@ -3,6 +3,7 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -82,6 +83,14 @@ nuvra_wave::SOleDate ToOleDate(const wxDateTime& date) {
 }
 
 // The date as the change commands read it.
+// Day, month and year in that order; the comma after the weekday is
+// English only ("Monday, 28 December 2026", "lundi 28 décembre 2026").
+wxString LongDateFormat() {
+  const wxString language = wxUILocale::GetCurrent().GetName();
+  if (language.empty() || language == "C" || language == "POSIX" || language.StartsWith("en")) return kDateFormat;
+  return "%A %d %B %Y";
+}
+
 std::string DateText(const wxDateTime& date) {
   return platform::jet::FormatDate(platform::jet::OleDate{ToOleDate(date).Date});
 }
@@ -89,7 +98,7 @@ std::string DateText(const wxDateTime& date) {
 wxPGProperty* AddDate(wxPropertyGrid& grid, const char* label, const nuvra_wave::SOleDate& date) {
   auto* item = new wxDateProperty(label, wxPG_LABEL, ToDateTime(date));
   grid.Append(item);
-  item->SetAttribute(wxPG_DATE_FORMAT, kDateFormat);
+  item->SetAttribute(wxPG_DATE_FORMAT, LongDateFormat());
   return item;
 }
 

@@ -458,7 +458,7 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   EXPECT_TRUE(std::regex_match(
       ancestors[0], std::regex(R"(January - Paris\|\d+\.\d\d%\|100\.00% \(excellent\))")))
       << ancestors[0];
-  EXPECT_FALSE(nextBeforeRow) << "inherits is chosen, no row yet";
+  EXPECT_TRUE(nextBeforeRow) << "inherits is chosen with its only row";
   EXPECT_TRUE(nextWithRow);
   EXPECT_EQ(questionRows,
             (std::vector<std::string>{"Short caption [x]", "Shortcut [x]", "Internal code",

@@ -214,7 +214,7 @@ TEST(TideStart, TheSummaryPanesDatesFollowTheLocaleItWasStartedUnder) {
     const char* waveStart;
   };
   const SCase cases[] = {
-      {"fr_FR.UTF-8", "28/12/2026", "lundi, 28 décembre 2026"},
+      {"fr_FR.UTF-8", "28/12/2026", "lundi 28 décembre 2026"},
       {"C", "12/28/2026", "Monday, 28 December 2026"},
   };
   for (const SCase& test : cases) {
