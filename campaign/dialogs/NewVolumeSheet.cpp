@@ -794,12 +794,15 @@ SNewVolumeResults CNewVolumeSheet::Results() {
   SNewVolumeResults r;
   const CNewVolumeSourcePage& s = *m_source;
   r.name = s.m_name;
-  r.questionPath = s.m_questionPath;
+  // The page's fields are read again on Finish: a typed name is taken from
+  // the current folder here too.
+  r.questionPath = nuvra_wave::AbsoluteFilePath(s.m_questionPath);
   r.sourceType = s.m_sourceType;
   r.pathFormat = s.m_pathFormat;
   r.questionSurveyId = s.m_questionSurveyId;
   r.interviews = static_cast<InterviewSource>(s.m_interviewKind);
-  r.interviewSource = s.m_interviewSource;
+  r.interviewSource = r.interviews == InterviewSource::Database ? s.m_interviewSource
+                                                                 : nuvra_wave::AbsoluteFilePath(s.m_interviewSource);
   r.interviewSurveyId = s.m_interviewSurveyId;
   r.legacySql = s.m_legacySql;
   r.ancestorId = m_inheritance ? m_inheritance->m_ancestor : -1;

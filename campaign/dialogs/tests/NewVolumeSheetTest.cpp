@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -244,7 +245,8 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
     CCheckListCtrl& questions = *matching.QuestionList();
     // The header's check box beside its whole word.
-    headerWhole = questions.GetColumnWidth(0) >= questions.GetTextExtent("Enable").GetWidth() + 20;
+    headerWhole = questions.GetColumnWidth(0) >= questions.GetTextExtent("Enable").GetWidth() + 20 &&
+                  questions.GetColumnWidth(1) >= questions.GetTextExtent("Matching method").GetWidth() + 12;
     questionRows = Rows(questions);
     responseRows = Rows(*matching.ResponseList());
     ClickBox(questions, 1);  // Shortcut off: no question method left
@@ -272,7 +274,7 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
   EXPECT_FALSE(nextAtStart);
   EXPECT_EQ(name, "cafe");
   EXPECT_TRUE(legacyWhole) << "\"Interviews are stored using the Legacy Format\" is cut";
-  EXPECT_TRUE(headerWhole) << "the \"Enable\" header is cut";
+  EXPECT_TRUE(headerWhole) << "the \"Enable\" or \"Matching method\" header is cut";
   EXPECT_EQ(questionRows,
             (std::vector<std::string>{"Internal code", "Shortcut [x]", "Short caption",
                                       "Long caption", "Manual", "User data", "Order"}));
@@ -526,6 +528,55 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   EXPECT_EQ(lyon.ThisVolumeLinkQuestionID, std::to_string(nuvsample::Ids::kAge));
   EXPECT_TRUE(lyon.IsRoot() || lyon.InheritsFromVolumeID == -1 ||
               lyon.InheritsFromVolumeID == lyon.VolumeID);
+}
+
+// A source path typed relative on the source page, in a campaign saved by
+// its full name: taken from the current folder, and stored relative to the
+// campaign's file, as Python's sqlite3 reads it.
+TEST(NewVolumeWizard, ATypedRelativeSourcePathIsTakenFromTheCurrentFolder) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  const std::string base = std::filesystem::canonical(rig.folder.Path()).string();
+  std::filesystem::create_directories(base + "/camp");
+  const std::string vad = base + "/camp/tracking.vad";
+  std::string error;
+  ASSERT_TRUE(rig.core.SaveCampaignTo(vad, error)) << error;
+  const std::int32_t january = rig.AddWave("January");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(base);
+  bool closed = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_NAME));
+    user.Type("Paris");
+    ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_QUESTION_PATH));
+    user.Type("cafe.qes");
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, ui::ID_WIZNEXT); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Matching(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    closed = user.WaitClosed();
+  });
+  const bool added = rig.AddVolumeFromMenu(january);
+  std::filesystem::current_path(here);
+  ASSERT_TRUE(added);
+  EXPECT_TRUE(closed);
+  nuvra_wave::CWave& wave = *rig.C().FindWave(january);
+  ASSERT_EQ(wave.Volumes.size(), 1u);
+  EXPECT_EQ(wave.Volumes.front()->MetaData.SourceString, base + "/cafe.qes");
+  EXPECT_EQ(wave.Volumes.front()->CaseData.SourceString, base + "/cafe.qes");
+  ASSERT_TRUE(rig.core.SaveCampaign(error)) << error;
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  FILE* pipe = popen(("python3 '" + script + "' sources '" + vad + "'").c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string read;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) read += buffer;
+  EXPECT_EQ(pclose(pipe), 0);
+  const std::string id = std::to_string(wave.Volumes.front()->VolumeID);
+  EXPECT_EQ(read, "ok " + id + " ../cafe.qes\nok " + id + " ../cafe.qes\n");
 }
 
 // Hostile sources on the source page: each refused with the file named,
