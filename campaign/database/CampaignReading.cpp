@@ -212,8 +212,8 @@ void AddModality(CCampaign& campaign, CQuestion& question, std::unique_ptr<CModa
 
 namespace {
 
-// True when two of the orders are the same; then each gets its place in the
-// list, counted from kFirstOrder.
+// When two of the orders are the same, each item gets its place in the list,
+// counted from kFirstOrder; otherwise the orders stay.
 template <class Item, class Order>
 void NumberTies(std::vector<std::unique_ptr<Item>>& items, Order order) {
   std::set<std::int32_t> seen;

@@ -82,7 +82,6 @@ nuvra_wave::SOleDate ToOleDate(const wxDateTime& date) {
   return {platform::jet::MakeDate(date.GetYear(), date.GetMonth() + 1, date.GetDay()).days, 0};
 }
 
-// The date as the change commands read it.
 // Day, month and year in that order; the comma after the weekday is
 // English only ("Monday, 28 December 2026", "lundi 28 décembre 2026").
 wxString LongDateFormat() {
@@ -91,6 +90,7 @@ wxString LongDateFormat() {
   return "%A %d %B %Y";
 }
 
+// The date as the change commands read it.
 std::string DateText(const wxDateTime& date) {
   return platform::jet::FormatDate(platform::jet::OleDate{ToOleDate(date).Date});
 }
