@@ -1,5 +1,7 @@
 #include "campaign/database/CampaignReading.h"
 
+#include <set>
+
 #include "campaign/database/DBAccess.h"
 #include "campaign/database/VersionUtils.h"
 #include "campaign/model/Campaign.h"
@@ -208,14 +210,42 @@ void AddModality(CCampaign& campaign, CQuestion& question, std::unique_ptr<CModa
   question.AddModality(added);
 }
 
+namespace {
+
+// When two of the orders are the same, each item gets its place in the list,
+// counted from kFirstOrder; otherwise the orders stay.
+template <class Item, class Order>
+void NumberTies(std::vector<std::unique_ptr<Item>>& items, Order order) {
+  std::set<std::int32_t> seen;
+  bool tied = false;
+  for (const auto& item : items) tied = !seen.insert(order(*item)).second || tied;
+  if (!tied) return;
+  std::int32_t next = kFirstOrder;
+  for (const auto& item : items) order(*item) = next++;
+}
+
+}  // namespace
+
+void AddReadQuestions(CCampaign& campaign, std::vector<std::unique_ptr<CQuestion>> questions) {
+  NumberTies(questions, [](CQuestion& q) -> std::int32_t& { return q.Order; });
+  for (auto& question : questions) campaign.AddQuestion(std::move(question));
+}
+
 CQuestion* CModalityRowReader::QuestionOf(std::int32_t questionID) {
   if (m_first || questionID != m_questionID) {
+    Finish();
     m_first = false;
     m_questionID = questionID;
     m_question = m_campaign.FindQuestion(questionID);
-    m_order = 0;
   }
   return m_question;
+}
+
+void CModalityRowReader::Finish() {
+  if (!m_question || m_pending.empty()) return;
+  NumberTies(m_pending, [](CModality& m) -> std::int32_t& { return m.ModalityOrder; });
+  for (auto& modality : m_pending) AddModality(m_campaign, *m_question, std::move(modality));
+  m_pending.clear();
 }
 
 std::string ErrorText(const char* operation, const std::string& message) {

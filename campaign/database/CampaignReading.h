@@ -59,9 +59,17 @@ std::unique_ptr<nuvra_wave::CModality> MakeModality(const SModalitiesRow& row, c
 void AddModality(nuvra_wave::CCampaign& campaign, nuvra_wave::CQuestion& question,
                  std::unique_ptr<nuvra_wave::CModality> modality);
 
-// Response rows come sorted by question, then position: each row goes to its
-// question, numbered from 0 within it; rows of a question the campaign does
-// not hold are skipped.
+// Question and response orders are kept as stored when they are unique
+// within their list, so a save writes back what it read; a list holding ties
+// is numbered afresh in reading order from the base new items get.
+inline constexpr std::int32_t kFirstOrder = 1;
+// The questions read, sorted by their stored order, into the campaign.
+void AddReadQuestions(nuvra_wave::CCampaign& campaign,
+                      std::vector<std::unique_ptr<nuvra_wave::CQuestion>> questions);
+
+// Response rows come sorted by question, then order: each question's rows are
+// gathered, their orders settled as above, then added to it; rows of a
+// question the campaign does not hold are skipped. Finish adds the last.
 class CModalityRowReader {
  public:
   explicit CModalityRowReader(nuvra_wave::CCampaign& campaign) : m_campaign(campaign) {}
@@ -70,10 +78,10 @@ class CModalityRowReader {
   void Add(const Recordset& rs) {
     nuvra_wave::CQuestion* question = QuestionOf(rs.m_QuestionID);
     if (!question) return;
-    AddModality(m_campaign, *question,
-                MakeModality(rs, rs, rs.IsFieldNull("AppearanceVolumeID"),
-                             rs.IsFieldNull("DeletionWaveID"), *question, m_order++));
+    m_pending.push_back(MakeModality(rs, rs, rs.IsFieldNull("AppearanceVolumeID"),
+                                     rs.IsFieldNull("DeletionWaveID"), *question, rs.m_ModalityOrder));
   }
+  void Finish();
 
  private:
   // The row's question, looked up once per run of its rows.
@@ -82,8 +90,8 @@ class CModalityRowReader {
   nuvra_wave::CCampaign& m_campaign;
   nuvra_wave::CQuestion* m_question = nullptr;
   std::int32_t m_questionID = 0;
-  std::int32_t m_order = 0;
   bool m_first = true;
+  std::vector<std::unique_ptr<nuvra_wave::CModality>> m_pending;
 };
 
 // "Error <operation>: <message>".

@@ -1,11 +1,16 @@
 #include "campaign/database/DBAccess.h"
 
+#include "campaign/model/CampaignPaths.h"
 #include "campaign/model/SourceInfoText.h"
 #include "campaign/model/VolumeSourceInfo.h"
 
 namespace tide {
 
 CDBAccess::~CDBAccess() = default;
+
+void CDBAccess::SetDatabasePath(const std::string& path) {
+  m_databasePath = nuvra_wave::AbsoluteFilePath(path);
+}
 
 bool CDBAccess::ReadAll(nuvra_wave::CCampaign& campaign) {
   if (!BeginRead()) return false;

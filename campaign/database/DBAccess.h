@@ -53,7 +53,8 @@ class CDBAccess {
   bool ReadQuestionsOnly(nuvra_wave::CCampaign& campaign);
 
   // The campaign file the object opens; set before Open or CreateDatabase.
-  void SetDatabasePath(std::string path) { m_databasePath = std::move(path); }
+  // Kept absolute: the sources' stored forms are computed from it.
+  void SetDatabasePath(const std::string& path);
 
   // Volume source descriptions: the property form and the older bare path.
   bool IsSourceInfoPropertyText(const std::string& text) const;

@@ -164,13 +164,14 @@ bool CDBAccessADO::ReadQuestions(CCampaign& campaign) {
   return Read(*this, "CDBAccessADO::ReadQuestions", [&](Database& db) {
     CQuestionsRSAdo rs(campaign.VersionNumber);
     rs.SetSort("[Order]");
-    std::int32_t order = 0;
+    std::vector<std::unique_ptr<CQuestion>> questions;
     for (OpenReadOnly(rs, db); !rs.IsADOEOF(); rs.ADOMoveNext()) {
       rs.ADOEdit();
-      // The same Null rules as the read-write back end: one file, one campaign.
-      campaign.AddQuestion(MakeQuestion(rs, rs, rs.IsFieldNull("AppearanceVolumeID"),
-                                        rs.IsFieldNull("DeletionWaveID"), campaign, order++));
+      // The same Null and order rules as the read-write back end: one file, one campaign.
+      questions.push_back(MakeQuestion(rs, rs, rs.IsFieldNull("AppearanceVolumeID"),
+                                       rs.IsFieldNull("DeletionWaveID"), campaign, rs.m_Order));
     }
+    AddReadQuestions(campaign, std::move(questions));
     return true;
   });
 }
@@ -216,6 +217,7 @@ bool CDBAccessADO::ReadModalities(CCampaign& campaign) {
       rs.ADOEdit();
       reader.Add(rs);
     }
+    reader.Finish();
     return true;
   });
 }

@@ -277,10 +277,11 @@ bool CDBAccessDAO::ReadQuestions(CCampaign& campaign) {
     rs.Open(db);
     rs.SetCurrentIndex("Index2");
     rs.MoveFirst();
-    std::int32_t order = 0;
+    std::vector<std::unique_ptr<CQuestion>> questions;
     for (; !rs.IsEOF(); rs.MoveNext())
-      campaign.AddQuestion(MakeQuestion(rs, rs, rs.IsFieldNull("AppearanceVolumeID"),
-                                        rs.IsFieldNull("DeletionWaveID"), campaign, order++));
+      questions.push_back(MakeQuestion(rs, rs, rs.IsFieldNull("AppearanceVolumeID"),
+                                       rs.IsFieldNull("DeletionWaveID"), campaign, rs.m_Order));
+    AddReadQuestions(campaign, std::move(questions));
     return true;
   });
 }
@@ -318,6 +319,7 @@ bool CDBAccessDAO::ReadModalities(CCampaign& campaign) {
     rs.MoveFirst();
     CModalityRowReader reader(campaign);
     for (; !rs.IsEOF(); rs.MoveNext()) reader.Add(rs);
+    reader.Finish();
     return true;
   });
 }

@@ -90,6 +90,11 @@ std::string SourceWarningText(bool readFailed, const std::string& readError,
          "ignore this warning and use this file anyway?";
 }
 
+std::string SourceUnreadableText(const std::string& path, const std::string& readError) {
+  return "Unable to open the source file '" + path + "'.\n\nError:\n" + readError +
+         "\n\nChoose a questionnaire that can be read.";
+}
+
 std::string SimilarityWord(double percent) {
   if (percent > 90) return "excellent";
   if (percent > 70) return "good";

@@ -46,6 +46,8 @@ std::vector<std::string> DuplicatedShortcuts(const CQuestionnaire& source);
 // shortcuts, listing at most the first ten.
 std::string SourceWarningText(bool readFailed, const std::string& readError,
                               const std::vector<std::string>& duplicates);
+// The message that refuses a source file that could not be read, naming it.
+std::string SourceUnreadableText(const std::string& path, const std::string& readError);
 
 // The word for a similarity in percent: above 90 "excellent", above 70
 // "good", above 30 "fair", else "poor".

@@ -21,6 +21,7 @@
 #include "campaign/dialogs/MatchingMethods.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignPaths.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -345,10 +346,13 @@ int CNewVolumeSourcePage::OnWizardNext() {
   m_sourceType = std::array{0, 2, 1}[static_cast<std::size_t>(std::clamp(m_typeRadio, 0, 2))];
   m_pathFormat = std::array{1, 0, 2}[static_cast<std::size_t>(std::clamp(m_pathRadio, 0, 2))];
   m_interviewKind = m_interviewRadio;
+  // A typed name is taken from the current folder now: the campaign stores it
+  // relative to its own file, which may lie anywhere.
+  m_questionPath = nuvra_wave::AbsoluteFilePath(m_questionPath);
   if (m_interviewRadio == 0) {
     m_interviewSource = m_questionPath;
   } else if (m_interviewRadio == 1) {
-    m_interviewSource = GetDlgItemText(IDC_INTERVIEW_PATH);
+    m_interviewSource = nuvra_wave::AbsoluteFilePath(GetDlgItemText(IDC_INTERVIEW_PATH));
   } else {
     m_interviewSource = GetDlgItemText(IDC_CONNECTION);
     m_interviewSurveyId = std::atoi(GetDlgItemText(IDC_SURVEY).c_str());
@@ -358,18 +362,19 @@ int CNewVolumeSourcePage::OnWizardNext() {
   m_sheet.CountRead();
   const bool read = ReadSourceBehindProgress(source, m_questionPath, m_sourceType,
                                              m_sheet.Language(), m_sheet.GetSafeHwnd());
-  // Two items under one code would both land on one campaign item: such a
-  // source is refused, not warned about.
-  if (const std::string refused = read ? DuplicateSourceCodeText(m_questionPath, source) : std::string();
+  // A file that cannot be read gives no volume; two items under one code
+  // would both land on one campaign item: such sources are refused, not
+  // warned about.
+  if (const std::string refused = read ? RefusedSourceText(m_questionPath, source)
+                                       : SourceUnreadableText(m_questionPath, source.GetLastError());
       !refused.empty()) {
     AfxMessageBox(refused, MB_ICONSTOP | MB_OK);
     m_sheet.SetSourceQuestionnaire(nullptr);
     return -1;
   }
-  const std::vector<std::string> duplicates =
-      read ? DuplicatedShortcuts(source) : std::vector<std::string>{};
-  if (read && duplicates.empty()) return 0;
-  const std::string warning = SourceWarningText(!read, source.GetLastError(), duplicates);
+  const std::vector<std::string> duplicates = DuplicatedShortcuts(source);
+  if (duplicates.empty()) return 0;
+  const std::string warning = SourceWarningText(false, source.GetLastError(), duplicates);
   if (AfxMessageBox(warning, MB_ICONWARNING | MB_YESNO) == IDYES) return 0;
   m_sheet.SetSourceQuestionnaire(nullptr);
   return -1;
@@ -447,6 +452,8 @@ void CNewVolumeInheritsFromPage::BuildList() {
       m_list->SetItemTextColour(row, wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     m_rowEnabled.push_back(enabled);
   }
+  // The only volume that can be inherited from is chosen already.
+  if (m_list->GetItemCount() == 1 && m_rowEnabled.front()) m_list->Select(0);
 }
 
 bool CNewVolumeInheritsFromPage::OnSetActive() {
@@ -540,7 +547,9 @@ bool CNewVolumeMatchingPage::OnInitDialog() {
     // The header's check box and its whole word, however narrow the list.
     const int first = std::max(w * 20 / 100 - 2, list.GetTextExtent("Enable").GetWidth() + 40);
     list.AppendColumn("Enable", wxLIST_FORMAT_CENTRE, first);
-    list.AppendColumn("Matching method", wxLIST_FORMAT_LEFT, std::max(w - first - 4, 80));
+    // The header reads whole, however narrow the list: the list scrolls.
+    const int header = list.GetTextExtent("Matching method").GetWidth() + 24;
+    list.AppendColumn("Matching method", wxLIST_FORMAT_LEFT, std::max(w - first - 4, header));
     list.ShowHeaderCheck(true);
     for (const SMatchingMethodRow& row : BuildMatchingMethodTable(kind, stored, emptyDefault)) {
       const long item = list.AppendRow({"", wxString::FromUTF8(row.name)}, row.enabled);
@@ -785,12 +794,15 @@ SNewVolumeResults CNewVolumeSheet::Results() {
   SNewVolumeResults r;
   const CNewVolumeSourcePage& s = *m_source;
   r.name = s.m_name;
-  r.questionPath = s.m_questionPath;
+  // The page's fields are read again on Finish: a typed name is taken from
+  // the current folder here too.
+  r.questionPath = nuvra_wave::AbsoluteFilePath(s.m_questionPath);
   r.sourceType = s.m_sourceType;
   r.pathFormat = s.m_pathFormat;
   r.questionSurveyId = s.m_questionSurveyId;
   r.interviews = static_cast<InterviewSource>(s.m_interviewKind);
-  r.interviewSource = s.m_interviewSource;
+  r.interviewSource = r.interviews == InterviewSource::Database ? s.m_interviewSource
+                                                                 : nuvra_wave::AbsoluteFilePath(s.m_interviewSource);
   r.interviewSurveyId = s.m_interviewSurveyId;
   r.legacySql = s.m_legacySql;
   r.ancestorId = m_inheritance ? m_inheritance->m_ancestor : -1;

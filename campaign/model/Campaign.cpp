@@ -580,7 +580,10 @@ CModality* CCampaign::AddWaveModality(CVolume& volume, const std::string& text,
   auto modality = std::make_unique<CModality>();
   modality->ModalityID = MaxModalityID + 1;
   modality->QuestionID = kWaveQuestionID;
-  modality->ModalityOrder = static_cast<std::int32_t>(waveQuestion->Modalities.size()) + 1;
+  // After the last, on the base every new response gets.
+  std::int32_t last = waveQuestion->MaxModalityOrder;
+  for (const CModality* m : waveQuestion->Modalities) last = std::max(last, m->ModalityOrder);
+  modality->ModalityOrder = last + 1;
   modality->AppearanceVolumeID = volume.VolumeID;
   modality->DeletionWaveID = kOpenEnd;
   CModality* added = modality.get();

@@ -21,6 +21,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 bool IsRelativePath(const std::string& path) { return !path.empty() && path.front() != '/'; }
 
+std::string AbsoluteFilePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  fs::path absolute = fs::absolute(fs::path(path), ec);
+  if (ec) return path;
+  return absolute.lexically_normal().string();
+}
+
 // Linux has no UNC names: every path answers as a local one.
 bool IsUNCPath(const std::string&) { return false; }
 
@@ -44,7 +52,8 @@ std::string MakeAbsoluteFilePath(const std::string& file, const std::string& rel
   // Older files store Windows separators, sometimes doubled.
   std::string text = Replace(relative, "\\\\", "\\");
   text = Replace(text, "\\", "/");
-  fs::path folder = fs::path(file).parent_path();
+  // A relative result would be read later against some other folder.
+  fs::path folder = fs::path(AbsoluteFilePath(file)).parent_path();
   fs::path combined = IsRelativePath(text) ? folder / text : fs::path(text);
   return combined.lexically_normal().string();
 }

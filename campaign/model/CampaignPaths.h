@@ -7,8 +7,12 @@ namespace nuvra_wave {
 
 // `to` relative to the folder of `from` (both files); empty when none exists.
 std::string GetRelativeFilePath(const std::string& from, const std::string& to);
-// `relative` (doubled backslashes first reduced) against the folder of `file`.
+// `relative` (doubled backslashes first reduced) against the folder of `file`,
+// itself taken from the current folder when relative.
 std::string MakeAbsoluteFilePath(const std::string& file, const std::string& relative);
+// A file name as the user gave it, made absolute against the current folder
+// (empty stays empty). Every name that enters the program passes here first.
+std::string AbsoluteFilePath(const std::string& path);
 // The network form of a path; empty when there is none (always, on Linux).
 std::string GetUniversalPath(const std::string& path);
 bool IsRelativePath(const std::string& path);

@@ -69,15 +69,19 @@ std::string FormatSourceInfoText(const VolumeSourceInfo& info, const std::string
   list.SetProperty(kSurveyID, static_cast<long>(info.SurveyID));
   if (campaign && !CCampaign::IsVersionOlder(campaign->VersionNumber, "5.3.2.0"))
     list.SetProperty(kLegacySQL, static_cast<int>(info.IsUseLegacySQLFormat));
+  // A file path stored as absolute is one: a relative text there would be
+  // read back against the campaign's folder.
   auto storeAbsolute = [&] {
     list.SetProperty(kPathFormat, static_cast<int>(VolumeSourceInfo::kPathAbsolute));
-    list.SetProperty(kSourceString, info.SourceString);
+    list.SetProperty(kSourceString, AbsoluteFilePath(info.SourceString));
   };
-  if (info.SourceStorageType != VolumeSourceInfo::kStorageFile ||
-      info.SourceFilePathFormat == VolumeSourceInfo::kPathAbsolute) {
+  if (info.SourceStorageType != VolumeSourceInfo::kStorageFile) {
     list.SetProperty(kSourceString, info.SourceString);
+  } else if (info.SourceFilePathFormat == VolumeSourceInfo::kPathAbsolute) {
+    storeAbsolute();
   } else if (info.SourceFilePathFormat == VolumeSourceInfo::kPathRelative) {
-    std::string relative = GetRelativeFilePath(campaignFilePath, info.SourceString);
+    std::string relative =
+        GetRelativeFilePath(AbsoluteFilePath(campaignFilePath), AbsoluteFilePath(info.SourceString));
     if (relative.empty())
       storeAbsolute();
     else

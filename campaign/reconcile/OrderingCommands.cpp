@@ -107,15 +107,19 @@ bool CCmdOrdering::Change() {
       std::stable_sort(sorted.begin(), sorted.end(), [&](const CModality* a, const CModality* b) {
         return descending ? key(b) < key(a) : key(a) < key(b);
       });
-      for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->ModalityOrder = static_cast<std::int32_t>(i);
+      // Numbered from 1, as every new response and the source orderings are.
+      for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->ModalityOrder = static_cast<std::int32_t>(i) + 1;
       return true;
     }
     case EKind::kMove: {
       const std::int32_t p = m_response->ModalityOrder;
       if (m_toTop) {
+        // The top keeps the list's base: the lowest order there is.
+        std::int32_t lowest = p;
+        for (CModality* r : question->Modalities) lowest = std::min(lowest, r->ModalityOrder);
         for (CModality* r : question->Modalities)
           if (r != m_response && r->ModalityOrder < p) ++r->ModalityOrder;
-        m_response->ModalityOrder = 0;
+        m_response->ModalityOrder = lowest;
       } else {
         for (CModality* r : question->Modalities)
           if (r != m_response && r->ModalityOrder > p) --r->ModalityOrder;
@@ -164,7 +168,7 @@ void CCmdOrdering::SortBySource() {
     return descending ? key(b) < key(a) : key(a) < key(b);
   });
   std::set<CModality*> placed;
-  std::int32_t next = 0;
+  std::int32_t next = 1;
   for (const CModalite* r : sorted) {
     auto id = campaignIDs.find(std::to_string(r->GetCode()));
     if (id == campaignIDs.end()) continue;

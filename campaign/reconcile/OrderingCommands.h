@@ -108,8 +108,9 @@ class CCmdReorderQuesModalities : public CCmdOrdering {
   }
 };
 // Sorts by caption (key 0) or entry code (key 1) of the campaign's
-// responses (basis 0); the source's values (basis 1) are not built yet and
-// sort nothing.
+// responses (basis 0) or of the source responses they are matched to in the
+// wave's first volume that matches the question (basis 1); the orders are
+// numbered from 1.
 class CCmdSortResponses : public CCmdOrdering {
  public:
   CCmdSortResponses(nuvra_wave::CCampaign* campaign, nuvra_wave::CWave* wave, nuvra_wave::CQuestion* q, int key,

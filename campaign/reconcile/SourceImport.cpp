@@ -79,42 +79,62 @@ bool ReadVolumeSourceIfEmpty(nuvra_wave::CVolume& volume, int databaseType,
                           databaseType, language);
 }
 
-SDuplicateSourceCode FindDuplicateSourceCode(const CQuestionnaire& questionnaire) {
-  SDuplicateSourceCode duplicate;
+SRefusedSourceItem FindRefusedSourceItem(const CQuestionnaire& questionnaire) {
+  SRefusedSourceItem refused;
+  auto refuse = [&](SRefusedSourceItem::Kind kind, std::string first, std::int32_t code) {
+    refused.kind = kind;
+    refused.first = std::move(first);
+    refused.code = code;
+    return refused;
+  };
   std::unordered_map<std::int32_t, int> questions;
   for (int i = 0; i < questionnaire.GetNbreQuestion(); ++i) {
     const CQuestion& question = questionnaire.GetQuestion(i);
-    const auto [seen, isNew] = questions.emplace(question.GetCodeQuestion(), i);
+    const std::int32_t code = question.GetCodeQuestion();
+    if (question.GetShortcut().empty()) return refuse(SRefusedSourceItem::kNoShortcut, {}, code);
+    if (code < 0) return refuse(SRefusedSourceItem::kNegativeQuestion, question.GetShortcut(), code);
+    const auto [seen, isNew] = questions.emplace(code, i);
     if (!isNew) {
-      duplicate.found = true;
-      duplicate.first = questionnaire.GetQuestion(seen->second).GetShortcut();
-      duplicate.second = question.GetShortcut();
-      duplicate.code = question.GetCodeQuestion();
-      return duplicate;
+      refuse(SRefusedSourceItem::kQuestionCode, questionnaire.GetQuestion(seen->second).GetShortcut(), code);
+      refused.second = question.GetShortcut();
+      return refused;
     }
     std::unordered_set<std::int32_t> responses;
     for (int r = 0; r < question.GetNbreModalite(); ++r) {
-      const std::int32_t code = question.GetModalite(r).GetCode();
-      if (responses.insert(code).second) continue;
-      duplicate.found = true;
-      duplicate.response = true;
-      duplicate.first = question.GetShortcut();
-      duplicate.code = code;
-      return duplicate;
+      const std::int32_t response = question.GetModalite(r).GetCode();
+      if (response < 0) return refuse(SRefusedSourceItem::kNegativeResponse, question.GetShortcut(), response);
+      if (!responses.insert(response).second)
+        return refuse(SRefusedSourceItem::kResponseCode, question.GetShortcut(), response);
     }
   }
-  return duplicate;
+  return refused;
 }
 
-std::string DuplicateSourceCodeText(const std::string& source, const CQuestionnaire& questionnaire) {
-  const SDuplicateSourceCode duplicate = FindDuplicateSourceCode(questionnaire);
-  if (!duplicate.found) return {};
-  const std::string code = std::to_string(duplicate.code);
-  const std::vector<std::string> values =
-      duplicate.response ? std::vector<std::string>{source, duplicate.first, code}
-                         : std::vector<std::string>{source, duplicate.first, duplicate.second, code};
-  std::string text = platform::strings::LoadString(duplicate.response ? IDS_DUPLICATE_RESPONSE_CODE
-                                                                      : IDS_DUPLICATE_QUESTION_CODE);
+std::string RefusedSourceText(const std::string& source, const CQuestionnaire& questionnaire) {
+  const SRefusedSourceItem refused = FindRefusedSourceItem(questionnaire);
+  const std::string code = std::to_string(refused.code);
+  std::vector<std::string> values;
+  unsigned id = 0;
+  switch (refused.kind) {
+    case SRefusedSourceItem::kNone:
+      return {};
+    case SRefusedSourceItem::kQuestionCode:
+      id = IDS_DUPLICATE_QUESTION_CODE, values = {source, refused.first, refused.second, code};
+      break;
+    case SRefusedSourceItem::kResponseCode:
+      id = IDS_DUPLICATE_RESPONSE_CODE, values = {source, refused.first, code};
+      break;
+    case SRefusedSourceItem::kNegativeQuestion:
+      id = IDS_NEGATIVE_QUESTION_CODE, values = {source, refused.first, code};
+      break;
+    case SRefusedSourceItem::kNegativeResponse:
+      id = IDS_NEGATIVE_RESPONSE_CODE, values = {source, refused.first, code};
+      break;
+    case SRefusedSourceItem::kNoShortcut:
+      id = IDS_EMPTY_SOURCE_SHORTCUT, values = {source, code};
+      break;
+  }
+  std::string text = platform::strings::LoadString(id);
   std::size_t at = 0;
   for (const std::string& value : values) {
     at = text.find("%s", at);

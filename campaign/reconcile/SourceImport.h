@@ -59,21 +59,27 @@ bool ReadVolumeSource(CQuestionnaire& questionnaire, const nuvra_wave::VolumeSou
 bool ReadVolumeSourceIfEmpty(nuvra_wave::CVolume& volume, int databaseType,
                              std::uint16_t language);
 
-// The first code a source questionnaire gives twice: two questions sharing
-// one code, or two responses of one question. Matching by internal code
-// would put both on one campaign item, so such a source is refused.
-struct SDuplicateSourceCode {
-  bool found = false;
-  bool response = false;       // two responses of `first`, else two questions
-  std::string first, second;   // the questions' shortcuts (second empty for responses)
-  std::int32_t code = 0;
+// The first item of a source questionnaire, in its list order, that Tide
+// cannot tell apart from another: two questions sharing one code, or two
+// responses of one question; a negative code (Tide's own items, the Wave
+// question's -1 among them, carry those); a question without a shortcut.
+// Such a source is refused.
+struct SRefusedSourceItem {
+  enum Kind { kNone, kQuestionCode, kResponseCode, kNegativeQuestion, kNegativeResponse, kNoShortcut };
+  Kind kind = kNone;
+  std::string first, second;   // the question's shortcut; the other question's for kQuestionCode
+  std::int32_t code = 0;       // the offending code (the question's for kNoShortcut)
+  bool Found() const { return kind != kNone; }
 };
-SDuplicateSourceCode FindDuplicateSourceCode(const CQuestionnaire& questionnaire);
+SRefusedSourceItem FindRefusedSourceItem(const CQuestionnaire& questionnaire);
 inline constexpr unsigned IDS_DUPLICATE_QUESTION_CODE = 65270;
 inline constexpr unsigned IDS_DUPLICATE_RESPONSE_CODE = 65271;
-// The message that refuses the source file for its first duplicate code;
-// empty when it has none.
-std::string DuplicateSourceCodeText(const std::string& source, const CQuestionnaire& questionnaire);
+inline constexpr unsigned IDS_NEGATIVE_QUESTION_CODE = 65275;
+inline constexpr unsigned IDS_NEGATIVE_RESPONSE_CODE = 65276;
+inline constexpr unsigned IDS_EMPTY_SOURCE_SHORTCUT = 65277;
+// The message that refuses the source file, naming it and its first
+// offending item; empty when it has none.
+std::string RefusedSourceText(const std::string& source, const CQuestionnaire& questionnaire);
 
 // Records may be null.
 void ImportSourceLanguages(nuvra_wave::CCampaign& campaign, const CQuestionnaire& questionnaire,

@@ -3,6 +3,7 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "campaign/dialogs/SummaryItems.h"
 #include "campaign/dialogs/SummaryTexts.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignPaths.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/DisplayCaptions.h"
@@ -80,6 +82,14 @@ nuvra_wave::SOleDate ToOleDate(const wxDateTime& date) {
   return {platform::jet::MakeDate(date.GetYear(), date.GetMonth() + 1, date.GetDay()).days, 0};
 }
 
+// Day, month and year in that order; the comma after the weekday is
+// English only ("Monday, 28 December 2026", "lundi 28 décembre 2026").
+wxString LongDateFormat() {
+  const wxString language = wxUILocale::GetCurrent().GetName();
+  if (language.empty() || language == "C" || language == "POSIX" || language.StartsWith("en")) return kDateFormat;
+  return "%A %d %B %Y";
+}
+
 // The date as the change commands read it.
 std::string DateText(const wxDateTime& date) {
   return platform::jet::FormatDate(platform::jet::OleDate{ToOleDate(date).Date});
@@ -88,7 +98,7 @@ std::string DateText(const wxDateTime& date) {
 wxPGProperty* AddDate(wxPropertyGrid& grid, const char* label, const nuvra_wave::SOleDate& date) {
   auto* item = new wxDateProperty(label, wxPG_LABEL, ToDateTime(date));
   grid.Append(item);
-  item->SetAttribute(wxPG_DATE_FORMAT, kDateFormat);
+  item->SetAttribute(wxPG_DATE_FORMAT, LongDateFormat());
   return item;
 }
 
@@ -435,7 +445,10 @@ void CBottomView::ApplyVolumeEdit(const std::string& name, wxPGProperty& item) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CVolume* volume = campaign->FindVolume(m_shownID);
   if (!volume) return FollowTree();
-  const std::string text = Utf8(item.GetValueAsString());
+  // A typed file name is taken from the current folder, as every name is.
+  const bool fileItem = name == "Question source file" || name == "Interview source file";
+  const std::string text =
+      fileItem ? nuvra_wave::AbsoluteFilePath(Utf8(item.GetValueAsString())) : Utf8(item.GetValueAsString());
   const auto change = [&](int code, VolumePropertyValue value) {
     return std::make_unique<CCmdChangeVolume>(campaign, volume, code, std::move(value));
   };

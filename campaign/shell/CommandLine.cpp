@@ -1,11 +1,6 @@
 #include "campaign/shell/CommandLine.h"
 
 #include <cctype>
-#include <cstdio>
-
-#include "campaign/shell/Console.h"
-#include "campaign/shell/TideStrings.h"
-#include "platform/strings/StringTable.h"
 
 namespace tide {
 
@@ -40,15 +35,6 @@ std::string CommandLineFile(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments)
     if (!argument.empty() && !IsCommandLineSwitch(argument)) return argument;
   return {};
-}
-
-int RunUnattended(const std::vector<std::string>& /*arguments*/) {
-  RegisterTideStrings();
-  AttachConsole(true);
-  std::printf("%s\n", platform::strings::LoadString(IDS_UNATTENDED_NOT_BUILT).c_str());
-  std::fflush(stdout);
-  // The exit code does not depend on the outcome.
-  return 0;
 }
 
 }  // namespace tide

@@ -16,8 +16,4 @@ bool IsUnattendedCommandLine(const std::vector<std::string>& arguments);
 // The first argument that is not a switch; empty when none.
 std::string CommandLineFile(const std::vector<std::string>& arguments);
 
-// The unattended run, which needs no window: it attaches to the caller's
-// console and answers the exit code.
-int RunUnattended(const std::vector<std::string>& arguments);
-
 }  // namespace tide

@@ -26,6 +26,7 @@
 #include "campaign/reconcile/CaptionCommands.h"
 #include "campaign/reconcile/OrderingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
+#include "campaign/model/CampaignPaths.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/reconcile/RemovalCommands.h"
@@ -709,7 +710,8 @@ void CLeftView::OpenVolumeIn(int program, std::int32_t volumeID) {
                   MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (LaunchProgram(path, volume->MetaData.SourceString)) return;
+  // The other program starts in its own folder: it is given the full path.
+  if (LaunchProgram(path, nuvra_wave::AbsoluteFilePath(volume->MetaData.SourceString))) return;
   const std::string error = std::strerror(errno);
   std::string text = platform::strings::LoadString(designer ? IDS_DESIGNER_NOT_STARTED : IDS_ANALYSIS_NOT_STARTED);
   if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, error);

@@ -64,7 +64,6 @@ inline constexpr unsigned IDS_WRITE_FILE_ERROR = 65223;
 inline constexpr unsigned IDS_BROWSER_ERROR = 65224;
 inline constexpr unsigned IDS_UNKNOWN_TITLE = 65225;
 inline constexpr unsigned IDS_SAVE_FILE_ERROR = 65226;
-inline constexpr unsigned IDS_UNATTENDED_NOT_BUILT = 65227;
 inline constexpr unsigned IDS_SOURCE_FILE_PROBLEMS = 65228;
 inline constexpr unsigned IDS_HTML_FILTER = 65229;
 inline constexpr unsigned IDS_REPORT = 65230;

@@ -313,7 +313,9 @@ int CJob::Run() {
     values.questionMethods = m_info.GetQuestionMatchingMethods();
     values.responseMethods = m_info.GetResponseMatchingMethods();
     values.questionSource.SourceStorageType = 0;
-    values.questionSource.SourceFilePathFormat = nuvra_wave::VolumeSourceInfo::kPathAbsolute;
+    // Stored relative to the campaign file, as the wizard's default does, so
+    // the study's folder can move as a whole.
+    values.questionSource.SourceFilePathFormat = nuvra_wave::VolumeSourceInfo::kPathRelative;
     values.questionSource.SourceString = source;
     values.interviewSource = values.questionSource;
     values.interviewSource.IsUseLegacySQLFormat = 1;
@@ -327,7 +329,7 @@ int CJob::Run() {
       Say(Text(kSourceUnreadable, {source}));
       return 1;
     }
-    if (const std::string duplicate = DuplicateSourceCodeText(source, questionnaire); !duplicate.empty()) {
+    if (const std::string duplicate = RefusedSourceText(source, questionnaire); !duplicate.empty()) {
       Say(duplicate);
       return 1;
     }
@@ -405,8 +407,10 @@ int CJob::Run() {
 }  // namespace
 
 void CWaveCmdLineInfo::ParseParam(const std::string& parameter, bool flag, bool /*last*/) {
+  // Every file name is taken from the current folder as soon as it is read:
+  // the campaign stores its sources relative to its own file.
   if (!flag) {
-    if (fileToOpen.empty()) fileToOpen = parameter;
+    if (fileToOpen.empty()) fileToOpen = nuvra_wave::AbsoluteFilePath(parameter);
     return;
   }
   const std::size_t colon = parameter.find(':');
@@ -417,8 +421,8 @@ void CWaveCmdLineInfo::ParseParam(const std::string& parameter, bool flag, bool 
   const bool q = upper.find('Q') != std::string::npos, r = upper.find('R') != std::string::npos;
   if (key == "?") help = true;
   else if (key == "LINKQ") linkQuestion = value;
-  else if (key == "SOURCE") sources.push_back(value);
-  else if (key == "TARGET") target = value;
+  else if (key == "SOURCE") sources.push_back(nuvra_wave::AbsoluteFilePath(value));
+  else if (key == "TARGET") target = nuvra_wave::AbsoluteFilePath(value);
   else if (key == "OUTPUT") output = value;
   else if (key == "A") allowNewQuestions = q, allowNewResponses = r;
   else if (key == "I") ignoreUnmatchedQuestions = q, ignoreUnmatchedResponses = r;
@@ -451,7 +455,7 @@ void CWaveCmdLineInfo::ExpandSourceLists() {
     std::istringstream lines(content);
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      expanded.push_back(line);
+      expanded.push_back(nuvra_wave::AbsoluteFilePath(line));
     }
   }
   sources = std::move(expanded);

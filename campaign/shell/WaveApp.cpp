@@ -86,38 +86,27 @@ bool CWaveApp::OnInit() {
   m_core->LoadCaptionLibrary();
   LoadRecentFileList(m_core->Settings().environment.mruSize);
 
+  // The unattended run never comes here: the program's entry runs it before
+  // any window exists.
   const std::vector<std::string> arguments = Arguments(argc, argv);
-  const bool unattended = IsUnattendedCommandLine(arguments);
-  m_consoleAttached = AttachConsole(unattended);
-  m_core->SetUnattended(unattended);
-  bool ok;
-  if (unattended) {
-    ok = RunUnattended();
+  m_consoleAttached = AttachConsole(false);
+  if (StartupWaitMs() > 0)
+    new wxSplashScreen(SplashPicture(), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 1500,
+                       nullptr, wxID_ANY);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+  m_frame = new CMainFrame(*m_core, *m_recent);
+  SetTopWindow(m_frame);
+  const std::string file = CommandLineFile(arguments);
+  const bool ok = file.empty() ? m_core->NewCampaign() : m_core->OpenCampaign(file);
+  if (ok) {
+    m_frame->Show();
   } else {
-    if (StartupWaitMs() > 0)
-      new wxSplashScreen(SplashPicture(), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 1500,
-                         nullptr, wxID_ANY);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
-    m_frame = new CMainFrame(*m_core, *m_recent);
-    SetTopWindow(m_frame);
-    const std::string file = CommandLineFile(arguments);
-    ok = file.empty() ? m_core->NewCampaign() : m_core->OpenCampaign(file);
-    if (ok) {
-      m_frame->Show();
-    } else {
-      m_frame->Destroy();
-      m_frame = nullptr;
-    }
+    m_frame->Destroy();
+    m_frame = nullptr;
   }
   // Start-up always lasts a moment after its work.
   if (StartupWaitMs() > 0) wxMilliSleep(static_cast<unsigned long>(StartupWaitMs()));
   return ok;
-}
-
-bool CWaveApp::RunUnattended() {
-  std::printf("%s\n", platform::strings::LoadString(IDS_UNATTENDED_NOT_BUILT).c_str());
-  std::fflush(stdout);
-  return false;
 }
 
 void CWaveApp::LoadRecentFileList(int maximum) {

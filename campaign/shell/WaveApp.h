@@ -32,10 +32,6 @@ class CWaveApp : public wxApp {
   void ClearRecentFileList();
   bool ConsoleAttached() const { return m_consoleAttached; }
 
- protected:
-  // What start-up runs after the settings: the unattended job or the frame.
-  virtual bool RunUnattended();
-
  private:
   void LoadRecentFileList(int maximum);
 

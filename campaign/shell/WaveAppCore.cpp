@@ -28,6 +28,10 @@ std::string CWaveAppCore::GetCampaignFilesFolder() {
   return m_campaignFilesFolder;
 }
 
+void CWaveAppCore::SetCampaignPath(const std::string& path) {
+  m_campaignPath = nuvra_wave::AbsoluteFilePath(path);
+}
+
 std::time_t CWaveAppCore::Now() const { return m_hooks.now ? m_hooks.now() : std::time(nullptr); }
 
 // ---- life cycle -------------------------------------------------------
@@ -125,7 +129,10 @@ bool CWaveAppCore::LoadCampaignFile(const std::string& path,
   return record.success;
 }
 
-bool CWaveAppCore::OpenCampaign(const std::string& path) {
+bool CWaveAppCore::OpenCampaign(const std::string& given) {
+  // The campaign's path stays absolute from open to save: its sources are
+  // stored relative to it.
+  const std::string path = nuvra_wave::AbsoluteFilePath(given);
   // Another path is asked about too: the document is replaced either way.
   if (!SaveModifiedCampaign()) return false;
   std::unique_ptr<nuvra_wave::CCampaign> campaign;
@@ -172,7 +179,8 @@ void CWaveAppCore::AfterOpenChecks() {
   if (!SaveCampaign(error) && !error.empty()) AfxMessageBox(error, MB_ICONWARNING);
 }
 
-bool CWaveAppCore::OpenCampaignForCommandLine(const std::string& path, std::string& error) {
+bool CWaveAppCore::OpenCampaignForCommandLine(const std::string& given, std::string& error) {
+  const std::string path = nuvra_wave::AbsoluteFilePath(given);
   CloseCampaign();
   // A run without windows never writes under an open Tide: its next save
   // would erase what the run added.

@@ -164,7 +164,7 @@ class CWaveAppCore {
   CDBAccessDAO* GetDatabase() const { return m_database.get(); }
   const std::string& GetCampaignPath() const { return m_campaignPath; }
   // The unattended run names the file of a campaign it creates.
-  void SetCampaignPath(const std::string& path) { m_campaignPath = path; }
+  void SetCampaignPath(const std::string& path);
   bool HasCampaignFile() const;
   // The data folder beside the campaign file, created on first use.
   std::string GetCampaignFilesFolder();

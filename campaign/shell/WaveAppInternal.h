@@ -10,6 +10,7 @@
 #include "campaign/database/VersionUtils.h"
 #include "campaign/model/AppDataFolder.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignPaths.h"
 #include "campaign/model/CampaignTypes.h"
 #include "campaign/model/Volume.h"
 #include "campaign/shell/FileUtils.h"

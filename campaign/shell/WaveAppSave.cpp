@@ -119,8 +119,10 @@ bool CWaveAppCore::SaveCampaignAs(std::string& error) {
   return saved;
 }
 
-bool CWaveAppCore::SaveCampaignTo(const std::string& path, std::string& error) {
+bool CWaveAppCore::SaveCampaignTo(const std::string& given, std::string& error) {
   error.clear();
+  // A name typed in the dialog is taken from the current folder, once.
+  const std::string path = nuvra_wave::AbsoluteFilePath(given);
   if (!m_campaign) return false;
   if (!m_campaignPath.empty() && SamePath(path, m_campaignPath)) return SaveCampaign(error);
 

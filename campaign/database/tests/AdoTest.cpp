@@ -46,7 +46,7 @@ TEST_F(ReadOnlyBackEnd, ReadsTheCampaignTheReadWriteBackEndSaved) {
   EXPECT_EQ(questionsOnly.Modalities.size(), m_campaign->Modalities.size());
 }
 
-TEST_F(ReadOnlyBackEnd, BothBackEndsTurnStoredOrdersIntoPositions) {
+TEST_F(ReadOnlyBackEnd, BothBackEndsKeepUniqueStoredOrders) {
   {
     Database db = Database::Open(m_path);
     db.Execute("UPDATE Questions SET [Order] = ([Order] + 1) * 10");
@@ -59,12 +59,12 @@ TEST_F(ReadOnlyBackEnd, BothBackEndsTurnStoredOrdersIntoPositions) {
   ASSERT_TRUE(dao.ReadAll(byDao));
   ASSERT_TRUE(m_ado.ReadAll(byAdo));
   for (CCampaign* read : {&byDao, &byAdo}) {
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(read->Questions[i]->Order, i);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(read->Questions[i]->Order, (i + 1) * 10);
     const CQuestion* q5 = read->FindQuestion(5);
     ASSERT_EQ(q5->Modalities.size(), 2u);
     EXPECT_EQ(q5->Modalities[0]->ModalityID, 51);
-    EXPECT_EQ(q5->Modalities[0]->ModalityOrder, 0);
-    EXPECT_EQ(q5->Modalities[1]->ModalityOrder, 1);
+    EXPECT_EQ(q5->Modalities[0]->ModalityOrder, 5);
+    EXPECT_EQ(q5->Modalities[1]->ModalityOrder, 9);
   }
 }
 

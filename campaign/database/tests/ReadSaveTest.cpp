@@ -62,23 +62,25 @@ TEST_F(CampaignFile, ACampaignReadsBackEqualAndASecondSaveChangesNothing) {
   vadtest::ExpectSameCampaign(*m_campaign, readOnly, false);
 }
 
-TEST_F(CampaignFile, StoredOrdersBecomePositionsAndAreWrittenBack) {
+// Orders unique within their list are kept as stored, gaps and all, and a
+// save writes them back unchanged.
+TEST_F(CampaignFile, UniqueStoredOrdersAreKeptAndWrittenBack) {
   {
     Database db = Database::Open(m_path);
     db.Execute("UPDATE Questions SET [Order] = ([Order] + 1) * 10");
     db.Execute("UPDATE Modalities SET ModalityOrder = 5 WHERE ModalityID = 50");
     db.Execute("UPDATE Modalities SET ModalityOrder = 9 WHERE ModalityID = 51");
   }
+  const std::string before = vadtest::DumpFile(m_path);
   auto read = vadtest::ReadCampaignFile(m_path);
   ASSERT_EQ(read->Questions.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(read->Questions[i]->Order, i);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(read->Questions[i]->Order, (i + 1) * 10);
   CQuestion* q5 = read->FindQuestion(5);
   ASSERT_EQ(q5->Modalities.size(), 2u);
-  EXPECT_EQ(q5->Modalities[0]->ModalityOrder, 0);
-  EXPECT_EQ(q5->Modalities[1]->ModalityOrder, 1);
+  EXPECT_EQ(q5->Modalities[0]->ModalityOrder, 5);
+  EXPECT_EQ(q5->Modalities[1]->ModalityOrder, 9);
   Save(*read);
-  EXPECT_EQ(Cell("SELECT ModalityOrder FROM Modalities WHERE ModalityID = 51").ToLong(-1), 1);
-  EXPECT_EQ(Cell("SELECT [Order] FROM Questions WHERE QuestionID = 5").ToLong(-1), 3);
+  EXPECT_EQ(vadtest::DumpFile(m_path), before);
 }
 
 // A file whose items share orders opens with orders of their own, in the
@@ -99,15 +101,19 @@ TEST_F(CampaignFile, SharedOrdersAreNumberedAfreshOnceOnOpening) {
   };
   auto read = vadtest::ReadCampaignFile(m_path);
   ASSERT_EQ(read->Questions.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(read->Questions[i]->Order, i);
+  // Numbered from 1, the base of every new item.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(read->Questions[i]->Order, i + 1);
   CQuestion* q5 = read->FindQuestion(5);
   ASSERT_EQ(q5->Modalities.size(), 2u);
-  EXPECT_EQ(q5->Modalities[0]->ModalityOrder, 0);
-  EXPECT_EQ(q5->Modalities[1]->ModalityOrder, 1);
+  EXPECT_EQ(q5->Modalities[0]->ModalityOrder, 1);
+  EXPECT_EQ(q5->Modalities[1]->ModalityOrder, 2);
   Save(*read);
+  const std::string once = vadtest::DumpFile(m_path);
   auto reopened = vadtest::ReadCampaignFile(m_path);
   EXPECT_EQ(sequence(*reopened), sequence(*read));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(reopened->Questions[i]->Order, i);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(reopened->Questions[i]->Order, i + 1);
+  Save(*reopened);
+  EXPECT_EQ(vadtest::DumpFile(m_path), once) << "numbered once, then kept";
 }
 
 TEST_F(CampaignFile, NullVolumeReferencesReadAsTheirDefaults) {

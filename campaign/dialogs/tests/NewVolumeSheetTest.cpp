@@ -14,8 +14,10 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -51,6 +53,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -242,7 +245,8 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
     CCheckListCtrl& questions = *matching.QuestionList();
     // The header's check box beside its whole word.
-    headerWhole = questions.GetColumnWidth(0) >= questions.GetTextExtent("Enable").GetWidth() + 20;
+    headerWhole = questions.GetColumnWidth(0) >= questions.GetTextExtent("Enable").GetWidth() + 20 &&
+                  questions.GetColumnWidth(1) >= questions.GetTextExtent("Matching method").GetWidth() + 12;
     questionRows = Rows(questions);
     responseRows = Rows(*matching.ResponseList());
     ClickBox(questions, 1);  // Shortcut off: no question method left
@@ -270,7 +274,7 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
   EXPECT_FALSE(nextAtStart);
   EXPECT_EQ(name, "cafe");
   EXPECT_TRUE(legacyWhole) << "\"Interviews are stored using the Legacy Format\" is cut";
-  EXPECT_TRUE(headerWhole) << "the \"Enable\" header is cut";
+  EXPECT_TRUE(headerWhole) << "the \"Enable\" or \"Matching method\" header is cut";
   EXPECT_EQ(questionRows,
             (std::vector<std::string>{"Internal code", "Shortcut [x]", "Short caption",
                                       "Long caption", "Manual", "User data", "Order"}));
@@ -371,9 +375,9 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
     nuvtest::CDialogUser user(window);
     auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
     ASSERT_TRUE(user.Ready());
-    // A file that is no questionnaire: the read error; No keeps the page.
+    // A file that is no questionnaire: refused with its name; the page stays.
     ChooseSource(user, sheet, garbage, std::string(51, 'n'));
-    nuvtest::Prompter().AnswerMessage(IDNO, "Unable to open the source file.\n\nError:\n");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Unable to open the source file '" + garbage + "'.\n\nError:\n");
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     nuvtest::PumpRounds();
     ASSERT_EQ(sheet.GetActiveIndex(), 0);
@@ -456,7 +460,7 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   EXPECT_TRUE(std::regex_match(
       ancestors[0], std::regex(R"(January - Paris\|\d+\.\d\d%\|100\.00% \(excellent\))")))
       << ancestors[0];
-  EXPECT_FALSE(nextBeforeRow) << "inherits is chosen, no row yet";
+  EXPECT_TRUE(nextBeforeRow) << "inherits is chosen with its only row";
   EXPECT_TRUE(nextWithRow);
   EXPECT_EQ(questionRows,
             (std::vector<std::string>{"Short caption [x]", "Shortcut [x]", "Internal code",
@@ -524,6 +528,137 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   EXPECT_EQ(lyon.ThisVolumeLinkQuestionID, std::to_string(nuvsample::Ids::kAge));
   EXPECT_TRUE(lyon.IsRoot() || lyon.InheritsFromVolumeID == -1 ||
               lyon.InheritsFromVolumeID == lyon.VolumeID);
+}
+
+// A source path typed relative on the source page, in a campaign saved by
+// its full name: taken from the current folder, and stored relative to the
+// campaign's file, as Python's sqlite3 reads it.
+TEST(NewVolumeWizard, ATypedRelativeSourcePathIsTakenFromTheCurrentFolder) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  const std::string base = std::filesystem::canonical(rig.folder.Path()).string();
+  std::filesystem::create_directories(base + "/camp");
+  const std::string vad = base + "/camp/tracking.vad";
+  std::string error;
+  ASSERT_TRUE(rig.core.SaveCampaignTo(vad, error)) << error;
+  const std::int32_t january = rig.AddWave("January");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(base);
+  bool closed = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_NAME));
+    user.Type("Paris");
+    ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_QUESTION_PATH));
+    user.Type("cafe.qes");
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, ui::ID_WIZNEXT); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Matching(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    closed = user.WaitClosed();
+  });
+  const bool added = rig.AddVolumeFromMenu(january);
+  std::filesystem::current_path(here);
+  ASSERT_TRUE(added);
+  EXPECT_TRUE(closed);
+  nuvra_wave::CWave& wave = *rig.C().FindWave(january);
+  ASSERT_EQ(wave.Volumes.size(), 1u);
+  EXPECT_EQ(wave.Volumes.front()->MetaData.SourceString, base + "/cafe.qes");
+  EXPECT_EQ(wave.Volumes.front()->CaseData.SourceString, base + "/cafe.qes");
+  ASSERT_TRUE(rig.core.SaveCampaign(error)) << error;
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  FILE* pipe = popen(("python3 '" + script + "' sources '" + vad + "'").c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string read;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) read += buffer;
+  EXPECT_EQ(pclose(pipe), 0);
+  const std::string id = std::to_string(wave.Volumes.front()->VolumeID);
+  EXPECT_EQ(read, "ok " + id + " ../cafe.qes\nok " + id + " ../cafe.qes\n");
+}
+
+// Hostile sources on the source page: each refused with the file named,
+// the page kept, and on Cancel the campaign as it was with no file left.
+TEST(NewVolumeWizard, TheSourcePageRefusesEveryHostileSource) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  const std::int32_t january = rig.AddWave("January");
+  const auto made = [&](const char* name, const std::function<void(CQuestionnaire&)>& change) {
+    auto survey = nuvsample::MakeCoffeeSurvey();
+    change(*survey);
+    const std::string path = rig.folder.File(name);
+    EXPECT_TRUE(survey->SaveToQesFormat(path)) << survey->GetLastError();
+    return path;
+  };
+  std::string good;
+  platform::files::ReadFile(rig.source, good);
+  const auto written = [&](const char* name, const std::string& bytes) {
+    const std::string path = rig.folder.File(name);
+    EXPECT_TRUE(platform::files::WriteFileAtomic(path, bytes));
+    return path;
+  };
+  struct SCase {
+    std::string path;
+    std::string says;
+  };
+  std::string random(40000, '\0');
+  for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+  const std::string noResponses = written("noresponses.qes", good);
+  platform::jet::Database::Open(noResponses).Execute("DROP TABLE Modalite");
+  const std::vector<SCase> cases = {
+      {made("twocodes.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(1)->SetCodeQuestion(q.GetAdrQuestion(0)->GetCodeQuestion()); }),
+       "share the code"},
+      {made("negative.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(1)->SetCodeQuestion(-9); }), "the negative code -9"},
+      {made("wavecode.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(2)->SetCodeQuestion(-1); }), "the negative code -1"},
+      {made("negativeresponse.qes",
+            [](CQuestionnaire& q) {
+              for (int i = 0; i < q.GetNbreQuestion(); ++i)
+                if (q.GetQuestion(i).GetNbreModalite() > 0) return q.GetAdrQuestion(i)->GetAdrModalite(0)->SetCode(-4);
+            }),
+       "a response of its question"},
+      {made("noshortcut.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(3)->SetShortcut(""); }), "has no shortcut"},
+      {written("truncated.qes", good.substr(0, good.size() / 3)), "Unable to open the source file"},
+      {written("random.qes", random), "Unable to open the source file"},
+      {written("empty.qes", ""), "Unable to open the source file"},
+      {noResponses, "Unable to open the source file"},
+  };
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(rig.folder.Path())) files.insert(entry.path().string());
+  const int undoable = rig.core.GetUndoCount();
+  std::vector<std::string> refusals;
+  std::vector<bool> kept;
+  bool closed = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    for (const SCase& c : cases) {
+      ChooseSource(user, sheet, c.path, "Paris");
+      nuvtest::Prompter().AnswerMessage(IDOK, c.says);
+      ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+      nuvtest::PumpRounds();
+      refusals.push_back(nuvtest::Prompter().History().back().text);
+      kept.push_back(sheet.GetActiveIndex() == 0 && sheet.SourceQuestionnaire() == nullptr);
+    }
+    ASSERT_TRUE(user.Click(IDCANCEL));
+    closed = user.WaitClosed();
+  });
+  ASSERT_TRUE(rig.AddVolumeFromMenu(january));
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(refusals.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    EXPECT_NE(refusals[i].find(cases[i].says), std::string::npos) << refusals[i];
+    EXPECT_NE(refusals[i].find(cases[i].path), std::string::npos) << refusals[i];
+    EXPECT_TRUE(kept[i]);
+  }
+  EXPECT_TRUE(rig.C().FindWave(january)->Volumes.empty());
+  EXPECT_EQ(rig.core.GetUndoCount(), undoable);
+  std::set<std::string> after;
+  for (const auto& entry : std::filesystem::directory_iterator(rig.folder.Path())) after.insert(entry.path().string());
+  EXPECT_EQ(after, files) << "no file is left behind";
 }
 
 // "Connect..." on the source page: the connection dialog starts from the

@@ -1,6 +1,8 @@
 // Paths of a campaign's files and the text forms of volume sources.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignPaths.h"
 #include "campaign/model/SourceInfoText.h"
@@ -40,6 +42,14 @@ TEST(CampaignPaths, RelativeAndAbsolutePaths) {
                    {"/x/y/c.qewx", "..\\..\\s.qes", "/s.qes"}};
   for (const auto& c : absolutes)
     EXPECT_EQ(MakeAbsoluteFilePath(c.file, c.relative), c.expected) << c.relative;
+
+  // A campaign named relative: its sources are still made absolute, from the
+  // current folder, so no relative text is ever held as an absolute path.
+  const std::string here = std::filesystem::current_path().lexically_normal().string();
+  EXPECT_EQ(MakeAbsoluteFilePath("camp/c.vad", "../waves/w.qes"), here + "/waves/w.qes");
+  EXPECT_EQ(AbsoluteFilePath("camp/./c.vad"), here + "/camp/c.vad");
+  EXPECT_EQ(AbsoluteFilePath("/x/../y/c.vad"), "/y/c.vad");
+  EXPECT_EQ(AbsoluteFilePath(""), "");
 
   // No network names on Linux: every path answers as a local one.
   EXPECT_FALSE(IsUNCPath("//server/share/s.qes"));
@@ -169,6 +179,25 @@ TEST(SourceInfoText, WrittenDescriptionsReadBack) {
   EXPECT_FALSE(back.IsDifferent(info));
   back.SourceString = "/X/data/s.qes";
   EXPECT_TRUE(back.IsDifferent(info));
+}
+
+// The faulty save's case: a source held relative (as a campaign opened by a
+// relative name once held it) is never written as an absolute-marked
+// relative text; it is written relative to the campaign's real folder.
+TEST(SourceInfoText, ARelativeCampaignOrSourceIsWrittenFromItsRealFolder) {
+  const std::string here = std::filesystem::current_path().lexically_normal().string();
+  for (std::int32_t format : {VolumeSourceInfo::kPathAbsolute, VolumeSourceInfo::kPathRelative}) {
+    SCOPED_TRACE(format);
+    VolumeSourceInfo info;
+    info.SourceFilePathFormat = format;
+    info.SourceString = "waves/w.qes";
+    CPropertyList stored(FormatSourceInfoText(info, "camp/c.vad", nullptr));
+    std::string source;
+    ASSERT_TRUE(stored.GetProperty("SourceString", source));
+    VolumeSourceInfo back;
+    ParseSourceInfoText(stored.GetString(), here + "/camp/c.vad", back);
+    EXPECT_EQ(back.SourceString, here + "/waves/w.qes") << source;
+  }
 }
 
 TEST(SourceInfoText, MatchingMethodLists) {

@@ -87,9 +87,10 @@ TEST(OrderingCommands, SwappingAndSorting) {
     bool descending;
     std::vector<std::int32_t> after;
   } cases[] = {
-      {0, false, {1, 0, 2}},  // "  A" trimmed and folded comes first
-      {0, true, {1, 2, 0}},
-      {1, false, {1, 2, 0}},  // entry codes as texts: "1" < "20" < "3"
+      // Numbered from 1, the base of every new response.
+      {0, false, {2, 1, 3}},  // "  A" trimmed and folded comes first
+      {0, true, {2, 3, 1}},
+      {1, false, {2, 3, 1}},  // entry codes as texts: "1" < "20" < "3"
   };
   for (const SCase& k : cases) {
     SCOPED_TRACE(std::to_string(k.key) + (k.descending ? " descending" : " ascending"));
@@ -157,10 +158,10 @@ TEST(OrderingCommands, SortingByTheSourcesValues) {
     bool descending;
     std::vector<std::int32_t> orders;  // of the responses matched to 100..103
   } cases[] = {
-      {"caption ascending", 0, false, {3, 1, 2, 0}},
-      {"caption descending", 0, true, {0, 2, 1, 3}},
-      {"entry code ascending", 1, false, {1, 0, 3, 2}},
-      {"entry code descending", 1, true, {2, 3, 0, 1}},
+      {"caption ascending", 0, false, {4, 2, 3, 1}},
+      {"caption descending", 0, true, {1, 3, 2, 4}},
+      {"entry code ascending", 1, false, {2, 1, 4, 3}},
+      {"entry code descending", 1, true, {3, 4, 1, 2}},
   };
   for (const SCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -172,7 +173,7 @@ TEST(OrderingCommands, SortingByTheSourcesValues) {
     for (auto* r : s.matched) orders.push_back(r->ModalityOrder);
     EXPECT_EQ(orders, k.orders);
     // The unmatched response follows the placed ones.
-    EXPECT_EQ(s.unmatched->ModalityOrder, 4);
+    EXPECT_EQ(s.unmatched->ModalityOrder, 5);
   }
 }
 

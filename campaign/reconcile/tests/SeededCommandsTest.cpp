@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <sstream>
 
+#include "campaign/database/DBAccessDAO.h"
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/reconcile/CaptionCommands.h"
 #include "campaign/reconcile/CreationCommands.h"
@@ -44,6 +46,17 @@ std::string SeededDump(const nuvra_wave::CCampaign& c) {
     }
     out += line + "\n";
   }
+  return out;
+}
+
+// Each volume's two sources as the campaign holds them.
+std::string SourcePaths(const nuvra_wave::CCampaign& c) {
+  std::string out;
+  for (const auto& wave : c.Waves)
+    for (const auto& volume : wave->Volumes)
+      for (const auto* info : {&volume->MetaData, &volume->CaseData})
+        out += std::to_string(volume->VolumeID) + " " + std::to_string(info->SourceFilePathFormat) + " " +
+               info->SourceString + "\n";
   return out;
 }
 
@@ -432,6 +445,11 @@ void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used, bool fu
     ASSERT_EQ(rtest::CampaignObjects(s.c), objectsAfter);
   }
   const std::string end = SeededDump(s.c);
+  // Sources stored relative to the campaign file, as the wizard stores them.
+  for (const auto& wave : s.c.Waves)
+    for (const auto& volume : wave->Volumes)
+      for (auto* info : {&volume->MetaData, &volume->CaseData})
+        if (!info->SourceString.empty()) info->SourceFilePathFormat = nuvra_wave::VolumeSourceInfo::kPathRelative;
   // The file open since the start takes the result, then its undoing; the
   // file reopened holds the campaign as it was on screen.
   std::unique_ptr<nuvra_wave::CCampaign> reopened;
@@ -442,6 +460,25 @@ void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used, bool fu
     reopened = vadtest::ReadCampaignFile(path);
   }
   ASSERT_EQ(ShownDump(*reopened), ShownDump(s.c)) << "reopened";
+  ASSERT_EQ(SourcePaths(*reopened), SourcePaths(s.c)) << "reopened";
+  // Opened from another folder by a relative name and saved there, the file
+  // still reads the same by its full name.
+  {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::create_directories(s.folder.Path() + "/elsewhere");
+    std::filesystem::current_path(s.folder.Path() + "/elsewhere");
+    tide::CDBAccessDAO relative;
+    relative.SetDatabasePath("../seeded.vad");
+    nuvra_wave::CCampaign byRelativeName;
+    const bool read = relative.Open() && relative.ReadAll(byRelativeName);
+    const bool saved = read && relative.SaveAll(byRelativeName);
+    relative.Close();
+    std::filesystem::current_path(here);
+    ASSERT_TRUE(read && saved) << relative.GetLastErrorText();
+    ASSERT_EQ(ShownDump(byRelativeName), ShownDump(s.c)) << "reopened by a relative name";
+    ASSERT_EQ(SourcePaths(byRelativeName), SourcePaths(s.c)) << "reopened by a relative name";
+    ASSERT_EQ(SourcePaths(*vadtest::ReadCampaignFile(path)), SourcePaths(s.c)) << "saved by a relative name";
+  }
   const int done = s.history.GetUndoCount() - startUndo;
   for (int i = 0; i < done; ++i) ASSERT_TRUE(s.history.UndoLastCommandGroup());
   ASSERT_EQ(SeededDump(s.c), start);

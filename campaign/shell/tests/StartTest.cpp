@@ -182,11 +182,11 @@ TEST(TideStart, ShowsItsFrameToACallerThatMadeTheFifosAndRestoresItsLayout) {
 }
 
 TEST(TideStart, TheHelpKeyRunsUnattendedWithoutAFrame) {
-  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   nuvtest::CTempFolder home;
-  const SStart run = StartTide(home.Path(), {"/?"});
-  EXPECT_NE(run.output.find("unattended run is not available"), std::string::npos) << run.output;
-  EXPECT_EQ(run.lines.count("title"), 0u) << "no frame in the unattended mode";
+  const SStart run = StartTide(home.Path(), {"/?"}, "Tide", false);
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("USAGE:"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("not available"), std::string::npos) << run.output;
 }
 
 TEST(TideStart, OpensTheCampaignNamedOnTheCommandLineAndRemembersIt) {
@@ -214,7 +214,7 @@ TEST(TideStart, TheSummaryPanesDatesFollowTheLocaleItWasStartedUnder) {
     const char* waveStart;
   };
   const SCase cases[] = {
-      {"fr_FR.UTF-8", "28/12/2026", "lundi, 28 décembre 2026"},
+      {"fr_FR.UTF-8", "28/12/2026", "lundi 28 décembre 2026"},
       {"C", "12/28/2026", "Monday, 28 December 2026"},
   };
   for (const SCase& test : cases) {

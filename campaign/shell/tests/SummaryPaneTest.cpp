@@ -10,11 +10,21 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "campaign/dialogs/LanguageDlg.h"
 #include "campaign/dialogs/MatchingMethodDlg.h"
+#include "campaign/dialogs/ValidateCampaignDlg.h"
 #include "campaign/dialogs/SummaryTexts.h"
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/shell/BottomView.h"
+#include <wx/button.h>
+#include <wx/webview.h>
+
+#include <functional>
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "campaign/shell/tests/RecPageRig.h"
 #include "platform/jet/Value.h"
 #include "platform/ui/CheckListCtrl.h"
@@ -417,3 +427,177 @@ TEST_F(SummaryPaneTest, DialogRowsChangeTheirValuesAsOneCommandEach) {
 }
 
 }  // namespace
+
+// A file written by the save that stored relative texts as absolute paths is
+// not mended behind the user's back: the opening's report names the path it
+// looked for, and the volume is pointed at its source again from the pane.
+// Saved, that volume's sources are stored relative to the campaign's folder;
+// the others stay as they were.
+TEST_F(SummaryPaneTest, ABrokenStoredSourceIsNamedAndPointedAgainFromThePane) {
+  SPaneRig rig;
+  nuvtest::CTempFolder folder;
+  const std::string base = std::filesystem::canonical(folder.Path()).string();
+  std::filesystem::create_directories(base + "/camp");
+  std::filesystem::create_directories(base + "/waves");
+  const std::string source = rtest::WriteSource(
+      base + "/waves/", "w1.qes",
+      *rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110),
+                                  rtest::Closed(12, "SOLO", 2, 120)}));
+  const std::string path = base + "/camp/tracking.vad";
+  std::string error;
+  ASSERT_TRUE(rig.core.SaveCampaignTo(path, error)) << error;
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path);
+    for (int v = 1; v <= 4; ++v) {
+      const std::string text = "SourceStorageType=0;SourceFilePathFormat=0;SurveyID=0;SourceString=waves/w" +
+                               std::to_string(v) + ".qes;";
+      db.Execute("UPDATE Volumes SET MetaData = '" + text + "', CaseData = '" + text +
+                 "IsUseLegacySQLFormat=1;' WHERE VolumeID = " + std::to_string(v));
+    }
+  }
+  ASSERT_TRUE(rig.core.OpenCampaign(path));
+  nuvtest::PumpRounds(10);
+  // The report as its window shows it; then its Close button.
+  wxWindow* shown = nullptr;
+  for (wxWindow* top : wxTopLevelWindows)
+    if (top->GetLabel() == "Source File Problems" && top->IsShown()) shown = top;
+  ASSERT_TRUE(shown) << "the source problems are reported";
+  const std::function<wxWebView*(wxWindow*)> browserIn = [&](wxWindow* window) -> wxWebView* {
+    if (auto* view = dynamic_cast<wxWebView*>(window)) return view;
+    for (wxWindow* child : window->GetChildren())
+      if (wxWebView* view = browserIn(child)) return view;
+    return nullptr;
+  };
+  wxWebView* browser = browserIn(shown);
+  ASSERT_TRUE(browser);
+  const std::string lookedFor = base + "/camp/waves/w1.qes";
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return browser->GetPageSource().utf8_string().find(lookedFor) != std::string::npos; },
+                                 20000))
+      << browser->GetPageSource().utf8_string();
+  EXPECT_NE(browser->GetPageSource().utf8_string().find("Missing file"), std::string::npos);
+  for (wxWindow* child : shown->GetChildren())
+    if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == "Close") {
+      wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+      click.SetEventObject(button);
+      button->GetEventHandler()->ProcessEvent(click);
+    }
+  nuvtest::PumpRounds(5);
+  EXPECT_FALSE(rig.core.IsModified()) << "nothing mended on opening";
+
+  rig.SelectVolume(1);
+  EXPECT_EQ(rig.Value("Question source file"), lookedFor);
+  // The volume's source met again: its likeness is asked about as for any new file.
+  nuvtest::Prompter().AnswerMessage(IDYES, "may not be exactly the same");
+  rig.TypeInto("Question source file", source);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindVolume(1)->MetaData.SourceString == source; }));
+  nuvtest::Prompter().AnswerMessage(IDYES, "may not be exactly the same");
+  rig.TypeInto("Interview source file", source);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindVolume(1)->CaseData.SourceString == source; }));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(rig.core.SaveCampaign(error)) << error;
+
+  // Python's sqlite3 reads what was stored.
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  FILE* pipe = popen(("python3 '" + script + "' sources '" + path + "'").c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string read;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) read += buffer;
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(read,
+            "ok 1 ../waves/w1.qes\nok 1 ../waves/w1.qes\n"
+            "bad 2 1 waves/w2.qes\nbad 2 1 waves/w2.qes\n"
+            "bad 3 1 waves/w3.qes\nbad 3 1 waves/w3.qes\n"
+            "bad 4 1 waves/w4.qes\nbad 4 1 waves/w4.qes\n");
+}
+
+// The campaign opened by a relative name, as "Tide camp/tracking.vad" opens
+// it from a terminal, a wave renamed in the pane and saved; then "Save
+// Campaign As" under a relative name typed in the dialog. Opened by its full
+// name from another folder, every volume reads its source, and Python's
+// sqlite3 finds each stored path beside the campaign's folder.
+TEST_F(SummaryPaneTest, ACampaignOpenedOrSavedByARelativeNameKeepsItsSources) {
+  SPaneRig rig;
+  nuvtest::CTempFolder folder;
+  const std::string base = std::filesystem::canonical(folder.Path()).string();
+  for (const char* sub : {"/camp", "/waves", "/elsewhere", "/copies"}) std::filesystem::create_directories(base + sub);
+  for (const auto& wave : rig.C().Waves)
+    for (const auto& volume : wave->Volumes) {
+      // Each volume's own questions, as the rig's sources hold them.
+      std::vector<rtest::SSrcQuestion> questions{rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110)};
+      if (volume->VolumeID == 1) questions.push_back(rtest::Closed(12, "SOLO", 2, 120));
+      if (volume->VolumeID == 4) {
+        questions[0].captions[1033].second = "How old are you, last volume?";
+        questions.push_back(rtest::Closed(13, "EXTRA", 2, 130));
+      }
+      const std::string source = rtest::WriteSource(base + "/waves/", "w" + std::to_string(volume->VolumeID) + ".qes",
+                                                    *rtest::MakeSource({1033}, questions));
+      for (auto* info : {&volume->MetaData, &volume->CaseData}) {
+        info->SourceStorageType = 0;
+        info->SourceFilePathFormat = nuvra_wave::VolumeSourceInfo::kPathRelative;
+        info->SourceString = source;
+      }
+    }
+  std::string error;
+  ASSERT_TRUE(rig.core.SaveCampaignTo(base + "/camp/tracking.vad", error)) << error;
+  const std::filesystem::path here = std::filesystem::current_path();
+  struct SBack {
+    std::filesystem::path to;
+    ~SBack() { std::filesystem::current_path(to); }
+  } back{here};
+  const auto sources = [&](const std::string& vad) {
+    const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+    FILE* pipe = popen(("python3 '" + script + "' sources '" + vad + "'").c_str(), "r");
+    std::string read;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) read += buffer;
+    if (pipe) pclose(pipe);
+    return read;
+  };
+  std::string expected;
+  for (int v = 1; v <= 4; ++v)
+    for (int twice = 0; twice < 2; ++twice)
+      expected += "ok " + std::to_string(v) + " ../waves/w" + std::to_string(v) + ".qes\n";
+  const auto readsFromElsewhere = [&](const std::string& vad) {
+    SCOPED_TRACE(vad);
+    std::filesystem::current_path(base + "/elsewhere");
+    tide::CWaveAppCore reader;
+    ASSERT_TRUE(reader.OpenCampaign(vad));
+    for (const auto& wave : reader.GetCampaign()->Waves)
+      for (const auto& volume : wave->Volumes)
+        EXPECT_TRUE(platform::files::FileExists(volume->MetaData.SourceString)) << volume->MetaData.SourceString;
+    EXPECT_EQ(reader.GetCampaign()->FindWave(2)->Name, "Summer");
+    for (wxWindow* top : wxTopLevelWindows)
+      EXPECT_FALSE(top->IsShown() && top->GetLabel() == "Source File Problems") << "no source problem";
+    EXPECT_EQ(sources(vad), expected);
+  };
+
+  std::filesystem::current_path(base);
+  // The sources found and read: the rig's own findings are shown, and closed.
+  bool validated = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        user.Ready();
+        // Validate, as the dialog asks, then Close.
+        validated = user.Click(tide::CValidateCampaignDlg::IDC_VALIDATE) &&
+                    nuvtest::PumpUntil([&] { return user.Dialog().GetDlgItem(IDOK)->IsEnabled(); }, 20000) &&
+                    user.Click(IDOK) && user.WaitClosed();
+      },
+      149);
+  ASSERT_TRUE(rig.core.OpenCampaign("camp/tracking.vad"));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return validated; }));
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(rig.core.GetCampaignPath(), base + "/camp/tracking.vad");
+  rig.SelectWave(2);
+  rig.TypeInto("Name", "Summer");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return rig.C().FindWave(2)->Name == "Summer"; }));
+  ASSERT_TRUE(rig.core.SaveCampaign(error)) << error;
+  readsFromElsewhere(base + "/camp/tracking.vad");
+
+  std::filesystem::current_path(base + "/camp");
+  nuvtest::Prompter().AnswerFile({"../copies/copy.vad"});
+  ASSERT_TRUE(rig.core.SaveCampaignAs(error)) << error;
+  EXPECT_EQ(rig.core.GetCampaignPath(), base + "/copies/copy.vad");
+  readsFromElsewhere(base + "/copies/copy.vad");
+}

@@ -12,6 +12,7 @@
 #include <functional>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/model/Campaign.h"
@@ -19,6 +20,9 @@
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/Unattended.h"
+#include "campaign/model/Question.h"
+#include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/shell/WaveAppCore.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -107,6 +111,9 @@ struct SUnFolder {
   std::string File(const std::string& name) const { return dir + "/" + name; }
 };
 
+// A name taken from the test's current folder.
+std::string Here(const std::string& name) { return (fs::current_path() / name).lexically_normal().string(); }
+
 std::vector<rtest::SSrcQuestion> UnWave(bool second) {
   std::vector<rtest::SSrcQuestion> q = {rtest::Closed(10, "ID", 0, 0), rtest::Closed(11, "AGE", 3, 110),
                                         rtest::Closed(12, "REGION", 2, 120)};
@@ -141,10 +148,13 @@ TEST(UnattendedGrammar, SwitchesAsATable) {
       {{"-x:q", "/I:R"}, [](auto& i) {
          return i.breakQuestionMatchings && !i.breakResponseMatchings && i.ignoreUnmatchedResponses;
        }},
-      {{"/source:a.qes", "/SOURCE:b.qes"}, [](auto& i) { return i.sources == std::vector<std::string>{"a.qes", "b.qes"}; }},
+      // File names are taken from the current folder as they are read.
+      {{"/source:a.qes", "/SOURCE:../b.qes"},
+       [](auto& i) { return i.sources == std::vector<std::string>{Here("a.qes"), Here("../b.qes")}; }},
       {{"/LINKQ:Id", "/target:T.vad", "/output:r.html"}, [](auto& i) {
-         return i.linkQuestion == "Id" && i.target == "T.vad" && i.output == "r.html";
+         return i.linkQuestion == "Id" && i.target == Here("T.vad") && i.output == "r.html";
        }},
+      {{"study/c.vad"}, [](auto& i) { return i.fileToOpen == Here("study/c.vad"); }},
       {{"/R", "/C"}, [](auto& i) { return i.reportOnly && i.cFlag && !i.IsUnattended(); }},
       {{"/?"}, [](auto& i) { return i.help && i.IsUnattended(); }},
       {{"/home/user/campaign.vad"}, [](auto& i) { return i.fileToOpen == "/home/user/campaign.vad" && i.sources.empty(); }},
@@ -169,7 +179,8 @@ TEST(UnattendedGrammar, ListFilesAreExpandedOnce) {
   tide::CWaveCmdLineInfo info;
   info.Parse({"/source:first.qes", "/source:" + f.File("list.TXT"), "/source:" + f.File("missing.txt"), "/source:last.qes"});
   info.ExpandSourceLists();
-  EXPECT_EQ(info.sources, (std::vector<std::string>{"first.qes", "one.qes", "", "other.txt", "d\xc3\xa9j\xc3\xa0.qes", "last.qes"}));
+  EXPECT_EQ(info.sources, (std::vector<std::string>{Here("first.qes"), Here("one.qes"), "", Here("other.txt"),
+                                                    Here("d\xc3\xa9j\xc3\xa0.qes"), Here("last.qes")}));
 }
 
 TEST(UnattendedRun, HelpAloneEvenWithSources) {
@@ -259,6 +270,12 @@ TEST(UnattendedRun, ADamagedOrAmbiguousSourceIsNamedAndChangesNothing) {
   twoQuestions[3].id = twoQuestions[2].id;  // INCOME under REGION's code
   std::vector<rtest::SSrcQuestion> twoResponses = UnWave(true);
   twoResponses[1].responses[2].id = twoResponses[1].responses[0].id;
+  std::vector<rtest::SSrcQuestion> negativeQuestion = UnWave(true), waveCode = UnWave(true);
+  negativeQuestion[3].id = -7;
+  waveCode[2].id = -1;
+  std::vector<rtest::SSrcQuestion> negativeResponse = UnWave(true), noShortcut = UnWave(true);
+  negativeResponse[1].responses[1].id = -2;
+  noShortcut[3].shortcut.clear();
   struct Case {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -283,18 +300,72 @@ TEST(UnattendedRun, ADamagedOrAmbiguousSourceIsNamedAndChangesNothing) {
        "REGION and INCOME share the code 12"},
       {"tworesponses.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), twoResponses); },
        "two responses of its question AGE share the code 110"},
+      {"negativequestion.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), negativeQuestion); },
+       "its question INCOME has the negative code -7"},
+      // The Wave question's own code.
+      {"waveidentifier.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), waveCode); },
+       "its question REGION has the negative code -1"},
+      {"negativeresponse.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), negativeResponse); },
+       "a response of its question AGE has the negative code -2"},
+      {"noshortcut.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), noShortcut); },
+       "its question with the code 13 has no shortcut"},
+  };
+  const auto listing = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(f.dir))
+      if (entry.path().filename() != "out.txt") names.insert(entry.path().filename().string());
+    return names;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = f.File(c.name);
     c.make(path);
     const std::string before = UnBytes(f.File("t.vad"));
+    const std::set<std::string> files = listing();
     const SUnRun run = UnRunTide(f.dir, {"/source:" + path, "/target:" + f.File("t.vad"), "/A:QR"});
     EXPECT_EQ(run.exit, 1) << run.out;
     EXPECT_NE(run.out.find(path), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
     EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+    EXPECT_EQ(listing(), files) << "no file is left behind";
   }
+}
+
+// A tracking script run from a study's parent folder, the sources in one
+// folder and the campaign in another, all named relative: every wave is
+// added, and the file keeps its sources relative to its own folder, so it
+// resolves from wherever it is opened.
+TEST(UnattendedRun, RelativeSourcesAndTargetInTwoFoldersAddEveryWave) {
+  SUnFolder f;
+  fs::create_directories(f.File("data"));
+  fs::create_directories(f.File("study"));
+  for (const char* name : {"w1.qes", "w2.qes", "w3.qes", "w4.qes"}) f.Source(std::string("data/") + name, UnWave(true));
+  EXPECT_EQ(UnRunTide(f.dir, {"/source:data/w1.qes", "/target:study/study.vad", "/A:QR", "/I:QR"}).exit, 0);
+  const SUnRun second = UnRunTide(f.dir, {"/source:data/w2.qes", "/target:study/study.vad", "/A:QR", "/I:QR"});
+  EXPECT_EQ(second.exit, 0) << second.out;
+  // The third from the campaign's own folder.
+  const SUnRun third = UnRunTide(f.File("study"), {"/source:../data/w3.qes", "/target:study.vad", "/A:QR", "/I:QR"});
+  EXPECT_EQ(third.exit, 0) << third.out;
+  const std::string vad = f.File("study/study.vad");
+  const std::string before = UnBytes(vad);
+  const SUnRun report = UnRunTide(f.File("data"), {"/source:w4.qes", "/target:../study/study.vad", "/R", "/A:QR", "/I:QR"});
+  EXPECT_EQ(report.exit, 0) << report.out;
+  EXPECT_EQ(UnBytes(vad), before) << "a report-only run leaves the file byte for byte";
+  {
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(vad);
+    nuvra_wave::CCampaign campaign;
+    ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign));
+    EXPECT_EQ(campaign.Waves.size(), 3u);
+  }
+  // An outside reader finds each stored path relative, beside the campaign.
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  std::string read;
+  ASSERT_EQ(std::system(("python3 " + UnQuote(script) + " sources " + UnQuote(vad) + " > " +
+                         UnQuote(f.File("read.txt"))).c_str()), 0);
+  platform::files::ReadFile(f.File("read.txt"), read);
+  EXPECT_EQ(read, "ok 1 ../data/w1.qes\nok 1 ../data/w1.qes\nok 2 ../data/w2.qes\nok 2 ../data/w2.qes\n"
+                  "ok 3 ../data/w3.qes\nok 3 ../data/w3.qes\n");
 }
 
 // The report's run date follows the locale the program was started under:
@@ -603,4 +674,44 @@ TEST(UnattendedRun, ADamagedCampaignIsRefusedByItsName) {
       EXPECT_EQ(UnBytes(f.File("t.vad")), before);
     }
   }
+}
+
+// Orders as the file stores them survive every open and save: one rename
+// changes none of them, nor do three further rounds; and the Wave question's
+// responses count from the same base as every other question's.
+TEST(UnattendedRun, OpeningAndSavingKeepsEveryStoredOrder) {
+  SUnFolder f;
+  const std::string vad = f.File("t.vad");
+  for (const auto& [name, second] : {std::pair<const char*, bool>{"a.qes", false}, {"b.qes", true}, {"c.qes", true}})
+    ASSERT_EQ(UnRunTide(f.dir, {"/source:" + f.Source(name, UnWave(second)), "/target:" + vad, "/A:QR"}).exit, 0);
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  const auto orders = [&] {
+    std::string read;
+    EXPECT_EQ(std::system(("python3 " + UnQuote(script) + " orders " + UnQuote(vad) + " > " + UnQuote(f.File("o.txt"))).c_str()), 0);
+    platform::files::ReadFile(f.File("o.txt"), read);
+    return read;
+  };
+  const std::string made = orders();
+  // The Wave question (1) and AGE's first responses (2 to 4): one base.
+  EXPECT_NE(made.find("response 1 1 1\n"), std::string::npos) << made;
+  EXPECT_NE(made.find("response 2 3 1\nresponse 3 3 2\nresponse 4 3 3\n"), std::string::npos) << made;
+  tidecore::CTideProfile profile;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    tide::CWaveAppCore core;
+    ASSERT_TRUE(core.OpenCampaign(vad));
+    if (round == 0) {
+      nuvra_wave::CQuestion* region = core.GetCampaign()->FindQuestionByShortcut("REGION");
+      ASSERT_TRUE(region);
+      region->Shortcut = "AREA";
+      core.SetModified(true, false);
+    }
+    std::string error;
+    ASSERT_TRUE(core.SaveCampaign(error)) << error;
+    core.CloseCampaign();
+    EXPECT_EQ(orders(), made);
+  }
+  tide::CWaveAppCore core;
+  ASSERT_TRUE(core.OpenCampaign(vad));
+  EXPECT_TRUE(core.GetCampaign()->FindQuestionByShortcut("AREA")) << "the rename was saved";
 }
