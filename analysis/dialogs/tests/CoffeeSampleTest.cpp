@@ -23,7 +23,9 @@
 #include "analysis/data/TablesReponses.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/Panes.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/shell/ListeModalites.h"
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/study/Ligne.h"
@@ -193,12 +195,30 @@ void CoffeeSample::TableCommands() {
   ASSERT_TRUE(SelectInTree(freq));
   const auto freqCodes = CodesByCaption(*freq), diplomaCodes = CodesByCaption(*diploma);
 
+  // The interviews that answered FREQ, which the response pane's Total line shows.
+  double freqAnswered = 0;
+  {
+    const std::vector<double> rows =
+        Python("SELECT COUNT(*) FROM [NUV Reponse1] WHERE " + Field(*freq) + " > 0");
+    ASSERT_EQ(rows.size(), 1u);
+    freqAnswered = rows[0];
+  }
+  auto totalShown = [](CResponseListPane& pane) {
+    CListeModalites& list = *pane.CheckList();
+    const long last = list.GetItemCount() - 1;
+    EXPECT_GE(last, 0);
+    return std::make_pair(list.GetItemText(last, 0).utf8_string(), list.GetItemText(last, 1).utf8_string());
+  };
+  const std::string totalCaption = m_app->GetTotalModalite(0)->GetCaption();
+
   // Tableaux > Tri à plat: "Cumulative percentage" ticked with Space.
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
         auto& dialog = static_cast<CCountDlg&>(user.Dialog());
+        EXPECT_EQ(totalShown(*dialog.ResponsePane(0)),
+                  std::make_pair(totalCaption, std::to_string(static_cast<long>(freqAnswered))));
         CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
         ASSERT_EQ(list.ItemAt(2).m_selected, 0);
         list.SetFocus();
@@ -256,6 +276,7 @@ void CoffeeSample::TableCommands() {
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
         auto& dialog = static_cast<CCrossedTabDlg&>(user.Dialog());
+        EXPECT_EQ(totalShown(*dialog.ResponsePane(0)).second, std::to_string(static_cast<long>(freqAnswered)));
         CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
         for (int r = 1; r < list.RowCount(); ++r)
           if (list.ItemAt(r).m_selected) list.ToggleRow(r);
