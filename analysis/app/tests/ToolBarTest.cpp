@@ -148,11 +148,12 @@ TEST_P(ToolBars, EveryToolHasItsOwnPictureATipAndAPrompt) {
   CheckTools(bar, "tool bar 128");
   CheckMenuBar("questionnaire in front");
   HoverTools(bar, Frame(), "tool bar 128");
-  Screenshot(Frame(), std::string(GetParam() == platform::strings::kLangFrench ? "fr" : "en") + "-toolbar-128.png");
 
   // A flat count of FREQ: the table's menu bar, then its print preview's tool bar.
   CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
   ASSERT_TRUE(freq && SelectInTree(freq));
+  nuvtest::PumpRounds(5);
+  Screenshot(bar, std::string(GetParam() == platform::strings::kLangFrench ? "fr" : "en") + "-toolbar-128.png");
   nuvtest::Prompter().AnswerDialog(
       [](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
