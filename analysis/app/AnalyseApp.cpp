@@ -282,7 +282,7 @@ void CAnalyseApp::RegisterDialogs() {
   SetModalFactory(CSelectAxisCountDlg::IDD, [](wxWindow* parent, void* record) {
     auto& r = *static_cast<SAxisCountRequest*>(record);
     static const std::vector<double> none;
-    CSelectAxisCountDlg dialog(r.diagonal ? *r.diagonal : none, r.order, r.maximum, parent);
+    CSelectAxisCountDlg dialog(r.eigenvalues ? *r.eigenvalues : none, r.maximum, parent);
     const int answer = dialog.DoModal();
     if (answer == IDOK) r.count = dialog.GetAxisCount();
     return answer;

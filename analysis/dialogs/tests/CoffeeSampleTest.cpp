@@ -27,6 +27,9 @@
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/multivariate/tests/Oracle.h"
+#include "analysis/dialogs/CountDlgs.h"
+#include "analysis/mvresults/DirectRun.h"
+#include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/ModaliteAna.h"
@@ -596,5 +599,114 @@ TEST_F(CoffeeSample, WordExportOfACrossTabWithFourCalculationsKeepsCellsWide) {
   EXPECT_GT(rows, 2 * 7) << "in several pieces";
   EXPECT_GE(least, 851) << "the narrowest cell, in twips";  // 1.5 cm
 }
+
+}  // namespace
+
+namespace {
+
+// A cross of FREQ sent from the table's popup to a direct analysis: the axis
+// dialog offers the eigenvalue table's axes, no more, its bars at that
+// table's percentages, which FactoMineR gives for the same table (the Total
+// line and column active, as the analysis takes them).
+struct SDirectCase {
+  const char* column;
+  int command;  // the popup's Send to ACP or Send to AFC
+};
+
+class DirectFromTable : public CoffeeSample, public testing::WithParamInterface<SDirectCase> {};
+
+TEST_P(DirectFromTable, TheAxisDialogOffersTheAxesOfTheEigenvalueTable) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* other = m_app->FindQuestionByName(GetParam().column);
+  ASSERT_TRUE(freq && other);
+  auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+  d->m_lineKind = 0;
+  d->m_columnKind = 0;
+  d->m_tableKind = 2;
+  d->m_dims[0].question = freq;
+  d->m_dims[1].question = other;
+  for (int dim : {0, 1})
+    for (const auto& r : d->m_dims[dim].question->GetModalites()) {
+      auto line = std::make_unique<CLigne>(r->GetShortCaption(1036));
+      line->m_code = r->GetCode();
+      d->m_dims[dim].lines.push_back(std::move(line));
+    }
+  d->m_calculations.push_back(std::make_unique<CCalcul>("c", 0, true));
+  ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
+  ASSERT_FALSE(Frame().TableWindows().empty());
+  nuvtest::PumpRounds();
+
+  const std::size_t pages = Frame().GetNotebook()->GetPageCount();
+  ASSERT_TRUE(FromPopup(*Frame().TableWindows().back(), GetParam().command));
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
+  auto* direct = dynamic_cast<CAnalyseDirecteView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(direct);
+  std::vector<std::pair<double, double>> bars;
+  std::string largest;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CSelectAxisCountDlg&>(user.Dialog());
+        bars = dialog.Chart()->Points();
+        // A count past the last axis is brought back to it.
+        dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "99");
+        largest = dialog.GetDlgItemText(CSelectAxisCountDlg::IDC_COUNT);
+        dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "2");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectAxisCountDlg::IDD);
+  Click(*direct, CAnalyseDirecteView::kRecalculate);
+  ASSERT_FALSE(direct->Run().Tables().empty());
+  const CTableau& eigen = *direct->Run().Tables().front();
+  ASSERT_EQ(eigen.m_title, platform::strings::LoadString(63970));
+  ASSERT_EQ(bars.size(), static_cast<std::size_t>(eigen.m_rows));
+  EXPECT_EQ(largest, std::to_string(std::max(2, eigen.m_rows)));
+  for (int r = 0; r < eigen.m_rows; ++r) {
+    EXPECT_NEAR(bars[static_cast<std::size_t>(r)].second, eigen.GetValue(r, 1), 1e-9) << r;
+    EXPECT_GT(eigen.GetValue(r, 0), 1e-9) << "a null axis offered: " << r;
+  }
+
+  // The active part of the analysed data, to FactoMineR.
+  const CDirectRun& run = direct->Run();
+  const CTableau* data = nullptr;
+  for (const auto& t : run.Tables())
+    if (t->m_title == platform::strings::LoadString(63966)) data = t.get();
+  ASSERT_TRUE(data);
+  const int rows = static_cast<int>(run.m_activeLines.size()), columns = static_cast<int>(run.m_activeColumns.size());
+  std::string input = std::to_string(rows) + " " + std::to_string(columns) + "\n";
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) input += nuvtest::ExactText(data->GetValue(r, c)) + " ";
+    input += "\n";
+  }
+  const std::string rscript = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(rscript, "Rscript (r-cran-factominer)");
+  const bool pca = GetParam().command == CTableauView::kSendToAcp;
+  std::vector<double> percents;
+  std::string error;
+  ASSERT_TRUE(nuvtest::RunOracle(
+      rscript,
+      std::string("suppressPackageStartupMessages(library(FactoMineR))\n"
+                  "l <- readLines(commandArgs(TRUE)[1]); h <- as.integer(strsplit(trimws(l[1]), ' +')[[1]])\n"
+                  "x <- as.data.frame(matrix(scan(text = l[-1], quiet = TRUE), nrow = h[1], byrow = TRUE))\n") +
+          (pca ? "r <- PCA(x, ncp = 2, graph = FALSE)\n" : "r <- CA(x, ncp = 2, graph = FALSE)\n") +
+          "e <- r$eig[r$eig[, 1] > 1e-12 * max(r$eig[, 1]), 2]\n"
+          "cat(format(e, digits = 17), '\\n')\n",
+      input, percents, error))
+      << error;
+  ASSERT_EQ(percents.size(), bars.size());
+  for (std::size_t i = 0; i < bars.size(); ++i) EXPECT_NEAR(bars[i].second, percents[i], 1e-7) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Crosses, DirectFromTable,
+                         testing::Values(SDirectCase{"REGION", CTableauView::kSendToAfc},
+                                         SDirectCase{"PROFESSION", CTableauView::kSendToAcp}),
+                         [](const testing::TestParamInfo<SDirectCase>& info) {
+                           return std::string(info.param.column) +
+                                  (info.param.command == CTableauView::kSendToAfc ? "ToTheCorrespondenceAnalysis"
+                                                                                   : "ToThePrincipalComponents");
+                         });
 
 }  // namespace
