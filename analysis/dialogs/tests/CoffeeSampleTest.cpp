@@ -574,8 +574,15 @@ TEST_F(CoffeeSample, WordExportOfACrossTabWithFourCalculationsKeepsCellsWide) {
       line->m_code = r->GetCode();
       d->m_dims[dim].lines.push_back(std::move(line));
     }
-  // The calculations side by side in columns, as the merge options default to.
-  for (std::int32_t code : {0, 1, 2, 3}) d->m_calculations.push_back(std::make_unique<CCalcul>("c", code, true));
+  // The first four count calculations under their own names, side by side in
+  // columns, as the merge options default to.
+  std::vector<std::unique_ptr<CCalcul>> catalogue;
+  m_app->GetEtude().GetCountCalculations(catalogue);
+  ASSERT_GE(catalogue.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    d->m_calculations.push_back(std::make_unique<CCalcul>(*catalogue[k]));
+    d->m_calculations.back()->m_selected = 1;
+  }
   ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
   ASSERT_FALSE(Frame().TableWindows().empty());
   CTableauView& view = *Frame().TableWindows().back();
@@ -598,6 +605,64 @@ TEST_F(CoffeeSample, WordExportOfACrossTabWithFourCalculationsKeepsCellsWide) {
   }
   EXPECT_GT(rows, 2 * 7) << "in several pieces";
   EXPECT_GE(least, 851) << "the narrowest cell, in twips";  // 1.5 cm
+  // The rows of whole cells (no header spanning columns): one width for
+  // every data column of every piece.
+  std::set<int> dataWidths;
+  std::vector<std::vector<int>> edges;
+  for (std::size_t at = doc.find("\\trowd"); at != std::string::npos; at = doc.find("\\trowd", at + 1)) {
+    const std::size_t end = doc.find("\\pard", at);
+    std::vector<int> row;
+    for (std::size_t e = doc.find("\\cellx", at); e < end; e = doc.find("\\cellx", e + 1))
+      row.push_back(std::atoi(doc.c_str() + e + 6));
+    edges.push_back(std::move(row));
+  }
+  // A row's narrowest data cell is one column wide (a header cell over
+  // several columns is wider).
+  for (const auto& row : edges) {
+    if (row.size() < 3) continue;  // the header over the columns
+    int narrowest = 1 << 30;
+    for (std::size_t k = 1; k < row.size(); ++k) narrowest = std::min(narrowest, row[k] - row[k - 1]);
+    if (row.size() > 1) dataWidths.insert(narrowest);
+  }
+  EXPECT_EQ(dataWidths.size(), 1u) << "data columns of unequal widths";
+
+  // LibreOffice lays the document out: every header word stays whole on its line.
+  if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0) {
+    if (nuvtest::OraclesRequired()) FAIL() << "soffice or pdftotext is missing (scripts/install-deps)";
+    return;
+  }
+  const std::string out = m_dir.File("pdf/");
+  const std::string convert = "cd '" + m_dir.Path() + "' && soffice -env:UserInstallation=file://" + m_dir.Path() +
+                              "lo --headless --convert-to pdf --outdir '" + out + "' '" + path +
+                              "' >/dev/null 2>&1 && pdftotext '" + out + "four.pdf' '" + out + "four.txt'";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << convert;
+  std::string text;
+  ASSERT_TRUE(platform::files::ReadFile(out + "four.txt", text));
+  std::set<std::string> tokens;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find_first_of(" \n\f\t", at);
+    if (end != at) tokens.insert(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  const CTableau& table = view.Table();
+  int checked = 0;
+  for (int level = 0; level < table.m_columnHeaderLevels; ++level)
+    for (int c = 0; c < table.m_columns; ++c)
+      if (const CLigne* header = table.GetColumnHeader(level, c)) {
+        const std::string& caption = header->m_caption;
+        for (std::size_t at = 0; at < caption.size();) {
+          const std::size_t end = caption.find(' ', at);
+          const std::string word = caption.substr(at, end == std::string::npos ? std::string::npos : end - at);
+          if (word.size() >= 4) {
+            EXPECT_TRUE(tokens.count(word)) << "\"" << word << "\" is cut in the laid-out document";
+            ++checked;
+          }
+          if (end == std::string::npos) break;
+          at = end + 1;
+        }
+      }
+  EXPECT_GT(checked, 4);
 }
 
 }  // namespace
