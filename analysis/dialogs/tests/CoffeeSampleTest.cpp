@@ -5,8 +5,10 @@
 // ticked by Space, Tri croisé with DIPLOME chosen by keys, Statistiques croisées of TASSES; every
 // cell against what Python's sqlite3 reads in the response tables, the cross's text export read
 // back by Python's csv, and the independence test of FREQ x DIPLOME against R's chisq.test.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +48,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "analysis/tables/Traitement.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -187,6 +190,83 @@ std::string LibreOfficeCsv(const std::string& folder, const std::string& path, c
   EXPECT_TRUE(platform::files::PathExists(csv)) << "LibreOffice did not read " << name;
   return csv;
 }
+
+// The toolkit's own save dialog, answered as a person does: once it is up,
+// the folder and the name are put in it and Save is pressed. Every other
+// question goes on to the scripted prompter.
+class CRealSaveDialog : public platform::ui::CPrompter {
+ public:
+  explicit CRealSaveDialog(std::string path) : m_path(std::move(path)) {
+    m_scripted = platform::ui::SetPrompter(std::unique_ptr<platform::ui::CPrompter>(this));
+  }
+  // Puts the scripted prompter back; `this` is gone afterwards.
+  void Uninstall() { platform::ui::SetPrompter(std::move(m_scripted)).release(); }
+
+  int shown = 0;
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+    return m_scripted->MessageBox(text, caption, type);
+  }
+  bool FileDialog(const platform::ui::FileDialogRequest& request, std::vector<std::string>& out) override {
+    if (request.open) return m_scripted->FileDialog(request, out);
+    wxTimer timer;
+    bool named = false;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      void* chooser = Shown();
+      if (!chooser) return;
+      const std::string folder = m_path.substr(0, m_path.rfind('/')), name = m_path.substr(m_path.rfind('/') + 1);
+      if (!named) {
+        ++shown;
+        named = true;
+        Gtk<int (*)(void*, const char*)>("gtk_file_chooser_set_current_folder")(chooser, folder.c_str());
+        Gtk<void (*)(void*, const char*)>("gtk_file_chooser_set_current_name")(chooser, name.c_str());
+        return;
+      }
+      // The folder is taken in a moment: Save once the chooser names the file.
+      char* chosen = Gtk<char* (*)(void*)>("gtk_file_chooser_get_filename")(chooser);
+      const bool ready = chosen && m_path == chosen;
+      Gtk<void (*)(void*)>("g_free")(chosen);
+      if (!ready) return;
+      timer.Stop();
+      constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT, the dialog's Save
+      Gtk<void (*)(void*, int)>("gtk_dialog_response")(chooser, kAccept);
+    });
+    timer.Start(50);  // looks for the mapped chooser
+    const bool ok = platform::ui::CWxPrompter().FileDialog(request, out);
+    timer.Stop();
+    return ok;
+  }
+  bool FolderDialog(const platform::ui::FolderDialogRequest& request, std::string& folder) override {
+    return m_scripted->FolderDialog(request, folder);
+  }
+  bool ColourDialog(std::uint32_t& colour) override { return m_scripted->ColourDialog(colour); }
+  int ModalDialog(platform::ui::CModalWindow& window) override { return m_scripted->ModalDialog(window); }
+
+ private:
+  template <class F>
+  static F Gtk(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+  struct GList {
+    void* data;
+    GList* next;
+    GList* prev;
+  };
+  static void* Shown() {
+    void* found = nullptr;
+    GList* all = Gtk<GList* (*)()>("gtk_window_list_toplevels")();
+    for (GList* w = all; w; w = w->next)
+      if (Gtk<int (*)(void*, unsigned long)>("g_type_check_instance_is_a")(
+              w->data, Gtk<unsigned long (*)()>("gtk_file_chooser_get_type")()) &&
+          Gtk<int (*)(void*)>("gtk_widget_get_mapped")(w->data))
+        found = w->data;
+    Gtk<void (*)(GList*)>("g_list_free")(all);
+    return found;
+  }
+
+  std::string m_path;
+  std::unique_ptr<platform::ui::CPrompter> m_scripted;
+};
 
 }  // namespace
 
@@ -367,10 +447,20 @@ void CoffeeSample::TableCommands() {
     } exports[] = {{CTableauView::kWordExport, "cross-word.rtf", "Rich Text Format (StarCalc)"},
                    {CTableauView::kExcelExport, "cross-excel.xlsx", ""},
                    {CTableauView::kTextExport, "cross-text.txt", "Text - txt - csv (StarCalc)"}};
+    // Each through the toolkit's own save dialog where it runs (GTK).
+    const bool gtk = dlsym(RTLD_DEFAULT, "gtk_dialog_response") != nullptr;
     for (const auto& e : exports) {
       const std::string path = m_dir.File(e.file);
-      nuvtest::Prompter().AnswerFile({path});
-      ASSERT_TRUE(FromPopup(*Frame().TableWindows().back(), e.command)) << e.file;
+      if (gtk) {
+        auto* dialog = new CRealSaveDialog(path);
+        ASSERT_TRUE(FromPopup(*Frame().TableWindows().back(), e.command)) << e.file;
+        EXPECT_EQ(dialog->shown, 1) << e.file << ": the toolkit's dialog did not come";
+        dialog->Uninstall();
+        delete dialog;
+      } else {
+        nuvtest::Prompter().AnswerFile({path});
+        ASSERT_TRUE(FromPopup(*Frame().TableWindows().back(), e.command)) << e.file;
+      }
       std::string written;
       ASSERT_TRUE(nuvtest::PumpUntil([&] { return platform::files::ReadFile(path, written) && !written.empty(); }, 10000))
           << e.file;
@@ -379,13 +469,15 @@ void CoffeeSample::TableCommands() {
       for (int r = 0; r < table->m_rows; ++r) {
         const CLigne* line = table->GetLineHeader(table->m_lineHeaderLevels - 1, r);
         if (!line || !freqCodes.count(line->m_caption)) continue;
+        // A line's cells, piece after piece where the document cuts the
+        // table into several (the sheets hold it whole).
         std::vector<double> cells;
         for (const std::string& row : rows) {
           const std::vector<std::string> fields = Fields(row);
           if (fields.empty() || fields[0] != line->m_caption) continue;
           for (std::size_t f = 1; f < fields.size(); ++f)
             if (!fields[f].empty()) cells.push_back(std::stod(fields[f]));
-          break;
+          if (e.command != CTableauView::kWordExport) break;
         }
         std::vector<double> expected;
         for (int c = 0; c < table->m_columns; ++c) expected.push_back(table->GetValue(r, c));
