@@ -22,6 +22,7 @@
 #include "analysis/study/StudyStrings.h"
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
+#include "analysis/data/DataErrors.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/data/Export.h"
@@ -282,7 +283,7 @@ void CAnalyseApp::RegisterDialogs() {
   SetModalFactory(CSelectAxisCountDlg::IDD, [](wxWindow* parent, void* record) {
     auto& r = *static_cast<SAxisCountRequest*>(record);
     static const std::vector<double> none;
-    CSelectAxisCountDlg dialog(r.diagonal ? *r.diagonal : none, r.order, r.maximum, parent);
+    CSelectAxisCountDlg dialog(r.eigenvalues ? *r.eigenvalues : none, r.maximum, parent);
     const int answer = dialog.DoModal();
     if (answer == IDOK) r.count = dialog.GetAxisCount();
     return answer;
@@ -648,7 +649,7 @@ SStyleStore CAnalyseApp::StyleStore() {
       error = Tx(failure);
       return false;
     } catch (const std::exception& e) {
-      error = FormatText(Tx(64338), {m_databasePath, e.what()});
+      error = Tx(OpenFailure(m_databasePath, e));
       return false;
     }
   };
@@ -736,7 +737,7 @@ bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
     if (!ExportQuestionSet(tables, what, target, problems, error))
       return AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR), false;
   } catch (const std::exception& e) {
-    return AfxMessageBox(FormatText(Tx(64338), {m_databasePath, e.what()}), MB_OK | MB_ICONERROR), false;
+    return AfxMessageBox(Tx(OpenFailure(m_databasePath, e)), MB_OK | MB_ICONERROR), false;
   }
   // The questions that could not be written are named; the others are in the file.
   if (!problems.empty()) {
@@ -760,7 +761,7 @@ bool WithSurvey(const std::string& path,
     error = Tx(failure);
     return false;
   } catch (const std::exception& e) {
-    error = FormatText(Tx(64338), {path, e.what()});
+    error = Tx(OpenFailure(path, e));
     return false;
   }
 }
@@ -1214,7 +1215,7 @@ SProfileStore CAnalyseApp::ResponseProfileStore(bool numeric) {
       error = Tx(failure);
       return false;
     } catch (const std::exception& e) {
-      error = FormatText(Tx(64338), {m_databasePath, e.what()});
+      error = Tx(OpenFailure(m_databasePath, e));
       return false;
     }
   };
@@ -1583,7 +1584,7 @@ void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
       auto db = platform::jet::Database::Open(m_databasePath, false);
       if (!DeleteVariable(db, definition->m_code, error)) ShowMessage(error);
     } catch (const std::exception& e) {
-      ShowMessage(FormatText(Tx(64338), {m_databasePath, e.what()}));
+      ShowMessage(Tx(OpenFailure(m_databasePath, e)));
     }
   }
   // Tables and windows may still point at it until the study is emptied.

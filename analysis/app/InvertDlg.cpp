@@ -9,6 +9,7 @@
 #include "analysis/data/TablesReponses.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/Niveau.h"
+#include "analysis/study/QuestionAna.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/MessageBox.h"
@@ -24,13 +25,25 @@ platform::ui::CDialogTemplate InvertTemplate() {
   return {CInvertDlg::IDD,
           Tx(64241),
           200,
-          52,
+          58,
           false,
           false,
-          {{CInvertDlg::IDC_PROGRESS, CtrlKind::Custom, "", 7, 9, 186, 12},
-           {IDCANCEL, CtrlKind::Button, Tx(63884), 75, 31, 50, 14}}};
+          {{CInvertDlg::IDC_STEP, CtrlKind::Static, "", 7, 5, 186, 9},
+           {CInvertDlg::IDC_PROGRESS, CtrlKind::Custom, "", 7, 16, 186, 12},
+           {IDCANCEL, CtrlKind::Button, Tx(63884), 75, 37, 50, 14}}};
 }
 }  // namespace
+
+std::string CInvertDlg::StepText(const InvertPlan& plan, std::size_t done) {
+  const std::size_t levels = plan.levels.size(), questions = plan.questions.size();
+  if (done < levels)
+    return Tx({kStrLevelStep, {std::to_string(done + 1), std::to_string(levels)}});
+  const std::size_t question = std::min(done - levels + 1, questions);
+  const std::string name = question > 0 && plan.questions[question - 1].question
+                               ? plan.questions[question - 1].question->GetShortcut()
+                               : std::string();
+  return Tx({kStrQuestionStep, {std::to_string(question), std::to_string(questions), name}});
+}
 
 CInvertDlg::CInvertDlg(wxWindow* parent, CEtude& study)
     : CDialog(InvertTemplate(), parent), m_study(study) {}
@@ -71,6 +84,7 @@ void CInvertDlg::Run() {
   const std::string folder = datafolder::GetDataFolder(m_study.GetPath());
   platform::files::CreateFolders(folder);
   auto* gauge = Item<wxGauge>(IDC_PROGRESS);
+  if (readable) SetDlgItemText(IDC_STEP, StepText(plan, 0));
   const std::size_t total = plan.levels.size() + plan.questions.size();
   if (gauge) gauge->SetRange(static_cast<int>(std::min<std::size_t>(total, 65535)) + 1);
   if (readable && !m_stop) {
@@ -88,6 +102,7 @@ void CInvertDlg::Run() {
       loaded.push_back(m_study.GetNiveau(l).IsLoaded() ? &m_study.GetNiveau(l).GetKeys() : nullptr);
     m_succeeded = InvertDatabase(tables, folder, plan, m_error, [&](std::size_t item) {
       if (gauge) gauge->SetValue(static_cast<int>(std::min<std::size_t>(item, 65535)));
+      SetDlgItemText(IDC_STEP, StepText(plan, item + 1));
       // The window answers between the steps, Cancel included.
       return platform::ui::PumpPendingMessages() && !m_stop;
     }, loaded);

@@ -17,10 +17,13 @@ class CWindowTimers;
 namespace zizuzoz {
 
 class CEtude;
+struct InvertPlan;
 
 class CInvertDlg : public platform::ui::CDialog {
  public:
-  enum { IDD = 213, IDC_PROGRESS = 1112 };
+  enum { IDD = 213, IDC_PROGRESS = 1112, IDC_STEP = 1113 };
+  // What the run does at its item `done` (0: before the first).
+  static std::string StepText(const InvertPlan& plan, std::size_t done);
   static constexpr unsigned kStartTimer = 101;
 
   CInvertDlg(wxWindow* parent, CEtude& study);
@@ -38,6 +41,7 @@ class CInvertDlg : public platform::ui::CDialog {
 
  private:
   void Run();
+  static constexpr unsigned kStrLevelStep = 64486, kStrQuestionStep = 64487;
 
   CEtude& m_study;
   bool m_stop = false;

@@ -1,7 +1,6 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/shell/PopupMenu.h"
 
-#include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/dcclient.h>
@@ -21,6 +20,7 @@
 #include "analysis/output/TableCommands.h"
 #include "analysis/tables/Presentations.h"
 #include "analysis/shell/CurrentLanguageDlg.h"
+#include "analysis/shell/ToolPictures.h"
 #include "analysis/shell/UtilArbre.h"
 #include "nuvcmn/Language.h"
 #include "analysis/study/QuestionAna.h"
@@ -76,23 +76,6 @@ class CSplashWnd : public wxFrame {
   }
 };
 
-// The tool bar's pictures: the stock ones where there is one, a page otherwise.
-wxBitmapBundle ToolIcon(unsigned id) {
-  const wxSize size(16, 15);
-  switch (id) {
-    case 57601: return wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, size);
-    case 57607: return wxArtProvider::GetBitmapBundle(wxART_PRINT, wxART_TOOLBAR, size);
-    case 57609: return wxArtProvider::GetBitmapBundle(wxART_FIND, wxART_TOOLBAR, size);
-    case 32811: return wxArtProvider::GetBitmapBundle(wxART_DELETE, wxART_TOOLBAR, size);
-    case 32810: return wxArtProvider::GetBitmapBundle(wxART_PLUS, wxART_TOOLBAR, size);
-    case 32806: return wxArtProvider::GetBitmapBundle(wxART_GO_UP, wxART_TOOLBAR, size);
-    case 32807: return wxArtProvider::GetBitmapBundle(wxART_GO_DOWN, wxART_TOOLBAR, size);
-    case 32808: return wxArtProvider::GetBitmapBundle(wxART_GO_BACK, wxART_TOOLBAR, size);
-    case 32809: return wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_TOOLBAR, size);
-    default: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
-  }
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(CAnalyseApp& app)
@@ -100,7 +83,7 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
   platform::ui::BindSubmenuUpdates(*this);
   m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT);
   m_toolbar->SetToolBitmapSize(wxSize(16, 15));
-  platform::ui::BuildToolBar(*m_toolbar, platform::strings::CommandTable(), kToolBar, ToolIcon);
+  platform::ui::BuildToolBar(*m_toolbar, platform::strings::CommandTable(), kToolBar, ToolPicture);
   m_notebook = new wxAuiNotebook(this, wxID_ANY);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_toolbar, 0, wxEXPAND);

@@ -1,4 +1,5 @@
 #include "analysis/data/AnalysisTables.h"
+#include "analysis/data/DataErrors.h"
 
 #include <charconv>
 #include <exception>
@@ -213,7 +214,7 @@ bool CheckSurveyDatabase(const std::string& path, SMessage* reason) {
     db.AddField("Questionnaire", platform::jet::FieldDef("IsLevelLink", FieldType::Boolean, 2));
     return true;
   } catch (const std::exception& e) {
-    return refuse({64336, {e.what()}});
+    return refuse(LayerFailure(e));
   } catch (...) {
     return refuse({64337});
   }

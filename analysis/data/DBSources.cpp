@@ -1,3 +1,4 @@
+#include "analysis/data/DataErrors.h"
 #include "analysis/data/DBSources.h"
 
 #include "analysis/data/AnalysisTables.h"
@@ -33,7 +34,7 @@ bool OpenDatabase(const std::string& path, bool readOnly, platform::jet::Databas
     db = platform::jet::Database::Open(path, readOnly);
     return true;
   } catch (const std::exception& e) {
-    error = {64338, {path, e.what()}, {}};
+    error = OpenFailure(path, e);
     return false;
   }
 }
@@ -48,7 +49,9 @@ CDBQuestionnaire::CDBQuestionnaire(CEtude* study, std::string path, std::vector<
 bool CDBQuestionnaire::Open() {
   SMessage reason;
   if (!stx::CheckSurveyDatabase(m_path, &reason)) {
-    m_error = {64339, {m_path}, {reason}};
+    // A file the layer could not open is not said to be no survey.
+    m_error = reason.id == kStrFailureWithDetail ? SMessage{kStrCannotOpenSurvey, {m_path}, {reason}}
+                                                 : SMessage{64339, {m_path}, {reason}};
     return false;
   }
   return OpenDatabase(m_path, /*readOnly*/ true, m_db, m_error);

@@ -54,12 +54,16 @@ void CBarChart::Draw(wxDC& dc) const {
   }
   const double slot = static_cast<double>(width) / static_cast<double>(m_points.size());
   dc.SetBrush(wxBrush(wxColour(70, 110, 180)));
+  // The widest label decides how many bars one label stands for.
+  const int labelWidth = dc.GetTextExtent(wxString::Format("%g", m_points.back().first)).x;
+  const int step = BarLabelStep(static_cast<int>(m_points.size()), slot, labelWidth);
   for (std::size_t i = 0; i < m_points.size(); ++i) {
     const int x0 =
         left + static_cast<int>(std::lround(slot * static_cast<double>(i) + slot * 0.15));
     const int w = std::max(1, static_cast<int>(std::lround(slot * 0.7)));
     const int h = static_cast<int>(std::lround(m_points[i].second / top * height));
     dc.DrawRectangle(x0, upper + height - h, w, h);
+    if (i % static_cast<std::size_t>(step) != 0) continue;
     const wxString label = wxString::Format("%g", m_points[i].first);
     dc.DrawText(label, x0 + (w - dc.GetTextExtent(label).x) / 2, upper + height + 3);
   }
@@ -89,8 +93,7 @@ wxWindow* MakeSpin(wxWindow* parent, int id, int low, int high) {
 
 // ---- number of axes ----
 
-CSelectAxisCountDlg::CSelectAxisCountDlg(const std::vector<double>& eigenvalues, int order,
-                                         int count, wxWindow* parent)
+CSelectAxisCountDlg::CSelectAxisCountDlg(const std::vector<double>& eigenvalues, int count, wxWindow* parent)
     : CDialog(
           {IDD,
            DlgStr(kStrAxisCountCaption),
@@ -105,7 +108,6 @@ CSelectAxisCountDlg::CSelectAxisCountDlg(const std::vector<double>& eigenvalues,
             {IDCANCEL, CtrlKind::Button, DlgStr(kStrCancel), 163, 150, 50, 14}}},
           parent),
       m_eigenvalues(eigenvalues),
-      m_order(order),
       m_count(count) {
 }
 
@@ -123,7 +125,7 @@ wxWindow* CSelectAxisCountDlg::CreateCustomControl(const platform::ui::CDialogCo
 
 bool CSelectAxisCountDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_chart->SetPoints(AxisSharePoints(m_eigenvalues, m_order, m_count));
+  m_chart->SetPoints(AxisSharePoints(m_eigenvalues));
   return true;
 }
 

@@ -32,8 +32,9 @@ class CBarChart : public wxWindow {
 class CSelectAxisCountDlg : public platform::ui::CDialog {
  public:
   enum { IDD = 207, IDC_COUNT = 1005, IDC_CHART = 1028 };
-  CSelectAxisCountDlg(const std::vector<double>& eigenvalues, int order, int count,
-                      wxWindow* parent);
+  // `eigenvalues`: the axes the run's eigenvalue table shows; `count` the
+  // most that can be chosen.
+  CSelectAxisCountDlg(const std::vector<double>& eigenvalues, int count, wxWindow* parent);
   ~CSelectAxisCountDlg() override;
   int GetAxisCount() const { return m_axisCount; }
   CBarChart* Chart() const { return m_chart; }
@@ -45,8 +46,8 @@ class CSelectAxisCountDlg : public platform::ui::CDialog {
                                 wxWindow* parent) override;
 
  private:
-  const std::vector<double>& m_eigenvalues;
-  int m_order, m_count;
+  std::vector<double> m_eigenvalues;
+  int m_count;
   int m_axisCount = 2;
   CBarChart* m_chart = nullptr;
 };

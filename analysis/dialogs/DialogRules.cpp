@@ -72,26 +72,20 @@ bool LevelChoiceAccepted(const std::vector<int>& depths, int chosen, int child) 
   return false;
 }
 
-std::vector<std::pair<double, double>> AxisSharePoints(const std::vector<double>& eigenvalues,
-                                                       int order, int count) {
-  // A square matrix is known by its size: its own dimension, whatever axis count the caller offers.
-  (void)order;
-  const auto side =
-      static_cast<int>(std::lround(std::sqrt(static_cast<double>(eigenvalues.size()))));
-  const bool matrix = side > 1 && static_cast<std::size_t>(side) * static_cast<std::size_t>(side) ==
-                                      eigenvalues.size();
-  order = side;
-  auto value = [&](int i) {
-    const std::size_t at = matrix
-                               ? static_cast<std::size_t>(i) * static_cast<std::size_t>(order + 1)
-                               : static_cast<std::size_t>(i);
-    return at < eigenvalues.size() ? eigenvalues[at] : 0.0;
-  };
+std::vector<std::pair<double, double>> AxisSharePoints(const std::vector<double>& eigenvalues) {
   double sum = 0;
-  for (int i = 0; i < count; ++i) sum += value(i);
+  for (double v : eigenvalues) sum += v;
   std::vector<std::pair<double, double>> points;
-  for (int i = 0; i < count; ++i) points.emplace_back(i + 1, sum != 0 ? value(i) / sum * 100 : 0);
+  for (std::size_t i = 0; i < eigenvalues.size(); ++i)
+    points.emplace_back(static_cast<double>(i + 1), sum != 0 ? eigenvalues[i] / sum * 100 : 0);
   return points;
+}
+
+int BarLabelStep(int bars, double slot, int labelWidth) {
+  constexpr int kGap = 4;
+  if (bars <= 1 || slot <= 0) return 1;
+  const int step = static_cast<int>(std::ceil((labelWidth + kGap) / slot));
+  return std::clamp(step, 1, bars);
 }
 
 std::vector<std::pair<double, double>> GroupLevelPoints(const std::vector<double>& levels,

@@ -47,10 +47,11 @@ int ParentLevel(const std::vector<int>& depths, int n);
 bool LevelChoiceAccepted(const std::vector<int>& depths, int chosen, int child);
 
 // The bars of the axis-count chart: x = i + 1, y = the share in percent of
-// eigenvalue i among the `count` first. `eigenvalues` is the diagonalised
-// matrix of `order` (element i x (order + 1)) or the eigenvalues themselves.
-std::vector<std::pair<double, double>> AxisSharePoints(const std::vector<double>& eigenvalues,
-                                                       int order, int count);
+// eigenvalue i among all of them, as the eigenvalue table gives it.
+std::vector<std::pair<double, double>> AxisSharePoints(const std::vector<double>& eigenvalues);
+// Every how many bars of `slot` pixels a label `labelWidth` wide is written,
+// so that no two labels touch (1: under every bar).
+int BarLabelStep(int bars, double slot, int labelWidth);
 // The bars of the group-count chart: x = i + 2, y = the aggregation level at
 // which the tree has x groups (the final level for the last).
 std::vector<std::pair<double, double>> GroupLevelPoints(const std::vector<double>& levels,

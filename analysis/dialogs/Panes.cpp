@@ -18,6 +18,7 @@
 #include "analysis/tables/Presentations.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tables/TypeFusion.h"
+#include "nuvcmn/Types.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 
@@ -413,8 +414,17 @@ CResponseListPane::CResponseListPane(CEtude& study, CQuestionAna& question, int 
     : CListPane(ListTemplate(IDD, IDC_LIST), parent), m_question(question) {
   question.BuildResponseList(m_items, true);
   if (addTotal)
-    if (const CModaliteAna* total = study.GetTotalModalite(totalChoice))
-      m_items.push_back(std::make_unique<CModaliteAna>(*total));
+    if (const CModaliteAna* total = study.GetTotalModalite(totalChoice)) {
+      // The total line counts what the table's total will: the answers of
+      // every response listed (the interviews, or the mentions of a
+      // multiple), the interviews never asked left out.
+      int count = 0;
+      for (const auto& response : m_items)
+        if (response->GetCode() != nuv::kCodeEmpty) count += response->m_count;
+      auto line = std::make_unique<CModaliteAna>(*total);
+      line->m_count = count;
+      m_items.push_back(std::move(line));
+    }
 }
 
 CResponseListPane::~CResponseListPane() { CloseWindow(); }

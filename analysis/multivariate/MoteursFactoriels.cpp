@@ -34,6 +34,14 @@ class CSweepProgress : public IRunProgress {
 
 }  // namespace
 
+std::vector<double> CMoteurFactoriel::AxisEigenvalues() const {
+  std::vector<double> values;
+  const std::int32_t axes = std::min<std::int32_t>(AxisCount(), m_pA);
+  if (m_diagonal.size() < static_cast<std::size_t>(m_pA) * static_cast<std::size_t>(m_pA)) return values;
+  for (std::int32_t j = 0; j < axes; ++j) values.push_back(Eigenvalue(j));
+  return values;
+}
+
 bool CMoteurFactoriel::Step(double done, double from, double to) {
   if (!m_progress || m_progress->Continue(from + (to - from) * done)) return true;
   m_cancelled = true;

@@ -36,6 +36,8 @@ class CMoteurFactoriel {
   const std::vector<double>& GetDiagonal() const { return m_diagonal; }
   // How many axes the eigenvalue table offers.
   virtual std::int32_t AxisCount() const { return m_pA; }
+  // The eigenvalues of those axes, in the table's order, once Run has ended.
+  virtual std::vector<double> AxisEigenvalues() const;
   virtual bool ComputeResults(std::int32_t q, SResultatsFactoriels& results) = 0;
   // Asked while Run builds and diagonalises its matrix; a run it stops
   // returns false with Cancelled() set.
@@ -92,6 +94,8 @@ class CAfc : public CAfcBase {
   CAfc(std::int32_t nA, std::int32_t nI, std::int32_t pA, std::int32_t pI, const double* data);
   bool Run() override;
   std::int32_t AxisCount() const override { return m_pA - 1; }
+  // The trivial axis (eigenvalue 1) left out.
+  std::vector<double> AxisEigenvalues() const override { return m_lambda; }
   bool ComputeResults(std::int32_t q, SResultatsFactoriels& results) override;
 
  protected:

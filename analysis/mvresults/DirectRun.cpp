@@ -84,6 +84,14 @@ EDirectRun CDirectRun::Prepare(std::string& error, IRunProgress* progress) {
 
 std::int32_t CDirectRun::AxisLimit() const { return m_kind == 4 ? m_pA : m_pA - 1; }
 
+std::vector<double> CDirectRun::AxisEigenvalues() const {
+  if (!m_engine) return {};
+  std::vector<double> values = m_engine->AxisEigenvalues();
+  values.resize(static_cast<std::size_t>(std::min<std::int32_t>(ShownEigenRows(values, AxisLimit()),
+                                                                 static_cast<std::int32_t>(values.size()))));
+  return values;
+}
+
 const std::vector<double>& CDirectRun::Diagonal() const {
   static const std::vector<double> none;
   return m_engine ? m_engine->GetDiagonal() : none;

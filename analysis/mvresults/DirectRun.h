@@ -28,6 +28,9 @@ class CDirectRun : public CSourceAnalyse {
   EDirectRun Prepare(std::string& error, IRunProgress* progress = nullptr);
   std::int32_t AxisLimit() const;
   const std::vector<double>& Diagonal() const;
+  // The eigenvalues of the axes the eigenvalue table will show: its null
+  // axes and a correspondence analysis's trivial axis left out.
+  std::vector<double> AxisEigenvalues() const;
   bool Compute(std::int32_t q, const void* owner, std::string& error);
   void Clear();
   std::string Message(EDirectRun status, const std::string& error) const;

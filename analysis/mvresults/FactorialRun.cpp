@@ -81,6 +81,14 @@ std::int32_t CFactorialRun::AxisLimit() const {
   return m_engine ? m_engine->AxisCount() : m_matrix.activeColumns - 1;
 }
 
+std::vector<double> CFactorialRun::AxisEigenvalues() const {
+  if (!m_engine) return {};
+  std::vector<double> values = m_engine->AxisEigenvalues();
+  values.resize(static_cast<std::size_t>(std::min<std::int32_t>(ShownEigenRows(values, AxisLimit()),
+                                                                 static_cast<std::int32_t>(values.size()))));
+  return values;
+}
+
 const std::vector<double>& CFactorialRun::Diagonal() const {
   static const std::vector<double> none;
   return m_engine ? m_engine->GetDiagonal() : none;

@@ -36,6 +36,9 @@ class CFactorialRun : public CSourceAnalyse {
   EFactorialRun Prepare(std::string& error, IRunProgress* progress = nullptr);
   std::int32_t AxisLimit() const;
   const std::vector<double>& Diagonal() const;
+  // The eigenvalues of the axes the eigenvalue table will show: its null
+  // axes and a correspondence analysis's trivial axis left out.
+  std::vector<double> AxisEigenvalues() const;
   // The results for q axes, their tables and maps (owner: the window's document).
   bool Compute(std::int32_t q, const void* owner, std::string& error);
   void Clear();

@@ -2,6 +2,7 @@
 // the application's modal factories by dialog id.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,11 +47,22 @@ struct SInterviewRequest {
   std::vector<std::int32_t>* illustrative = nullptr;
 };
 
-// Dialog 207 "Selection of the number of axis": from 2 to `maximum`.
+// Dialog 207 "Selection of the number of axis": from 2 to `maximum`, over
+// the eigenvalues of the axes the run's eigenvalue table shows.
 struct SAxisCountRequest {
-  const std::vector<double>* diagonal = nullptr;
-  std::int32_t order = 0, maximum = 0, count = 2;
+  const std::vector<double>* eigenvalues = nullptr;
+  std::int32_t maximum = 0, count = 2;
 };
+
+// The request for a run's axes: at least two are always asked for.
+template <typename Run>
+SAxisCountRequest AxisRequest(const Run& run, const std::vector<double>& eigenvalues) {
+  SAxisCountRequest axes;
+  axes.eigenvalues = &eigenvalues;
+  axes.maximum = std::min<std::int32_t>(run.AxisLimit(),
+                                        std::max<std::int32_t>(2, static_cast<std::int32_t>(eigenvalues.size())));
+  return axes;
+}
 
 // Dialog 254 "Generate a new variable": caption, output (0 coordinates,
 // 1 quality, 2 contribution) and 1-based axis up to `largestAxis`.

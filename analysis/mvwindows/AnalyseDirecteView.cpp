@@ -100,10 +100,8 @@ void CAnalyseDirecteView::Recalculate() {
     AfxMessageBox(m_run.Message(status, error), MB_OK);
     return;
   }
-  SAxisCountRequest axes;
-  axes.diagonal = &m_run.Diagonal();
-  axes.order = m_run.AxisLimit();
-  axes.maximum = m_run.AxisLimit();
+  const std::vector<double> eigenvalues = m_run.AxisEigenvalues();
+  SAxisCountRequest axes = AxisRequest(m_run, eigenvalues);
   if (!m_services.runModal || m_services.runModal(kAxisDialog, this, &axes) != IDOK) {
     m_run.Clear();
     return;

@@ -100,10 +100,27 @@ bool ReadNumber(const std::string& text, int code, SNumber& out) {
 
 namespace {
 
+// A sheet cell holds at most this many characters.
+constexpr std::size_t kCellCharacters = 32767;
+
+// `text` cut to the cell limit on a character boundary; `cut` counts the cuts.
+const char* CellText(const std::string& text, std::string& kept, std::size_t& cut) {
+  std::size_t characters = 0, at = 0;
+  for (; at < text.size(); ++at)
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && ++characters > kCellCharacters) break;
+  if (at >= text.size()) return text.c_str();
+  kept.assign(text, 0, at);
+  ++cut;
+  return kept.c_str();
+}
+
 // One table's cells from sheet row `top`; formats are shared by the whole workbook.
 class CSheetWriter {
  public:
   explicit CSheetWriter(lxw_workbook* book) : m_book(book) {}
+  // How many texts were cut at the cell limit.
+  std::size_t Cut() const { return m_cut; }
+  const char* Text(const std::string& text) { return CellText(text, m_kept, m_cut); }
 
   lxw_error WriteTable(lxw_worksheet* sheet, const CTableau& table, int top, bool fast,
                        std::vector<double>& widths,
@@ -141,7 +158,7 @@ class CSheetWriter {
                                       numberFormat);
       const auto row = static_cast<lxw_row_t>(top + cell->m_row);
       const auto column = static_cast<lxw_col_t>(cell->m_column);
-      const char* text = cell->m_hasText ? cell->m_text.c_str() : "";
+      const char* text = cell->m_hasText ? Text(cell->m_text) : "";
       if (cell->m_columnSpan > 1) {
         status = worksheet_merge_range(sheet, row, column, row,
                                        static_cast<lxw_col_t>(column + cell->m_columnSpan - 1), text, f);
@@ -198,6 +215,8 @@ class CSheetWriter {
   using Key = std::tuple<std::string, double, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                          std::uint32_t, std::uint32_t, std::string>;
   lxw_workbook* m_book;
+  std::string m_kept;
+  std::size_t m_cut = 0;
   std::map<Key, lxw_format*> m_formats;
   lxw_format* m_title = nullptr;
 };
@@ -247,13 +266,17 @@ bool WriteExcelExport(const std::string& path, const CTableau& table, SMessage& 
 
 bool WriteExcelExport(const std::string& path, const CTableau& table, SMessage& error,
                       const std::function<void(std::size_t, std::size_t)>& progress) {
-  return WriteWorkbook(path, error, [&](lxw_workbook* book) {
+  std::size_t cut = 0;
+  const bool written = WriteWorkbook(path, error, [&](lxw_workbook* book) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     CSheetWriter writer(book);
     std::vector<double> widths;
     const lxw_error status = writer.WriteTable(sheet, table, 0, GetIsFastExport(), widths, progress);
+    cut = writer.Cut();
     return status == LXW_NO_ERROR ? SetWidths(sheet, widths) : status;
   });
+  if (written && cut > 0) error = {kStrCellsCut, {path, std::to_string(cut)}};
+  return written;
 }
 
 std::string MakeSheetName(const std::string& title, std::set<std::string>& taken, std::size_t maximum) {
@@ -300,8 +323,14 @@ std::string MakeSheetName(const std::string& title, std::set<std::string>& taken
 
 bool WriteWorkbookExport(const std::string& path, const std::vector<SWorkbookTable>& tables, bool oneSheetPerTable,
                          bool fast, SMessage& error) {
-  return WriteWorkbook(path, error, [&](lxw_workbook* book) {
+  std::size_t cut = 0;
+  const bool written = WriteWorkbook(path, error, [&](lxw_workbook* book) {
     CSheetWriter writer(book);
+    struct Count {
+      CSheetWriter& writer;
+      std::size_t& cut;
+      ~Count() { cut = writer.Cut(); }
+    } count{writer, cut};
     std::set<std::string> taken;
     lxw_worksheet* sheet = nullptr;
     std::vector<double> widths;
@@ -326,7 +355,7 @@ bool WriteWorkbookExport(const std::string& path, const std::vector<SWorkbookTab
         next(nullptr);
       }
       if (!sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
-      status = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), 0, t.title.c_str(), writer.Title());
+      status = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), 0, writer.Text(t.title), writer.Title());
       ++row;
       if (status == LXW_NO_ERROR) status = writer.WriteCells(sheet, *t.table, cells, fonts, row, fast, widths, {});
       row += rows + 1;
@@ -336,6 +365,8 @@ bool WriteWorkbookExport(const std::string& path, const std::vector<SWorkbookTab
     if (status == LXW_NO_ERROR && sheet) status = SetWidths(sheet, widths);
     return status;
   });
+  if (written && cut > 0) error = {kStrCellsCut, {path, std::to_string(cut)}};
+  return written;
 }
 
 }  // namespace zizuzoz

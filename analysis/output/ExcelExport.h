@@ -18,6 +18,9 @@ class CTableau;
 // The A1 reference of a zero-based row and column ("A1", "AA3"; columns to 701).
 std::string CellReference(int row, int column);
 // False with the reason when the workbook cannot be written; an old file stays.
+// A text longer than a sheet cell holds is cut at the limit: the export
+// succeeds with `error` saying how many were (kStrCellsCut), to be told once.
+inline constexpr unsigned kStrCellsCut = 64496;
 bool WriteExcelExport(const std::string& path, const CTableau& table, SMessage& error);
 // The same, `progress` told (cells written, cells) as the cells go into the sheet.
 bool WriteExcelExport(const std::string& path, const CTableau& table, SMessage& error,

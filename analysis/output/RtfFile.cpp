@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "analysis/output/TableauGrid.h"
 #include "analysis/study/Settings.h"
@@ -196,6 +199,49 @@ void CRtfFile::WriteCell(std::string_view text) {
   WriteLine(out);
 }
 
+namespace {
+
+// A word's width in twips at `points`, from the widths of a wide
+// proportional face's letters (the face a reader falls back on may be wider
+// than the one named; bold an eighth wider): enough that the word never wraps
+// inside.
+int WordTwips(std::string_view word, double points, bool bold) {
+  double ems = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    if ((c & 0xC0) == 0x80) continue;  // inside a UTF-8 letter
+    if (std::string_view("ijlI.,;:!'|").find(static_cast<char>(c)) != std::string_view::npos) ems += 0.32;
+    else if (std::string_view("tfr()-").find(static_cast<char>(c)) != std::string_view::npos) ems += 0.45;
+    else if (std::string_view("mwMW%").find(static_cast<char>(c)) != std::string_view::npos) ems += 1.0;
+    else if (c >= 'A' && c <= 'Z') ems += 0.78;
+    else if (c >= 0xC3 && i + 1 < word.size() && static_cast<unsigned char>(word[i + 1]) < 0xA0)
+      ems += 0.78;  // an accented capital
+    else ems += 0.64;
+  }
+  return static_cast<int>(std::ceil(ems * points * 20 * (bold ? 1.125 : 1.0)));
+}
+
+// The widest word of the cells `wanted` picks, plus the cell's margins.
+int WidestWord(const Cells& cells, const Fonts& fonts, const std::function<bool(const CCellule&)>& wanted) {
+  constexpr int kMargins = 2 * 108 + 60;  // \trgaph108 on each side, and the reader's own padding
+  int widest = 0;
+  for (const auto& cell : cells) {
+    if (!cell->m_hasText || !wanted(*cell)) continue;
+    const CPoliceAna& font = *fonts[static_cast<std::size_t>(cell->m_font)];
+    const std::string& text = cell->m_text;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find_first_of(" \r\n\t", at);
+      const std::string_view word(text.data() + at, (end == std::string::npos ? text.size() : end) - at);
+      if (!word.empty()) widest = std::max(widest, WordTwips(word, font.m_size, font.m_bold) + kMargins);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+  return widest;
+}
+
+}  // namespace
+
 void CRtfFile::WriteTable(const CTableau& table, const std::string& continuationStyle,
                           const std::string& continuationTitle) {
   WriteTable(table, continuationStyle, continuationTitle, ReadPieceLimits(!m_portrait));
@@ -213,9 +259,26 @@ void CRtfFile::WriteTable(const CTableau& table, const std::string& continuation
   if (limits.columnsByWidth)
     fitted.columnsPerTable =
         std::min(limits.columnsPerTable, ColumnsKeepingWidth(GetPageWidth(), GetHeaderColumnCount(table)));
+  // One width per column kind for every piece: what the fullest piece gives
+  // on the page, widened to the longest header word, with as many columns a
+  // piece as then fit (a word is never cut inside).
+  const int page = GetPageWidth(), hc = GetHeaderColumnCount(table), hr = GetHeaderRowCount(table);
+  Cells cells;
+  Fonts fonts;
+  BuildCellList(table, cells, fonts);
+  const int dataWord = WidestWord(cells, fonts, [&](const CCellule& c) { return c.m_row < hr && c.m_column >= hc && c.m_columnSpan == 1; });
+  const int headerWord = WidestWord(cells, fonts, [&](const CCellule& c) { return c.m_column < hc && c.m_columnSpan == 1; });
+  int perPiece = std::max(1, std::min(fitted.columnsPerTable - hc, GetDataColumnCount(table)));
+  SColumnWidths widths;
+  for (;; --perPiece) {
+    const int m = page / (perPiece + 2 * hc);
+    widths = {std::max(2 * m, headerWord), std::max(m, dataWord)};
+    if (perPiece == 1 || hc * widths.header + perPiece * widths.data <= page) break;
+  }
+  fitted.columnsPerTable = std::min(fitted.columnsPerTable, perPiece + hc);
   SplitTable(table, fitted, pieces);
   if (pieces.empty()) {
-    WritePiece(table, before, after);
+    WritePiece(table, before, after, widths);
     return;
   }
   for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -226,12 +289,12 @@ void CRtfFile::WriteTable(const CTableau& table, const std::string& continuation
       BeginParagraph(normal);
       EndParagraph();
     }
-    WritePiece(*pieces[k], before, after);
+    WritePiece(*pieces[k], before, after, widths);
   }
 }
 
 void CRtfFile::WritePiece(const CTableau& piece, const std::string& before,
-                          const std::string& after) {
+                          const std::string& after, const SColumnWidths& widths) {
   const CPresentationTableau& p = piece.m_presentation;
   const std::int16_t saved[6] = {m_borders[0], m_borders[1], m_borders[2],
                                  m_borders[3], m_borders[4], m_borders[5]};
@@ -247,11 +310,9 @@ void CRtfFile::WritePiece(const CTableau& piece, const std::string& before,
 
   const int hc = GetHeaderColumnCount(piece);
   const int columns = GetDataColumnCount(piece) + hc;
-  const int units = GetDataColumnCount(piece) + 2 * hc;
-  const int m = units > 0 ? GetPageWidth() / units : 0;
   std::vector<int> edges;
   for (int c = 0; c < columns; ++c)
-    edges.push_back(c == 0 ? 2 * m : edges.back() + (c - 1 < hc - 1 ? 2 * m : m));
+    edges.push_back((c == 0 ? 0 : edges.back()) + (c < hc ? widths.header : widths.data));
 
   if (!before.empty()) WriteLine(before);
   for (std::size_t i = 0; i < cells.size();) {

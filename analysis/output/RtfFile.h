@@ -66,7 +66,12 @@ class CRtfFile {
   std::string GetBorderCodes(int kind) const;
 
  private:
-  void WritePiece(const CTableau& piece, const std::string& before, const std::string& after);
+  // Widths in twips every piece of one table shares: a header column's and a data column's.
+  struct SColumnWidths {
+    int header = 0, data = 0;
+  };
+  void WritePiece(const CTableau& piece, const std::string& before, const std::string& after,
+                  const SColumnWidths& widths);
   void BeginRow(const std::vector<int>& rightEdges, const std::vector<const CCellule*>& cells,
                 const std::vector<bool>& shaded);
   void WriteCell(std::string_view text);

@@ -212,10 +212,8 @@ void COuvCorrespondanceView::Recalculate() {
     m_run.reset();
     return;
   }
-  SAxisCountRequest axes;
-  axes.diagonal = &m_run->Diagonal();
-  axes.order = m;
-  axes.maximum = m_run->AxisLimit();
+  const std::vector<double> eigenvalues = m_run->AxisEigenvalues();
+  SAxisCountRequest axes = AxisRequest(*m_run, eigenvalues);
   if (!m_services.runModal || m_services.runModal(kAxisDialog, this, &axes) != IDOK) {
     m_run.reset();
     return;

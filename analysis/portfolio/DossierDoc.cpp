@@ -224,6 +224,7 @@ void CDossierDoc::OnExportExcel() {
   if (!AskPath(63491, "xlsx", path)) return;
   wxBusyCursor wait;
   if (!WritePortfolioWorkbook(path, elements, error)) AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
+  else if (!error.Empty()) AfxMessageBox(Tx(error), MB_OK | MB_ICONINFORMATION);
 }
 
 void CDossierDoc::OnExportAscii() {

@@ -1,12 +1,12 @@
 #include "analysis/tablewindow/PrintPreview.h"
 
-#include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
 #include <iterator>
 
+#include "analysis/shell/ToolPictures.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/CommandState.h"
@@ -17,21 +17,6 @@ namespace zizuzoz {
 namespace {
 
 constexpr unsigned kPreviewFailed = 63964;
-
-wxBitmapBundle PreviewIcon(unsigned id) {
-  const wxSize size(16, 15);
-  switch (id) {
-    case CPreviewFrame::kPrint: return wxArtProvider::GetBitmapBundle(wxART_PRINT, wxART_TOOLBAR, size);
-    case CPreviewFrame::kPrevious: return wxArtProvider::GetBitmapBundle(wxART_GO_BACK, wxART_TOOLBAR, size);
-    case CPreviewFrame::kNext: return wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_TOOLBAR, size);
-    case CPreviewFrame::kZoomIn: return wxArtProvider::GetBitmapBundle(wxART_PLUS, wxART_TOOLBAR, size);
-    case CPreviewFrame::kZoomOut: return wxArtProvider::GetBitmapBundle(wxART_MINUS, wxART_TOOLBAR, size);
-    case CPreviewFrame::kClose: return wxArtProvider::GetBitmapBundle(wxART_CLOSE, wxART_TOOLBAR, size);
-    case CPreviewFrame::kOnePage: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
-    case CPreviewFrame::kTwoPages: return wxArtProvider::GetBitmapBundle(wxART_COPY, wxART_TOOLBAR, size);
-    default: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
-  }
-}
 
 // The preview's bar: tool bar 178 in place of the toolkit's buttons.
 class CPreviewBar : public wxPreviewControlBar {
@@ -45,7 +30,7 @@ class CPreviewBar : public wxPreviewControlBar {
     auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
     bar->SetName("PreviewToolBar");
     bar->SetToolBitmapSize(wxSize(16, 15));
-    platform::ui::BuildToolBar(*bar, platform::strings::CommandTable(), CPreviewFrame::kToolBar, PreviewIcon);
+    platform::ui::BuildToolBar(*bar, platform::strings::CommandTable(), CPreviewFrame::kToolBar, ToolPicture);
     // The pages shown at a time: the tool of the current one shows pressed
     // (the bar draws a tick only on a tool that can hold one).
     for (unsigned id : {CPreviewFrame::kOnePage, CPreviewFrame::kTwoPages})

@@ -333,7 +333,10 @@ bool CTableauView::ExportExcel() {
     });
     gauge->Destroy();
   }
-  if (written) return true;
+  if (written) {
+    if (!error.Empty()) AfxMessageBox(Tx(error), MB_OK | MB_ICONINFORMATION);
+    return true;
+  }
   AfxMessageBox(Tx(error));
   return false;
 }

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <regex>
 #include <fstream>
 #include <map>
 #include <filesystem>
@@ -716,6 +717,14 @@ TEST_F(AppTest, InversionWritesTheStampUnlessCancelled) {
           dlg.Timers()->Fire(CInvertDlg::kStartTimer);
           EXPECT_TRUE(user.WaitClosed());
           EXPECT_EQ(dlg.Stopped(), cancel);
+          // A whole run ends on its last question, named with its place.
+          if (!cancel) {
+            const std::string step = dlg.GetDlgItemText(CInvertDlg::IDC_STEP);
+            std::smatch parts;
+            EXPECT_TRUE(std::regex_match(step, parts, std::regex(R"(Question (\d+) (sur|of) (\d+) ?: \S+)")) &&
+                        parts[1] == parts[3] && parts[1] != "0")
+                << step;
+          }
         },
         CInvertDlg::IDD);
     EXPECT_TRUE(FromMenu(frame, CMainFrame::kInvert)) << CMainFrame::kInvert;

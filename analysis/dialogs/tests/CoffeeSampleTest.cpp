@@ -5,8 +5,10 @@
 // ticked by Space, Tri croisé with DIPLOME chosen by keys, Statistiques croisées of TASSES; every
 // cell against what Python's sqlite3 reads in the response tables, the cross's text export read
 // back by Python's csv, and the independence test of FREQ x DIPLOME against R's chisq.test.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +25,13 @@
 #include "analysis/data/TablesReponses.h"
 #include "analysis/dialogs/CalculationCheckList.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/Panes.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/shell/ListeModalites.h"
 #include "analysis/multivariate/tests/Oracle.h"
+#include "analysis/dialogs/CountDlgs.h"
+#include "analysis/mvresults/DirectRun.h"
+#include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/ModaliteAna.h"
@@ -41,6 +48,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "analysis/tables/Traitement.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -183,6 +191,83 @@ std::string LibreOfficeCsv(const std::string& folder, const std::string& path, c
   return csv;
 }
 
+// The toolkit's own save dialog, answered as a person does: once it is up,
+// the folder and the name are put in it and Save is pressed. Every other
+// question goes on to the scripted prompter.
+class CRealSaveDialog : public platform::ui::CPrompter {
+ public:
+  explicit CRealSaveDialog(std::string path) : m_path(std::move(path)) {
+    m_scripted = platform::ui::SetPrompter(std::unique_ptr<platform::ui::CPrompter>(this));
+  }
+  // Puts the scripted prompter back; `this` is gone afterwards.
+  void Uninstall() { platform::ui::SetPrompter(std::move(m_scripted)).release(); }
+
+  int shown = 0;
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+    return m_scripted->MessageBox(text, caption, type);
+  }
+  bool FileDialog(const platform::ui::FileDialogRequest& request, std::vector<std::string>& out) override {
+    if (request.open) return m_scripted->FileDialog(request, out);
+    wxTimer timer;
+    bool named = false;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      void* chooser = Shown();
+      if (!chooser) return;
+      const std::string folder = m_path.substr(0, m_path.rfind('/')), name = m_path.substr(m_path.rfind('/') + 1);
+      if (!named) {
+        ++shown;
+        named = true;
+        Gtk<int (*)(void*, const char*)>("gtk_file_chooser_set_current_folder")(chooser, folder.c_str());
+        Gtk<void (*)(void*, const char*)>("gtk_file_chooser_set_current_name")(chooser, name.c_str());
+        return;
+      }
+      // The folder is taken in a moment: Save once the chooser names the file.
+      char* chosen = Gtk<char* (*)(void*)>("gtk_file_chooser_get_filename")(chooser);
+      const bool ready = chosen && m_path == chosen;
+      Gtk<void (*)(void*)>("g_free")(chosen);
+      if (!ready) return;
+      timer.Stop();
+      constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT, the dialog's Save
+      Gtk<void (*)(void*, int)>("gtk_dialog_response")(chooser, kAccept);
+    });
+    timer.Start(50);  // looks for the mapped chooser
+    const bool ok = platform::ui::CWxPrompter().FileDialog(request, out);
+    timer.Stop();
+    return ok;
+  }
+  bool FolderDialog(const platform::ui::FolderDialogRequest& request, std::string& folder) override {
+    return m_scripted->FolderDialog(request, folder);
+  }
+  bool ColourDialog(std::uint32_t& colour) override { return m_scripted->ColourDialog(colour); }
+  int ModalDialog(platform::ui::CModalWindow& window) override { return m_scripted->ModalDialog(window); }
+
+ private:
+  template <class F>
+  static F Gtk(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+  struct GList {
+    void* data;
+    GList* next;
+    GList* prev;
+  };
+  static void* Shown() {
+    void* found = nullptr;
+    GList* all = Gtk<GList* (*)()>("gtk_window_list_toplevels")();
+    for (GList* w = all; w; w = w->next)
+      if (Gtk<int (*)(void*, unsigned long)>("g_type_check_instance_is_a")(
+              w->data, Gtk<unsigned long (*)()>("gtk_file_chooser_get_type")()) &&
+          Gtk<int (*)(void*)>("gtk_widget_get_mapped")(w->data))
+        found = w->data;
+    Gtk<void (*)(GList*)>("g_list_free")(all);
+    return found;
+  }
+
+  std::string m_path;
+  std::unique_ptr<platform::ui::CPrompter> m_scripted;
+};
+
 }  // namespace
 
 void CoffeeSample::TableCommands() {
@@ -193,12 +278,30 @@ void CoffeeSample::TableCommands() {
   ASSERT_TRUE(SelectInTree(freq));
   const auto freqCodes = CodesByCaption(*freq), diplomaCodes = CodesByCaption(*diploma);
 
+  // The interviews that answered FREQ, which the response pane's Total line shows.
+  double freqAnswered = 0;
+  {
+    const std::vector<double> rows =
+        Python("SELECT COUNT(*) FROM [NUV Reponse1] WHERE " + Field(*freq) + " > 0");
+    ASSERT_EQ(rows.size(), 1u);
+    freqAnswered = rows[0];
+  }
+  auto totalShown = [](CResponseListPane& pane) {
+    CListeModalites& list = *pane.CheckList();
+    const long last = list.GetItemCount() - 1;
+    EXPECT_GE(last, 0);
+    return std::make_pair(list.GetItemText(last, 0).utf8_string(), list.GetItemText(last, 1).utf8_string());
+  };
+  const std::string totalCaption = m_app->GetTotalModalite(0)->GetCaption();
+
   // Tableaux > Tri à plat: "Cumulative percentage" ticked with Space.
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
         auto& dialog = static_cast<CCountDlg&>(user.Dialog());
+        EXPECT_EQ(totalShown(*dialog.ResponsePane(0)),
+                  std::make_pair(totalCaption, std::to_string(static_cast<long>(freqAnswered))));
         CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
         ASSERT_EQ(list.ItemAt(2).m_selected, 0);
         list.SetFocus();
@@ -256,6 +359,7 @@ void CoffeeSample::TableCommands() {
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
         auto& dialog = static_cast<CCrossedTabDlg&>(user.Dialog());
+        EXPECT_EQ(totalShown(*dialog.ResponsePane(0)).second, std::to_string(static_cast<long>(freqAnswered)));
         CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
         for (int r = 1; r < list.RowCount(); ++r)
           if (list.ItemAt(r).m_selected) list.ToggleRow(r);
@@ -343,10 +447,20 @@ void CoffeeSample::TableCommands() {
     } exports[] = {{CTableauView::kWordExport, "cross-word.rtf", "Rich Text Format (StarCalc)"},
                    {CTableauView::kExcelExport, "cross-excel.xlsx", ""},
                    {CTableauView::kTextExport, "cross-text.txt", "Text - txt - csv (StarCalc)"}};
+    // Each through the toolkit's own save dialog where it runs (GTK).
+    const bool gtk = dlsym(RTLD_DEFAULT, "gtk_dialog_response") != nullptr;
     for (const auto& e : exports) {
       const std::string path = m_dir.File(e.file);
-      nuvtest::Prompter().AnswerFile({path});
-      ASSERT_TRUE(FromPopup(*Frame().TableWindows().back(), e.command)) << e.file;
+      if (gtk) {
+        auto* dialog = new CRealSaveDialog(path);
+        ASSERT_TRUE(FromPopup(*Frame().TableWindows().back(), e.command)) << e.file;
+        EXPECT_EQ(dialog->shown, 1) << e.file << ": the toolkit's dialog did not come";
+        dialog->Uninstall();
+        delete dialog;
+      } else {
+        nuvtest::Prompter().AnswerFile({path});
+        ASSERT_TRUE(FromPopup(*Frame().TableWindows().back(), e.command)) << e.file;
+      }
       std::string written;
       ASSERT_TRUE(nuvtest::PumpUntil([&] { return platform::files::ReadFile(path, written) && !written.empty(); }, 10000))
           << e.file;
@@ -355,13 +469,15 @@ void CoffeeSample::TableCommands() {
       for (int r = 0; r < table->m_rows; ++r) {
         const CLigne* line = table->GetLineHeader(table->m_lineHeaderLevels - 1, r);
         if (!line || !freqCodes.count(line->m_caption)) continue;
+        // A line's cells, piece after piece where the document cuts the
+        // table into several (the sheets hold it whole).
         std::vector<double> cells;
         for (const std::string& row : rows) {
           const std::vector<std::string> fields = Fields(row);
           if (fields.empty() || fields[0] != line->m_caption) continue;
           for (std::size_t f = 1; f < fields.size(); ++f)
             if (!fields[f].empty()) cells.push_back(std::stod(fields[f]));
-          break;
+          if (e.command != CTableauView::kWordExport) break;
         }
         std::vector<double> expected;
         for (int c = 0; c < table->m_columns; ++c) expected.push_back(table->GetValue(r, c));
@@ -550,8 +666,15 @@ TEST_F(CoffeeSample, WordExportOfACrossTabWithFourCalculationsKeepsCellsWide) {
       line->m_code = r->GetCode();
       d->m_dims[dim].lines.push_back(std::move(line));
     }
-  // The calculations side by side in columns, as the merge options default to.
-  for (std::int32_t code : {0, 1, 2, 3}) d->m_calculations.push_back(std::make_unique<CCalcul>("c", code, true));
+  // The first four count calculations under their own names, side by side in
+  // columns, as the merge options default to.
+  std::vector<std::unique_ptr<CCalcul>> catalogue;
+  m_app->GetEtude().GetCountCalculations(catalogue);
+  ASSERT_GE(catalogue.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    d->m_calculations.push_back(std::make_unique<CCalcul>(*catalogue[k]));
+    d->m_calculations.back()->m_selected = 1;
+  }
   ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
   ASSERT_FALSE(Frame().TableWindows().empty());
   CTableauView& view = *Frame().TableWindows().back();
@@ -574,6 +697,173 @@ TEST_F(CoffeeSample, WordExportOfACrossTabWithFourCalculationsKeepsCellsWide) {
   }
   EXPECT_GT(rows, 2 * 7) << "in several pieces";
   EXPECT_GE(least, 851) << "the narrowest cell, in twips";  // 1.5 cm
+  // The rows of whole cells (no header spanning columns): one width for
+  // every data column of every piece.
+  std::set<int> dataWidths;
+  std::vector<std::vector<int>> edges;
+  for (std::size_t at = doc.find("\\trowd"); at != std::string::npos; at = doc.find("\\trowd", at + 1)) {
+    const std::size_t end = doc.find("\\pard", at);
+    std::vector<int> row;
+    for (std::size_t e = doc.find("\\cellx", at); e < end; e = doc.find("\\cellx", e + 1))
+      row.push_back(std::atoi(doc.c_str() + e + 6));
+    edges.push_back(std::move(row));
+  }
+  // A row's narrowest data cell is one column wide (a header cell over
+  // several columns is wider).
+  for (const auto& row : edges) {
+    if (row.size() < 3) continue;  // the header over the columns
+    int narrowest = 1 << 30;
+    for (std::size_t k = 1; k < row.size(); ++k) narrowest = std::min(narrowest, row[k] - row[k - 1]);
+    if (row.size() > 1) dataWidths.insert(narrowest);
+  }
+  EXPECT_EQ(dataWidths.size(), 1u) << "data columns of unequal widths";
+
+  // LibreOffice lays the document out: every header word stays whole on its line.
+  if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0) {
+    if (nuvtest::OraclesRequired()) FAIL() << "soffice or pdftotext is missing (scripts/install-deps)";
+    return;
+  }
+  const std::string out = m_dir.File("pdf/");
+  const std::string convert = "cd '" + m_dir.Path() + "' && soffice -env:UserInstallation=file://" + m_dir.Path() +
+                              "lo --headless --convert-to pdf --outdir '" + out + "' '" + path +
+                              "' >/dev/null 2>&1 && pdftotext '" + out + "four.pdf' '" + out + "four.txt'";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << convert;
+  std::string text;
+  ASSERT_TRUE(platform::files::ReadFile(out + "four.txt", text));
+  std::set<std::string> tokens;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find_first_of(" \n\f\t", at);
+    if (end != at) tokens.insert(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  const CTableau& table = view.Table();
+  int checked = 0;
+  for (int level = 0; level < table.m_columnHeaderLevels; ++level)
+    for (int c = 0; c < table.m_columns; ++c)
+      if (const CLigne* header = table.GetColumnHeader(level, c)) {
+        const std::string& caption = header->m_caption;
+        for (std::size_t at = 0; at < caption.size();) {
+          const std::size_t end = caption.find(' ', at);
+          const std::string word = caption.substr(at, end == std::string::npos ? std::string::npos : end - at);
+          if (word.size() >= 4) {
+            EXPECT_TRUE(tokens.count(word)) << "\"" << word << "\" is cut in the laid-out document";
+            ++checked;
+          }
+          if (end == std::string::npos) break;
+          at = end + 1;
+        }
+      }
+  EXPECT_GT(checked, 4);
 }
+
+}  // namespace
+
+namespace {
+
+// A cross of FREQ sent from the table's popup to a direct analysis: the axis
+// dialog offers the eigenvalue table's axes, no more, its bars at that
+// table's percentages, which FactoMineR gives for the same table (the Total
+// line and column active, as the analysis takes them).
+struct SDirectCase {
+  const char* column;
+  int command;  // the popup's Send to ACP or Send to AFC
+};
+
+class DirectFromTable : public CoffeeSample, public testing::WithParamInterface<SDirectCase> {};
+
+TEST_P(DirectFromTable, TheAxisDialogOffersTheAxesOfTheEigenvalueTable) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* other = m_app->FindQuestionByName(GetParam().column);
+  ASSERT_TRUE(freq && other);
+  auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+  d->m_lineKind = 0;
+  d->m_columnKind = 0;
+  d->m_tableKind = 2;
+  d->m_dims[0].question = freq;
+  d->m_dims[1].question = other;
+  for (int dim : {0, 1})
+    for (const auto& r : d->m_dims[dim].question->GetModalites()) {
+      auto line = std::make_unique<CLigne>(r->GetShortCaption(1036));
+      line->m_code = r->GetCode();
+      d->m_dims[dim].lines.push_back(std::move(line));
+    }
+  d->m_calculations.push_back(std::make_unique<CCalcul>("c", 0, true));
+  ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
+  ASSERT_FALSE(Frame().TableWindows().empty());
+  nuvtest::PumpRounds();
+
+  const std::size_t pages = Frame().GetNotebook()->GetPageCount();
+  ASSERT_TRUE(FromPopup(*Frame().TableWindows().back(), GetParam().command));
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
+  auto* direct = dynamic_cast<CAnalyseDirecteView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(direct);
+  std::vector<std::pair<double, double>> bars;
+  std::string largest;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CSelectAxisCountDlg&>(user.Dialog());
+        bars = dialog.Chart()->Points();
+        // A count past the last axis is brought back to it.
+        dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "99");
+        largest = dialog.GetDlgItemText(CSelectAxisCountDlg::IDC_COUNT);
+        dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "2");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectAxisCountDlg::IDD);
+  Click(*direct, CAnalyseDirecteView::kRecalculate);
+  ASSERT_FALSE(direct->Run().Tables().empty());
+  const CTableau& eigen = *direct->Run().Tables().front();
+  ASSERT_EQ(eigen.m_title, platform::strings::LoadString(63970));
+  ASSERT_EQ(bars.size(), static_cast<std::size_t>(eigen.m_rows));
+  EXPECT_EQ(largest, std::to_string(std::max(2, eigen.m_rows)));
+  for (int r = 0; r < eigen.m_rows; ++r) {
+    EXPECT_NEAR(bars[static_cast<std::size_t>(r)].second, eigen.GetValue(r, 1), 1e-9) << r;
+    EXPECT_GT(eigen.GetValue(r, 0), 1e-9) << "a null axis offered: " << r;
+  }
+
+  // The active part of the analysed data, to FactoMineR.
+  const CDirectRun& run = direct->Run();
+  const CTableau* data = nullptr;
+  for (const auto& t : run.Tables())
+    if (t->m_title == platform::strings::LoadString(63966)) data = t.get();
+  ASSERT_TRUE(data);
+  const int rows = static_cast<int>(run.m_activeLines.size()), columns = static_cast<int>(run.m_activeColumns.size());
+  std::string input = std::to_string(rows) + " " + std::to_string(columns) + "\n";
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) input += nuvtest::ExactText(data->GetValue(r, c)) + " ";
+    input += "\n";
+  }
+  const std::string rscript = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(rscript, "Rscript (r-cran-factominer)");
+  const bool pca = GetParam().command == CTableauView::kSendToAcp;
+  std::vector<double> percents;
+  std::string error;
+  ASSERT_TRUE(nuvtest::RunOracle(
+      rscript,
+      std::string("suppressPackageStartupMessages(library(FactoMineR))\n"
+                  "l <- readLines(commandArgs(TRUE)[1]); h <- as.integer(strsplit(trimws(l[1]), ' +')[[1]])\n"
+                  "x <- as.data.frame(matrix(scan(text = l[-1], quiet = TRUE), nrow = h[1], byrow = TRUE))\n") +
+          (pca ? "r <- PCA(x, ncp = 2, graph = FALSE)\n" : "r <- CA(x, ncp = 2, graph = FALSE)\n") +
+          "e <- r$eig[r$eig[, 1] > 1e-12 * max(r$eig[, 1]), 2]\n"
+          "cat(format(e, digits = 17), '\\n')\n",
+      input, percents, error))
+      << error;
+  ASSERT_EQ(percents.size(), bars.size());
+  for (std::size_t i = 0; i < bars.size(); ++i) EXPECT_NEAR(bars[i].second, percents[i], 1e-7) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Crosses, DirectFromTable,
+                         testing::Values(SDirectCase{"REGION", CTableauView::kSendToAfc},
+                                         SDirectCase{"PROFESSION", CTableauView::kSendToAcp}),
+                         [](const testing::TestParamInfo<SDirectCase>& info) {
+                           return std::string(info.param.column) +
+                                  (info.param.command == CTableauView::kSendToAfc ? "ToTheCorrespondenceAnalysis"
+                                                                                   : "ToThePrincipalComponents");
+                         });
 
 }  // namespace

@@ -65,15 +65,27 @@ TEST(DialogRules, SignificanceAsTwoSidedPercent) {
 }
 
 TEST(DialogRules, AxisAndGroupCharts) {
-  // A diagonalised 3 x 3 matrix: the eigenvalues 6, 3, 1 on its diagonal.
-  const std::vector<double> matrix = {6, 0, 0, 0, 3, 0, 0, 0, 1};
+  // Each axis's share of all of them, as the eigenvalue table gives it; four
+  // values are no 2 x 2 matrix.
   const std::vector<std::pair<double, double>> shares = {{1, 60}, {2, 30}, {3, 10}};
-  EXPECT_EQ(AxisSharePoints(matrix, 3, 3), shares);
-  EXPECT_EQ(AxisSharePoints({6, 3, 1}, 3, 3), shares);
-  const auto two = AxisSharePoints(matrix, 3, 2);
-  ASSERT_EQ(two.size(), 2u);
-  EXPECT_NEAR(two[0].second, 200.0 / 3, 1e-12);
-  EXPECT_NEAR(two[1].second, 100.0 / 3, 1e-12);
+  EXPECT_EQ(AxisSharePoints({6, 3, 1}), shares);
+  const auto four = AxisSharePoints({4, 3, 2, 1});
+  ASSERT_EQ(four.size(), 4u);
+  EXPECT_DOUBLE_EQ(four[3].second, 10);
+  EXPECT_TRUE(AxisSharePoints({}).empty());
+  // Labels thinned so that none touches the next, and no more than that:
+  // 600 bars in 400 pixels under labels 18 wide.
+  const struct {
+    int bars;
+    double slot;
+    int width;
+  } labels[] = {{7, 50, 10}, {600, 400.0 / 600, 18}, {12, 20, 18}, {2, 400, 30}};
+  for (const auto& l : labels) {
+    const int step = BarLabelStep(l.bars, l.slot, l.width);
+    EXPECT_GE(step * l.slot, l.width + 4) << l.bars;
+    if (step > 1) EXPECT_LT((step - 1) * l.slot, l.width + 4) << l.bars;
+  }
+  EXPECT_EQ(BarLabelStep(1, 400, 30), 1);
   // Ten elements: 5 groups, 10 in the dendrogram; the last point is the final level.
   EXPECT_EQ(DefaultGroupCounts(10), (std::pair{5, 10}));
   EXPECT_EQ(DefaultGroupCounts(4), (std::pair{3, 4}));

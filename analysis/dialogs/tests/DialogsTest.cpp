@@ -347,6 +347,11 @@ TEST_F(Dialogs, CrossTabWithTheColumnQuestionChosenByKeysThenItsTextExport) {
   }
   EXPECT_NEAR(total, 100, 1e-9);
   EXPECT_GT(direct->Tree().GetCount(), 0u);
+  // The chart's bars are the eigenvalue table's axes and percentages.
+  ASSERT_FALSE(direct->Run().Tables().empty());
+  const CTableau& eigen = *direct->Run().Tables().front();
+  ASSERT_EQ(eigen.m_rows, static_cast<int>(bars.size()));
+  for (int r = 0; r < eigen.m_rows; ++r) EXPECT_NEAR(eigen.GetValue(r, 1), bars[static_cast<std::size_t>(r)].second, 1e-9) << r;
 }
 
 // Options > Seuils de significativité: the levels shown in percent, a rising

@@ -12,6 +12,7 @@
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/SampleFixture.h"
@@ -64,17 +65,21 @@ TEST_F(Opening, FilesThatAreNoSurveyAreRefusedByNameAndLeftAsTheyWere) {
   }
   std::string otherBytes;
   ASSERT_TRUE(platform::files::ReadFile(other, otherBytes));
+  // Each refusal in the French program says what is wrong with the file in
+  // French; the database's own text comes only after "Détail".
   const struct {
     const char* name;
     std::string bytes;
+    const char* why;
   } cases[] = {
-      {"random.qes", noise},
-      {"truncated.qes", surveyBytes.substr(0, 3000)},
-      {"header-only.qes", surveyBytes.substr(0, 100)},
-      {"empty.qes", ""},
-      {"text.qes", "CodeQuestion;Questionnaire\n"},
-      {"another-sqlite.qes", otherBytes},
+      {"random.qes", noise, "n'est pas une base de données"},
+      {"truncated.qes", surveyBytes.substr(0, 3000), "endommagé ou tronqué"},
+      {"header-only.qes", surveyBytes.substr(0, 100), "endommagé ou tronqué"},
+      {"empty.qes", "", "n'est pas une base de données"},
+      {"text.qes", "CodeQuestion;Questionnaire\n", "n'est pas une base de données"},
+      {"another-sqlite.qes", otherBytes, "n'a pas de table"},
   };
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
   ASSERT_TRUE(StartApp({}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,6 +89,13 @@ TEST_F(Opening, FilesThatAreNoSurveyAreRefusedByNameAndLeftAsTheyWere) {
     EXPECT_FALSE(m_app->OpenDocumentFile(path));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_FALSE(m_app->IsStudyOpen());
+    ASSERT_FALSE(nuvtest::Prompter().History().empty());
+    const std::string shown = nuvtest::Prompter().History().back().text;
+    EXPECT_NE(shown.find(path), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
+    const std::string lead = shown.substr(0, shown.find("\nDétail : "));
+    for (const char* english : {"database", "Cannot", "Unrecognized", "file is", "corrupt"})
+      EXPECT_EQ(lead.find(english), std::string::npos) << shown;
     std::string after;
     ASSERT_TRUE(platform::files::ReadFile(path, after));
     EXPECT_EQ(after, c.bytes);
@@ -94,6 +106,7 @@ TEST_F(Opening, FilesThatAreNoSurveyAreRefusedByNameAndLeftAsTheyWere) {
   EXPECT_FALSE(platform::files::PathExists(m_dir.File("missing.qes")));
   // The survey still opens afterwards.
   EXPECT_TRUE(m_app->OpenDocumentFile(survey));
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
 
 }  // namespace

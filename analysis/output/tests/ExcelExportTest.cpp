@@ -15,6 +15,7 @@
 #include "analysis/output/tests/XlsxReader.h"
 #include "analysis/study/Settings.h"
 #include "platform/files/Files.h"
+#include "analysis/multivariate/tests/Oracle.h"
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
@@ -50,7 +51,10 @@ TEST_F(ExcelExportTest, PythonReadsTheCellsBack) {
       expected += "0\t" + std::to_string(c->m_row) + "\t" + std::to_string(c->m_column) + "\t" +
                   (c->m_row >= hr && c->m_column >= hc ? "n" : "s") + "\t" + c->m_text + "\n";
   const std::string got = ReadWorkbookCells(path, m_dir.File("read.py"));
-  if (got.empty()) GTEST_SKIP() << "no python3";
+  if (got.empty()) {
+    if (nuvtest::OraclesRequired()) FAIL() << "python3 could not read the workbook";
+    GTEST_SKIP() << "no python3";
+  }
   EXPECT_EQ(got, expected);
   // The corner over the two line-header columns is one merged cell.
   std::string merge;
@@ -63,6 +67,41 @@ TEST_F(ExcelExportTest, PythonReadsTheCellsBack) {
                          "zipfile.ZipFile('t.xlsx').read('xl/worksheets/sheet1.xml'))\"").c_str()), 0);
   ASSERT_TRUE(platform::files::ReadFile(m_dir.File("s.xml"), sheet));
   EXPECT_NE(sheet.find("<mergeCell ref=\"" + merge + "\""), std::string::npos) << merge;
+}
+
+// A caption longer than a sheet cell holds (32,767 characters) is cut at the
+// limit on a character boundary, once; the rest of the workbook is written
+// and read back whole by Python and LibreOffice.
+TEST_F(ExcelExportTest, ACaptionPastTheCellLimitIsCutAndTheWorkbookWritten) {
+  auto t = MakeOutputTable(1, 1, 3, 2);
+  std::string longCaption;
+  while (longCaption.size() < 80000) longCaption += "é";  // 40,000 characters
+  CLigne line(longCaption);
+  t->SetLineHeader(0, 1, &line);
+  const std::string path = m_dir.File("long.xlsx");
+  SMessage note;
+  ASSERT_TRUE(WriteExcelExport(path, *t, note)) << note;
+  EXPECT_EQ(note.id, kStrCellsCut);
+  ASSERT_EQ(note.args.size(), 2u);
+  EXPECT_EQ(note.args[1], "1");
+  const std::string got = ReadWorkbookCells(path, m_dir.File("read.py"));
+  if (got.empty() && nuvtest::OraclesRequired()) FAIL() << "python3 could not read the workbook";
+  if (got.empty()) GTEST_SKIP() << "no python3";
+  const std::string kept = longCaption.substr(0, 2 * 32767);
+  EXPECT_NE(got.find("\t" + kept + "\n"), std::string::npos) << "the caption cut at 32,767 characters";
+  EXPECT_EQ(got.find(kept + "é"), std::string::npos);
+  EXPECT_NE(got.find("\tL2\n"), std::string::npos) << "the next line's caption";
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+    if (nuvtest::OraclesRequired()) FAIL() << "soffice is missing (scripts/install-deps)";
+    return;
+  }
+  const std::string command = "cd '" + m_dir.Path() + "' && soffice -env:UserInstallation=file://" + m_dir.Path() +
+                              "lo --headless --convert-to csv --outdir '" + m_dir.Path() + "out' '" + path +
+                              "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string csv;
+  ASSERT_TRUE(platform::files::ReadFile(m_dir.File("out/long.csv"), csv)) << "LibreOffice did not open the workbook";
+  EXPECT_NE(csv.find("L2"), std::string::npos);
 }
 
 // Each data cell as its text reads: counts, percentages with or without

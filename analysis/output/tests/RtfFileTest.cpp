@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "analysis/output/PageSplit.h"
 #include "analysis/output/RtfFile.h"
@@ -134,7 +136,8 @@ TEST_F(RtfFileTest, ColumnEdgesBordersAndShading) {
 // A wide cross-tab (a line question over its calculations, 28 data columns)
 // written with the default settings: no cell of any row is narrower than
 // 1.5 cm, upright or landscape, with one or two header columns. A count the
-// user saved is kept even where it makes columns narrower.
+// user saved is kept even where it makes columns narrower, down to the
+// width of their header words, which are never cut.
 TEST_F(RtfFileTest, DefaultColumnCountKeepsCellsOneAndAHalfCentimetresWide) {
   auto narrowest = [](const std::string& doc, int& rows) {
     int least = 1 << 30;
@@ -151,6 +154,7 @@ TEST_F(RtfFileTest, DefaultColumnCountKeepsCellsOneAndAHalfCentimetresWide) {
     }
     return least;
   };
+  int defaultRows = 0;
   for (const int lineLevels : {1, 2})
     for (const bool portrait : {true, false}) {
       SCOPED_TRACE(std::to_string(lineLevels) + (portrait ? " upright" : " landscape"));
@@ -159,13 +163,44 @@ TEST_F(RtfFileTest, DefaultColumnCountKeepsCellsOneAndAHalfCentimetresWide) {
       int rows = 0;
       EXPECT_GE(narrowest(doc, rows), kNarrowestWordColumn);
       EXPECT_GT(rows, 2 + 12);  // in several pieces
+      if (lineLevels == 1 && portrait) defaultRows = rows;
     }
   SetColumnsPerTableInWord(false, 32768);
   auto t = MakeOutputTable(2, 1, 12, 28);
   const std::string doc = Write([&](CRtfFile& rtf) { rtf.WriteTable(*t, "", ""); });
   int rows = 0;
   EXPECT_LT(narrowest(doc, rows), kNarrowestWordColumn);
-  EXPECT_EQ(rows, 2 + 12);
+  EXPECT_LE(rows, defaultRows);
+}
+
+// Header words are never cut: a data column is at least as wide as the
+// longest word of its header (the word's letters at the header's font, with
+// the cell's margins), the pieces of the table more numerous for it; every
+// piece gives its data columns the same width, the last one too.
+TEST_F(RtfFileTest, ColumnsHoldTheirLongestHeaderWordAndPiecesShareTheirWidths) {
+  auto t = MakeOutputTable(1, 1, 3, 17);
+  for (int c = 0; c < 17; ++c) {
+    CLigne l(c % 2 ? "Pourcentage ligne" : "Effectif");
+    t->SetColumnHeader(0, c, &l);
+  }
+  const std::string doc = Write([&](CRtfFile& rtf) { rtf.WriteTable(*t, "", ""); });
+  std::set<int> dataWidths;
+  int rows = 0;
+  for (std::size_t at = doc.find("\\trowd"); at != std::string::npos; at = doc.find("\\trowd", at + 1)) {
+    ++rows;
+    const std::size_t end = doc.find("\\pard", at);
+    int left = 0, column = 0;
+    for (std::size_t e = doc.find("\\cellx", at); e < end; e = doc.find("\\cellx", e + 1), ++column) {
+      const int right = std::atoi(doc.c_str() + e + 6);
+      if (column > 0) dataWidths.insert(right - left);
+      left = right;
+    }
+  }
+  EXPECT_GT(rows, 4) << "in several pieces";
+  ASSERT_EQ(dataWidths.size(), 1u) << "every piece's data columns alike";
+  // "Pourcentage" at 10 points: eleven letters of about half an em each and
+  // the two margins of 108 twips.
+  EXPECT_GE(*dataWidths.begin(), 11 * 10 * 20 / 2 + 216);
 }
 
 // Every text reaches the document as text: braces, backslashes and accents

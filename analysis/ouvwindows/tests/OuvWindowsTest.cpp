@@ -867,8 +867,8 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
   SelectOnly(view->Chosen(), {"solide"});
   Click(*view, COuvCorrespondanceView::kRemove);
   EXPECT_NE(ItemOf(view->Candidates(), "solide"), -1);
-  // Dialog 207 offers one axis less than the question's responses.
-  test::ChooseAxisCount(m_single->GetNbreModalite() - 1, 2);
+  // Dialog 207: two axes (what it offers is checked against the eigenvalue table below).
+  test::ChooseAxisCount(0, 2);
   Click(*view, COuvCorrespondanceView::kRecalculate);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const std::vector<std::string> tree = TreeTexts(view->Tree());
@@ -948,8 +948,9 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
     if (wxView* v = d->GetFirstView()) map = dynamic_cast<CMappingView*>(v->GetFrame());
   ASSERT_TRUE(map);
   Screenshot(*map, "zizuzoz-correspondence-map.png");
-  if (m_single->GetNbreModalite() > 3) {
-    test::ChooseAxisCount(m_single->GetNbreModalite() - 1, 3);
+  // The axis dialog offers the axes of the eigenvalue table, no null one.
+  if (view->Tables()[1]->m_rows >= 3) {
+    test::ChooseAxisCount(view->Tables()[1]->m_rows, 3);
     Click(*view, COuvCorrespondanceView::kRecalculate);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     nuvtest::PumpRounds();

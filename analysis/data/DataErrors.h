@@ -1,0 +1,22 @@
+// A failure of the survey database worded in the user's terms: what happened
+// to the file (not a database, damaged, locked, disk full, no access), told
+// by the layer's error number, with the layer's own text kept as a detail
+// line after the program's sentence.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "analysis/study/StudyStrings.h"
+
+namespace zizuzoz {
+
+inline constexpr unsigned kStrFailureWithDetail = 64494;  // "%2.\nDétail : %1"
+inline constexpr unsigned kStrCannotOpenSurvey = 64495;   // "Impossible d'ouvrir l'enquête %1 : %2"
+
+// What happened, with the detail line.
+SMessage LayerFailure(const std::exception& e);
+// "The survey `path` cannot be opened: what happened", with the detail.
+SMessage OpenFailure(const std::string& path, const std::exception& e);
+
+}  // namespace zizuzoz
