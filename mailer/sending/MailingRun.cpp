@@ -209,8 +209,9 @@ void MailingRun::Refuse(const std::string& reason) {
 
 namespace {
 
-// The client's English lead-in of a refusal replaced by the table's own,
-// the cause (the server's or the TLS library's words) kept.
+// The client's English lead-in of a refusal replaced by the table's own
+// sentence; the cause (the server's or the TLS library's words) follows it
+// in parentheses.
 std::string RefusalText(const platform::net::SmtpResult& r) {
   using platform::net::SmtpFailure;
   struct Lead {
@@ -226,7 +227,7 @@ std::string RefusalText(const platform::net::SmtpResult& r) {
   };
   for (const Lead& l : kLeads)
     if (r.failure == l.failure && r.error.rfind(l.english, 0) == 0)
-      return LoadResString(l.text) + r.error.substr(std::string(l.english).size());
+      return LoadResString(l.text) + " (" + r.error.substr(std::string(l.english).size()) + ")";
   return r.error;
 }
 
@@ -274,8 +275,7 @@ void MailingRun::SendRow(size_t i) {
   // a merged value must not add header lines or a second sender
   if (HasLineBreak(m.fromAddress) || HasLineBreak(m.fromName) || HasLineBreak(m.subject) ||
       !platform::net::IsPlainAddress(m.fromAddress)) {
-    Bad(i, address, "Merged sender, reply address or subject is not valid",
-        "Merged sender, reply address or subject is not valid");
+    Bad(i, address, LoadResString(1020), LoadResString(1020));
     return;
   }
   m.to = {address};
