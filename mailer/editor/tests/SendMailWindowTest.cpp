@@ -54,6 +54,9 @@
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 #include <wx/cmndata.h>
+#include <wx/stockitem.h>
+#include <wx/translation.h>
+#include <wx/treectrl.h>
 #include <wx/gtk/print.h>
 
 #include <set>
@@ -721,6 +724,67 @@ CSelDatabaseWindow* OpenPicker(CMdiMenu& main, CMailWindow& mail) {
 }
 
 }  // namespace
+
+// Under a French locale the toolkit's own texts (the folder tree's places,
+// the file dialogs' buttons) are French too, and a file that is not a suite
+// database is refused in French in a box over the picker, Jet's words after.
+TEST_F(SendMailWindowTest, UnderFrenchThePickerAndTheToolkitSpeakFrenchAndTheRefusalOpensOverThePicker) {
+  struct SFrench {
+    SFrench() {
+      ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+      InitTexts();
+      UseToolkitLanguage();
+    }
+    ~SFrench() {
+      ::unsetenv("LC_ALL");
+      ::unsetenv("LANGUAGE");
+      InitTexts();
+      wxTranslations::Set(nullptr);
+    }
+  } french;
+  EXPECT_EQ(wxGetStockLabel(wxID_CANCEL), "&Annuler");
+  EXPECT_EQ(wxGetStockLabel(wxID_OPEN), "&Ouvrir...");
+  EXPECT_EQ(wxGetStockLabel(wxID_SAVE), "&Enregistrer");
+  CMailWindow* mail = Mail();
+  auto* picker = OpenPicker(*m_main, *mail);
+  ASSERT_NE(picker, nullptr);
+  std::vector<std::string> places;
+  wxTreeCtrl* tree = picker->objDir->GetTreeCtrl();
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId i = tree->GetFirstChild(tree->GetRootItem(), cookie); i.IsOk(); i = tree->GetNextChild(i, cookie))
+    places.push_back(std::string(tree->GetItemText(i).utf8_str()));
+  EXPECT_NE(std::find(places.begin(), places.end(), "Dossier personnel"), places.end());
+  EXPECT_EQ(std::find(places.begin(), places.end(), "Home directory"), places.end());
+
+  // the box the picker asks comes over the picker
+  class CRecording : public platform::ui::CPrompter {
+   public:
+    int MessageBox(const std::string& text, const std::string&, unsigned) override {
+      owner = wxTheApp->GetTopWindow();
+      said = text;
+      return IDOK;
+    }
+    bool FileDialog(const platform::ui::FileDialogRequest&, std::vector<std::string>&) override { return false; }
+    bool FolderDialog(const platform::ui::FolderDialogRequest&, std::string&) override { return false; }
+    bool ColourDialog(std::uint32_t&) override { return false; }
+    wxWindow* owner = nullptr;
+    std::string said;
+  };
+  const std::string notes = m_root + "/notes.mdb";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(notes, "Nom;Email\nAnne;anne@example.net\n"));
+  auto* recording = new CRecording;
+  auto kept = platform::ui::SetPrompter(std::unique_ptr<platform::ui::CPrompter>(recording));
+  picker->FileClicked(notes);
+  const wxWindow* owner = recording->owner;
+  const std::string said = recording->said;
+  platform::ui::SetPrompter(std::move(kept));
+  EXPECT_EQ(owner, picker);
+  EXPECT_EQ(said.rfind("Ce fichier n'est pas une base de données de la suite : choisissez une base Jet", 0), 0u) << said;
+  EXPECT_NE(said.find(" ("), std::string::npos) << said;
+  EXPECT_NE(wxTheApp->GetTopWindow(), picker);
+  picker->Close(true);
+  nuvtest::PumpRounds(5);
+}
 
 TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMailAndFindsThemAgain) {
   CMailWindow* mail = Mail();
