@@ -1812,7 +1812,11 @@ TEST_F(EditorWindowTest, FindAndReplaceSearchTheActiveMailsLongBodyAndReplaceIts
     nuvtest::PumpRounds(5);
     ClickOn(b);
   };
-  press(f->cmdFind);
+  // Enter in the find box runs Find
+  press(f->txtWordFind);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == f->txtWordFind; }, 3000));
+  wxUIActionSimulator().Char(WXK_RETURN);
+  nuvtest::PumpUntil([&] { return f->cmdFind->GetLabel() == "Next"; }, 3000);
   long from = 0, to = 0;
   w->txtMailBody->GetSelection(&from, &to);
   EXPECT_EQ(from, 99000);
