@@ -164,7 +164,8 @@ CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool i
   counts->Add(lblMailsTreat, 1, wxALL, 4);
   counts->Add(lblTime, 0, wxALL, 4);
   sizer->Add(counts, 0, wxEXPAND);
-  lstStatus = new wxListBox(panel, wxID_ANY);
+  // a line wider than the list scrolls sideways to be read whole
+  lstStatus = new wxListBox(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL);
   sizer->Add(lstStatus, 1, wxEXPAND | wxALL, 4);
   cmdClose = new wxButton(panel, wxID_CLOSE, W(LoadResString(103)));
   sizer->Add(cmdClose, 0, wxALIGN_RIGHT | wxALL, 4);
@@ -264,6 +265,12 @@ void CSendMailWindow::Refresh() {
   cmdClose->Enable(s.canClose && !m_printing);
   EnableCloseButton(!m_printing);
   lblInfo->Show(s.infoShown);
+  if (!s.headline.empty() && lblSendMail->GetLabel() != W(s.headline)) {
+    // a long outcome (a refusal's reason) wraps to the window's width
+    lblSendMail->SetLabel(W(s.headline));
+    lblSendMail->Wrap(std::max(200, lstStatus->GetClientSize().x));
+    lblSendMail->GetParent()->Layout();
+  }
   lblTime->SetLabel(W(s.timeText));
   lblMailsTreat->SetLabel(W(s.processedText));
   const std::tuple<wxGauge*, wxStaticText*, int> bars[] = {

@@ -1845,6 +1845,11 @@ TEST_F(SendMailWindowTest, ACompanyCaNamedInTheSetUpTabLetsStartTlsAndTheLogInPa
   for (const std::string& l : Lines(*w))
     named = named || (l.rfind(LoadResString(1011), 0) == 0 && l.find("certificate") != std::string::npos);
   EXPECT_TRUE(named);
+  // the wait line gave way to the refusal, wrapped whole; the list scrolls sideways
+  wxString headline = w->lblSendMail->GetLabel();
+  headline.Replace("\n", " ");
+  EXPECT_EQ(std::string(headline.utf8_str()), w->Session().Run().RefusedReason());
+  EXPECT_TRUE(w->lstStatus->HasFlag(wxLB_HSCROLL));
   w->CloseWindow();
   nuvtest::PumpRounds(5);
 
