@@ -1,5 +1,6 @@
 #include "mailer/editor/MailWindow.h"
 
+#include <wx/mimetype.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -565,6 +566,12 @@ std::string CMailWindow::SearchHeader(const std::string& text) {
 }
 
 std::function<bool(const std::string&)> CMailWindow::EmlOpener = [](const std::string& path) {
+  // the launcher starts whether or not a program takes .eml files: ask the
+  // desktop's types first, so a missing one can be told
+  std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension("eml"));
+  wxString command;
+  if (!type || !type->GetOpenCommand(&command, wxFileType::MessageParameters(W(path), "")) || command.empty())
+    return false;
   return wxLaunchDefaultApplication(W(path));
 };
 
@@ -584,7 +591,10 @@ bool CMailWindow::ShowEmlFile() {
     platform::ui::Prompter().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
-  return EmlOpener(eml);
+  if (EmlOpener(eml)) return true;
+  platform::ui::Prompter().MessageBox(LoadResString(1023) + "\r\n" + eml, platform::ui::AppTitle(),
+                                      MB_OK | MB_ICONINFORMATION);
+  return false;
 }
 
 namespace {

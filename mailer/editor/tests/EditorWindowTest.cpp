@@ -727,6 +727,21 @@ TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
   CMailWindow::EmlOpener = saved;
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // No program for .eml files: the user is told where the file is.
+  w->txtFromMail->SetValue("ann@example.fr");
+  std::string tried;
+  CMailWindow::EmlOpener = [&](const std::string& p) {
+    tried = p;
+    return false;
+  };
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1023));
+  Menu("mnuShowMail");
+  CMailWindow::EmlOpener = saved;
+  ASSERT_FALSE(tried.empty());
+  EXPECT_TRUE(platform::files::FileExists(tried));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_NE(nuvtest::Prompter().History().back().text.find(tried), std::string::npos);
 }
 
 namespace {
