@@ -161,7 +161,10 @@ void CMailWindow::CreateControls() {
   txtSubject = new wxTextCtrl(m_panel, wxID_ANY, "", wxPoint(100, 68), wxSize(200, -1));
   lblPriority = new wxStaticText(m_panel, wxID_ANY, "Priority :", wxPoint(310, 16));
   cmbPriority = new wxChoice(m_panel, wxID_ANY, wxPoint(380, 12));
-  cmbPriority->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPriority(); });
+  cmbPriority->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    OnPriority();
+    m_isEdit = true;
+  });
   imgPriority = new wxStaticBitmap(m_panel, wxID_ANY, wxNullBitmap, wxPoint(470, 14), wxSize(16, 16));
   imgPriority->Hide();
   chkReceipt = new wxCheckBox(m_panel, wxID_ANY, "Read Receipt", wxPoint(310, 44));
@@ -234,6 +237,12 @@ void CMailWindow::CreateControls() {
                                wxTE_MULTILINE | wxTE_PROCESS_TAB | wxHSCROLL);
   txtMailBody->SetName("txtMailBody");
   txtMailBody->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnBodyChanged(); });
+  // a changed header field is a change of the mail too (loading uses ChangeValue, which says nothing)
+  for (wxTextCtrl* box : {txtFromName, txtFromMail, txtSubject})
+    box->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+      m_isEdit = true;
+      e.Skip();
+    });
   // Enter in HTML: a line break tag, or the end of a list item and, once the
   // line is broken, the next item.
   txtMailBody->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { OnSourceKey(e, true); });
@@ -286,6 +295,7 @@ void CMailWindow::CreateControls() {
     if (row < 0) return;
     lstAttachment->DeleteItem(row);
     nAttachment = static_cast<int>(lstAttachment->GetItemCount());
+    m_isEdit = true;
   });
   lstAttachment->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
     int flags = 0;
@@ -857,7 +867,10 @@ void CMailWindow::MergeTextWithSubject() {
   if (const std::string m = SelectedFieldMarker(); !m.empty()) InsertAtCaret(txtSubject, m);
 }
 void CMailWindow::MergeTextWithAttachment() {
-  if (const std::string m = SelectedFieldMarker(); !m.empty()) AddAttachment(m, false, true);
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) {
+    AddAttachment(m, false, true);
+    m_isEdit = true;
+  }
 }
 
 long CMailWindow::SelectedAttachment() const {
@@ -874,6 +887,7 @@ void CMailWindow::SetAttachmentDynamicOrNot(bool isDynamic) {
   if (row < 0 || lstAttachment->GetItemText(row, 3) == "1") return;
   lstAttachment->SetItem(row, 2, isDynamic ? "1" : "0");
   lstAttachment->SetItemImage(row, isDynamic ? 1 : 0);
+  m_isEdit = true;
 }
 
 void CMailWindow::SelectAttachment() {
@@ -883,6 +897,7 @@ void CMailWindow::SelectAttachment() {
   if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
   g_strLastPath = dlg.FileName;
   AddAttachment(dlg.FileName, false, false);
+  m_isEdit = true;
 }
 
 void CMailWindow::SetToolbarValue(const std::string& key) {
