@@ -284,12 +284,12 @@ void CSQLQueryDialog::ChooseCondition(int row) {
 
 bool CSQLQueryDialog::Refused(EValueCheck check) {
   if (check == EValueCheck::incorrectValue) {
-    Ask().MessageBox("Incorrect value", "Incorrect information", MB_OK | MB_ICONINFORMATION);
+    Ask().MessageBox(LoadResString(1025), LoadResString(1026), MB_OK | MB_ICONINFORMATION);
     txtValue->Clear();
     return true;
   }
   if (check == EValueCheck::incorrectOperator) {
-    Ask().MessageBox("Cannot use this operator with this value ! ", "Incorrect operator",
+    Ask().MessageBox(LoadResString(1027), LoadResString(1028),
                      MB_OK | MB_ICONINFORMATION);
     cmbMathOperator->SetSelection(wxNOT_FOUND);
     return true;

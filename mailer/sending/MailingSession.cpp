@@ -85,7 +85,7 @@ void MailingSession::Init() {
       return;
     }
     if (m_settings.tracking) {
-      status.push_back("... Try to update database ...");
+      status.push_back(LoadResString(1029));
       m_source.AddTrackingColumns(m_mail.table);
       status.clear();
     }
@@ -353,7 +353,7 @@ void MailingSession::ShowResult(int code) {
       break;
     case 2:
       statusColour = EStatusColour::blue;
-      status.push_back("SENDING IN PAUSE");
+      status.push_back(LoadResString(1024));
       Notify();
       return;
     case 9:

@@ -318,7 +318,7 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
   // Pause during the wait: it acts after the first row of the next group
   Tool(*w, "cmdPauseSend");
   Tick(*w, CSendMailWindow::kTimerWait);
-  EXPECT_EQ(Lines(*w), (std::vector<std::string>{"SENDING IN PAUSE"}));
+  EXPECT_EQ(Lines(*w), (std::vector<std::string>{LoadResString(1024)}));
   EXPECT_EQ(w->Session().Run().Processed(), 4u);
   EXPECT_FALSE(w->cmdClose->IsEnabled());
   Tool(*w, "cmdStartSend");

@@ -226,7 +226,7 @@ TEST_F(MailingSessionTest, PauseActsAfterTheRowResumeStartsAGroupAndAStopInTheWa
   Connect(*s);
   Idle(*s);
   EXPECT_EQ(s->LastResult(), 2);
-  EXPECT_EQ(s->status, (std::vector<std::string>{"SENDING IN PAUSE"}));
+  EXPECT_EQ(s->status, (std::vector<std::string>{LoadResString(1024)}));
   EXPECT_EQ(s->Run().Processed(), 1u);
   EXPECT_FALSE(s->canClose);  // a pause leaves Close disabled
   EXPECT_FALSE(s->clockTimer);
