@@ -451,8 +451,10 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
       return out;
     };
     got = words(got);
-    for (const std::string& l : Lines(*w))
-      if (l.find_first_not_of(' ') != std::string::npos) EXPECT_NE(got.find(words(l)), std::string::npos) << l;
+    for (const std::string& l : Lines(*w)) {
+      if (l.find_first_not_of(' ') == std::string::npos) continue;
+      EXPECT_NE(got.find(words(l)), std::string::npos) << l;
+    }
   }
   printing::SetBackends("");
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1019));

@@ -302,7 +302,8 @@ TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalL
        "Connection refused or lost (Couldn't connect)"},
       {SmtpFailure::Tls, "TLS refused: no STARTTLS", true, "TLS refused (no STARTTLS)"},
       {SmtpFailure::Login, "Log-in refused: 535", true, "Log-in refused (535)"},
-      {SmtpFailure::Recipient, "Address refused by the server: RCPT failed: 550", false, ""},
+      {SmtpFailure::Recipient, "Address refused by the server: RCPT failed: 550", false,
+       "Address refused by the server (RCPT failed: 550)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -338,7 +339,7 @@ TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalL
       EXPECT_EQ(calls, 2);
       EXPECT_EQ(run.NotSent(), 2);
       EXPECT_TRUE(run.RefusedReason().empty());
-      EXPECT_EQ(log, std::string(c.error) + " : a@example.net\r\n" + c.error + " : b@example.net\r\n");
+      EXPECT_EQ(log, std::string(c.logged) + " : a@example.net\r\n" + c.logged + " : b@example.net\r\n");
     }
     std::filesystem::remove_all(dir);
   }
