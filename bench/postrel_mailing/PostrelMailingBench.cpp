@@ -1,10 +1,12 @@
 // A mailing of --size=N rows (default 5000) read from a generated recipients
 // table, merged, each with a 20 KB attachment read from its file, and sent
-// one by one after a log-in to a loopback aiosmtpd server that only counts
-// what arrives (and takes no mail before the log-in), each sent row marked in
+// one by one after STARTTLS and a log-in to a loopback aiosmtpd server that
+// only counts what arrives (its certificate signed by a CA made for the run,
+// no log-in before TLS, no mail before the log-in), each sent row marked in
 // the tracking columns. Then the peer:
 // Python's smtplib sends the same mails (same fields, body and attachment,
-// built by its email package) after the same log-in to the same server.
+// built by its email package) after the same STARTTLS, checked against the
+// same CA, and log-in to the same server, with TCP_NODELAY as libcurl sets it.
 // Prints each side's seconds and mails per second and their ratio. With
 // "connect-each" every mail opens its own connection, as a plain SendMail
 // does; with "no-tracking" no row is marked; with "no-peer" the peer is not
@@ -30,24 +32,28 @@
 namespace {
 
 const char* kCountingServer = R"PY(
-import asyncio, logging, os, sys, warnings
+import asyncio, logging, os, ssl, sys, warnings
 warnings.simplefilter('ignore')
 logging.getLogger('mail.log').setLevel(logging.ERROR)
 from aiosmtpd.smtp import SMTP, AuthResult
+folder = sys.argv[1]
 class Handler:
     async def handle_DATA(self, server, session, envelope):
         return '250 OK'
 def authenticator(server, session, envelope, mechanism, auth_data):
     return AuthResult(success=auth_data.login == b'bench' and auth_data.password == b'secret')
 async def main():
+    ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    ctx.load_cert_chain(os.path.join(folder, 'server.pem'), os.path.join(folder, 'server.key'))
     loop = asyncio.get_running_loop()
     srv = await loop.create_server(
-        lambda: SMTP(Handler(), authenticator=authenticator, auth_required=True, auth_require_tls=False),
+        lambda: SMTP(Handler(), authenticator=authenticator, auth_required=True, auth_require_tls=True,
+                     tls_context=ctx, require_starttls=True),
         '127.0.0.1', 0)
     port = srv.sockets[0].getsockname()[1]
-    with open(sys.argv[1] + '.tmp', 'w') as f:
+    with open(os.path.join(folder, 'port.tmp'), 'w') as f:
         f.write(str(port))
-    os.rename(sys.argv[1] + '.tmp', sys.argv[1])
+    os.rename(os.path.join(folder, 'port.tmp'), os.path.join(folder, 'port'))
     await asyncio.Event().wait()
 asyncio.run(main())
 )PY";
@@ -55,10 +61,13 @@ asyncio.run(main())
 // The same mails through smtplib: the rows as the table holds them, the
 // attachment read again for each mail as the mailing does.
 const char* kSmtplibPeer = R"PY(
-import smtplib, sys
+import smtplib, socket, ssl, sys
 from email.message import EmailMessage
-port, rows, attachment = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+port, rows, attachment, ca = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 smtp = smtplib.SMTP('127.0.0.1', port)
+# libcurl sets TCP_NODELAY; without it delayed acknowledgements stall each mail
+smtp.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+smtp.starttls(context=ssl.create_default_context(cafile=ca))
 smtp.login('bench', 'secret')
 for i in range(rows):
     name, city = 'Name%d' % i, 'Lyon' if i % 2 else 'Paris'
@@ -103,10 +112,21 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
     platform::files::WriteFileAtomic(attachment, bytes);
   }
+  // a CA for the run, and the server's certificate for 127.0.0.1 signed by it
+  platform::files::WriteFileAtomic(dir + "/san.ext", "subjectAltName=IP:127.0.0.1\n");
+  const std::string certificates =
+      "(cd '" + dir + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+      "-subj /CN=BenchCA && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
+      "-subj /CN=127.0.0.1 && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
+      "-out server.pem -days 2 -extfile san.ext) >/dev/null 2>&1";
+  if (std::system(certificates.c_str()) != 0) {
+    std::fprintf(stderr, "openssl could not make the certificates\n");
+    return 77;
+  }
+  const std::string ca = dir + "/ca.pem";
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::execlp(python.c_str(), python.c_str(), (dir + "/server.py").c_str(), (dir + "/port").c_str(),
-             static_cast<char*>(nullptr));
+    ::execlp(python.c_str(), python.c_str(), (dir + "/server.py").c_str(), dir.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -121,8 +141,8 @@ int main(int argc, char** argv) {
   server.host = "127.0.0.1";
   server.user = "bench";
   server.password = "secret";
-  // A loopback server without TLS: the log-in in clear is allowed for it alone.
-  server.plainLoginHost = "127.0.0.1";
+  // STARTTLS checked against the run's CA, as the Set-up tab's trusted certificates give it
+  server.caFile = ca;
   std::ifstream(dir + "/port") >> server.port;
 
   const std::string db = dir + "/list.mdb";
@@ -174,7 +194,7 @@ int main(int argc, char** argv) {
   if (peer) {
     const auto p0 = std::chrono::steady_clock::now();
     peerStatus = std::system((python + " " + dir + "/peer.py " + std::to_string(server.port) + " " +
-                              std::to_string(rows) + " " + attachment)
+                              std::to_string(rows) + " " + attachment + " " + ca)
                                  .c_str());
     peerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
   }
@@ -182,7 +202,7 @@ int main(int argc, char** argv) {
   ::waitpid(pid, nullptr, 0);
   platform::files::RemoveFolder(dir);
   const double s = std::chrono::duration<double>(t1 - t0).count();
-  std::printf("mailing %ld rows with an attachment and a log-in%s: %d sent, %d not sent, end %d, %.2f s, %.0f mails/s\n",
+  std::printf("mailing %ld rows with an attachment, STARTTLS and a log-in%s: %d sent, %d not sent, end %d, %.2f s, %.0f mails/s\n",
               rows, connectEach ? " (a connection per mail)" : "", run.Sent(), run.NotSent(), static_cast<int>(end), s,
               run.Sent() / s);
   if (peer) {

@@ -70,7 +70,7 @@ CFindReplaceWindow::CFindReplaceWindow(wxWindow* parent, CMailWindow* mail, bool
   auto* left = new wxFlexGridSizer(2, 4, 6);
   left->AddGrowableCol(1);
   lblFind = new wxStaticText(panel, wxID_ANY, T(220));
-  txtWordFind = new wxTextCtrl(panel, wxID_ANY);
+  txtWordFind = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   txtWordFind->SetName("txtWordFind");
   txtWordFind->SetMinSize(wxSize(txtWordFind->GetTextExtent(wxString('x', 28)).x, -1));
   lblReplace = new wxStaticText(panel, wxID_ANY, T(221));
@@ -119,10 +119,15 @@ CFindReplaceWindow::CFindReplaceWindow(wxWindow* parent, CMailWindow* mail, bool
     DirectionChanged();
   });
   txtWordFind->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-    SetFindOrReplace();
+    // the release of the Enter that just found leaves the search where it is
+    if (e.GetKeyCode() != WXK_RETURN && e.GetKeyCode() != WXK_NUMPAD_ENTER) SetFindOrReplace();
     e.Skip();
   });
   cmdFind->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Find(); });
+  // Enter in the find box is the find button
+  txtWordFind->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+    if (cmdFind->IsEnabled()) Find();
+  });
   cmdReplace->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Replace(); });
   cmdReplaceAll->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceEvery(); });
   cmdCancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });

@@ -1,5 +1,6 @@
 #include "mailer/editor/MailWindow.h"
 
+#include <wx/mimetype.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -160,7 +161,10 @@ void CMailWindow::CreateControls() {
   txtSubject = new wxTextCtrl(m_panel, wxID_ANY, "", wxPoint(100, 68), wxSize(200, -1));
   lblPriority = new wxStaticText(m_panel, wxID_ANY, "Priority :", wxPoint(310, 16));
   cmbPriority = new wxChoice(m_panel, wxID_ANY, wxPoint(380, 12));
-  cmbPriority->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPriority(); });
+  cmbPriority->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    OnPriority();
+    m_isEdit = true;
+  });
   imgPriority = new wxStaticBitmap(m_panel, wxID_ANY, wxNullBitmap, wxPoint(470, 14), wxSize(16, 16));
   imgPriority->Hide();
   chkReceipt = new wxCheckBox(m_panel, wxID_ANY, "Read Receipt", wxPoint(310, 44));
@@ -233,6 +237,12 @@ void CMailWindow::CreateControls() {
                                wxTE_MULTILINE | wxTE_PROCESS_TAB | wxHSCROLL);
   txtMailBody->SetName("txtMailBody");
   txtMailBody->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnBodyChanged(); });
+  // a changed header field is a change of the mail too (loading uses ChangeValue, which says nothing)
+  for (wxTextCtrl* box : {txtFromName, txtFromMail, txtSubject})
+    box->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+      m_isEdit = true;
+      e.Skip();
+    });
   // Enter in HTML: a line break tag, or the end of a list item and, once the
   // line is broken, the next item.
   txtMailBody->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { OnSourceKey(e, true); });
@@ -285,6 +295,7 @@ void CMailWindow::CreateControls() {
     if (row < 0) return;
     lstAttachment->DeleteItem(row);
     nAttachment = static_cast<int>(lstAttachment->GetItemCount());
+    m_isEdit = true;
   });
   lstAttachment->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
     int flags = 0;
@@ -565,6 +576,12 @@ std::string CMailWindow::SearchHeader(const std::string& text) {
 }
 
 std::function<bool(const std::string&)> CMailWindow::EmlOpener = [](const std::string& path) {
+  // the launcher starts whether or not a program takes .eml files: ask the
+  // desktop's types first, so a missing one can be told
+  std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension("eml"));
+  wxString command;
+  if (!type || !type->GetOpenCommand(&command, wxFileType::MessageParameters(W(path), "")) || command.empty())
+    return false;
   return wxLaunchDefaultApplication(W(path));
 };
 
@@ -584,7 +601,10 @@ bool CMailWindow::ShowEmlFile() {
     platform::ui::Prompter().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
-  return EmlOpener(eml);
+  if (EmlOpener(eml)) return true;
+  platform::ui::Prompter().MessageBox(LoadResString(1023) + "\r\n" + eml, platform::ui::AppTitle(),
+                                      MB_OK | MB_ICONINFORMATION);
+  return false;
 }
 
 namespace {
@@ -847,7 +867,10 @@ void CMailWindow::MergeTextWithSubject() {
   if (const std::string m = SelectedFieldMarker(); !m.empty()) InsertAtCaret(txtSubject, m);
 }
 void CMailWindow::MergeTextWithAttachment() {
-  if (const std::string m = SelectedFieldMarker(); !m.empty()) AddAttachment(m, false, true);
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) {
+    AddAttachment(m, false, true);
+    m_isEdit = true;
+  }
 }
 
 long CMailWindow::SelectedAttachment() const {
@@ -864,6 +887,7 @@ void CMailWindow::SetAttachmentDynamicOrNot(bool isDynamic) {
   if (row < 0 || lstAttachment->GetItemText(row, 3) == "1") return;
   lstAttachment->SetItem(row, 2, isDynamic ? "1" : "0");
   lstAttachment->SetItemImage(row, isDynamic ? 1 : 0);
+  m_isEdit = true;
 }
 
 void CMailWindow::SelectAttachment() {
@@ -873,6 +897,7 @@ void CMailWindow::SelectAttachment() {
   if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
   g_strLastPath = dlg.FileName;
   AddAttachment(dlg.FileName, false, false);
+  m_isEdit = true;
 }
 
 void CMailWindow::SetToolbarValue(const std::string& key) {

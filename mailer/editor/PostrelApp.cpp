@@ -3,10 +3,16 @@
 #include "mailer/editor/MainWindow.h"
 #include "mailer/sending/CommandLine.h"
 #include "mailer/sending/Texts.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/WxPrompter.h"
 #include "platform/ui/forms/FormsWx.h"
 #include "platform/ui/forms/InputBox.h"
+
+#include <wx/intl.h>
+#include <wx/translation.h>
+
+#include <cstdlib>
 
 namespace postrel {
 
@@ -17,8 +23,19 @@ void InitPostrel() {
   platform::ui::forms::SetInputBoxCancelLabel(LoadResString(186));
 }
 
+void UseToolkitLanguage() {
+  const bool english = platform::strings::GetLanguage() == platform::strings::kLangEnglish;
+  auto* translations = new wxTranslations;
+  translations->SetLanguage(english ? wxLANGUAGE_ENGLISH : wxLANGUAGE_FRENCH);
+  translations->AddStdCatalog();
+  wxTranslations::Set(translations);
+  // GTK looks its texts up through gettext, which takes LANGUAGE first
+  setenv("LANGUAGE", english ? "en" : "fr", 1);
+}
+
 bool CPostrelApp::OnInit() {
   InitPostrel();
+  UseToolkitLanguage();
   platform::ui::UseWxPrompterByDefault();
   platform::ui::forms::UseWxInputBox();
   std::vector<std::string> args;

@@ -18,5 +18,8 @@ class CPostrelApp : public wxApp {
 
 // What the program sets up before its main window, shared with the tests.
 void InitPostrel();
+// The toolkit's own texts (the file dialogs' buttons, GTK's places) in the
+// language of the program's texts, from the installed catalogues.
+void UseToolkitLanguage();
 
 }  // namespace postrel

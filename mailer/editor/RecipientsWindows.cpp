@@ -1,5 +1,6 @@
 #include "mailer/editor/RecipientsWindows.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dirctrl.h>
@@ -10,6 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <clocale>
 
@@ -31,6 +33,22 @@ namespace {
 wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
 auto& Ask() { return platform::ui::Prompter(); }
+
+// The prompter puts its boxes over the program's top window: the picker,
+// which stays on top, is that window while it asks, so its box opens above
+// it and modal to it.
+int AskFrom(wxWindow* asking, const std::string& text, const std::string& caption, unsigned type) {
+  wxWeakRef<wxWindow> was = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  if (wxTheApp) wxTheApp->SetTopWindow(asking);
+  const int answer = Ask().MessageBox(text, caption, type);
+  if (wxTheApp) wxTheApp->SetTopWindow(was.get());
+  return answer;
+}
+
+// A refused recipients file: the table's sentence, Jet's own words after it.
+std::string RefusalOf(const platform::jet::JetError& e) {
+  return LoadResString(e.Number() == 3343 ? 1021 : 1022) + " (" + e.Description() + ")";
+}
 
 char DecimalSeparator() {
   const std::lconv* l = std::localeconv();
@@ -266,12 +284,12 @@ void CSQLQueryDialog::ChooseCondition(int row) {
 
 bool CSQLQueryDialog::Refused(EValueCheck check) {
   if (check == EValueCheck::incorrectValue) {
-    Ask().MessageBox("Incorrect value", "Incorrect information", MB_OK | MB_ICONINFORMATION);
+    Ask().MessageBox(LoadResString(1025), LoadResString(1026), MB_OK | MB_ICONINFORMATION);
     txtValue->Clear();
     return true;
   }
   if (check == EValueCheck::incorrectOperator) {
-    Ask().MessageBox("Cannot use this operator with this value ! ", "Incorrect operator",
+    Ask().MessageBox(LoadResString(1027), LoadResString(1028),
                      MB_OK | MB_ICONINFORMATION);
     cmbMathOperator->SetSelection(wxNOT_FOUND);
     return true;
@@ -456,7 +474,7 @@ void CSelDatabaseWindow::FileClicked(const std::string& path) {
     platform::jet::Database db = platform::jet::Database::Open(path, true);
     for (const std::string& t : OfferedTables(db)) lstTable->Append(W(t));
   } catch (const platform::jet::JetError& e) {
-    Ask().MessageBox(e.Description(), LoadResString(390), MB_OK | MB_ICONSTOP);
+    AskFrom(this, RefusalOf(e), LoadResString(390), MB_OK | MB_ICONSTOP);
   }
 }
 
@@ -473,11 +491,11 @@ void CSelDatabaseWindow::TableClicked(const std::string& table) {
   try {
     platform::jet::Database db = platform::jet::Database::Open(m_strSourcePath, true);
     if (!ReadSourceColumns(db, table, def, error)) {
-      Ask().MessageBox(error, LoadResString(390), MB_OK | MB_ICONSTOP);
+      AskFrom(this, error, LoadResString(390), MB_OK | MB_ICONSTOP);
       return;
     }
   } catch (const platform::jet::JetError& e) {
-    Ask().MessageBox(e.Description(), LoadResString(390), MB_OK | MB_ICONSTOP);
+    AskFrom(this, RefusalOf(e), LoadResString(390), MB_OK | MB_ICONSTOP);
     return;
   }
   for (const auto& f : def.fields) {

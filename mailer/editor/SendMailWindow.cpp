@@ -25,6 +25,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <dlfcn.h>
+
 namespace postrel {
 
 namespace {
@@ -67,14 +69,44 @@ class CReportPrintout : public wxPrintout {
   std::vector<std::string> m_lines;
 };
 
+// The print system's printers, asked without waiting: the toolkit answers on
+// the main loop as each backend lists its printers (none without backends).
+struct SPrinterSearch {
+  wxWeakRef<CSendMailWindow> window;
+  unsigned serial = 0;
+  bool found = false;
+};
+using PrinterFound = int (*)(void* printer, void* data);
+using SearchEnd = void (*)(void* data);
+using EnumeratePrinters = void (*)(PrinterFound, void*, SearchEnd, int wait);
+
+int OnPrinterFound(void*, void* data) {
+  auto* s = static_cast<SPrinterSearch*>(data);
+  if (!s->found && s->window)
+    s->window->CallAfter([w = s->window, serial = s->serial] {
+      if (w) w->PrinterAnswer(serial, true);
+    });
+  s->found = true;
+  return 1;  // one printer is enough
+}
+
+void OnSearchEnd(void* data) {
+  auto* s = static_cast<SPrinterSearch*>(data);
+  if (!s->found && s->window)
+    s->window->CallAfter([w = s->window, serial = s->serial] {
+      if (w) w->PrinterAnswer(serial, false);
+    });
+  delete s;
+}
+
 }  // namespace
 
-std::function<bool(wxWindow*, const std::vector<std::string>&)> CSendMailWindow::ReportPrinter =
-    [](wxWindow* parent, const std::vector<std::string>& lines) {
-      wxPrinter printer;
-      CReportPrintout out(lines);
-      return printer.Print(parent, &out, false);
-    };
+std::function<bool(wxWindow*, const std::vector<std::string>&)> CSendMailWindow::ReportPrinter;
+
+wxPrintData& CSendMailWindow::ReportPrintData() {
+  static wxPrintData data;  // the printer and options last chosen in the dialog
+  return data;
+}
 
 bool CSendMailWindow::PrintReportToFile(wxWindow* parent, const std::vector<std::string>& lines,
                                         const std::string& path) {
@@ -132,7 +164,8 @@ CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool i
   counts->Add(lblMailsTreat, 1, wxALL, 4);
   counts->Add(lblTime, 0, wxALL, 4);
   sizer->Add(counts, 0, wxEXPAND);
-  lstStatus = new wxListBox(panel, wxID_ANY);
+  // a line wider than the list scrolls sideways to be read whole
+  lstStatus = new wxListBox(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL);
   sizer->Add(lstStatus, 1, wxEXPAND | wxALL, 4);
   cmdClose = new wxButton(panel, wxID_CLOSE, W(LoadResString(103)));
   sizer->Add(cmdClose, 0, wxALIGN_RIGHT | wxALL, 4);
@@ -212,6 +245,7 @@ void CSendMailWindow::OnTimer(unsigned id) {
   if (id == kTimerConnect) m_session->OnConnectTick();
   else if (id == kTimerClock) m_session->OnClockTick();
   else if (id == kTimerWait) m_session->OnWaitTick();
+  else if (id == kTimerPrinter) PrinterAnswer(m_printerSearch, false);
   Refresh();
 }
 
@@ -231,6 +265,12 @@ void CSendMailWindow::Refresh() {
   cmdClose->Enable(s.canClose && !m_printing);
   EnableCloseButton(!m_printing);
   lblInfo->Show(s.infoShown);
+  if (!s.headline.empty() && lblSendMail->GetLabel() != W(s.headline)) {
+    // a long outcome (a refusal's reason) wraps to the window's width
+    lblSendMail->SetLabel(W(s.headline));
+    lblSendMail->Wrap(std::max(200, lstStatus->GetClientSize().x));
+    lblSendMail->GetParent()->Layout();
+  }
   lblTime->SetLabel(W(s.timeText));
   lblMailsTreat->SetLabel(W(s.processedText));
   const std::tuple<wxGauge*, wxStaticText*, int> bars[] = {
@@ -280,21 +320,60 @@ void CSendMailWindow::SaveReport() {
     platform::ui::Prompter().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CSendMailWindow::PrintReport() {
-  if (m_printing) return;
-  lblInfo->Show();
+std::vector<std::string> CSendMailWindow::ReportLines() const {
   std::vector<std::string> lines = {MailingSession::ReportTitle(CurrentMoment()), " ", " "};
   lines.insert(lines.end(), m_session->status.begin(), m_session->status.end());
-  // The printer runs its own loop; closing from inside it would free this
-  // window under the caller, so Close and the close box wait for it.
+  return lines;
+}
+
+void CSendMailWindow::PrintReport() {
+  if (m_printing || m_printerSearch) return;
+  if (ReportPrinter) {
+    // the printer runs its own loop; closing from inside it would free this
+    // window under the caller, so Close and the close box wait for it
+    m_printing = true;
+    Refresh();
+    const bool printed = ReportPrinter(this, ReportLines());
+    m_printing = false;
+    Refresh();
+    if (!printed)
+      platform::ui::Prompter().MessageBox(LoadResString(212), LoadResString(213), MB_OK | MB_ICONSTOP);
+    return;
+  }
+  // A print system without printers would keep a print call waiting for
+  // ever: the dialog opens only once one answers, and the window stays usable.
+  auto enumerate = reinterpret_cast<EnumeratePrinters>(dlsym(RTLD_DEFAULT, "gtk_enumerate_printers"));
+  m_printerSearch = ++m_searchSerial;
+  if (!enumerate) {
+    PrinterAnswer(m_printerSearch, true);
+    return;
+  }
+  m_timers->SetTimer(kTimerPrinter, kPrinterWaitMs);
+  enumerate(&OnPrinterFound, new SPrinterSearch{this, m_printerSearch}, &OnSearchEnd, 0);
+}
+
+void CSendMailWindow::PrinterAnswer(unsigned serial, bool found) {
+  if (serial == 0 || serial != m_printerSearch) return;
+  m_printerSearch = 0;
+  if (m_timers->IsRunning(kTimerPrinter)) m_timers->KillTimer(kTimerPrinter);
+  if (m_closing) return;
+  if (!found) {
+    platform::ui::Prompter().MessageBox(LoadResString(1019), LoadResString(213), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // The toolkit's dialog, the window's child: the user picks a printer or a
+  // file, or cancels. Fermer is greyed while it is up.
+  wxPrintDialogData dialogData(ReportPrintData());
+  wxPrinter printer(&dialogData);
+  CReportPrintout out(ReportLines());
   m_printing = true;
   Refresh();
-  const bool printed = ReportPrinter(this, lines);
+  const bool printed = printer.Print(this, &out, true);
   m_printing = false;
   Refresh();
-  if (!printed)
+  if (printed) ReportPrintData() = printer.GetPrintDialogData().GetPrintData();
+  else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
     platform::ui::Prompter().MessageBox(LoadResString(212), LoadResString(213), MB_OK | MB_ICONSTOP);
-  lblInfo->Hide();
 }
 
 void CSendMailWindow::CloseWindow() {

@@ -16,6 +16,7 @@ class wxStaticText;
 class wxGauge;
 class wxListBox;
 class wxButton;
+class wxPrintData;
 
 namespace platform::ui {
 class CWindowTimers;
@@ -30,7 +31,9 @@ class CMailWindow;
 
 class CSendMailWindow : public wxFrame {
  public:
-  enum : unsigned { kTimerConnect = 1, kTimerClock = 2, kTimerWait = 3 };
+  enum : unsigned { kTimerConnect = 1, kTimerClock = 2, kTimerWait = 3, kTimerPrinter = 4 };
+  // How long the print system has to name a printer before the user is told there is none.
+  static constexpr int kPrinterWaitMs = 5000;
 
   // Reads the mail, its recipients and the settings from `mail`; `Load` starts.
   CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool isTest, std::string testAddress);
@@ -44,12 +47,18 @@ class CSendMailWindow : public wxFrame {
   void PrintReport();
   void CloseWindow();
   bool IsPrinting() const { return m_printing; }
+  bool IsLookingForPrinter() const { return m_printerSearch != 0; }
+  // The print system's answer to a search: the dialog, or the message that no printer answered.
+  void PrinterAnswer(unsigned serial, bool found);
 
   MailingSession& Session() { return *m_session; }
   platform::ui::CWindowTimers& Timers() { return *m_timers; }
 
-  // Prints the report's lines (title first); tests replace it (no printer).
+  // Empty: the report goes through the print dialog. Tests that print
+  // straight to a file set it; it then prints the lines (title first).
   static std::function<bool(wxWindow*, const std::vector<std::string>&)> ReportPrinter;
+  // What the print dialog opens with and keeps from the last printout.
+  static wxPrintData& ReportPrintData();
   // The same report as a PostScript file, without a dialog.
   static bool PrintReportToFile(wxWindow* parent, const std::vector<std::string>& lines, const std::string& path);
   // What sends each mail; empty: the settings' SMTP server.
@@ -65,6 +74,7 @@ class CSendMailWindow : public wxFrame {
  private:
   void Refresh();
   void OnTimer(unsigned id);
+  std::vector<std::string> ReportLines() const;
 
   wxWeakRef<wxWindow> m_main;
   wxWeakRef<CMailWindow> m_mail;
@@ -72,6 +82,7 @@ class CSendMailWindow : public wxFrame {
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
   bool m_closing = false;
   bool m_printing = false;  // the report's printer loop is running
+  unsigned m_printerSearch = 0, m_searchSerial = 0;  // the print system asked, not yet answered
 };
 
 }  // namespace postrel

@@ -40,19 +40,12 @@ bool ToLatin1(std::string_view s, std::string& out) {
   return true;
 }
 
-// Encoded words of platform/net: at most 75 characters each, folded.
-std::string EncodedWord(std::string_view s) { return platform::net::HeaderText(std::string(s)); }
-
-// A display name as a quoted string: a quote or backslash in it is escaped so
-// it cannot close the string early and bring in an address of its own.
+// A display name as a quoted string (a quote or backslash in it escaped so it
+// cannot close the string early and bring in an address of its own), or as
+// encoded words when it is long, not plain ASCII or could pass for them.
 std::string QuotedName(std::string_view name) {
-  if (!IsAscii(name)) return EncodedWord(name);
-  std::string q = "\"";
-  for (char c : name) {
-    if (c == '"' || c == '\\') q += '\\';
-    q += c;
-  }
-  return q + "\"";
+  std::string q = platform::net::HeaderDisplayName(std::string(name));
+  return q.empty() ? "\"\"" : q;
 }
 
 bool IsPlainAddress(std::string_view a) {
@@ -137,7 +130,12 @@ bool BuildEml(const SEmlMail& mail, std::string& out, std::string& error) {
   auto end = std::to_chars(prio, prio + sizeof prio, mail.priorityIndex + 2).ptr;
 
   std::string encoding = IsAscii(body) ? "7bit" : "8bit";
-  if (NeedsQuotedPrintable(body)) {
+  if (body.find('\0') != std::string::npos) {
+    // a NUL has no place in a text line
+    body = platform::net::Base64Text(body);
+    if (!body.empty()) body.pop_back(), body.pop_back();  // the part's own line end follows
+    encoding = "base64";
+  } else if (NeedsQuotedPrintable(body)) {
     body = QuotedPrintable(body);
     encoding = "quoted-printable";
   }
@@ -151,9 +149,9 @@ bool BuildEml(const SEmlMail& mail, std::string& out, std::string& error) {
   };
   line("Date: ", platform::net::DateHeader());
   line("Message-ID: ", platform::net::NewMessageId(mail.senderAddress));
-  line("From: ", QuotedName(mail.senderName), " <" + mail.senderAddress + ">");
-  line("To: ", QuotedName(mail.recipient), " <" + mail.recipient + ">");
-  line("Subject: ", EncodedWord(mail.subject));
+  line(platform::net::FoldHeader("From: " + QuotedName(mail.senderName) + " <" + mail.senderAddress + ">"));
+  line(platform::net::FoldHeader("To: " + QuotedName(mail.recipient) + " <" + mail.recipient + ">"));
+  line(platform::net::FoldHeader("Subject: " + platform::net::HeaderText(mail.subject)));
   line("Reply-to: <", mail.senderAddress, ">");
   line("MIME-Version: 1.0");
   line("X-Priority: ", std::string_view(prio, end - prio));

@@ -165,6 +165,33 @@ bool MailingRun::Attachments(const RunRow* row, std::vector<platform::net::SmtpA
   return true;
 }
 
+namespace {
+
+// The client's English lead-in of a refusal replaced by the table's own
+// sentence; the cause (the server's or the TLS library's words) follows it
+// in parentheses.
+std::string RefusalText(const platform::net::SmtpResult& r) {
+  using platform::net::SmtpFailure;
+  struct Lead {
+    SmtpFailure failure;
+    const char* english;
+    unsigned text;
+  };
+  static const Lead kLeads[] = {
+      {SmtpFailure::Tls, "TLS refused: the server offers no STARTTLS, and the log-in is not sent in clear: ", 1012},
+      {SmtpFailure::Tls, "TLS refused: ", 1011},
+      {SmtpFailure::Connection, "Connection refused or lost: ", 1013},
+      {SmtpFailure::Login, "Log-in refused: ", 1014},
+      {SmtpFailure::Recipient, "Address refused by the server: ", 1030},
+  };
+  for (const Lead& l : kLeads)
+    if (r.failure == l.failure && r.error.rfind(l.english, 0) == 0)
+      return LoadResString(l.text) + " (" + r.error.substr(std::string(l.english).size()) + ")";
+  return LoadResString(r.failure == SmtpFailure::Message ? 1032 : 1031) + " (" + r.error + ")";
+}
+
+}  // namespace
+
 RunEnd MailingRun::SendTest(const std::string& address) {
   if (stop_) return RunEnd::Stopped;
   platform::net::SmtpMessage m;
@@ -185,9 +212,10 @@ RunEnd MailingRun::SendTest(const std::string& address) {
   platform::net::SmtpResult r = send_(m);
   if (!r.ok) {
     if (SessionRefused(r, address)) return RunEnd::ConnectionFailed;
-    log_.push_back(r.error);
+    const std::string why = RefusalText(r);
+    log_.push_back(why);
     std::string logError;
-    if (!WriteBadMail(address, r.error, &logError))
+    if (!WriteBadMail(address, why, &logError))
       log_.push_back("Bad-mail log not written: " + logError);
     return RunEnd::TestFailed;
   }
@@ -207,30 +235,6 @@ void MailingRun::Refuse(const std::string& reason) {
   }
 }
 
-namespace {
-
-// The client's English lead-in of a refusal replaced by the table's own,
-// the cause (the server's or the TLS library's words) kept.
-std::string RefusalText(const platform::net::SmtpResult& r) {
-  using platform::net::SmtpFailure;
-  struct Lead {
-    SmtpFailure failure;
-    const char* english;
-    unsigned text;
-  };
-  static const Lead kLeads[] = {
-      {SmtpFailure::Tls, "TLS refused: the server offers no STARTTLS, and the log-in is not sent in clear: ", 1012},
-      {SmtpFailure::Tls, "TLS refused: ", 1011},
-      {SmtpFailure::Connection, "Connection refused or lost: ", 1013},
-      {SmtpFailure::Login, "Log-in refused: ", 1014},
-  };
-  for (const Lead& l : kLeads)
-    if (r.failure == l.failure && r.error.rfind(l.english, 0) == 0)
-      return LoadResString(l.text) + r.error.substr(std::string(l.english).size());
-  return r.error;
-}
-
-}  // namespace
 
 // A connection, TLS or log-in refusal ends the run: every later row would fail
 // the same way, and none of them is the address's fault.
@@ -274,8 +278,7 @@ void MailingRun::SendRow(size_t i) {
   // a merged value must not add header lines or a second sender
   if (HasLineBreak(m.fromAddress) || HasLineBreak(m.fromName) || HasLineBreak(m.subject) ||
       !platform::net::IsPlainAddress(m.fromAddress)) {
-    Bad(i, address, "Merged sender, reply address or subject is not valid",
-        "Merged sender, reply address or subject is not valid");
+    Bad(i, address, LoadResString(1020), LoadResString(1020));
     return;
   }
   m.to = {address};
@@ -290,8 +293,9 @@ void MailingRun::SendRow(size_t i) {
   platform::net::SmtpResult r = send_(m);
   if (!r.ok) {
     if (SessionRefused(r, address)) return;
-    // the server's own cause; text 195 stays for addresses found bad here
-    Bad(i, address, r.error, r.error);
+    // the server's own cause after the table's sentence; text 195 stays for addresses found bad here
+    const std::string why = RefusalText(r);
+    Bad(i, address, why, why);
     return;
   }
   ++sent_;

@@ -72,6 +72,7 @@ void MailingSession::Init() {
   canStart = canSave = canPrint = canClose = false;
   canPause = canStop = true;
   infoShown = true;
+  headline = LoadResString(191);
   timeText = "00:00:00";
   m_waitLength = static_cast<long>(m_settings.minInterval) * 60 +
                  static_cast<long>(m_settings.hourInterval) * 3600;
@@ -84,7 +85,7 @@ void MailingSession::Init() {
       return;
     }
     if (m_settings.tracking) {
-      status.push_back("... Try to update database ...");
+      status.push_back(LoadResString(1029));
       m_source.AddTrackingColumns(m_mail.table);
       status.clear();
     }
@@ -105,6 +106,7 @@ void MailingSession::Fail(const std::string& text) {
   status.clear();
   statusColour = EStatusColour::red;
   status.push_back(text);
+  headline = text;
   m_ended = true;
   m_lastResult = 1;
   canStart = canPause = canStop = false;
@@ -351,7 +353,7 @@ void MailingSession::ShowResult(int code) {
       break;
     case 2:
       statusColour = EStatusColour::blue;
-      status.push_back("SENDING IN PAUSE");
+      status.push_back(LoadResString(1024));
       Notify();
       return;
     case 9:
@@ -376,6 +378,15 @@ void MailingSession::ShowResult(int code) {
       break;
     default:
       break;
+  }
+  // the wait is over: the first line tells how it ended
+  switch (code) {
+    case 0: headline = m_isTest ? LoadResString(205) + m_testAddress : LoadResString(196); break;
+    case 1: headline = LoadResString(206); break;
+    case 9: headline = r.Log().empty() ? LoadResString(207) : r.Log().front(); break;
+    case 10: headline = LoadResString(208); break;
+    case 11: headline = r.RefusedReason(); break;
+    default: break;
   }
   m_run->RemoveWorkFolder();
   m_ended = true;

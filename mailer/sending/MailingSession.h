@@ -63,6 +63,8 @@ class MailingSession {
   // Buttons and labels.
   bool canStart = false, canPause = true, canStop = true, canSave = false, canPrint = false, canClose = false;
   bool infoShown = true;
+  // The window's first line: the wait while sending, the outcome once ended.
+  std::string headline;
   std::vector<std::string> status;
   EStatusColour statusColour = EStatusColour::black;
   bool statusBold = false;

@@ -75,9 +75,40 @@ std::string EncodedWords(const std::string& s) {
   return out;
 }
 
+// Printable ASCII (tabs allowed) that no reader could take for encoded words,
+// with no run between spaces too long for one header line: it may go as it stands.
+bool PlainHeaderText(const std::string& s) {
+  size_t run = 0;
+  for (unsigned char c : s) {
+    if ((c < 0x20 && c != '\t') || c >= 0x7F) return false;
+    run = c == ' ' ? 0 : run + 1;
+    if (run > 900) return false;
+  }
+  return s.find("=?") == std::string::npos;
+}
+
+// UTF-8 encoded words separated by spaces, for the header folding to break.
+std::string SpacedEncodedWords(const std::string& s) {
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    // 39 bytes make 52 base64 characters: a 64-character word, and a folded
+    // line under 78 even after "Subject: "
+    size_t n = std::min<size_t>(39, s.size() - i);
+    // never cut a UTF-8 sequence between two words
+    while (i + n < s.size() && n > 1 && ((unsigned char)s[i + n] & 0xC0) == 0x80) --n;
+    if (!out.empty()) out += ' ';
+    out += "=?utf-8?B?" + Base64(s.substr(i, n)) + "?=";
+    i += n;
+  }
+  return out;
+}
+
+// A display name followed by a space: a quoted string when plain ASCII, else
+// encoded words (which readers never take from a quoted string).
 std::string DisplayName(const std::string& name) {
   if (name.empty()) return "";
-  if (!IsAscii(name)) return EncodedWords(name) + " ";
+  if (!PlainHeaderText(name)) return SpacedEncodedWords(name) + " ";
   std::string q = "\"";
   for (char c : name) {
     if (c == '"' || c == '\\') q += '\\';
@@ -114,7 +145,9 @@ bool FitsSevenBit(const std::string& body) {
 
 std::string BodyPart(const SmtpMessage& m) {
   std::string type = m.html ? "text/html" : "text/plain";
-  if (IsAscii(m.body) && m.body.find('\r') == std::string::npos && FitsSevenBit(m.body)) {
+  // a NUL has no place in a text line: such a body goes base64
+  if (IsAscii(m.body) && m.body.find_first_of(std::string("\r\0", 2)) == std::string::npos &&
+      FitsSevenBit(m.body)) {
     std::string body;
     for (char c : m.body) {
       if (c == '\n')
@@ -157,7 +190,36 @@ bool ParseV4(const std::string& s, unsigned char out[4]) {
 
 }  // namespace
 
-std::string HeaderText(const std::string& value) { return EncodedWords(value); }
+std::string HeaderText(const std::string& value) {
+  return PlainHeaderText(value) ? value : SpacedEncodedWords(value);
+}
+
+std::string HeaderDisplayName(const std::string& name) {
+  std::string n = DisplayName(name);
+  if (!n.empty()) n.pop_back();
+  return n;
+}
+
+std::string FoldHeader(const std::string& line) {
+  constexpr size_t kWidth = 78;
+  const size_t colon = line.find(':');
+  const size_t first = colon == std::string::npos ? 0 : colon + 2;  // never right after the name
+  std::string out;
+  size_t start = 0;
+  while (line.size() - start > kWidth) {
+    // the last space that keeps this line within the width, else the first after it
+    size_t cut = std::string::npos;
+    for (size_t i = std::max(start + 1, first); i < line.size() && (i - start <= kWidth || cut == std::string::npos);
+         ++i)
+      if (line[i] == ' ' && line.find_first_not_of(' ', i) != std::string::npos) cut = i;
+    if (cut == std::string::npos) break;
+    out.append(line, start, cut - start).append("\r\n");
+    start = cut;
+  }
+  return out.append(line, start, std::string::npos);
+}
+
+std::string Base64Text(const std::string& bytes) { return Base64Lines(bytes); }
 
 std::string DateHeader() { return NowDate(); }
 
@@ -261,12 +323,12 @@ bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error
   std::string h;
   h += "Date: " + NowDate() + "\r\n";
   h += "Message-ID: " + NewMessageId(m.fromAddress) + "\r\n";
-  h += "From: " + DisplayName(m.fromName) + "<" + m.fromAddress + ">\r\n";
+  h += FoldHeader("From: " + DisplayName(m.fromName) + "<" + m.fromAddress + ">") + "\r\n";
   h += "To: ";
   for (size_t i = 0; i < m.to.size(); ++i) h += (i ? ",\r\n <" : "<") + m.to[i] + ">";
   h += "\r\n";
   if (!m.replyTo.empty()) h += "Reply-To: <" + m.replyTo + ">\r\n";
-  h += "Subject: " + EncodedWords(m.subject) + "\r\n";
+  h += FoldHeader("Subject: " + HeaderText(m.subject)) + "\r\n";
   h += "X-Priority: " + std::to_string(priority) + "\r\n";
   if (m.readReceipt) h += "Disposition-Notification-To: <" + m.fromAddress + ">\r\n";
   h += "MIME-Version: 1.0\r\n";

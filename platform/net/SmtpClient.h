@@ -70,9 +70,22 @@ bool IsPrivateAddress(const std::string& host);
 // host and a private address.
 bool PlainLoginAllowed(const SmtpServer& server);
 
-// A header value: as is when plain ASCII, else UTF-8 encoded words of at most
-// 75 characters, one per folded line.
+// A text header's value: as is when printable ASCII that no reader could take
+// for an encoded word, else UTF-8 encoded words of at most 75 characters,
+// separated by spaces; unfolded (see FoldHeader).
 std::string HeaderText(const std::string& value);
+
+// A display name: a short printable ASCII one as a quoted string, else as
+// HeaderText's encoded words; empty for none.
+std::string HeaderDisplayName(const std::string& name);
+
+// A whole header line "Name: value" (no CRLF) folded before spaces, so each
+// line holds at most 78 characters where a space allows, the text unchanged
+// once unfolded.
+std::string FoldHeader(const std::string& line);
+
+// Bytes as base64 lines of 76 characters, each ending in CRLF.
+std::string Base64Text(const std::string& bytes);
 
 // A new unique message identifier "<...@domain>" in the sender's domain.
 std::string NewMessageId(const std::string& fromAddress);

@@ -325,6 +325,36 @@ TEST_F(EditorWindowTest, ANewPlainTextMailStartsEmpty) {
   EXPECT_FALSE(FileHasData(w->m_strTempFilePath));
 }
 
+// Not only the source: a changed sender, reply address, subject, priority
+// or attachment list asks the exit question too; No closes without saving.
+TEST_F(EditorWindowTest, AChangedHeaderFieldOrAttachmentAsksTheExitQuestion) {
+  ASSERT_TRUE(m_main->Load(""));
+  const std::string attachment = m_root + "/tarif.txt";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(attachment, "tarif"));
+  const std::pair<const char*, std::function<void(CMailWindow&)>> changes[] = {
+      {"sender name", [](CMailWindow& w) { TypeInto(w.txtFromName, "Service Etudes"); }},
+      {"reply address", [](CMailWindow& w) { TypeInto(w.txtFromMail, "reponse@example.org"); }},
+      {"subject", [](CMailWindow& w) { TypeInto(w.txtSubject, "Enquete"); }},
+      {"priority", [](CMailWindow& w) { ChooseInChoice(w.cmbPriority, 0); }},
+      {"attachment", [&](CMailWindow& w) {
+         nuvtest::Prompter().AnswerFile({attachment});
+         ClickOn(w.cmdSelAttachment);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    Menu("mnuNew");
+    CMailWindow* w = m_main->MailWindows().back();
+    EXPECT_FALSE(w->m_isEdit) << what;
+    change(*w);
+    EXPECT_TRUE(w->m_isEdit) << what;
+    nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(278));
+    Menu("mnuClose");
+    for (int i = 0; i < 3; ++i) wxTheApp->ProcessIdle();
+    EXPECT_TRUE(m_main->MailWindows().empty()) << what;
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << what;
+  }
+}
+
 TEST_F(EditorWindowTest, YesOnClosingWithACancelledSaveKeepsTheWindowAndItsText) {
   ASSERT_TRUE(m_main->Load(""));
   Menu("mnuNew");
@@ -727,6 +757,21 @@ TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
   CMailWindow::EmlOpener = saved;
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // No program for .eml files: the user is told where the file is.
+  w->txtFromMail->SetValue("ann@example.fr");
+  std::string tried;
+  CMailWindow::EmlOpener = [&](const std::string& p) {
+    tried = p;
+    return false;
+  };
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1023));
+  Menu("mnuShowMail");
+  CMailWindow::EmlOpener = saved;
+  ASSERT_FALSE(tried.empty());
+  EXPECT_TRUE(platform::files::FileExists(tried));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_NE(nuvtest::Prompter().History().back().text.find(tried), std::string::npos);
 }
 
 namespace {
@@ -1812,7 +1857,11 @@ TEST_F(EditorWindowTest, FindAndReplaceSearchTheActiveMailsLongBodyAndReplaceIts
     nuvtest::PumpRounds(5);
     ClickOn(b);
   };
-  press(f->cmdFind);
+  // Enter in the find box runs Find
+  press(f->txtWordFind);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == f->txtWordFind; }, 3000));
+  wxUIActionSimulator().Char(WXK_RETURN);
+  nuvtest::PumpUntil([&] { return f->cmdFind->GetLabel() == "Next"; }, 3000);
   long from = 0, to = 0;
   w->txtMailBody->GetSelection(&from, &to);
   EXPECT_EQ(from, 99000);

@@ -53,8 +53,15 @@
 #include <wx/textctrl.h>
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
+#include <wx/cmndata.h>
+#include <wx/stockitem.h>
+#include <wx/translation.h>
+#include <wx/treectrl.h>
+#include <wx/gtk/print.h>
 
 #include <set>
+
+#include <dlfcn.h>
 
 
 #include "platform/ui/testing/KeepPicture.h"
@@ -67,6 +74,110 @@ namespace forms = platform::ui::forms;
 namespace jet = platform::jet;
 
 namespace {
+
+// The toolkit's print dialog as a user meets it: which print backends the
+// print system has, the dialog found on the display, its buttons clicked with
+// the pointer. GTK is reached through the symbols the program already holds.
+namespace printing {
+
+struct GList {
+  void* data;
+  GList* next;
+  GList* prev;
+};
+struct Allocation {
+  int x, y, width, height;
+};
+template <typename F>
+F Gtk(const char* name) {
+  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  EXPECT_NE(f, nullptr) << name;
+  return f;
+}
+
+// "file": only the print-to-file printer; "": no backend, no printer.
+std::string SetBackends(const std::string& backends) {
+  void* settings = Gtk<void* (*)()>("gtk_settings_get_default")();
+  char* was = nullptr;
+  Gtk<void (*)(void*, const char*, ...)>("g_object_get")(settings, "gtk-print-backends", &was, nullptr);
+  Gtk<void (*)(void*, const char*, ...)>("g_object_set")(settings, "gtk-print-backends", backends.c_str(), nullptr);
+  std::string old = was ? was : "";
+  Gtk<void (*)(void*)>("g_free")(was);
+  return old;
+}
+
+// The name the print system gives its first printer (the file printer under "file").
+std::string FirstPrinterName() {
+  static std::string name;
+  name.clear();
+  auto found = +[](void* printer, void*) -> int {
+    name = Gtk<const char* (*)(void*)>("gtk_printer_get_name")(printer);
+    return 1;
+  };
+  Gtk<void (*)(int (*)(void*, void*), void*, void (*)(void*), int)>("gtk_enumerate_printers")(found, nullptr,
+                                                                                             nullptr, 1);
+  return name;
+}
+
+// The print dialog on screen, or null.
+void* ShownDialog() {
+  auto type = Gtk<size_t (*)()>("gtk_print_unix_dialog_get_type")();
+  auto isA = Gtk<int (*)(void*, size_t)>("g_type_check_instance_is_a");
+  auto mapped = Gtk<int (*)(void*)>("gtk_widget_get_mapped");
+  GList* all = Gtk<GList* (*)()>("gtk_window_list_toplevels")();
+  void* dialog = nullptr;
+  for (GList* l = all; l; l = l->next)
+    if (isA(l->data, type) && mapped(l->data)) dialog = l->data;
+  Gtk<void (*)(GList*)>("g_list_free")(all);
+  return dialog;
+}
+
+constexpr int kPrint = -5, kCancel = -6;  // GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL
+
+// The dialog's button for `response` once it can be pressed; null before.
+void* ReadyButton(void* dialog, int response) {
+  void* button = Gtk<void* (*)(void*, int)>("gtk_dialog_get_widget_for_response")(dialog, response);
+  if (!button || !Gtk<int (*)(void*)>("gtk_widget_is_sensitive")(button)) return nullptr;
+  if (response == kPrint && !Gtk<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer")(dialog))
+    return nullptr;
+  return button;
+}
+
+// The dialog runs its own loop inside the Print tool's click: a timer watches
+// the display for it, hands it to `seen`, then clicks `response` with the pointer.
+class CDialogAnswer : public wxTimer {
+ public:
+  CDialogAnswer(int response, std::function<void(void* dialog)> seen)
+      : m_response(response), m_seen(std::move(seen)) {
+    Start(50);
+  }
+  void Notify() override {
+    void* dialog = ShownDialog();
+    if (!dialog) return;
+    void* button = ReadyButton(dialog, m_response);
+    if (!button) return;
+    if (!m_clicked) {
+      m_clicked = true;
+      if (m_seen) m_seen(dialog);
+      Allocation a{};
+      Gtk<void (*)(void*, Allocation*)>("gtk_widget_get_allocation")(button, &a);
+      int x = 0, y = 0;
+      Gtk<void (*)(void*, int*, int*)>("gdk_window_get_origin")(
+          Gtk<void* (*)(void*)>("gtk_widget_get_window")(button), &x, &y);
+      wxUIActionSimulator user;
+      user.MouseMove(x + a.x + a.width / 2, y + a.y + a.height / 2);
+      user.MouseClick();
+    }
+  }
+  bool Clicked() const { return m_clicked; }
+
+ private:
+  int m_response;
+  std::function<void(void*)> m_seen;
+  bool m_clicked = false;
+};
+
+}  // namespace printing
 
 class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
  protected:
@@ -207,7 +318,7 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
   // Pause during the wait: it acts after the first row of the next group
   Tool(*w, "cmdPauseSend");
   Tick(*w, CSendMailWindow::kTimerWait);
-  EXPECT_EQ(Lines(*w), (std::vector<std::string>{"SENDING IN PAUSE"}));
+  EXPECT_EQ(Lines(*w), (std::vector<std::string>{LoadResString(1024)}));
   EXPECT_EQ(w->Session().Run().Processed(), 4u);
   EXPECT_FALSE(w->cmdClose->IsEnabled());
   Tool(*w, "cmdStartSend");
@@ -294,6 +405,65 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
   EXPECT_EQ(printed[0].rfind("Postrel - Report  ", 0), 0u);
   EXPECT_EQ(printed[3], lines[0]);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // The print dialog itself, the window's child: Cancel, then Print to the
+  // file printer; Fermer is greyed only while the dialog is up. With no
+  // printer at all the user is told so and the window stays usable.
+  const std::string backends = printing::SetBackends("file");
+  const std::string filePrinter = printing::FirstPrinterName();
+  ASSERT_FALSE(filePrinter.empty());
+  const std::string pdf = m_root + "/report.pdf";
+  CSendMailWindow::ReportPrintData().SetPrinterName(wxString::FromUTF8(filePrinter));
+  {
+    // the file the dialog proposes, as a user would type it there
+    wxPrintData& data = CSendMailWindow::ReportPrintData();
+    data.ConvertToNative();
+    printing::Gtk<void (*)(void*, const char*, const char*)>("gtk_print_settings_set")(
+        static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->GetPrintConfig(), "output-uri",
+        ("file://" + pdf).c_str());
+  }
+  for (int response : {printing::kCancel, printing::kPrint}) {
+    bool greyed = false, child = false;
+    printing::CDialogAnswer answer(response, [&](void* dialog) {
+      greyed = !w->cmdClose->IsEnabled();
+      child = printing::Gtk<void* (*)(void*)>("gtk_window_get_transient_for")(dialog) == static_cast<void*>(w->GetHandle());
+    });
+    Tool(*w, "cmdPrintReport");
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return answer.Clicked() && !w->IsPrinting() && !w->IsLookingForPrinter(); },
+                                   20000))
+        << response;
+    EXPECT_TRUE(greyed) << response;
+    EXPECT_TRUE(child) << response;
+    EXPECT_TRUE(w->cmdClose->IsEnabled()) << response;
+    EXPECT_EQ(platform::files::FileExists(pdf), response == printing::kPrint) << response;
+  }
+  // every report line is in the printed file, as an outside reader gets them
+  {
+    const std::string text = m_root + "/report-pdf.txt";
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + text + "'").c_str()), 0);
+    std::string got;
+    ASSERT_TRUE(platform::files::ReadFile(text, got));
+    // the reader lays words out by their place: spaces are compared as one
+    auto words = [](const std::string& t) {
+      std::string out;
+      for (char c : t)
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+      return out;
+    };
+    got = words(got);
+    for (const std::string& l : Lines(*w)) {
+      if (l.find_first_not_of(' ') == std::string::npos) continue;
+      EXPECT_NE(got.find(words(l)), std::string::npos) << l;
+    }
+  }
+  printing::SetBackends("");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1019));
+  Tool(*w, "cmdPrintReport");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u && !w->IsLookingForPrinter(); },
+                                 10000));
+  EXPECT_FALSE(w->IsPrinting());
+  EXPECT_TRUE(w->cmdClose->IsEnabled());
+  printing::SetBackends(backends);
 
   std::string pos = w->Session().Run().PositionFile();
   EXPECT_TRUE(platform::files::FileExists(pos));
@@ -556,6 +726,67 @@ CSelDatabaseWindow* OpenPicker(CMdiMenu& main, CMailWindow& mail) {
 }
 
 }  // namespace
+
+// Under a French locale the toolkit's own texts (the folder tree's places,
+// the file dialogs' buttons) are French too, and a file that is not a suite
+// database is refused in French in a box over the picker, Jet's words after.
+TEST_F(SendMailWindowTest, UnderFrenchThePickerAndTheToolkitSpeakFrenchAndTheRefusalOpensOverThePicker) {
+  struct SFrench {
+    SFrench() {
+      ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+      InitTexts();
+      UseToolkitLanguage();
+    }
+    ~SFrench() {
+      ::unsetenv("LC_ALL");
+      ::unsetenv("LANGUAGE");
+      InitTexts();
+      wxTranslations::Set(nullptr);
+    }
+  } french;
+  EXPECT_EQ(wxGetStockLabel(wxID_CANCEL), "&Annuler");
+  EXPECT_EQ(wxGetStockLabel(wxID_OPEN), "&Ouvrir...");
+  EXPECT_EQ(wxGetStockLabel(wxID_SAVE), "&Enregistrer");
+  CMailWindow* mail = Mail();
+  auto* picker = OpenPicker(*m_main, *mail);
+  ASSERT_NE(picker, nullptr);
+  std::vector<std::string> places;
+  wxTreeCtrl* tree = picker->objDir->GetTreeCtrl();
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId i = tree->GetFirstChild(tree->GetRootItem(), cookie); i.IsOk(); i = tree->GetNextChild(i, cookie))
+    places.push_back(std::string(tree->GetItemText(i).utf8_str()));
+  EXPECT_NE(std::find(places.begin(), places.end(), "Dossier personnel"), places.end());
+  EXPECT_EQ(std::find(places.begin(), places.end(), "Home directory"), places.end());
+
+  // the box the picker asks comes over the picker
+  class CRecording : public platform::ui::CPrompter {
+   public:
+    int MessageBox(const std::string& text, const std::string&, unsigned) override {
+      owner = wxTheApp->GetTopWindow();
+      said = text;
+      return IDOK;
+    }
+    bool FileDialog(const platform::ui::FileDialogRequest&, std::vector<std::string>&) override { return false; }
+    bool FolderDialog(const platform::ui::FolderDialogRequest&, std::string&) override { return false; }
+    bool ColourDialog(std::uint32_t&) override { return false; }
+    wxWindow* owner = nullptr;
+    std::string said;
+  };
+  const std::string notes = m_root + "/notes.mdb";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(notes, "Nom;Email\nAnne;anne@example.net\n"));
+  auto* recording = new CRecording;
+  auto kept = platform::ui::SetPrompter(std::unique_ptr<platform::ui::CPrompter>(recording));
+  picker->FileClicked(notes);
+  const wxWindow* owner = recording->owner;
+  const std::string said = recording->said;
+  platform::ui::SetPrompter(std::move(kept));
+  EXPECT_EQ(owner, picker);
+  EXPECT_EQ(said.rfind("Ce fichier n'est pas une base de données de la suite : choisissez une base Jet", 0), 0u) << said;
+  EXPECT_NE(said.find(" ("), std::string::npos) << said;
+  EXPECT_NE(wxTheApp->GetTopWindow(), picker);
+  picker->Close(true);
+  nuvtest::PumpRounds(5);
+}
 
 TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMailAndFindsThemAgain) {
   CMailWindow* mail = Mail();
@@ -1616,6 +1847,11 @@ TEST_F(SendMailWindowTest, ACompanyCaNamedInTheSetUpTabLetsStartTlsAndTheLogInPa
   for (const std::string& l : Lines(*w))
     named = named || (l.rfind(LoadResString(1011), 0) == 0 && l.find("certificate") != std::string::npos);
   EXPECT_TRUE(named);
+  // the wait line gave way to the refusal, wrapped whole; the list scrolls sideways
+  wxString headline = w->lblSendMail->GetLabel();
+  headline.Replace("\n", " ");
+  EXPECT_EQ(std::string(headline.utf8_str()), w->Session().Run().RefusedReason());
+  EXPECT_TRUE(w->lstStatus->HasFlag(wxLB_HSCROLL));
   w->CloseWindow();
   nuvtest::PumpRounds(5);
 

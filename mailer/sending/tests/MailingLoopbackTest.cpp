@@ -1,5 +1,6 @@
 // A mailing of seven rows in groups of three through the SMTP client to a
 // loopback server, with a refused recipient and a bad row.
+#include "mailer/sending/EmlWriter.h"
 #include "mailer/sending/MailingRun.h"
 #include "platform/net/SmtpClient.h"
 #include "platform/net/tests/LoopbackSmtp.h"
@@ -13,7 +14,33 @@ using namespace postrel;
 
 namespace {
 
-class MailingLoopback : public nuvsmtp::LoopbackSmtp {};
+class MailingLoopback : public nuvsmtp::LoopbackSmtp {
+ protected:
+  // The display name of the n-th message's sender as RFC 2047 reads it: the
+  // space between two encoded words is not part of the text (the parser's
+  // address objects keep it).
+  std::string SenderName(int n) {
+    static const char* kName = R"PY(
+import sys, email, email.policy
+from email.header import decode_header, make_header
+m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.compat32)
+raw = m['From'].replace('\r\n', '').replace('\n', '')
+text = str(make_header(decode_header(raw)))
+name = text[:text.rindex(' <')]
+if name.startswith('"'):
+  name = name[1:-1].replace('\\"', '"').replace('\\\\', '\\')
+sys.stdout.write(name.encode('utf-8').hex())
+)PY";
+    std::string error;
+    platform::files::WriteFileAtomic(dir_ + "/name.py", kName, &error);
+    FILE* p = ::popen((python_ + " '" + dir_ + "/name.py' '" + dir_ + "/mail-" + std::to_string(n) + ".eml'").c_str(), "r");
+    std::string out;
+    char buf[8192];
+    for (size_t k; p && (k = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, k);
+    if (p) ::pclose(p);
+    return nuvsmtp::FromHexText(out);
+  }
+};
 
 TEST_F(MailingLoopback, SevenRowsInGroupsOfThreeArriveMergedAndFailuresAreCountedOnce) {
   Start(false);
@@ -160,6 +187,72 @@ TEST_F(MailingLoopback, AFieldHoldingBoundaryLinesAndAVeryLongLineLeaveThePartsA
   std::string raw;
   ASSERT_TRUE(platform::files::ReadFile(dir_ + "/mail-1.eml", raw));
   for (size_t p = 0, e; (e = raw.find('\n', p)) != std::string::npos; p = e + 1) ASSERT_LE(e - p, 1000u);
+}
+
+// Merged subjects and sender names of every shape, over SMTP and in a saved
+// .eml: the reader gets each text back exactly, every header line folded to
+// 78 characters at a space and none over 998, the body with a NUL as sent.
+TEST_F(MailingLoopback, EveryMergedSubjectAndSenderNameComesBackExactlyOnShortHeaderLines) {
+  Start(false);
+  if (IsSkipped()) return;
+  std::string words;
+  while (words.size() < 1500) words += "Questionnaire " + std::to_string(words.size()) + " sur la satisfaction, ";
+  words.resize(1500);
+  while (words.back() == ' ') words.back() = 'x';
+  std::string accents;
+  while (accents.size() < 600) accents += "éàçÔü";  // 300 accented characters
+  const std::string texts[] = {
+      words,
+      std::string(1500, 'z'),
+      accents,
+      "=?utf-8?B?UGF5ZXo=?= now",
+      "Payez =?iso-8859-1?Q?maintenant?=",
+      "Avant\tapres",
+      "Avant \x01 apres",
+      std::string("Avant\0apres", 11),
+  };
+  std::vector<RunRow> rows;
+  for (size_t i = 0; i < std::size(texts); ++i)
+    rows.push_back({{"Email", "r" + std::to_string(i) + "@example.net"}, {"Text", texts[i]}});
+  RunMail mail;
+  mail.fromAddress = "etudes@example.org";
+  mail.fromName = "[Text]";
+  mail.subject = "[Text]";
+  mail.body = std::string("Bonjour\0fin\n", 12);
+  platform::net::SmtpServer server = server_;
+  MailingRun run(mail, [server](const platform::net::SmtpMessage& m) { return platform::net::SendMail(server, m); });
+  run.SetRows("Email", rows);
+  run.SetGroupSize(100);
+  EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+  EXPECT_EQ(run.Sent(), static_cast<int>(std::size(texts)));
+  ASSERT_EQ(Received(), static_cast<int>(std::size(texts)));
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    SEmlMail eml;
+    eml.senderName = texts[i];
+    eml.senderAddress = "etudes@example.org";
+    eml.recipient = "r@example.net";
+    eml.subject = texts[i];
+    eml.body = mail.body;
+    std::string error;
+    const int saved = 100 + static_cast<int>(i);
+    ASSERT_TRUE(WriteEmlFile(dir_ + "/mail-" + std::to_string(saved) + ".eml", eml, error)) << error;
+    for (int n : {static_cast<int>(i) + 1, saved}) {
+      auto f = Read(n);
+      EXPECT_EQ(f["defects"], "0") << i << " " << n;
+      EXPECT_EQ(f["subject"], texts[i]) << i << " " << n;
+      EXPECT_EQ(SenderName(n), texts[i]) << i << " " << n;
+      EXPECT_EQ(f["body"].substr(0, 11), mail.body.substr(0, 11)) << i << " " << n;
+      EXPECT_LE(LongestLine(n), 998u) << i << " " << n;
+      std::string raw;
+      ASSERT_TRUE(platform::files::ReadFile(dir_ + "/mail-" + std::to_string(n) + ".eml", raw));
+      const std::string head = raw.substr(0, raw.find("\r\n\r\n"));
+      for (size_t p = 0, e = 0; e != std::string::npos; p = e + 2) {
+        e = head.find("\r\n", p);
+        const std::string line = head.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        EXPECT_LE(line.size(), 78u) << i << " " << n << ": " << line;
+      }
+    }
+  }
 }
 
 }  // namespace

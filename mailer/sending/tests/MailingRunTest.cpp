@@ -1,5 +1,6 @@
 // The mailing run's rules with a stand-in for the SMTP server.
 #include "mailer/sending/MailingRun.h"
+#include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,34 @@ TEST(MailingRunTest, EachFailedRowCountsOnceIsNotMarkedAndSendingGoesOn) {
     ASSERT_EQ(server.received.size(), 1u) << c.what;
     EXPECT_EQ(server.received[0].to[0], "ok@example.net") << c.what;
   }
+}
+
+// The log names a merged header that would break the mail in the user's own language.
+TEST(MailingRunTest, TheBadMailLogNamesABrokenMergedHeaderInTheUsersLanguage) {
+  const std::string was = std::getenv("LANG") ? std::getenv("LANG") : "";
+  const std::pair<const char*, const char*> languages[] = {
+      {"fr_FR.UTF-8", "Expéditeur, adresse de réponse ou objet fusionné non valide : a@example.net\r\n"},
+      {"en_US.UTF-8", "Merged sender, reply address or subject is not valid : a@example.net\r\n"}};
+  for (auto [locale, entry] : languages) {
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", locale, 1);
+    InitTexts();
+    FakeServer server;
+    RunMail mail = Template();
+    mail.subject = "Hi [Name]";
+    MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
+    const std::string dir = TempFolder();
+    run.SetTraceFolder(dir);
+    run.SetRows("Email", {Row("a@example.net", "x\r\nBcc: v@evil.org")});
+    EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+    std::string log;
+    ASSERT_TRUE(platform::files::ReadFile(run.BadMailPath(), log)) << locale;
+    EXPECT_EQ(log, entry) << locale;
+    std::filesystem::remove_all(dir);
+  }
+  ::setenv("LANG", was.c_str(), 1);
+  InitTexts();
 }
 
 TEST(MailingRunTest, AddressesOfSixCharactersAreValidAndOfFiveAreNot) {
@@ -267,11 +296,14 @@ TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalL
     SmtpFailure failure;
     const char* error;
     bool stops;
+    const char* logged;  // the table's sentence, the library's words after it in parentheses
   } cases[] = {
-      {SmtpFailure::Connection, "Connection refused or lost: Couldn't connect", true},
-      {SmtpFailure::Tls, "TLS refused: no STARTTLS", true},
-      {SmtpFailure::Login, "Log-in refused: 535", true},
-      {SmtpFailure::Recipient, "Address refused by the server: RCPT failed: 550", false},
+      {SmtpFailure::Connection, "Connection refused or lost: Couldn't connect", true,
+       "Connection refused or lost (Couldn't connect)"},
+      {SmtpFailure::Tls, "TLS refused: no STARTTLS", true, "TLS refused (no STARTTLS)"},
+      {SmtpFailure::Login, "Log-in refused: 535", true, "Log-in refused (535)"},
+      {SmtpFailure::Recipient, "Address refused by the server: RCPT failed: 550", false,
+       "Address refused by the server (RCPT failed: 550)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -299,15 +331,15 @@ TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalL
       EXPECT_EQ(calls, 1);
       EXPECT_EQ(run.Processed(), 0u);
       EXPECT_EQ(run.NotSent(), 0);
-      EXPECT_NE(run.RefusedReason().find(c.error), std::string::npos);
-      EXPECT_EQ(log, std::string(c.error) + " (sending to a@example.net)\r\n");
+      EXPECT_EQ(run.RefusedReason(), std::string(c.logged) + " (sending to a@example.net)");
+      EXPECT_EQ(log, std::string(c.logged) + " (sending to a@example.net)\r\n");
       EXPECT_TRUE(run.StopRequested());
     } else {
       EXPECT_EQ(end, RunEnd::Finished);
       EXPECT_EQ(calls, 2);
       EXPECT_EQ(run.NotSent(), 2);
       EXPECT_TRUE(run.RefusedReason().empty());
-      EXPECT_EQ(log, std::string(c.error) + " : a@example.net\r\n" + c.error + " : b@example.net\r\n");
+      EXPECT_EQ(log, std::string(c.logged) + " : a@example.net\r\n" + c.logged + " : b@example.net\r\n");
     }
     std::filesystem::remove_all(dir);
   }

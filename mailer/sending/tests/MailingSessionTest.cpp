@@ -178,8 +178,8 @@ TEST_F(MailingSessionTest, SevenRowsInGroupsOfThreeWithTwoWaitsEndWithTheReportA
   EXPECT_FALSE(s->canStart || s->canPause || s->canStop);
   std::string log;
   ASSERT_TRUE(platform::files::ReadFile(s->Run().BadMailPath(), log));
-  // the server's refusal is logged as such; an empty address keeps its own text
-  EXPECT_EQ(log.rfind("Address refused by the server: ", 0), 0u) << log;
+  // the server's refusal is logged as such, its words after the table's; an empty address keeps its own text
+  EXPECT_EQ(log.rfind(LoadResString(1030) + " (", 0), 0u) << log;
   EXPECT_NE(log.find(" : refused@example.net\r\nEmpty or incorrect address : \r\n"), std::string::npos) << log;
   std::string report = s->ReportText(46000.5);
   EXPECT_EQ(report.substr(0, report.find("\r\n")), "Postrel - Report  09/12/2025 12:00:00");
@@ -226,7 +226,7 @@ TEST_F(MailingSessionTest, PauseActsAfterTheRowResumeStartsAGroupAndAStopInTheWa
   Connect(*s);
   Idle(*s);
   EXPECT_EQ(s->LastResult(), 2);
-  EXPECT_EQ(s->status, (std::vector<std::string>{"SENDING IN PAUSE"}));
+  EXPECT_EQ(s->status, (std::vector<std::string>{LoadResString(1024)}));
   EXPECT_EQ(s->Run().Processed(), 1u);
   EXPECT_FALSE(s->canClose);  // a pause leaves Close disabled
   EXPECT_FALSE(s->clockTimer);
