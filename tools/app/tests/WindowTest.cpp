@@ -1440,6 +1440,7 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
       TypeInto(u, 1019, connection);
       TypeInto(u, 1020, "RespondentSerial");
       timer.Start(1);
+      nuvtest::Prompter().AnswerMessage(IDOK, "Importation annulée : '" + never + "' est inchangé");
       EXPECT_TRUE(u.Click(IDOK));
       timer.Stop();
       EXPECT_TRUE(clicked);
