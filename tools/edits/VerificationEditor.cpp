@@ -359,6 +359,33 @@ std::string ScriptFileBytes(const std::string& utf8) {
   return ansi;
 }
 
+std::string ScriptFromFile(std::string_view bytes) {
+  const auto starts = [&](const char* mark) { return bytes.substr(0, std::strlen(mark)) == mark; };
+  std::string text;
+  if (starts("\xFF\xFE")) {
+    text = enc::Utf16leToUtf8(bytes.substr(2));
+  } else if (starts("\xFE\xFF")) {
+    std::string swapped(bytes.substr(2));
+    for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+    text = enc::Utf16leToUtf8(swapped);
+  } else if (enc::IsValidUtf8(bytes)) {
+    text = starts("\xEF\xBB\xBF") ? std::string(bytes.substr(3)) : std::string(bytes);
+  } else {
+    text = enc::AnsiToUtf8(bytes);
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
 namespace {
 
 // The template of a question by its type and whether it lies in a loop; empty for none.

@@ -85,6 +85,10 @@ SEditorCompile CompileForEditor(CQuestionnaire& q, const std::string& text,
 // The script file: UTF-16 with its byte-order mark when a letter is above
 // 255, else Windows-1252.
 std::string ScriptFileBytes(const std::string& utf8);
+// A script file's text, as the window and the batch run both read it:
+// UTF-16 after FF FE or FE FF, UTF-8 when it reads as such (its mark
+// dropped), else Windows-1252; lines end with LF.
+std::string ScriptFromFile(std::string_view bytes);
 
 // Appends to `text` the checks of the templates (ScriptGeneration's
 // Single, Multiple, Open, Numeric, Date and their Loop forms) for every
