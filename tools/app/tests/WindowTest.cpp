@@ -220,6 +220,9 @@ class WindowTest : public ::testing::Test {
   CNuvraToolsApp m_app;
 };
 
+// The item of a tree whose text is `text`, anywhere under the root.
+wxTreeItemId TreeItemOf(wxTreeCtrl& tree, const std::string& text);
+
 // The number of items under `item`, all levels.
 int CountItems(const wxTreeCtrl& tree, const wxTreeItemId& item) {
   int n = 0;
@@ -597,6 +600,11 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
+  // An open question selected, for the commands that take one.
+  const wxTreeItemId open = TreeItemOf(frame.ActiveChild()->View(), "POURQUOI");
+  ASSERT_TRUE(open.IsOk());
+  frame.ActiveChild()->View().SelectItem(open);
+  nuvtest::PumpRounds();
   // Every menu opened from the bar once; an item of a greyed submenu is
   // out of the user's reach and reads as greyed.
   std::map<unsigned, bool> shown;
@@ -631,6 +639,21 @@ class MenuSweep : public WindowTest {
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame.ActiveChild() != nullptr; }));
     nuvtest::PumpRounds();
     nuvtest::ExpectShownAsTable(user.ReadMenuBar(frame), "tools/app/tests/menus/survey-open." + suffix + ".txt");
+    // Post-coding follows the tree's selection: greyed on a chapter and on a
+    // closed question, offered on the open POURQUOI.
+    CNuvraToolsView& tree = frame.ActiveChild()->View();
+    const CQuestionnaire& q = *frame.ActiveChild()->Document().GetQuestionnaire();
+    std::string chapter;
+    for (int i = 0; i < q.GetNbreQuestion() && chapter.empty(); ++i)
+      if (q.GetQuestion(i).EstChapitre()) chapter = q.GetQuestion(i).GetShortcut();
+    for (const auto& [shortcut, enabled] :
+         std::vector<std::pair<std::string, bool>>{{chapter, false}, {"SEXE", false}, {"POURQUOI", true}}) {
+      const wxTreeItemId item = TreeItemOf(tree, shortcut);
+      ASSERT_TRUE(item.IsOk()) << shortcut;
+      tree.SelectItem(item);
+      nuvtest::PumpRounds();
+      EXPECT_EQ(user.ShowMenuId(frame, platform::ui::WxId(CMainFrame::kPostCode)).enabled, enabled) << shortcut;
+    }
     platform::strings::SetLanguage(platform::strings::kLangFrench);
   }
 };
