@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -409,6 +410,19 @@ std::string TemplateOf(const CQuestionnaire& q, int index,
   return found == templates.end() ? std::string() : found->second;
 }
 
+// " And $$Q$$ >= min And $$Q$$ <= max" over the bounds the question sets
+// (dates as date literals); empty without bounds.
+std::string BoundsCondition(const CQuestion& question) {
+  const std::string value = "$$" + question.GetShortcut() + "$$";
+  const auto literal = [&](double bound) {
+    return question.EstDate() ? "#" + nuvdate::FormatDayFirst(bound) + "#" : CStaticTools::ToString(bound, true);
+  };
+  std::string out;
+  if (question.m_minimum != nuv::kNotSet) out += " And " + value + " >= " + literal(question.m_minimum);
+  if (question.m_maximum != nuv::kNotSet) out += " And " + value + " <= " + literal(question.m_maximum);
+  return out;
+}
+
 std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -432,6 +446,7 @@ int AppendDefaultChecks(const CQuestionnaire& q, const CPrecompiledScript& compi
     std::string check = TemplateOf(q, i, templates);
     if (check.empty()) continue;
     const std::string& shortcut = q.GetQuestion(i).GetShortcut();
+    ReplaceAll(check, "%b", BoundsCondition(q.GetQuestion(i)));
     ReplaceAll(check, "%q",
                CNuvraLanguage::IsValidKeyword(shortcut) ? shortcut : "^" + shortcut + "^");
     ReplaceAll(check, "%s", shortcut);

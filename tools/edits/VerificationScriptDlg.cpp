@@ -470,8 +470,24 @@ void CVerificationScriptDlg::OnGenerateChecks() {
   for (const char* kind : {"Single", "Multiple", "Open", "Numeric", "Date", "LoopSingle",
                            "LoopMultiple", "LoopOpen", "LoopNumeric", "LoopDate"})
     templates[kind] = ini.GetScriptGeneration(kind);
+  if (std::all_of(templates.begin(), templates.end(), [](const auto& t) { return t.second.empty(); })) {
+    AfxMessageBox(
+        "Aucune vérification ne peut être générée : tous les modèles sont vides. Renseignez-les dans "
+        "Options > \"Options...\".",
+        MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (!text.empty() && AfxMessageBox(Text(64203), MB_YESNO) != IDYES) return;
-  if (AppendDefaultChecks(*q, compiled, templates, text) > 0) LoadScript(text);
+  const int added = AppendDefaultChecks(*q, compiled, templates, text);
+  if (added > 0) {
+    LoadScript(text);
+    AfxMessageBox(std::to_string(added) + " vérification(s) ajoutée(s).", MB_OK | MB_ICONINFORMATION);
+  } else {
+    AfxMessageBox(
+        "Aucune vérification n'a été ajoutée : le script utilise déjà chaque question qu'un modèle d'Options > "
+        "\"Options...\" couvre.",
+        MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 void CVerificationScriptDlg::EvaluateConsoleLine() {
