@@ -3692,6 +3692,10 @@ TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
         EXPECT_TRUE(clicked) << "the run ended before its moment " << moment;
         EXPECT_FALSE(frameEnabled) << "the frame takes commands while the run goes";
         EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        if (c.command == CMainFrame::kImportTripleSXml && overExisting && !nuvtest::Prompter().History().empty()) {
+          const auto& said = nuvtest::Prompter().History().back();
+          nuvtest::KeepMessagePicture(said.text, said.caption, said.type, "nuvratools-import-cancelled");
+        }
         // The dialog stays, and keeps the frame and the survey's tab from the user.
         ASSERT_TRUE(u.Dialog().IsOpen());
         EXPECT_FALSE(frame.IsEnabled());

@@ -598,6 +598,7 @@ TEST_F(VerificationWindowTest, GenererWithTheShippedTemplatesAndWithNone) {
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
     const std::string text = InPage(u, "document.getElementById('Code').value");
+    nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-generated");
     // Run as saved: AGE's line fails on the oracle's interviews.
     const std::string saved = m_dir.File("generated.txt"), report = m_dir.File("generated-report.txt");
     std::ofstream(saved, std::ios::binary) << ScriptFileBytes(text);
