@@ -1340,9 +1340,10 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
     timer.Start(25);
     nuvtest::Prompter().AnswerFile({sav});
     nuvtest::Prompter().AnswerFile({target});
-    nuvtest::Prompter().AnswerMessage(IDYES);  // replace the existing survey, if asked
+    nuvtest::Prompter().AnswerMessage(IDOK, "Importation annulée : '" + target + "' est inchangé");
     FromMenu(CMainFrame::kImportSav);
     timer.Stop();
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     nuvtest::Prompter().Reset();
     ASSERT_GE(static_cast<int>(seen.size()), cancelAfter) << "the window was not served while the import ran";
     EXPECT_FALSE(frameEnabled) << "the frame takes commands while the import runs";
