@@ -329,6 +329,8 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     SDataMapRun run = m_run;
     run.ok = false;
     run.error = why;
+    // A cancel was the user's; any other end is said, as the metadata's are.
+    if (!m_cancelled && !m_silent && m_prompter && !why.empty()) m_prompter->Show(why);
     return run;
   };
   {
