@@ -8,6 +8,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "nuvcmn/Language.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -204,4 +205,56 @@ TEST(Verification, EveryEncodingAndReducedDataGiveTheSameReport) {
   EXPECT_EQ(RunVerificationScript(source, script, ids, report, run), kVerificationCompileFailed);
   EXPECT_NE(run.error.find("ligne 2, colonne "), std::string::npos) << run.error;
   EXPECT_EQ(Read(report), run.error + "\r\n");
+}
+
+// Reduced data over a survey of 5,000 questions: the script's three
+// questions read alone give the report the whole questionnaire gives.
+TEST(Verification, ReducedDataOnFiveThousandQuestionsGivesTheSameReport) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("wide.qes");
+  constexpr int kQuestions = 5000, kInterviews = 40;
+  CQuestionnaire survey;
+  survey.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  survey.SetCurrentLanguage(1036);
+  survey.SetNewestFileVersion();
+  for (int i = 1; i <= kQuestions; ++i) {
+    const std::string shortcut = "N" + std::to_string(i);
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeNumeric, shortcut);
+    question->SetCodeQuestion(i);
+    question->SetLevel(1);
+    question->SetLongCaption(1036, shortcut);
+    survey.AddQuestion(std::move(question));
+  }
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure db(path);
+    ASSERT_TRUE(db.CreateDatabase(survey.GetFileVersion()) && db.DoSaveQuestionnaire(survey) &&
+                db.VerifyResponseStructure(survey) && db.Open(false))
+        << db.GetLastError();
+    survey.PreparerSaisie();
+    for (int n = 1; n <= kInterviews; ++n) {
+      CMasqueSaisie e(&survey);
+      e.Creer(n, 0, false);
+      for (const int question : {17, 2500, 4999}) {
+        if ((n + question) % 9 == 0) continue;  // left unanswered now and then
+        CMasqueSaisie::ErrorPtr refused;
+        const int slot = e.TrouverCodeQuestion(question, 2, -1);
+        ASSERT_GE(slot, 0);
+        ASSERT_TRUE(e.StockerReponseNumerique(slot, std::to_string((n * question) % 11), false, refused));
+      }
+      std::int32_t id = 0;
+      ASSERT_TRUE(db.WriteMasque(survey, e, id, n, 1, true, false)) << db.GetLastError();
+      ids.push_back(id);
+    }
+  }
+  const std::string script = folder.File("wide.nvs"), report = folder.File("report.txt");
+  Write(script, "Assert $$N17$$ < 6, \"N17\"\r\nAssert $$N2500$$ + $$N4999$$ <= 12, \"sum\"\r\n");
+  CToolsData source(&survey, path, 0);
+  SVerificationRun whole, reduced;
+  const std::int32_t failing = RunVerificationScript(source, script, ids, report, whole);
+  ASSERT_GT(failing, 0) << whole.error;
+  ASSERT_LT(failing, kInterviews);
+  const std::string expected = Read(report);
+  EXPECT_EQ(RunVerificationScript(source, script, ids, report, reduced, true), failing) << reduced.error;
+  EXPECT_EQ(Read(report), expected);
 }
