@@ -577,6 +577,18 @@ TEST_F(VerificationWindowTest, GenererWithTheShippedTemplatesAndWithNone) {
     }
   }
   ASSERT_FALSE(badAges.empty());
+  // The same condition counted outside the program, with Python's sqlite3.
+  if (!nuvtest::SourceDir().empty()) {
+    const std::string listed = m_dir.File("out-of-bounds.txt");
+    ASSERT_EQ(std::system(("python3 '" + nuvtest::SourceDir() + "tools/edits/tests/out_of_bounds.py' '" + m_survey +
+                           "' AGE > '" + listed + "'")
+                              .c_str()),
+              0);
+    std::set<std::int32_t> counted;
+    std::ifstream in(listed);
+    for (std::int32_t id = 0; in >> id;) counted.insert(id);
+    EXPECT_EQ(counted, badAges);
+  }
   int templated = 0;
   for (int i = 0; i < m_questionnaire.GetNbreQuestion(); ++i) {
     const CQuestion& q = m_questionnaire.GetQuestion(i);
