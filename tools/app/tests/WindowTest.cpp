@@ -3589,9 +3589,10 @@ std::string DumpBesideCounters(const std::string& path) {
 // moment of each import into a new survey (Triple-S text and XML, the
 // delimited import) and each merge into the open survey (by id, as a level),
 // over an existing survey of 100,000 interviews and into a new name. The
-// target stays byte for byte, nothing is left beside it, the message says
-// so; while the dialog stays open the frame's menus do not open and the
-// survey's tab does not close.
+// target stays byte for byte (the open survey a merge rolls back: every
+// table and row), nothing is left beside it, the message says so; while the
+// dialog stays open the frame's menus do not open and the survey's tab does
+// not close.
 TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
   constexpr int kLines = 100000;
   const std::string meta = m_dir.File("big.sss"), xml = m_dir.File("bigx.xml"), delimited = m_dir.File("big.txt");
