@@ -217,7 +217,7 @@ bool RunVerification(CBatchContext& c, std::string& error) {
   std::vector<std::int32_t> ids;
   if (!SelectOrMinusFive(c, ids, error)) return false;
   SVerificationRun run;
-  const std::int32_t result = RunVerificationScript(*c.opened->Data(), p.definitionfile, ids, p.logfile, run);
+  const std::int32_t result = RunVerificationScript(*c.opened->Data(), p.definitionfile, ids, p.logfile, run, p.reducedsurvey);
   c.exitCode = result;
   if (result >= 0) return true;
   error = run.error.empty() ? "la vérification a échoué (" + std::to_string(result) + ")" : run.error;

@@ -195,9 +195,12 @@ void CMainFrame::BindEditingCommands() {
       CChildFrame* child = ActiveChild();
       ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
     });
+  // Only an open question is post-coded: a chapter or a closed question has no text to code.
   BindUpdate(*this, kPostCode, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->View().SelectedQuestion() >= 0);
+    const int selected = child ? child->View().SelectedQuestion() : -1;
+    const CQuestionnaire* q = child ? child->Document().GetQuestionnaire() : nullptr;
+    ui.Enable(q && selected >= 0 && selected < q->GetNbreQuestion() && q->GetQuestion(selected).EstOuverte());
   });
   BindUpdate(*this, kQuestionInfo, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

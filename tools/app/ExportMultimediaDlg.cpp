@@ -125,7 +125,6 @@ void CExportMultimediaDlg::OnOK() {
   {
     CGaugeDlg gauge(GetSafeHwnd());
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     files = engine.ExportMultimedia(m_data, ids, m_folder, m_pattern, m_chosen);
   }
   // The files written, then why the run stopped and the answers passed over.

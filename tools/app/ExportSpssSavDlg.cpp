@@ -205,7 +205,6 @@ void CExportSpssSavDlg::OnOK() {
     CGaugeDlg gauge(GetSafeHwnd());
     tools.SetProgress(&gauge);
     // Only the progress window answers while the export runs.
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     // The engine reports its own errors; the dialog closes whatever the result.
     ok = tools.ExportSav(m_target, data, sub, shortcuts, ids, o);
   }

@@ -180,7 +180,6 @@ void CExportTripleSDlg::OnOK() {
   {
     CGaugeDlg gauge(GetSafeHwnd());
     tools.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = tools.Export(m_target, subData, sub, map, ids, how);
   }
   if (!ok)

@@ -196,7 +196,6 @@ void CExportWordDlg::OnOK() {
   bool ok = false;
   {
     CGaugeDlg gauge(GetSafeHwnd());
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = ExportInterviewsToRtf(working, onWorking, ids, how, options, working.GetCurrentLanguage(), error, &gauge);
   }
   if (!ok) {

@@ -12,6 +12,7 @@
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/ImportTarget.h"
 #include "tools/spss/SPSSTools.h"
 
 namespace nuvratools {
@@ -89,7 +90,7 @@ CImportDimensionsDlg::CImportDimensionsDlg(wxWindow* parent)
     r.fileName = m_target;
     std::vector<std::string> paths;
     if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return;
-    m_target = paths.front();
+    m_target = m_browsedTarget = paths.front();
     UpdateData(false);
   });
 }
@@ -136,6 +137,7 @@ void CImportDimensionsDlg::OnOK() {
     AfxMessageBox(ToolsText(61566), MB_OK);
     return;
   }
+  if (!ConfirmReplaceSurvey(m_target, m_browsedTarget)) return;
   dimensions::SDimensionsImportArgs args;
   args.connection = m_connection;
   args.target = m_target;
@@ -151,16 +153,13 @@ void CImportDimensionsDlg::OnOK() {
     CGaugeDlg gauge(GetSafeHwnd());
     args.progress = &gauge;
     // Only the progress window answers while the import runs.
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = m_inverted ? dimensions::ImportDimensionsColumns(args, result)
                     : dimensions::ImportDimensionsInterviews(args, result);
   }
-  // Cancelled: the target is as it was and the dialog stays.
-  if (result.cancelled) return;
-  if (!ok) {
-    AfxMessageBox(result.messages.empty() ? "La source Dimensions ne peut être importée"
-                                          : result.messages.back(),
-                  MB_OK);
+  // Cancelled or failed: the target is as it was and the dialog stays.
+  if (!ok || result.cancelled) {
+    const std::string why = result.messages.empty() ? "La source Dimensions ne peut être importée" : result.messages.back();
+    AfxMessageBox(result.cancelled ? ImportCancelledText(m_target) : why + "\n\n" + ImportCancelledText(m_target), MB_OK);
     return;
   }
   AppServices().OpenSurvey(m_target);

@@ -23,6 +23,7 @@ class CImportDimensionsDlg : public platform::ui::CDialog {
 
  private:
   void OnConnection();
+  std::string m_browsedTarget;  // the target the file dialog confirmed
   void ShowNote();
 };
 

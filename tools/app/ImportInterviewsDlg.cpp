@@ -26,6 +26,7 @@
 #include "tools/dataops/MergeSurveyLevel.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/ImportTarget.h"
 #include "tools/shell/IniFile.h"
 
 namespace nuvratools {
@@ -215,6 +216,17 @@ std::unique_ptr<CToolsData> SImportSource::MakeData() const {
   return data;
 }
 
+namespace {
+
+// A merge that did not end left its target as it was: Annuler says only
+// that, a failure its reason first.
+std::string UnchangedText(bool cancelled, const std::string& error, const std::string& target) {
+  if (cancelled || error.empty()) return ImportCancelledText(target);
+  return error + "\n\n" + ImportCancelledText(target);
+}
+
+}  // namespace
+
 // ---- CImportInterviewsDlg ----
 
 CImportInterviewsDlg::CImportInterviewsDlg(CToolsData& target, wxWindow* parent)
@@ -301,15 +313,15 @@ void CImportInterviewsDlg::OnOK() {
     }
   }
   CMergeSurvey engine;
-  bool ok = false;
+  bool ok = false, cancelled = false;
   {
     CGaugeDlg gauge(GetSafeHwnd());
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.MergeInterviews(m_target, *source, ids, m_mergeType, m_idMode, m_deleteAfterCopy != 0, m_summary);
+    cancelled = gauge.IsCancelRequested();
   }
   if (!ok) {
-    AfxMessageBox(engine.GetLastError(), MB_OK);
+    AfxMessageBox(UnchangedText(cancelled, engine.GetLastError(), m_target.GetSurveyPath()), MB_OK);
     return;
   }
   m_target.ResetInvertedDB();
@@ -417,11 +429,10 @@ void CImportLevelDlg::OnOK() {
   }
   const std::unique_ptr<CToolsData> source = m_source.MakeData();
   if (!source) return;
-  bool ok = false;
+  bool ok = false, cancelled = false;
   std::string error;
   {
     CGaugeDlg gauge(GetSafeHwnd());
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     if (m_mode == 1) {
       CMergeSurveyLevel engine;
       engine.SetProgress(&gauge);
@@ -433,9 +444,10 @@ void CImportLevelDlg::OnOK() {
       ok = engine.MergeQuestionnaireUsingId(m_target, targetIndex, *source, sourceIndex);
       error = engine.GetLastError();
     }
+    cancelled = gauge.IsCancelRequested();
   }
   if (!ok) {
-    AfxMessageBox(error, MB_OK);
+    AfxMessageBox(UnchangedText(cancelled, error, m_target.GetSurveyPath()), MB_OK);
     return;
   }
   m_target.ResetInvertedDB();

@@ -8,6 +8,7 @@
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/ImportTarget.h"
 #include "tools/shell/IniFile.h"
 #include "tools/triples/TripleS.h"
 
@@ -84,7 +85,9 @@ CImportTripleSDlg::CImportTripleSDlg(int mode, std::uint32_t language, wxWindow*
   });
   MapCommand(kTargetBrowse, [this] {
     UpdateData(true);
-    if (Browse(false, "qes", ToolsText(61232), m_target)) UpdateData(false);
+    if (!Browse(false, "qes", ToolsText(61232), m_target)) return;
+    m_browsedTarget = m_target;
+    UpdateData(false);
   });
 }
 
@@ -113,6 +116,7 @@ void CImportTripleSDlg::OnOK() {
     AfxMessageBox(ToolsText(64057), MB_OK);
     return;
   }
+  if (!ConfirmReplaceSurvey(m_target, m_browsedTarget)) return;
   STripleSImport how;
   how.language = m_language;
   how.systemDkCaptions = m_systemDk;
@@ -128,13 +132,15 @@ void CImportTripleSDlg::OnOK() {
   {
     CGaugeDlg gauge(GetSafeHwnd());
     tools.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     run = m_mode == 1 ? tools.ImportXml(m_source, m_target, how, prompter.get())
                       : tools.ImportText(m_source, m_target, how, prompter.get());
   }
   m_busy = false;
   // The importer has shown its own errors; the dialog stays.
-  if (!run.ok) return;
+  if (!run.ok) {
+    SayImportCancelled(m_target);
+    return;
+  }
   AppServices().OpenSurvey(m_target);
   EndDialog(IDOK);
 }

@@ -28,6 +28,7 @@ class CImportTripleSDlg : public platform::ui::CDialog {
   int m_mode;
   std::uint32_t m_language;
   bool m_busy = false;
+  std::string m_browsedTarget;  // the target the file dialog confirmed
 };
 
 }  // namespace nuvratools

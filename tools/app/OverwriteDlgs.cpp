@@ -218,7 +218,6 @@ void COverwriteDataWithTableDlg::OnOK() {
   {
     CGaugeDlg gauge(GetSafeHwnd());
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     result = engine.RecodeThroughTable(m_data, ids, ShortcutOf(m_data.GetQuestionnaire(), m_source),
                                        ShortcutOf(m_data.GetQuestionnaire(), m_target), table, m_copyUnmatched != 0,
                                        &interviews, &answers);
@@ -287,7 +286,6 @@ void COverwriteFromDelimitedAsciiDlg::OnOK() {
   {
     CGaugeDlg gauge(GetSafeHwnd());
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.OverwriteFromDelimited(m_data, m_file, q.GetQuestion(m_id), SeparatorWithTab(m_questionSeparator),
                                        SeparatorWithTab(m_responseSeparator), m_multipleForm, m_point != 0,
                                        m_linesWithErrors != 0, static_cast<std::int16_t>(m_closedMode),

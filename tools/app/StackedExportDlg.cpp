@@ -320,7 +320,6 @@ void CStackedExportDlg::OnOK() {
   int result = 0;
   {
     CGaugeDlg gauge(GetSafeHwnd());
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     result = RunStackedExport(m_data, m_target, def, error, &gauge);
   }
   if (result != kStackedOk) {

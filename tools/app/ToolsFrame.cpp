@@ -31,6 +31,7 @@
 #include "tools/shell/AppServices.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/ImportTarget.h"
 #include "tools/shell/IniFile.h"
 #include "tools/spss/SPSSTools.h"
 #include "tools/app/AnalyseClosedDlg.h"
@@ -645,7 +646,6 @@ void CMainFrame::OnExportDimensions() {
   {
     CGaugeDlg gauge(this);
     // Only the progress window answers while the export runs.
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     exported = dimensions::ExportDimensions(path, *doc.GetData(), *doc.GetQuestionnaire(), true, result, nullptr,
                                             connection, keep, &gauge);
   }
@@ -769,12 +769,10 @@ void CMainFrame::OnImportSav() {
     CGaugeDlg gauge(this);
     tools.SetProgress(&gauge);
     // Only the progress window answers while the import runs: no other command starts.
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     imported = tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage);
   }
-  // Failures were shown by the engine; Annuler is answered here.
-  if (!imported && tools.WasCancelled())
-    AfxMessageBox("Importation annulée : aucune enquête n'a été créée sous '" + target + "'.", MB_OK);
+  // Failures were shown by the engine; either way the target is as it was.
+  if (!imported) SayImportCancelled(target);
   if (imported) OpenSurvey(target);
 }
 
@@ -796,7 +794,6 @@ void CMainFrame::OnInterviewFolder(unsigned id) {
   {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     if (id == kExportXmlInterviews)
       ok = engine.ExportInterviewsToXml(data, folder, summary);
     else if (id == kExportInterviewFiles)
@@ -825,7 +822,6 @@ void CMainFrame::OnExportTiming() {
   if (ok) {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.ExportTiming(data, path, ids, "");
   }
   if (!ok) {
@@ -848,7 +844,6 @@ void CMainFrame::OnDeleteDuplicatesBySeed() {
   {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.DeleteDuplicateInterviews(data, summary);
   }
   if (ok && data.GetSourceType() == CToolsData::questionnaireFile) data.ResetInvertedDB();
@@ -874,7 +869,6 @@ void CMainFrame::OnDuplicatesById(bool consolidate) {
   {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = consolidate ? engine.ConsolidateInterviews(data, pick.GetSelectedQuestion(), summary)
                      : engine.DeleteDuplicatesByQuestion(data, pick.GetSelectedQuestion(), summary);
   }
@@ -930,7 +924,6 @@ void CMainFrame::OnMergeQuestionnaires() {
   {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.MergeQuestionnaire(data, source);
   }
   if (!ok) {
@@ -967,7 +960,6 @@ void CMainFrame::OnMergeConsecutive() {
   {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.MergeConsecutiveInterviews(*data.GetQuestionnaire(), data.GetSurveyPath(), path, prompt.m_value);
   }
   if (!ok) AfxMessageBox(engine.GetLastError(), MB_OK);
@@ -1005,7 +997,6 @@ void CMainFrame::OnOverwriteFromSurvey() {
   {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.OverwriteFromSurvey(data, source, id, run);
   }
   if (!ok) {
@@ -1037,7 +1028,6 @@ void CMainFrame::OnTranslateInterviews() {
   {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.DecodeOpenAnswers(*child->Document().GetData());
   }
   if (!ok) {
@@ -1072,7 +1062,6 @@ void CMainFrame::OnRunEdits(int maximum) {
   {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.RunEdits(*child->Document().GetData(), maximum, run);
   }
   if (!ok) {

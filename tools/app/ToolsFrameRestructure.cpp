@@ -34,7 +34,6 @@ void CMainFrame::BindRestructureCommands() {
     {
       CGaugeDlg gauge(this);
       engine.SetProgress(&gauge);
-      wxWindowDisabler others(gauge.GetSafeHwnd());
       ok = engine.ReduceMultiples(*child->Document().GetData(), removed);
     }
     if (!ok) {

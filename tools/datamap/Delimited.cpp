@@ -1001,6 +1001,10 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     while (in.ReadLine(line, &bytes)) {
       done += bytes;
       if (progress) progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
+      if (progress && progress->IsCancelRequested()) {
+        result.message = "Importation interrompue";
+        return result;
+      }
       if (in.LastLineWasLong()) {
         // Without captions the first line makes the questions, as above.
         if (qn.GetNbreQuestion() == 0 && in.LongLineFields() > kMostFields) return tooMany(in.LongLineFields());
@@ -1167,8 +1171,18 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     int lineNumber = 0, number = 1;
     bool showErrors = true;
     CMasqueSaisie interview(&qn);
+    std::int64_t done = bytes;
     while (in.ReadLine(line, &bytes)) {
       ++lineNumber;
+      done += bytes;
+      if (progress) {
+        progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
+        // Annuler drops the survey being built; the caller says so.
+        if (progress->IsCancelRequested()) {
+          result.message = "Importation interrompue";
+          return result;
+        }
+      }
       if (in.LastLineWasLong()) {
         report.Write(LongLineText(lineNumber, in.LongLineFields()) + "\n");
         ++result.errors;

@@ -17,6 +17,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/ImportTarget.h"
 
 namespace nuvratools {
 
@@ -291,7 +292,9 @@ CImportDelimitedAsciiDlg::CImportDelimitedAsciiDlg(wxWindow* parent) : CDialog(N
   });
   MapCommand(1029, [this] {
     UpdateData(true);
-    if (Browse(false, "qes", "Fichier Nuvra (*.qes)|*.qes", m_target)) UpdateData(false);
+    if (!Browse(false, "qes", "Fichier Nuvra (*.qes)|*.qes", m_target)) return;
+    m_browsedTarget = m_target;
+    UpdateData(false);
   });
 }
 
@@ -323,6 +326,7 @@ void CImportDelimitedAsciiDlg::OnOK() {
     AfxMessageBox("Vous devez sélectionner un séparateur de questions", MB_OK);
     return;
   }
+  if (!ConfirmReplaceSurvey(m_target, m_browsedTarget)) return;
   SDelimitedImportSettings s;
   s.source = m_source;
   s.target = m_target;
@@ -335,9 +339,16 @@ void CImportDelimitedAsciiDlg::OnOK() {
   s.maxNumericValues = m_maxNumeric;
   s.language = AppServices().GetCurrentLanguage();
   CGaugePrompter prompter;
-  CGaugeDlg gauge(GetSafeHwnd());
-  const SDelimitedImportResult r = ImportDelimitedIntoNewSurvey(s, &prompter, &gauge);
-  if (!r.ok) return;  // the import said why
+  SDelimitedImportResult r;
+  {
+    CGaugeDlg gauge(GetSafeHwnd());
+    r = ImportDelimitedIntoNewSurvey(s, &prompter, &gauge);
+  }
+  // The import said why; the target is as it was.
+  if (!r.ok) {
+    SayImportCancelled(m_target);
+    return;
+  }
   AppServices().OpenSurvey(m_target);
   EndDialog(IDOK);
 }

@@ -50,6 +50,9 @@ class CImportDelimitedAsciiDlg : public platform::ui::CDialog {
  protected:
   void DoDataExchange(platform::ui::CDataExchange& dx) override;
   void OnOK() override;
+
+ private:
+  std::string m_browsedTarget;  // the target the file dialog confirmed
 };
 
 class CImportAsciiIntoExistingDlg : public platform::ui::CDialog {

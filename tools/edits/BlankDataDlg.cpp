@@ -111,7 +111,6 @@ void CBlankDataDlg::OnOK() {
     CGaugeDlg gauge(self);
     gauge.SetText(EditText(64232));
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     m_result = engine.BlankAnswers(m_data, ids, m_chosen);
   }
   self->Enable();

@@ -265,7 +265,6 @@ void CFastEditsDlg::OnOK() {
     CGaugeDlg gauge(GetSafeHwnd());
     gauge.SetText(EditText(61546));
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.RunEdits(m_data, -1, run);
   }
   for (const auto& [r, was] : flags) m_questionnaire->GetAdrFiltre(r)->m_edits = was;

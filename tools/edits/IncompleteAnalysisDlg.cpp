@@ -141,7 +141,6 @@ void CIncompleteAnalysisDlg::OnOK() {
   {
     CGaugeDlg gauge(GetSafeHwnd());
     engine.SetProgress(&gauge);
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     ok = engine.AnalyseIncompletes(m_data, m_output, m_log ? m_logPath : std::string(), ids, completed, m_detail,
                                    m_summary != 0, m_checkCompletes != 0);
   }

@@ -222,7 +222,6 @@ void CRandomGenerationDlg::OnOK() {
     gauge.SetText(Text(61507, "Génération d'interviews en cours"));
     gauge.SetRange(1, job.count);
     // Only the progress window answers while the job runs.
-    wxWindowDisabler others(gauge.GetSafeHwnd());
     CRandomGeneration generation(&GenerationNow);
     result = generation.GenerateInterviews(m_source, job, [&gauge](int written, bool pump) {
       gauge.SetPos(written);

@@ -9,6 +9,8 @@
 #include "nuvcmn/interview/MasqueScriptHost.h"
 #include "nuvcmn/script/MasqueLanguage.h"
 #include "nuvcmn/script/PrecompiledScript.h"
+#include "nuvcmn/script/ScriptErrors.h"
+#include "nuvcmn/script/Token.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/files/Files.h"
 #include "tools/datastore/ToolsData.h"
@@ -82,32 +84,74 @@ std::string FormatVerificationReport(const SVerificationRun& run, std::size_t in
 
 std::int32_t RunVerificationScript(const CToolsData& source, const std::string& scriptPath,
                                    const std::vector<std::int32_t>& ids,
-                                   const std::string& reportPath, SVerificationRun& run) {
+                                   const std::string& reportPath, SVerificationRun& run, bool reduced) {
   run = {};
   std::string content;
   if (!platform::files::ReadFile(scriptPath, content, &run.error))
     return kVerificationScriptUnreadable;
-  // Every line ends with CR LF, as the positions of the compiled script count them.
+  // Read as the window reads it; every line then ends with CR LF, as the
+  // positions of the compiled script count them.
+  const std::string lf = ScriptFromFile(content);
   std::string text;
-  std::size_t from = 0;
-  while (from < content.size()) {
-    std::size_t end = content.find('\n', from);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    text += line + "\r\n";
-    from = end + 1;
+  text.reserve(lf.size() + lf.size() / 16);
+  for (char c : lf) {
+    if (c == '\n') text += '\r';
+    text += c;
   }
+  if (!lf.empty() && lf.back() != '\n') text += "\r\n";
   std::FILE* report = std::fopen(reportPath.c_str(), "wb");
   if (!report) return kVerificationReportFailed;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(report, std::fclose);
   CQuestionnaire* questionnaire = source.GetQuestionnaire();
-  CMasqueLanguage compiler(questionnaire, -1);
+  if (!questionnaire) {
+    run.error = "Le questionnaire de l'enquête n'est pas lu";
+    return kVerificationCompileFailed;
+  }
   CPrecompiledScript script;
   int code = 0, start = 0, length = 0;
-  if (!questionnaire || !compiler.Compile(text, 1, script, false, code, start, length))
-    return kVerificationCompileFailed;
-  std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&run.error);
+  {
+    CMasqueLanguage compiler(questionnaire, -1);
+    if (!compiler.Compile(text, 1, script, false, code, start, length)) {
+      // Named as the editor marks it: line and column of the script.
+      CPrecompiledScript scratch;
+      const SEditorCompile where = CompileForEditor(*questionnaire, lf, scratch);
+      run.error = "Erreur de compilation ligne " + std::to_string(where.from.line + 1) + ", colonne " +
+                  std::to_string(where.from.ch + 1) + " : " +
+                  (where.message.empty() ? ScriptErrorText(code) : where.message);
+      const std::string out = run.error + "\r\n";
+      std::fwrite(out.data(), 1, out.size(), report);
+      return kVerificationCompileFailed;
+    }
+  }
+  // Reduced data, as in the window: the interviews are read against a copy
+  // of the questionnaire holding only the questions the script uses.
+  std::unique_ptr<CQuestionnaire> sub;
+  std::unique_ptr<CToolsData> subSource;
+  const CToolsData* reading = &source;
+  if (reduced) {
+    std::vector<int> used;
+    for (const CToken& t : script.GetTokens())
+      if (t.IsQuestion() && t.m_question >= 0) used.push_back(t.m_question);
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    sub = std::make_unique<CQuestionnaire>();
+    std::vector<int> subToSource;
+    if (!questionnaire->CreateWorkingSubQuestionnaire(used, *sub, subToSource)) {
+      run.error = "Les questions du script ne peuvent être copiées : " + questionnaire->GetLastError();
+      return kVerificationCompileFailed;
+    }
+    sub->PreparerSaisie();
+    subSource = std::make_unique<CToolsData>(sub.get(), source);
+    script = CPrecompiledScript();
+    CMasqueLanguage compiler(sub.get(), -1);
+    if (!compiler.Compile(text, 1, script, false, code, start, length)) {
+      run.error = "Erreur de compilation sur donnée réduite : " + ScriptErrorText(code);
+      return kVerificationCompileFailed;
+    }
+    questionnaire = sub.get();
+    reading = subSource.get();
+  }
+  std::unique_ptr<CDBStructureVirtual> store = reading->CreateStructure(&run.error);
   if (!store || !store->Open(false)) {
     if (store) run.error = store->GetLastError();
     return kVerificationStoreFailed;

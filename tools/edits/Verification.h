@@ -45,11 +45,14 @@ struct SVerificationRun {
   std::string error;
 };
 
-// Runs the script file over the interviews and writes the report; a
-// script error on an interview still writes the results so far, naming it.
+// Runs the script file (read as ScriptFromFile reads it) over the
+// interviews and writes the report; a script error on an interview still
+// writes the results so far, naming it. A compile failure names its line
+// and column in the report and the run's error. `reduced` reads the
+// interviews with only the questions the script uses.
 std::int32_t RunVerificationScript(const CToolsData& source, const std::string& scriptPath,
                                    const std::vector<std::int32_t>& ids,
-                                   const std::string& reportPath, SVerificationRun& run);
+                                   const std::string& reportPath, SVerificationRun& run, bool reduced = false);
 
 // The report's text.
 std::string FormatVerificationReport(const SVerificationRun& run, std::size_t interviews);

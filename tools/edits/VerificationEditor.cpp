@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -359,6 +360,33 @@ std::string ScriptFileBytes(const std::string& utf8) {
   return ansi;
 }
 
+std::string ScriptFromFile(std::string_view bytes) {
+  const auto starts = [&](const char* mark) { return bytes.substr(0, std::strlen(mark)) == mark; };
+  std::string text;
+  if (starts("\xFF\xFE")) {
+    text = enc::Utf16leToUtf8(bytes.substr(2));
+  } else if (starts("\xFE\xFF")) {
+    std::string swapped(bytes.substr(2));
+    for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+    text = enc::Utf16leToUtf8(swapped);
+  } else if (enc::IsValidUtf8(bytes)) {
+    text = starts("\xEF\xBB\xBF") ? std::string(bytes.substr(3)) : std::string(bytes);
+  } else {
+    text = enc::AnsiToUtf8(bytes);
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
 namespace {
 
 // The template of a question by its type and whether it lies in a loop; empty for none.
@@ -380,6 +408,19 @@ std::string TemplateOf(const CQuestionnaire& q, int index,
   if (q.IsQuestionInLoop(index, loops) && !loops.empty()) kind = "Loop" + kind;
   const auto found = templates.find(kind);
   return found == templates.end() ? std::string() : found->second;
+}
+
+// " And $$Q$$ >= min And $$Q$$ <= max" over the bounds the question sets
+// (dates as date literals); empty without bounds.
+std::string BoundsCondition(const CQuestion& question) {
+  const std::string value = "$$" + question.GetShortcut() + "$$";
+  const auto literal = [&](double bound) {
+    return question.EstDate() ? "#" + nuvdate::FormatDayFirst(bound) + "#" : CStaticTools::ToString(bound, true);
+  };
+  std::string out;
+  if (question.m_minimum != nuv::kNotSet) out += " And " + value + " >= " + literal(question.m_minimum);
+  if (question.m_maximum != nuv::kNotSet) out += " And " + value + " <= " + literal(question.m_maximum);
+  return out;
 }
 
 std::string Upper(std::string text) {
@@ -405,6 +446,7 @@ int AppendDefaultChecks(const CQuestionnaire& q, const CPrecompiledScript& compi
     std::string check = TemplateOf(q, i, templates);
     if (check.empty()) continue;
     const std::string& shortcut = q.GetQuestion(i).GetShortcut();
+    ReplaceAll(check, "%b", BoundsCondition(q.GetQuestion(i)));
     ReplaceAll(check, "%q",
                CNuvraLanguage::IsValidKeyword(shortcut) ? shortcut : "^" + shortcut + "^");
     ReplaceAll(check, "%s", shortcut);

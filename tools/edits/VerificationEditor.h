@@ -85,11 +85,17 @@ SEditorCompile CompileForEditor(CQuestionnaire& q, const std::string& text,
 // The script file: UTF-16 with its byte-order mark when a letter is above
 // 255, else Windows-1252.
 std::string ScriptFileBytes(const std::string& utf8);
+// A script file's text, as the window and the batch run both read it:
+// UTF-16 after FF FE or FE FF, UTF-8 when it reads as such (its mark
+// dropped), else Windows-1252; lines end with LF.
+std::string ScriptFromFile(std::string_view bytes);
 
 // Appends to `text` the checks of the templates (ScriptGeneration's
 // Single, Multiple, Open, Numeric, Date and their Loop forms) for every
 // plain question the compiled script does not use; a declaration the
-// script or an earlier check already makes is left out. The number of
+// script or an earlier check already makes is left out. In a template "%b"
+// is the question's bounds as a condition (" And $$Q$$ >= 1 ..."), then
+// "%q" its name as a script reads it and "%s" its shortcut. The number of
 // checks added.
 int AppendDefaultChecks(const CQuestionnaire& q, const CPrecompiledScript& compiled,
                         const std::map<std::string, std::string>& templates, std::string& text);

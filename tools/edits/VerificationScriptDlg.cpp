@@ -93,30 +93,6 @@ CDialogTemplate VerificationTemplate() {
   return t;
 }
 
-// A script file: UTF-16 after its mark, UTF-8 when it reads as such, else
-// Windows-1252; lines end with LF as the editor holds them.
-std::string ScriptFromFile(const std::string& bytes) {
-  std::string text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xFE)
-    text = enc::Utf16leToUtf8(std::string_view(bytes).substr(2));
-  else if (enc::IsValidUtf8(bytes))
-    text = bytes;
-  else
-    text = enc::AnsiToUtf8(bytes);
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      out += text[i];
-    } else {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-  }
-  return out;
-}
-
 // The editor page's template: the scripts folder's copy when there is one,
 // else the one built in.
 std::string PageTemplate() {
@@ -494,8 +470,24 @@ void CVerificationScriptDlg::OnGenerateChecks() {
   for (const char* kind : {"Single", "Multiple", "Open", "Numeric", "Date", "LoopSingle",
                            "LoopMultiple", "LoopOpen", "LoopNumeric", "LoopDate"})
     templates[kind] = ini.GetScriptGeneration(kind);
+  if (std::all_of(templates.begin(), templates.end(), [](const auto& t) { return t.second.empty(); })) {
+    AfxMessageBox(
+        "Aucune vérification ne peut être générée : tous les modèles sont vides. Renseignez-les dans "
+        "Options > \"Options...\".",
+        MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (!text.empty() && AfxMessageBox(Text(64203), MB_YESNO) != IDYES) return;
-  if (AppendDefaultChecks(*q, compiled, templates, text) > 0) LoadScript(text);
+  const int added = AppendDefaultChecks(*q, compiled, templates, text);
+  if (added > 0) {
+    LoadScript(text);
+    AfxMessageBox(std::to_string(added) + " vérification(s) ajoutée(s).", MB_OK | MB_ICONINFORMATION);
+  } else {
+    AfxMessageBox(
+        "Aucune vérification n'a été ajoutée : le script utilise déjà chaque question qu'un modèle d'Options > "
+        "\"Options...\" couvre.",
+        MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 void CVerificationScriptDlg::EvaluateConsoleLine() {

@@ -1,10 +1,12 @@
 #include "tools/shell/GaugeDlg.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
 
 #include <chrono>
+#include <memory>
 
 #include "platform/ui/MessageBox.h"
 #include "tools/shell/AppServices.h"
@@ -29,11 +31,77 @@ CDialogTemplate GaugeTemplate() {
   return t;
 }
 
+// The innermost modal dialog on screen, `closing` left out.
+wxDialog* OpenModalDialog(wxWindow* closing) {
+  wxDialog* innermost = nullptr;
+  for (wxWindow* top : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog != closing && dialog->IsModal())
+      innermost = dialog;
+  return innermost;
+}
+
+bool IsWithin(wxWindow* window, wxWindow* ancestor) {
+  for (; window; window = window->GetParent())
+    if (window == ancestor) return true;
+  return false;
+}
+
 }  // namespace
 
-CGaugeDlg::CGaugeDlg(wxWindow* parent) : CDialog(GaugeTemplate(), parent) { Create(parent); }
+void EnableUnlessCovered(std::vector<wxWeakRef<wxWindow>> windows, wxWindow* closing) {
+  wxDialog* modal = OpenModalDialog(closing);
+  auto covered = std::make_shared<std::vector<wxWeakRef<wxWindow>>>();
+  for (wxWeakRef<wxWindow>& window : windows) {
+    if (!window) continue;
+    // The toolkit keeps a modal dialog's cover with a grab, which a progress
+    // window shown inside it breaks: the disabled state alone holds it.
+    if (!modal || IsWithin(window.get(), modal))
+      window->Enable();
+    else
+      covered->push_back(window);
+  }
+  if (covered->empty()) return;
+  const auto release = [covered, modal] {
+    if (covered->empty()) return;
+    std::vector<wxWeakRef<wxWindow>> back;
+    back.swap(*covered);
+    EnableUnlessCovered(std::move(back), modal);
+  };
+  modal->Bind(wxEVT_SHOW, [release](wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown()) release();
+  });
+  modal->Bind(wxEVT_DESTROY, [release, modal](wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() == modal) release();
+  });
+}
 
-CGaugeDlg::~CGaugeDlg() { DestroyWindow(); }
+namespace {
+
+// Every other window on screen loses its input while the progress window is up.
+std::vector<wxWeakRef<wxWindow>> DisableAllBut(wxWindow* own) {
+  std::vector<wxWeakRef<wxWindow>> disabled;
+  for (wxWindow* top : wxTopLevelWindows) {
+    if (top == own || !top->IsShown() || !top->IsEnabled()) continue;
+    top->Disable();
+    disabled.emplace_back(top);
+  }
+  return disabled;
+}
+
+}  // namespace
+
+CGaugeDlg::CGaugeDlg(wxWindow* parent) : CDialog(GaugeTemplate(), parent) {
+  Create(parent);
+  m_disabled = DisableAllBut(GetSafeHwnd());
+}
+
+CGaugeDlg::~CGaugeDlg() {
+  wxWindow* own = GetSafeHwnd();
+  DestroyWindow();
+  EnableUnlessCovered(std::move(m_disabled), own);
+}
 
 wxWindow* CGaugeDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
   if (control.id != kBarId) return CDialog::CreateCustomControl(control, parent);

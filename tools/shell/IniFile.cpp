@@ -226,8 +226,24 @@ bool CIniFile::IsTripleSExportLoopNumeric() const {
   return GetBool(kDataMap, "TripleSExportLoopNumeric", false);
 }
 
+std::string CIniFile::DefaultScriptGeneration(const std::string& kind) {
+  const std::string plain = kind.rfind("Loop", 0) == 0 ? kind.substr(4) : kind;
+  if (plain == "Single")
+    return "Assert Size(??%s??) = 1, \"%s : une réponse parmi ses modalités est attendue\"\r\n";
+  if (plain == "Multiple")
+    return "Assert Size(??%s??) >= 1 And Size(??%s??) <= ^%s^.Count, "
+           "\"%s : des réponses parmi ses modalités sont attendues\"\r\n";
+  if (plain == "Open") return "Assert ^%s^.Answered, \"%s : une réponse est attendue\"\r\n";
+  if (plain == "Numeric" || plain == "Date")
+    return "Assert ^%s^.Answered%b, \"%s : une réponse dans ses bornes est attendue\"\r\n";
+  return {};
+}
+
 std::string CIniFile::GetScriptGeneration(const std::string& kind) const {
-  return GetText("ScriptGeneration", kind);
+  // A value no setting can hold: the key is absent.
+  static const std::string absent(1, '\x01');
+  const std::string stored = pp::GetProfileString("ScriptGeneration", kind, absent);
+  return stored == absent ? DefaultScriptGeneration(kind) : stored;
 }
 void CIniFile::SetScriptGeneration(const std::string& kind, const std::string& script) const {
   SetText("ScriptGeneration", kind, script);

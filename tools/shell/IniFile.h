@@ -76,9 +76,13 @@ class CIniFile {
   bool IsTripleSExportLoopNumeric() const;
 
   // Section "ScriptGeneration": Single, Multiple, Open, Numeric, Date and
-  // their Loop forms.
+  // their Loop forms. A kind never saved reads as its shipped template; one
+  // saved empty stays empty.
   std::string GetScriptGeneration(const std::string& kind) const;
   void SetScriptGeneration(const std::string& kind, const std::string& script) const;
+  // The shipped template of a kind: one Assert that the answer is there and
+  // within its responses ("%s" the shortcut) or its bounds ("%b").
+  static std::string DefaultScriptGeneration(const std::string& kind);
 
   // The RTF style sections (RTFQuestion, RTFResponse, RTFChapter,
   // RTFRouting, RTFComment, RTFEntryBox). GetRTFFont starts from the

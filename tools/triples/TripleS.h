@@ -106,8 +106,8 @@ class CTripleSTools {
   // A new survey at `target` from Triple-S metadata (XML, or the 1.1 and
   // 1.0 keyword text) and its data (".asc", or ".csv" for an XML record of
   // format "csv"). Question tables become loops. The survey is built beside
-  // the target and moved over it only when whole (a cancel keeps the lines
-  // read). Values the data has no response for, answers the engine refuses
+  // the target and moved over it only when whole: a cancel or a failure
+  // removes it and leaves the target as it was. Values the data has no response for, answers the engine refuses
   // and interviews the store refuses are counted and reported (through the
   // prompter unless silent).
   SDataMapRun ImportXml(const std::string& metadataPath, const std::string& target, const STripleSImport& how,
@@ -132,6 +132,8 @@ class CTripleSTools {
     m_silent = silent;
   }
   const std::vector<std::string>& GetMessages() const { return m_messages; }
+  // Whether the last import stopped at the user's Annuler (or Cancel to an error).
+  bool WasCancelled() const { return m_cancelled; }
 
   // One comma-separated data line into fields.
   static void SplitCsvLine(std::string_view line, std::vector<std::string>& fields);

@@ -329,6 +329,8 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     SDataMapRun run = m_run;
     run.ok = false;
     run.error = why;
+    // A cancel was the user's; any other end is said, as the metadata's are.
+    if (!m_cancelled && !m_silent && m_prompter && !why.empty()) m_prompter->Show(why);
     return run;
   };
   {
@@ -387,7 +389,9 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     if (!read && !m_cancelled && m_run.error.empty()) Report(store.GetLastError());
     store.Close();
   }
-  if (!read && !m_cancelled) return fail(m_run.error);
+  // A cancelled import is partial: it is dropped and the target stays as it was.
+  if (m_cancelled) return fail("Importation interrompue");
+  if (!read) return fail(m_run.error);
   // Into place: the file and its folder move in as one pair.
   if (how.inverted) {
     std::string error;
@@ -397,8 +401,7 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     if (ec) return fail("'" + target + "' : " + ec.message());
   }
   SDataMapRun run = m_run;
-  run.ok = !m_cancelled;
-  if (m_cancelled) run.error = "Importation interrompue";
+  run.ok = true;
   return run;
 }
 

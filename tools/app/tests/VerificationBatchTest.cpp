@@ -16,6 +16,7 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
+#include "tools/edits/VerificationEditor.h"
 
 namespace {
 
@@ -126,13 +127,32 @@ TEST(VerificationBatch, TheReportListsThePlantedFaultsUnderTheirLines) {
             std::string::npos)
       << text;
 
+  // The same checks as the dialog saves them when a message holds ’, œ or €
+  // (UTF-16 with its mark), and on reduced data: the same report.
+  const std::string whole = text;
+  std::ofstream(script, std::ios::binary) << ScriptFileBytes(
+      "' Les réponses qu’une enquête peut tenir\r\n"
+      "Assert $$AGE$$ >= 15 And $$AGE$$ <= 99, \"l’âge\"\r\n"
+      "Assert ??PREFEREE?? IsIncludedIn ??BUES??, \"œuvre : marque à 1 € non bue\"\r\n");
+  ASSERT_EQ(Read(script).rfind("\xFF\xFE", 0), 0u);
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reducedsurvey" : "whole survey");
+    std::vector<std::string> args{survey, "runverification", "completes", "incompletes",
+                                  "definitionfile:" + script, "logfile:" + report};
+    if (reduced) args.push_back("reducedsurvey");
+    EXPECT_EQ(RunTools(dir.Path(), args), static_cast<int>(failing.size())) << Read(dir.File("stderr.txt"));
+    EXPECT_EQ(Read(report), whole);
+  }
   // A selection that cannot be made gives -5; a script that does not compile, its code.
   EXPECT_EQ(RunTools(dir.Path(),
                      {survey, "runverification", "completes", "additionalfilter:$$NOSUCH$$ = 1",
                       "definitionfile:" + script, "logfile:" + report}),
             251);
-  std::ofstream(script, std::ios::binary) << "Assert (1 = , \"broken\"\n";
+  std::ofstream(script, std::ios::binary) << "Assert 1 = 1, \"un\"\nAssert (1 = , \"broken\"\n";
   EXPECT_EQ(RunTools(dir.Path(), {survey, "runverification", "completes",
                                   "definitionfile:" + script, "logfile:" + report}),
             256 - 6);
+  // Named by its line and column, in French, on the error output and in the report.
+  EXPECT_NE(Read(dir.File("stderr.txt")).find("ligne 2, colonne "), std::string::npos) << Read(dir.File("stderr.txt"));
+  EXPECT_NE(Read(report).find("ligne 2, colonne "), std::string::npos) << Read(report);
 }

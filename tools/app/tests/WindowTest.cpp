@@ -220,6 +220,9 @@ class WindowTest : public ::testing::Test {
   CNuvraToolsApp m_app;
 };
 
+// The item of a tree whose text is `text`, anywhere under the root.
+wxTreeItemId TreeItemOf(wxTreeCtrl& tree, const std::string& text);
+
 // The number of items under `item`, all levels.
 int CountItems(const wxTreeCtrl& tree, const wxTreeItemId& item) {
   int n = 0;
@@ -597,6 +600,11 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
+  // An open question selected, for the commands that take one.
+  const wxTreeItemId open = TreeItemOf(frame.ActiveChild()->View(), "POURQUOI");
+  ASSERT_TRUE(open.IsOk());
+  frame.ActiveChild()->View().SelectItem(open);
+  nuvtest::PumpRounds();
   // Every menu opened from the bar once; an item of a greyed submenu is
   // out of the user's reach and reads as greyed.
   std::map<unsigned, bool> shown;
@@ -631,6 +639,21 @@ class MenuSweep : public WindowTest {
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame.ActiveChild() != nullptr; }));
     nuvtest::PumpRounds();
     nuvtest::ExpectShownAsTable(user.ReadMenuBar(frame), "tools/app/tests/menus/survey-open." + suffix + ".txt");
+    // Post-coding follows the tree's selection: greyed on a chapter and on a
+    // closed question, offered on the open POURQUOI.
+    CNuvraToolsView& tree = frame.ActiveChild()->View();
+    const CQuestionnaire& q = *frame.ActiveChild()->Document().GetQuestionnaire();
+    std::string chapter;
+    for (int i = 0; i < q.GetNbreQuestion() && chapter.empty(); ++i)
+      if (q.GetQuestion(i).EstChapitre()) chapter = q.GetQuestion(i).GetShortcut();
+    for (const auto& [shortcut, enabled] :
+         std::vector<std::pair<std::string, bool>>{{chapter, false}, {"SEXE", false}, {"POURQUOI", true}}) {
+      const wxTreeItemId item = TreeItemOf(tree, shortcut);
+      ASSERT_TRUE(item.IsOk()) << shortcut;
+      tree.SelectItem(item);
+      nuvtest::PumpRounds();
+      EXPECT_EQ(user.ShowMenuId(frame, platform::ui::WxId(CMainFrame::kPostCode)).enabled, enabled) << shortcut;
+    }
     platform::strings::SetLanguage(platform::strings::kLangFrench);
   }
 };
@@ -1317,9 +1340,10 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
     timer.Start(25);
     nuvtest::Prompter().AnswerFile({sav});
     nuvtest::Prompter().AnswerFile({target});
-    nuvtest::Prompter().AnswerMessage(IDYES);  // replace the existing survey, if asked
+    nuvtest::Prompter().AnswerMessage(IDOK, "Importation annulée : '" + target + "' est inchangé");
     FromMenu(CMainFrame::kImportSav);
     timer.Stop();
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     nuvtest::Prompter().Reset();
     ASSERT_GE(static_cast<int>(seen.size()), cancelAfter) << "the window was not served while the import ran";
     EXPECT_FALSE(frameEnabled) << "the frame takes commands while the import runs";
@@ -1440,6 +1464,7 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
       TypeInto(u, 1019, connection);
       TypeInto(u, 1020, "RespondentSerial");
       timer.Start(1);
+      nuvtest::Prompter().AnswerMessage(IDOK, "Importation annulée : '" + never + "' est inchangé");
       EXPECT_TRUE(u.Click(IDOK));
       timer.Stop();
       EXPECT_TRUE(clicked);
@@ -3599,4 +3624,186 @@ TEST_F(WindowTest, TheQuestionTreeOpensOnItsFirstRow) {
   EXPECT_EQ(tree.GetItemText(first).utf8_string(), m_q->GetQuestion(0).GetShortcut());
   EXPECT_TRUE(tree.IsVisible(first));
   EXPECT_TRUE(tree.GetFirstVisibleItem() == first);
+}
+
+namespace {
+
+// A Triple-S survey of two variables: S (1 or 2) and N, the line's number.
+constexpr const char* kCancelText =
+    "SSS\r\nVERSION 1.1\r\nSURVEY\r\n  RECORD A\r\n"
+    "    VARIABLE 1\r\n      NAME \"S\"\r\n      TYPE SINGLE\r\n      POSITION 1 TO 1\r\n"
+    "      VALUES\r\n        1 \"Un\"\r\n        2 \"Deux\"\r\n      END VALUES\r\n    END VARIABLE\r\n"
+    "    VARIABLE 2\r\n      NAME \"N\"\r\n      TYPE QUANTITY\r\n      POSITION 2 TO 7\r\n"
+    "      VALUES\r\n        0 TO 999999\r\n      END VALUES\r\n    END VARIABLE\r\n"
+    "  END RECORD\r\nEND SURVEY\r\nEND SSS\r\n";
+constexpr const char* kCancelXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sss version=\"2.0\"><survey><record ident=\"A\">"
+    "<variable ident=\"1\" type=\"single\"><name>S</name><label>S</label><position start=\"1\" finish=\"1\"/>"
+    "<values><value code=\"1\">Un</value><value code=\"2\">Deux</value></values></variable>"
+    "<variable ident=\"2\" type=\"quantity\"><name>N</name><label>N</label><position start=\"2\" finish=\"7\"/>"
+    "<values><range from=\"0\" to=\"999999\"/></values></variable></record></survey></sss>\n";
+
+// The names in `folder` an import or a merge leaves beside its target.
+std::vector<std::string> LeftBeside(const std::string& folder) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".nuv", 0) == 0 || name.find(".tmp") != std::string::npos) left.push_back(name);
+  }
+  return left;
+}
+
+// The survey's tables and rows as the sqlite3 shell dumps them, without the
+// store's autonumber counters; empty without the shell.
+std::string DumpBesideCounters(const std::string& path) {
+  const std::string out = path + ".dump";
+  const std::string command = "sqlite3 -readonly '" + path + "' .dump | grep -v '^INSERT INTO __jet_table' > '" + out + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::string text = FileBytes(out);
+  std::filesystem::remove(out);
+  return text;
+}
+
+}  // namespace
+
+// Annuler clicked with the pointer in the progress window at a seeded
+// moment of each import into a new survey (Triple-S text and XML, the
+// delimited import) and each merge into the open survey (by id, as a level),
+// over an existing survey of 100,000 interviews and into a new name. The
+// target stays byte for byte (the open survey a merge rolls back: every
+// table and row), nothing is left beside it, the message says so; while the
+// dialog stays open the frame's menus do not open and the survey's tab does
+// not close.
+TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
+  constexpr int kLines = 100000;
+  const std::string meta = m_dir.File("big.sss"), xml = m_dir.File("bigx.xml"), delimited = m_dir.File("big.txt");
+  {
+    std::string data, text = "S;N\r\n";
+    data.reserve(kLines * 9);
+    for (int i = 1; i <= kLines; ++i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "%d%6d\r\n", 1 + i % 2, i);
+      data += line;
+      text += std::to_string(1 + i % 2) + ";" + std::to_string(i) + "\r\n";
+    }
+    std::ofstream(meta, std::ios::binary) << kCancelText;
+    std::ofstream(xml, std::ios::binary) << kCancelXml;
+    std::ofstream(m_dir.File("big.asc"), std::ios::binary) << data;
+    std::ofstream(m_dir.File("bigx.asc"), std::ios::binary) << data;
+    std::ofstream(delimited, std::ios::binary) << text;
+  }
+  // The existing survey, made whole by the same import.
+  const std::string whole = m_dir.File("whole.qes"), second = m_dir.File("second.qes");
+  {
+    CTripleSTools tools;
+    const SDataMapRun run = tools.ImportText(meta, whole, STripleSImport{});
+    ASSERT_TRUE(run.ok) << run.error;
+    ASSERT_EQ(run.records, kLines);
+  }
+  std::filesystem::copy_file(whole, second);
+  // The open survey is merged into; a new one is imported over `target` or into `fresh`.
+  const std::string target = m_dir.File("target.qes"), fresh = m_dir.File("fresh.qes"), open = m_dir.File("open.qes");
+  std::filesystem::copy_file(whole, target);
+  std::filesystem::copy_file(whole, open);
+  CMainFrame& frame = Start({open});
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  const std::string targetBefore = FileBytes(target), openDump = DumpBesideCounters(open);
+  ASSERT_FALSE(openDump.empty());
+  std::mt19937 seed(140);
+  struct SCase {
+    const char* name;
+    unsigned command;
+    int dialog;
+    bool merge;
+  };
+  const SCase cases[] = {{"Triple-S text", CMainFrame::kImportTripleS, CImportTripleSDlg::IDD, false},
+                         {"Triple-S XML", CMainFrame::kImportTripleSXml, CImportTripleSDlg::IDD, false},
+                         {"delimited", CMainFrame::kImportDelimited, 222, false},
+                         {"merge by id", CMainFrame::kMergeById, CImportLevelDlg::IDD, true},
+                         {"level", CMainFrame::kImportLevel, CImportLevelDlg::IDD, true}};
+  for (const SCase& c : cases) {
+    for (const bool overExisting : {true, false}) {
+      if (c.merge && !overExisting) continue;  // a merge writes into the open survey
+      SCOPED_TRACE(std::string(c.name) + (overExisting ? " over a survey" : " into a new name"));
+      const std::string into = c.merge ? open : overExisting ? target : fresh;
+      const std::size_t children = frame.Children().size();
+      // The moment: the progress window served this many times, then Annuler.
+      const int moment = std::uniform_int_distribution<int>(2, 5)(seed);
+      int served = 0;
+      bool clicked = false, frameEnabled = true;
+      wxTimer timer;
+      timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* gauge = ShownGauge();
+        if (!gauge || clicked) return;
+        frameEnabled = frameEnabled && frame.IsEnabled();
+        wxWindow* button = nullptr;
+        for (wxWindow* child : gauge->GetChildren())
+          if (child->GetLabel() == "Annuler") button = child;
+        if (!button) return;
+        const wxRect r = button->GetScreenRect();
+        wxUIActionSimulator hand;
+        if (++served == moment) hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        if (served == moment + 1) {
+          hand.MouseClick();
+          clicked = true;
+        }
+      });
+      DriveDialog(c.dialog, [&](nuvtest::CDialogUser& u) {
+        if (c.merge) {
+          auto& d = static_cast<CImportLevelDlg&>(u.Dialog());
+          nuvtest::Prompter().AnswerFile({second});
+          EXPECT_TRUE(u.Click(kImportBrowse));
+          for (wxBitmapComboBox* combo : {d.TargetKey(), d.SourceKey()}) {
+            const int at = combo->FindString("N");
+            ASSERT_NE(at, wxNOT_FOUND);
+            combo->SetSelection(at);
+          }
+        } else if (c.dialog == 222) {
+          TypeInto(u, 1014, delimited);
+          TypeInto(u, 1030, into);
+          TypeInto(u, 1032, ";");
+        } else {
+          TypeInto(u, 1000, c.command == CMainFrame::kImportTripleS ? meta : xml);
+          TypeInto(u, 1002, into);
+        }
+        // A typed name of an existing survey is asked about first.
+        if (overExisting && !c.merge) nuvtest::Prompter().AnswerMessage(IDYES, "existe déjà");
+        nuvtest::Prompter().AnswerMessage(IDOK, "Importation annulée : '" + into + "' est inchangé");
+        timer.Start(25);
+        EXPECT_TRUE(u.Click(IDOK));
+        timer.Stop();
+        EXPECT_TRUE(clicked) << "the run ended before its moment " << moment;
+        EXPECT_FALSE(frameEnabled) << "the frame takes commands while the run goes";
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        if (c.command == CMainFrame::kImportTripleSXml && overExisting && !nuvtest::Prompter().History().empty()) {
+          const auto& said = nuvtest::Prompter().History().back();
+          nuvtest::KeepMessagePicture(said.text, said.caption, said.type, "nuvratools-import-cancelled");
+        }
+        // The dialog stays, and keeps the frame and the survey's tab from the user.
+        ASSERT_TRUE(u.Dialog().IsOpen());
+        EXPECT_FALSE(frame.IsEnabled());
+        EXPECT_TRUE(nuvtest::CMenuUser().ShowMenuId(frame, platform::ui::WxId(CMainFrame::kFileClose)).path.empty())
+            << "the frame's menus open under the dialog";
+        EXPECT_EQ(frame.Children().size(), children);
+        // The menu's try brought the frame up: the dialog is raised again for its button.
+        u.Dialog().GetSafeHwnd()->Raise();
+        nuvtest::PumpRounds();
+        EXPECT_TRUE(u.Click(IDCANCEL));
+      });
+      FromMenu(c.command);
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      nuvtest::Prompter().Reset();
+      EXPECT_TRUE(frame.IsEnabled());
+      EXPECT_EQ(frame.Children().size(), children);
+      if (!overExisting)
+        EXPECT_FALSE(std::filesystem::exists(into));
+      else if (!c.merge)
+        EXPECT_TRUE(FileBytes(into) == targetBefore) << "the target changed";
+      else
+        // A merge runs in the open survey's transaction: its rollback keeps
+        // every row, and the store keeps the autonumbers it handed out.
+        EXPECT_EQ(DumpBesideCounters(open), openDump) << "the merge left rows behind";
+      EXPECT_EQ(LeftBeside(m_dir.Path()), std::vector<std::string>{});
+    }
+  }
 }

@@ -8,10 +8,12 @@
 #include <sstream>
 #include <type_traits>
 
+#include "nuvcmn/Language.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/encoding/TextEncoding.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -144,4 +146,115 @@ TEST(Verification, RunsThatCannotFinish) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("on interview " + std::to_string(ids[0])), std::string::npos) << text;
+}
+
+// A script whose messages hold ’, œ and € reads to the same report from each
+// encoding a file may come in, and on reduced data; a syntax error names its
+// line and column in French, in the report too.
+TEST(Verification, EveryEncodingAndReducedDataGiveTheSameReport) {
+  namespace enc = platform::encoding;
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("cafe.qes");
+  auto q = nuvsample::MakeCoffeeSurvey();
+  ASSERT_TRUE(q->SaveToQesFormat(path));
+  nuvsample::SFieldwork fieldwork;
+  ASSERT_TRUE(nuvsample::RunFieldwork(path, 60, fieldwork)) << fieldwork.error;
+  CQuestionnaire survey;
+  ASSERT_TRUE(survey.Read(path));
+  survey.PreparerSaisie();
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure store(path);
+    ASSERT_TRUE(store.Open(true) && store.GetInterviewIds(ids));
+  }
+  CToolsData source(&survey, path, 0);
+  const std::string utf8 =
+      "Assert $$TASSES$$ < 8, \"l’œil : trop de tasses\"\r\n"
+      "Assert $$TASSES$$ >= 1, \"une tasse à 1 € au moins\"\r\n";
+  std::string ansi;
+  ASSERT_TRUE(enc::Utf8ToAnsi(utf8, ansi));
+  std::string be = enc::Utf8ToUtf16le(utf8);
+  for (std::size_t i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+  const std::string report = folder.File("report.txt"), script = folder.File("check.nvs");
+  Write(script, utf8);
+  SVerificationRun reference;
+  const std::int32_t failing = RunVerificationScript(source, script, ids, report, reference);
+  ASSERT_GT(failing, 0) << reference.error;
+  const std::string expected = Read(report);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool reduced;
+  } cases[] = {{"UTF-16 LE with its mark", "\xFF\xFE" + enc::Utf8ToUtf16le(utf8), false},
+               {"UTF-16 BE with its mark", "\xFE\xFF" + be, false},
+               {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, false},
+               {"UTF-8 with LF alone", "Assert $$TASSES$$ < 8, \"l’œil : trop de tasses\"\n"
+                                       "Assert $$TASSES$$ >= 1, \"une tasse à 1 € au moins\"", false},
+               {"Windows-1252", ansi, false},
+               {"reduced data", utf8, true},
+               {"UTF-16 on reduced data", "\xFF\xFE" + enc::Utf8ToUtf16le(utf8), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(script, c.bytes);
+    SVerificationRun run;
+    EXPECT_EQ(RunVerificationScript(source, script, ids, report, run, c.reduced), failing) << run.error;
+    EXPECT_EQ(Read(report), expected);
+  }
+  Write(script, "Assert 1 = 1, \"œuvre\"\r\nAssert (1 = , \"cassé\"\r\n");
+  SVerificationRun run;
+  EXPECT_EQ(RunVerificationScript(source, script, ids, report, run), kVerificationCompileFailed);
+  EXPECT_NE(run.error.find("ligne 2, colonne "), std::string::npos) << run.error;
+  EXPECT_EQ(Read(report), run.error + "\r\n");
+}
+
+// Reduced data over a survey of 5,000 questions: the script's three
+// questions read alone give the report the whole questionnaire gives.
+TEST(Verification, ReducedDataOnFiveThousandQuestionsGivesTheSameReport) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("wide.qes");
+  constexpr int kQuestions = 5000, kInterviews = 40;
+  CQuestionnaire survey;
+  survey.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  survey.SetCurrentLanguage(1036);
+  survey.SetNewestFileVersion();
+  for (int i = 1; i <= kQuestions; ++i) {
+    const std::string shortcut = "N" + std::to_string(i);
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeNumeric, shortcut);
+    question->SetCodeQuestion(i);
+    question->SetLevel(1);
+    question->SetLongCaption(1036, shortcut);
+    survey.AddQuestion(std::move(question));
+  }
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure db(path);
+    ASSERT_TRUE(db.CreateDatabase(survey.GetFileVersion()) && db.DoSaveQuestionnaire(survey) &&
+                db.VerifyResponseStructure(survey) && db.Open(false))
+        << db.GetLastError();
+    survey.PreparerSaisie();
+    for (int n = 1; n <= kInterviews; ++n) {
+      CMasqueSaisie e(&survey);
+      e.Creer(n, 0, false);
+      for (const int question : {17, 2500, 4999}) {
+        if ((n + question) % 9 == 0) continue;  // left unanswered now and then
+        CMasqueSaisie::ErrorPtr refused;
+        const int slot = e.TrouverCodeQuestion(question, 2, -1);
+        ASSERT_GE(slot, 0);
+        ASSERT_TRUE(e.StockerReponseNumerique(slot, std::to_string((n * question) % 11), false, refused));
+      }
+      std::int32_t id = 0;
+      ASSERT_TRUE(db.WriteMasque(survey, e, id, n, 1, true, false)) << db.GetLastError();
+      ids.push_back(id);
+    }
+  }
+  const std::string script = folder.File("wide.nvs"), report = folder.File("report.txt");
+  Write(script, "Assert $$N17$$ < 6, \"N17\"\r\nAssert $$N2500$$ + $$N4999$$ <= 12, \"sum\"\r\n");
+  CToolsData source(&survey, path, 0);
+  SVerificationRun whole, reduced;
+  const std::int32_t failing = RunVerificationScript(source, script, ids, report, whole);
+  ASSERT_GT(failing, 0) << whole.error;
+  ASSERT_LT(failing, kInterviews);
+  const std::string expected = Read(report);
+  EXPECT_EQ(RunVerificationScript(source, script, ids, report, reduced, true), failing) << reduced.error;
+  EXPECT_EQ(Read(report), expected);
 }

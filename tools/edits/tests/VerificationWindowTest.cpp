@@ -7,6 +7,9 @@
 // is described and a compile error marked, and a hostile script saved and opened
 // again comes back unchanged.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
 #include <wx/checkbox.h>
@@ -526,6 +529,7 @@ TEST_F(VerificationWindowTest, GeneratedChecksCoverTheQuestionsTheScriptDoesNotU
     const std::string typed = "Assert $$" + used + "$$ > 0, \"mine\"\n";
     TypeInPage(u, typed);
     nuvtest::Prompter().AnswerMessage(IDYES, "regenerer");
+    nuvtest::Prompter().AnswerMessage(IDOK, "ajoutée");
     EXPECT_TRUE(u.Click(Dlg::IDC_GENERATE));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
@@ -543,6 +547,90 @@ TEST_F(VerificationWindowTest, GeneratedChecksCoverTheQuestionsTheScriptDoesNotU
     EXPECT_EQ(InPage(u, "document.getElementById('Code').value"), text);
     EXPECT_TRUE(u.Click(IDOK));
     CIniFile().SetScriptGeneration("Numeric", "");
+  });
+}
+
+// Générer with every template emptied says so and names Options; with the
+// shipped templates it adds one check per question, AGE's failing exactly on
+// the interviews whose age is missing or out of its bounds; a second run adds
+// nothing and says so.
+TEST_F(VerificationWindowTest, GenererWithTheShippedTemplatesAndWithNone) {
+  static constexpr const char* kKinds[] = {"Single", "Multiple", "Open", "Numeric", "Date",
+                                           "LoopSingle", "LoopMultiple", "LoopOpen", "LoopNumeric", "LoopDate"};
+  const int age = m_questionnaire.FindQuestionByShortcut("AGE");
+  ASSERT_GE(age, 0);
+  const CQuestion& ageQuestion = m_questionnaire.GetQuestion(age);
+  ASSERT_TRUE(ageQuestion.m_minimum != nuv::kNotSet || ageQuestion.m_maximum != nuv::kNotSet);
+  std::set<std::int32_t> badAges;
+  {
+    CDBStructure store(m_survey);
+    ASSERT_TRUE(store.Open(true));
+    for (const std::int32_t id : m_ids) {
+      CMasqueSaisie e(&m_questionnaire);
+      ASSERT_TRUE(store.ReadMasque(e, id, false));
+      const int slot = SlotOf(e, age);
+      const std::string answer = slot < 0 ? std::string() : e.GetReponse(slot).m_text;
+      const double value = answer.empty() ? 0 : std::stod(answer);
+      if (answer.empty() || (ageQuestion.m_minimum != nuv::kNotSet && value < ageQuestion.m_minimum) ||
+          (ageQuestion.m_maximum != nuv::kNotSet && value > ageQuestion.m_maximum))
+        badAges.insert(id);
+    }
+  }
+  ASSERT_FALSE(badAges.empty());
+  // The same condition counted outside the program, with Python's sqlite3.
+  if (!nuvtest::SourceDir().empty()) {
+    const std::string listed = m_dir.File("out-of-bounds.txt");
+    ASSERT_EQ(std::system(("python3 '" + nuvtest::SourceDir() + "tools/edits/tests/out_of_bounds.py' '" + m_survey +
+                           "' AGE > '" + listed + "'")
+                              .c_str()),
+              0);
+    std::set<std::int32_t> counted;
+    std::ifstream in(listed);
+    for (std::int32_t id = 0; in >> id;) counted.insert(id);
+    EXPECT_EQ(counted, badAges);
+  }
+  int templated = 0;
+  for (int i = 0; i < m_questionnaire.GetNbreQuestion(); ++i) {
+    const CQuestion& q = m_questionnaire.GetQuestion(i);
+    templated += q.EstQuestion() && (q.EstFermee() || q.EstNumeriqueLibre() || q.EstOuverte() || q.EstDate());
+  }
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    platform::profile::SetRegistryKey("Quorlen");
+    platform::profile::SetProfileName("NuvraTools");
+    const CIniFile ini;
+    for (const char* kind : kKinds) ini.SetScriptGeneration(kind, "");
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
+    nuvtest::Prompter().AnswerMessage(IDOK, "Options > \"Options...\"");
+    EXPECT_TRUE(u.Click(Dlg::IDC_GENERATE));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(InPage(u, "document.getElementById('Code').value"), "");
+    for (const char* kind : kKinds) ini.SetScriptGeneration(kind, CIniFile::DefaultScriptGeneration(kind));
+    nuvtest::Prompter().AnswerMessage(IDOK, std::to_string(templated) + " vérification(s) ajoutée(s)");
+    EXPECT_TRUE(u.Click(Dlg::IDC_GENERATE));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
+    const std::string text = InPage(u, "document.getElementById('Code').value");
+    nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-generated");
+    // Run as saved: AGE's line fails on the oracle's interviews.
+    const std::string saved = m_dir.File("generated.txt"), report = m_dir.File("generated-report.txt");
+    std::ofstream(saved, std::ios::binary) << ScriptFileBytes(text);
+    CToolsData source(&m_questionnaire, m_survey, 0);
+    SVerificationRun run;
+    EXPECT_GE(RunVerificationScript(source, saved, m_ids, report, run), static_cast<int>(badAges.size())) << run.error;
+    const std::size_t ageAt = text.find("^AGE^.Answered");
+    ASSERT_NE(ageAt, std::string::npos) << text;
+    const int ageLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(ageAt), '\n'));
+    std::set<std::int32_t> failed;
+    for (const auto& [start, record] : run.asserts)
+      if (record.line == ageLine) failed.insert(record.failingInterviews.begin(), record.failingInterviews.end());
+    EXPECT_EQ(failed, badAges);
+    // Again: every question has its check; nothing is added and that is said.
+    nuvtest::Prompter().AnswerMessage(IDYES, "regenerer");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Aucune vérification n'a été ajoutée");
+    EXPECT_TRUE(u.Click(Dlg::IDC_GENERATE));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(InPage(u, "document.getElementById('Code').value"), text);
+    EXPECT_TRUE(u.Click(IDOK));
   });
 }
 

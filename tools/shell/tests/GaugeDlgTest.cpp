@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/uiaction.h>
 
 #include "platform/ui/testing/DialogUser.h"
@@ -47,4 +48,49 @@ TEST(GaugeDlg, AnnulerAsksToStop) {
   hand.MouseClick();
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return gauge.IsCancelRequested(); }, 3000));
   EXPECT_FALSE(button->IsEnabled());
+}
+
+
+// A progress window run inside a modal dialog leaves the windows the dialog
+// covers disabled when it goes; they come back when the dialog ends, level
+// by level for a dialog opened from another.
+TEST(GaugeDlg, WindowsUnderAModalDialogStayDisabledAfterItsProgressWindow) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "frame");
+  frame->Show();
+  EXPECT_TRUE(frame->IsEnabled());
+  {
+    // Without a modal dialog everything comes back with the window's end.
+    CGaugeDlg gauge(frame);
+    EXPECT_FALSE(frame->IsEnabled());
+  }
+  EXPECT_TRUE(frame->IsEnabled());
+  wxDialog outer(frame, wxID_ANY, "outer");
+  bool frameAfterGauge = true, outerAfterInner = true, frameAfterInner = true, innerAfterGauge = false;
+  outer.CallAfter([&] {
+    {
+      CGaugeDlg gauge(&outer);
+      EXPECT_FALSE(outer.IsEnabled());
+    }
+    frameAfterGauge = frame->IsEnabled();
+    EXPECT_TRUE(outer.IsEnabled());
+    wxDialog inner(&outer, wxID_ANY, "inner");
+    inner.CallAfter([&] {
+      { CGaugeDlg gauge(&inner); }
+      innerAfterGauge = inner.IsEnabled();
+      outerAfterInner = outer.IsEnabled();
+      inner.EndModal(wxID_OK);
+    });
+    inner.ShowModal();
+    frameAfterInner = frame->IsEnabled();
+    EXPECT_TRUE(outer.IsEnabled());
+    outer.EndModal(wxID_OK);
+  });
+  outer.ShowModal();
+  EXPECT_FALSE(frameAfterGauge) << "the frame takes commands under the dialog";
+  EXPECT_TRUE(innerAfterGauge);
+  EXPECT_FALSE(outerAfterInner);
+  EXPECT_FALSE(frameAfterInner) << "the frame takes commands under the outer dialog";
+  EXPECT_TRUE(frame->IsEnabled());
+  frame->Destroy();
 }

@@ -117,6 +117,15 @@ TEST(ToolsSettings, DefaultsAndRoundTrips) {
   EXPECT_TRUE(back.numericInEnglish);
   EXPECT_EQ(back.openSize, 300);
   EXPECT_EQ(back.numericDK, "99");
+  // A template never saved reads as the shipped one, and reading writes nothing;
+  // one saved empty stays empty.
+  EXPECT_NE(ini.GetScriptGeneration("Multiple").find("Assert Size(??%s??) >= 1"), std::string::npos);
+  EXPECT_EQ(EverythingStored().find("Assert"), std::string::npos);
+  for (const char* kind : {"Single", "Multiple", "Open", "Numeric", "Date", "LoopSingle", "LoopMultiple",
+                           "LoopOpen", "LoopNumeric", "LoopDate"})
+    EXPECT_EQ(ini.GetScriptGeneration(kind).rfind("Assert ", 0), 0u) << kind;
+  ini.SetScriptGeneration("Open", "");
+  EXPECT_EQ(ini.GetScriptGeneration("Open"), "");
   ini.SetScriptGeneration("LoopDate", "IF x THEN");
   EXPECT_EQ(ini.GetScriptGeneration("LoopDate"), "IF x THEN");
   EXPECT_EQ(ini.GetDoubleInRange("Settings", "Nothing", 10, 5, 128), 10);

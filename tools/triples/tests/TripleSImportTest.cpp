@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "MapFixture.h"
+#include "tools/datastore/InvertedDB.h"
 #include "tools/triples/TripleS.h"
 
 using namespace nuvratools;
@@ -164,37 +165,44 @@ TEST(TripleSImport, HandWrittenEdgeCases) {
   EXPECT_EQ(third.count("N"), 0u);
 }
 
-TEST(TripleSImport, AFailureKeepsTheOldSurveyAndACancelKeepsTheLinesRead) {
+TEST(TripleSImport, AFailureOrACancelKeepsTheOldSurveyByteForByte) {
   const std::string target = PathOf("triples_keep.qes");
   WriteText(target, "OLD");
+  const auto expectOld = [&] {
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(target, bytes));
+    EXPECT_EQ(bytes, "OLD");
+    for (const auto& e : std::filesystem::directory_iterator(Dir()))
+      EXPECT_NE(e.path().filename().string().rfind(".nuvimport", 0), 0u) << e.path();
+  };
   WriteText(PathOf("bad.xml"), "<sss><survey>");
   CTripleSTools tools;
   SDataMapRun run = tools.ImportXml(PathOf("bad.xml"), target, STripleSImport{});
   EXPECT_FALSE(run.ok);
   EXPECT_FALSE(run.error.empty());
-  std::string bytes;
-  ASSERT_TRUE(platform::files::ReadFile(target, bytes));
-  EXPECT_EQ(bytes, "OLD");
+  expectOld();
   // Metadata fine, data missing: refused, the old survey stays, no temporary file.
   WriteText(PathOf("nodata.xml"), kHandMeta);
   run = tools.ImportXml(PathOf("nodata.xml"), target, STripleSImport{});
   EXPECT_FALSE(run.ok);
-  ASSERT_TRUE(platform::files::ReadFile(target, bytes));
-  EXPECT_EQ(bytes, "OLD");
-  for (const auto& e : std::filesystem::directory_iterator(Dir()))
-    EXPECT_NE(e.path().filename().string().rfind(".nuvimport", 0), 0u) << e.path();
-  // Cancel at the first error: the line before it is kept.
+  expectOld();
+  // Cancel at the first error, in either store: the lines read before it are
+  // dropped with the partial survey.
   WriteText(PathOf("cancel.xml"), kHandMeta);
   WriteText(PathOf("cancel.asc"), "007\r\n009\r\n007\r\n");
-  RecordingPrompter p;
-  p.answer = IDataMapPrompter::kCancel;
-  run = tools.ImportXml(PathOf("cancel.xml"), target, Shown(), &p);
-  EXPECT_FALSE(run.ok);
-  CDBStructure db(target);
-  ASSERT_TRUE(db.Open(true));
-  std::vector<std::int32_t> ids;
-  ASSERT_TRUE(db.GetInterviewIds(ids));
-  EXPECT_EQ(ids.size(), 1u);
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted);
+    RecordingPrompter p;
+    p.answer = IDataMapPrompter::kCancel;
+    STripleSImport how = Shown();
+    how.inverted = inverted;
+    run = tools.ImportXml(PathOf("cancel.xml"), target, how, &p);
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(tools.WasCancelled());
+    EXPECT_EQ(p.asked.size(), 1u);
+    expectOld();
+    EXPECT_FALSE(std::filesystem::exists(CInvertedDB::FolderOf(target)));
+  }
 }
 
 // A score that is a number is kept on its response and makes a single
