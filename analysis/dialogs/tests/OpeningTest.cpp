@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
+#include <cstdio>
 #include <random>
 
 #include "analysis/app/tests/AppWindowFixture.h"
@@ -99,6 +100,34 @@ TEST_F(Opening, FilesThatAreNoSurveyAreRefusedByNameAndLeftAsTheyWere) {
     std::string after;
     ASSERT_TRUE(platform::files::ReadFile(path, after));
     EXPECT_EQ(after, c.bytes);
+  }
+  // A survey another program holds in a write transaction: refused, once its
+  // lock outlasts the wait, as locked by another program.
+  {
+    const std::string held = m_dir.File("held.qes"), ready = m_dir.File("held.ready"), done = m_dir.File("held.done");
+    ASSERT_TRUE(platform::files::WriteFileAtomic(held, surveyBytes));
+    const std::string script =
+        "import os, sqlite3, sys, time\n"
+        "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+        "c.execute('BEGIN EXCLUSIVE')\n"
+        "open(sys.argv[2], 'w').close()\n"
+        "while not os.path.exists(sys.argv[3]): time.sleep(0.05)\n"
+        "c.execute('ROLLBACK')\n";
+    ASSERT_TRUE(platform::files::WriteFileAtomic(m_dir.File("hold.py"), script));
+    FILE* holder = ::popen(("python3 '" + m_dir.File("hold.py") + "' '" + held + "' '" + ready + "' '" + done + "'").c_str(), "r");
+    ASSERT_TRUE(holder);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return platform::files::PathExists(ready); }, 30000));
+    nuvtest::Prompter().AnswerMessage(IDOK, "held.qes");
+    EXPECT_FALSE(m_app->OpenDocumentFile(held));
+    ASSERT_FALSE(nuvtest::Prompter().History().empty());
+    const std::string shown = nuvtest::Prompter().History().back().text;
+    EXPECT_NE(shown.find("verrouillé par un autre programme"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(held), std::string::npos) << shown;
+    ASSERT_TRUE(platform::files::WriteFileAtomic(done, ""));
+    ::pclose(holder);
+    std::string after;
+    ASSERT_TRUE(platform::files::ReadFile(held, after));
+    EXPECT_EQ(after, surveyBytes);
   }
   // A missing file too.
   nuvtest::Prompter().AnswerMessage(IDOK, "missing.qes");
