@@ -204,6 +204,30 @@ TEST_F(ScreenEntry, StoppingAsksWhetherToSaveAndNoKeepsNothing) {
   EXPECT_TRUE(file->StoredIds().empty());
 }
 
+// New, then Stop on the first screen with nothing keyed: no question, and
+// the file holds no interview.
+TEST_F(ScreenEntry, StopOnTheFirstScreenOfAnUntouchedInterviewAsksNothingAndWritesNothing) {
+  int windows = 0;
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 800, 600);
+      nuvtest::Prompter().AnswerDialog(
+          [&w, &windows](ui::CModalWindow&) {
+            ++windows;
+            w.DoAction(2);
+          },
+          CScreenWnd::kTemplate);
+    });
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(page.GetCount(), 0);
+  });
+  EXPECT_EQ(windows, 1);
+  EXPECT_TRUE(file->StoredIds().empty());
+}
+
 // The run window's buttons, pointed at with the mouse, name themselves in
 // NuvraEntry's own words.
 TEST_F(ScreenEntry, TheRunButtonsTooltipsAreInTheProgramsLanguage) {
@@ -229,7 +253,7 @@ TEST_F(ScreenEntry, TheRunButtonsTooltipsAreInTheProgramsLanguage) {
           },
           CScreenWnd::kTemplate);
     });
-    nuvtest::Prompter().AnswerMessage(IDNO, "save");
+    // Nothing keyed: Stop asks nothing.
     user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   });
@@ -390,3 +414,54 @@ TEST_F(ScreenEntry, ANewInterviewIsStoredWithItsStartTime) {
 }
 
 }  // namespace
+
+// Another program keeps the survey file locked while the clerk stops a new
+// interview and saves it: the store's message, and the screen shows again
+// with its answers; once the lock is gone, Stop and Yes store it.
+TEST_F(ScreenEntry, ASaveOnALockedFileKeepsTheScreenAndYesAgainStoresIt) {
+  const Stored keyed{2, "17", "Coffee", 1, true};
+  int windows = 0;
+  std::unique_ptr<CLockHolder> holder;
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    page.m_screenWindows =
+        nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+          w.m_forcedRect = wxRect(0, 0, 800, 600);
+          nuvtest::Prompter().AnswerDialog(
+              [&](ui::CModalWindow&) {
+                const bool first = windows++ == 0;
+                if (first) {
+                  Answer(w, keyed);
+                  holder = std::make_unique<CLockHolder>(file->path);
+                  ASSERT_TRUE(holder->Holds());
+                  nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+                  nuvtest::Prompter().AnswerMessage(IDOK, "Could not update; currently locked.");
+                } else {
+                  EXPECT_EQ(w.GetEngine()->GetReponse(file->Slot(*w.GetEngine(), kS)).GetCodes(),
+                            std::vector<std::int32_t>{file->Code(kS, keyed.s)});
+                  holder->Release();
+                  nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+                }
+                w.DoAction(2);
+              },
+              CScreenWnd::kTemplate);
+        });
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(windows, 2) << "the failed save showed the same screen once more";
+    EXPECT_EQ(page.GetCount(), 1);
+  });
+  const std::vector<std::int32_t> ids = file->StoredIds();
+  ASSERT_EQ(ids.size(), 1u);
+  const std::string command = "python3 -c \"import sqlite3,sys; db=sqlite3.connect(sys.argv[1]); "
+                              "print(db.execute('SELECT COUNT(*) FROM [NUV Reponse1]').fetchone()[0])\" '" +
+                              file->path + "'";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  EXPECT_EQ(out, "1\n");
+}
