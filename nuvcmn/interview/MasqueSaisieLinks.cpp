@@ -40,7 +40,10 @@ void CMasqueSaisie::IntegrerLiaison(int position, const std::int32_t* ids, std::
   if (qi < 0) return;
   const CQuestion& question = m_questionnaire->GetQuestion(qi);
   // The responses of other versions than the interview's are hidden.
-  if (m_version != 0) {
+  bool versioned = m_version != 0 && question.m_linkType != 0;
+  for (int k = 0; !versioned && m_version != 0 && k < question.GetNbreModalite(); ++k)
+    versioned = !question.GetModalite(k).GetVersions().empty();
+  if (versioned) {
     std::vector<CModalite*> all;
     for (int i = 0; i < count; ++i) {
       const CModalite* own = OwnResponse(question, ids[i]);
