@@ -352,14 +352,6 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
       error = MakeEntryError(kind, slot);
       return false;
     }
-    // Nothing chosen where the question allows "no answer" is that answer,
-    // as the no-answer response gives it: never "asked, no code".
-    if (codes.empty() && q.m_allowDK) {
-      CopyCodes(r.m_codes, {nuv::kCodeNoAnswer});
-      r.m_text.clear();
-      Store(slot, check);
-      return true;
-    }
   }
   CopyCodes(r.m_codes, codes);
   r.m_text.clear();
