@@ -239,6 +239,9 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
   } else if (question.EstAModalite()) {
     std::vector<std::int32_t> codes;
     if (!m_closed->CollectCodes(codes, report)) return false;
+    // An empty box where the question allows "no answer" is that answer, as
+    // the no-answer entry gives it: the form never stores "asked, no code".
+    if (report && codes.empty() && question.m_allowDK && !question.EstBoucle()) codes = {nuv::kCodeNoAnswer};
     // A loop's answer chooses its iterations.
     stored = question.EstBoucle()     ? engine->StockerBoucle(m_current, codes, error)
              : refusedEmpty(codes.empty()) ? false

@@ -1,9 +1,13 @@
 // Walks random interviews through a generated 500-question questionnaire:
-//   bench_engine [plain|loops|script|screens] [interviews]   interviews walked per second
+//   bench_engine [plain|loops|script|screens|versions] [interviews]   interviews walked per second
 //   bench_engine compile [lines]                             compile time of a long script
 //   bench_engine plan [questions]                            plan of a flat questionnaire (16,000)
 // "loops" adds loops and an active quota, "script" writes every condition as
-// a script, "screens" walks pages of four questions (AvancerEcran, StockerEcran).
+// a script, "screens" walks pages of four questions (AvancerEcran, StockerEcran),
+// "versions" gives one question in seven and one response in five a version
+// list (interviews alternate between the two versions, the responses offered
+// read through IntegrerLiaison) and prints its time as a ratio to the plain
+// walk's, run just before in the same process.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Version.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "BenchSize.h"
 
@@ -232,7 +237,23 @@ int WalkScreens(CMasqueSaisie& m, std::int32_t seed) {
 
 // One interview with answers drawn from its own generator; returns the
 // number of questions asked.
+// Two versions; one question in seven belongs to version 1, the first
+// response of one closed question in five to version 2.
+void AddVersions(CQuestionnaire& q) {
+  q.AddVersion(std::make_unique<CVersion>(1, "V1"));
+  q.AddVersion(std::make_unique<CVersion>(2, "V2"));
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    CQuestion* e = q.GetAdrQuestion(i);
+    if (!e->EstQuestion()) continue;
+    if (i % 7 == 3) e->SetVersions({1});
+    if (i % 5 == 1 && e->GetNbreModalite() > 1) e->GetAdrModalite(0)->SetVersions({2});
+  }
+}
+
+bool g_versions = false;  // interviews in versions 1 and 2, the offered responses read
+
 int WalkInterview(CMasqueSaisie& m, std::int32_t seed) {
+  if (g_versions) m.SetVersion(1 + seed % 2);
   m.Creer(seed, 0, false);
   CRandomSequence& random = m.GetRandom();
   const CQuestionnaire& q = *m.GetQuestionnaire();
@@ -249,6 +270,20 @@ int WalkInterview(CMasqueSaisie& m, std::int32_t seed) {
       const std::vector<std::int32_t>& order = m.GetResponseOrder(slot);  // bound, not copied
       int n = question.m_multiple ? 1 + random.NextBelow(3) : 1;
       chosen.clear();
+      if (g_versions) {
+        // The responses the form offers: those of the interview's version.
+        const std::vector<std::uint8_t> withheld = m.IntegrerLiaison(slot, order);
+        for (int k = 0; k < n; ++k) {
+          const std::size_t at = static_cast<std::size_t>(random.NextBelow(static_cast<int>(order.size())));
+          if (!withheld[at] && std::find(chosen.begin(), chosen.end(), order[at]) == chosen.end())
+            chosen.push_back(order[at]);
+        }
+        if (chosen.empty())
+          for (std::size_t k = 0; k < order.size() && chosen.empty(); ++k)
+            if (!withheld[k]) chosen.push_back(order[k]);
+        m.StockerReponseModalite(slot, true, chosen, error);
+        continue;
+      }
       for (int k = 0; k < n; ++k) {
         std::int32_t c = order[static_cast<std::size_t>(random.NextBelow(static_cast<int>(order.size())))];
         if (std::find(chosen.begin(), chosen.end(), c) == chosen.end()) chosen.push_back(c);
@@ -278,12 +313,24 @@ void AddQuota(CQuota& quota, const CQuestionnaire& q) {
   quota.SetActive(true);
 }
 
+double WalkSeconds(const char* variant, int interviews);
+
 int Walk(const char* variant, int interviews) {
+  if (std::strcmp(variant, "versions") != 0) return WalkSeconds(variant, interviews) >= 0 ? 0 : 1;
+  const double plain = WalkSeconds("plain", interviews);
+  const double versions = WalkSeconds("versions", interviews);
+  std::printf("versions: %.2f times the plain walk's time\n", versions / plain);
+  return 0;
+}
+
+double WalkSeconds(const char* variant, int interviews) {
   const bool loops = std::strcmp(variant, "loops") == 0;
   const bool screens = std::strcmp(variant, "screens") == 0;
   g_scripts = std::strcmp(variant, "script") == 0;
+  g_versions = std::strcmp(variant, "versions") == 0;
   const std::unique_ptr<CQuestionnaire> q = MakeQuestionnaire(loops);
   if (screens) AddScreens(*q);
+  if (g_versions) AddVersions(*q);
   CQuota quota;
   if (loops) AddQuota(quota, *q);
   CMasqueSaisie m(q.get());
@@ -297,7 +344,7 @@ int Walk(const char* variant, int interviews) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   std::printf("%s: %d interviews in %.3f s, %.0f interviews/s, %.1f questions asked each, %d routings\n", variant,
               interviews, seconds, interviews / seconds, static_cast<double>(asked) / interviews, q->GetNbreFiltre());
-  return 0;
+  return seconds;
 }
 
 // The plan of a flat questionnaire of `questions` questions (no chapter, no
@@ -357,15 +404,16 @@ int main(int argc, char** argv) {
     if (std::strcmp(variant, "compile") == 0) return CompileLongScript(size > 0 ? size : 10000);
     if (std::strcmp(variant, "plan") == 0) return BuildFlatPlan(size > 0 ? size : 16000);
     if (std::strcmp(variant, "plain") != 0 && std::strcmp(variant, "loops") != 0 && std::strcmp(variant, "script") != 0 &&
-        std::strcmp(variant, "screens") != 0) {
+        std::strcmp(variant, "screens") != 0 && std::strcmp(variant, "versions") != 0) {
       std::fprintf(stderr,
-                   "usage: bench_engine [plain|loops|script|screens] [interviews] | compile [lines] | plan [questions]\n");
+                   "usage: bench_engine [plain|loops|script|screens|versions] [interviews] | compile [lines] | plan "
+                   "[questions]\n");
       return 2;
     }
     return Walk(variant, size > 0 ? size : 10000);
   }
   const int interviews = sized > 0 ? static_cast<int>(sized) : 10000;
-  for (const char* variant : {"plain", "loops", "script", "screens"}) {
+  for (const char* variant : {"plain", "loops", "script", "screens", "versions"}) {
     benchmark::RegisterBenchmark(variant, [variant, interviews](benchmark::State& state) {
       for (auto _ : state) Walk(variant, interviews);
       state.SetItemsProcessed(state.iterations() * interviews);

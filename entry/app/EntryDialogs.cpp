@@ -3,6 +3,7 @@
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/spinbutt.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "nuvcmn/Version.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/store/FieldSurveys.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
 namespace nuvraentry {
@@ -386,6 +388,21 @@ void CFastEntryFilterOpenDlg::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, IDC_TEXT, m_text);
   DDX_Check(dx, IDC_WHOLE, m_wholeField);
   DDX_Check(dx, IDC_CASE, m_caseSensitive);
+}
+
+CWaitingForFile::CWaitingForFile(wxWindow* window) : m_window(window) {
+  if (!m_window) return;
+  m_title = m_window->GetLabel().utf8_string();
+  m_window->SetLabel(wxString::FromUTF8(m_title + " - " + platform::strings::LoadString(IDS_WAITING_FOR_FILE)));
+  ::wxBeginBusyCursor();
+  // Drawn now: the wait holds the event loop.
+  m_window->Update();
+}
+
+CWaitingForFile::~CWaitingForFile() {
+  if (!m_window) return;
+  ::wxEndBusyCursor();
+  m_window->SetLabel(wxString::FromUTF8(m_title));
 }
 
 }  // namespace nuvraentry

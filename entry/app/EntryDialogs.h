@@ -104,6 +104,21 @@ class CChooseVersionDlg : public CDialog {
 // choice when the survey has versions and no routing chooses one, else 0.
 std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent);
 
+// While it lives, the title of `window` (a form or the main window) says that
+// the program is waiting for the survey file, and the pointer is busy: a
+// save waits for another program's write to the file before it fails.
+class CWaitingForFile {
+ public:
+  explicit CWaitingForFile(wxWindow* window);
+  ~CWaitingForFile();
+  CWaitingForFile(const CWaitingForFile&) = delete;
+  CWaitingForFile& operator=(const CWaitingForFile&) = delete;
+
+ private:
+  wxWindow* m_window;
+  std::string m_title;
+};
+
 // The filter on a closed question's answers (template 175).
 class CFastEntryFilterClosedDlg : public CDialog {
  public:

@@ -168,7 +168,13 @@ bool CFastEntryEntryDlg::SaveInterview(bool completed) {
   CMasqueSaisie written(*m_engine);
   written.AvancerReponsesGardees();
   const bool done = (m_engine->IsCompleted() || completed) && !written.IsIncomplete();
-  if (!store->WriteMasque(*m_questionnaire, written, id, m_engine->GetSeed(), m_engine->GetAgentId(), done, false)) {
+  bool stored = false;
+  {
+    CWaitingForFile waiting(GetSafeHwnd());
+    stored = store->WriteMasque(*m_questionnaire, written, id, m_engine->GetSeed(), m_engine->GetAgentId(), done, false);
+  }
+  if (!stored) {
+    // The interview stays in the form: the clerk may save it again.
     AfxMessageBox(store->GetLastError(), MB_OK);
     return false;
   }

@@ -281,8 +281,31 @@ void CInterviewPage::GoToNumber() {
   ShowPosition();
 }
 
-bool CInterviewPage::RunScreens(CMasqueSaisie& engine, bool& completed) {
+bool CInterviewPage::RunScreens(CMasqueSaisie& engine, bool& completed, std::int32_t& id) {
   CScreenLoopHost host;
+  host.save = [this, &id](CMasqueSaisie& written, bool done) {
+    CEntrySession& session = m_main.Session();
+    std::string why;
+    auto store = CreateEntryStore(*session.Survey().source, &why);
+    if (!store || !store->Open(false)) {
+      AfxMessageBox(store ? store->GetLastError() : why, MB_OK);
+      return false;
+    }
+    std::int32_t stored = id;
+    if (id == 0) written.SetEndTime(Now());
+    bool ok = false;
+    {
+      CWaitingForFile waiting(m_main.GetSafeHwnd());
+      ok = store->WriteMasque(*session.Survey().questionnaire, written, stored, written.GetSeed(), written.GetAgentId(),
+                              done, id == 0);
+    }
+    if (!ok) {
+      AfxMessageBox(store->GetLastError(), MB_OK);
+      return false;
+    }
+    id = stored;
+    return true;
+  };
   host.createWindow = m_screenWindows;
   host.enableParent = [this] {
     if (wxWindow* main = m_main.GetSafeHwnd()) main->Enable(true);
@@ -331,16 +354,8 @@ void CInterviewPage::OnNew() {
   engine.SetStartTime(Now());
   engine.EvaluateScreenGroup(0, nullptr);
   bool completed = false;
-  if (!RunScreens(engine, completed)) return;
-  engine.SetEndTime(Now());
-  std::string why;
-  auto store = CreateEntryStore(*session.Survey().source, &why);
   std::int32_t id = 0;
-  if (!store || !store->Open(false) ||
-      !store->WriteMasque(*session.Survey().questionnaire, engine, id, seed, session.GetCurrentAgent(), completed, true)) {
-    AfxMessageBox(store ? store->GetLastError() : why, MB_OK);
-    return;
-  }
+  if (!RunScreens(engine, completed, id)) return;
   session.AddInterviewToAgent(id, session.GetCurrentAgent());
   m_count += 1;
   m_position = m_count;
@@ -374,13 +389,8 @@ void CInterviewPage::OnModify() {
     }
   }
   bool completed = engine.IsCompleted();
-  if (!RunScreens(engine, completed)) return;
-  auto store = CreateEntryStore(*session.Survey().source, &why);
   std::int32_t written = id;
-  if (!store || !store->Open(false) ||
-      !store->WriteMasque(*session.Survey().questionnaire, engine, written, engine.GetSeed(), engine.GetAgentId(), completed,
-                          false))
-    AfxMessageBox(store ? store->GetLastError() : why, MB_OK);
+  RunScreens(engine, completed, written);
 }
 
 // ---- CNuvraEntryDlg ------------------------------------------------------------------

@@ -66,8 +66,9 @@ class CInterviewPage : public CDialog {
   int GetPosition() const { return m_position; }
   int GetEntryMode() const { return m_entryMode; }
   const std::string& GetPositionText() const { return m_positionText; }
-  // Keys the interview through the screens; true when it is to be written.
-  bool RunScreens(CMasqueSaisie& engine, bool& completed);
+  // Runs the screens and stores the interview into `id` (0 for a new one)
+  // when the clerk saves it; true once stored.
+  bool RunScreens(CMasqueSaisie& engine, bool& completed, std::int32_t& id);
   ScreenWindowFactory m_screenWindows;
 
  protected:

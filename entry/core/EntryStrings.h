@@ -26,6 +26,7 @@ enum : unsigned {
   IDS_NO_ANSWER_FIELDS = 61020,
   IDS_LAST_SURVEY_GONE = 61021,
   IDS_NO_QUESTION = 61022,
+  IDS_WAITING_FOR_FILE = 61023,
 };
 
 // Registers the English table and makes it the one LoadString reads.

@@ -51,6 +51,14 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
     else if (engine.m_currentPosition > position)
       engine.ReculerUpTo(position);
   };
+  // The host's save of the interview as it stands; true without one.
+  auto save = [&](bool ranToEnd) {
+    if (!host.save) return true;
+    CMasqueSaisie written(engine);
+    written.AvancerReponsesGardees();
+    // An interview a routing ended as incomplete (a screen-out) is not complete.
+    return host.save(written, ranToEnd && !written.IsIncomplete());
+  };
   for (bool going = true; going;) {
     engine.PreparerEcran(*screen, false, false);
     const int shownAt = engine.m_currentPosition;
@@ -66,8 +74,14 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
       case kEndNext:
         going = advance();
         if (!going) {
-          completed = true;
-          result = true;
+          if (save(true)) {
+            completed = true;
+            result = true;
+          } else {
+            // Not stored: the last screen again, its Next saves again.
+            stayAt(shownAt);
+            going = true;
+          }
         } else if (info.m_hasGeographic && engine.m_currentPosition > info.m_lastGeographicData) {
           start(engine, info, engine.m_currentPosition);
         }
@@ -76,8 +90,9 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
         // Cancel at the save question goes back to the same screen.
         if (engine.IsModified()) {
           const int answer = AfxMessageBox(IDS_SAVE_INTERVIEW, MB_YESNOCANCEL | MB_ICONQUESTION);
-          if (answer == IDYES) result = true;
-          going = answer == IDCANCEL;
+          // A save that failed keeps the screen too.
+          if (answer == IDYES) result = save(completed);
+          going = answer == IDCANCEL || (answer == IDYES && !result);
         } else {
           going = false;
         }
@@ -90,7 +105,9 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
         // Shown again, a failing screen would fail again without end.
         AfxMessageBox(IDS_SCREEN_FAILED, MB_OK | MB_ICONEXCLAMATION);
         going = false;
-        if (engine.IsModified()) result = AfxMessageBox(IDS_SAVE_INTERVIEW, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        // A save that failed is offered again.
+        while (engine.IsModified() && !result && AfxMessageBox(IDS_SAVE_INTERVIEW, MB_YESNO | MB_ICONQUESTION) == IDYES)
+          result = save(completed);
         break;
       default:
         // The window's other actions keep the screen.
@@ -99,7 +116,7 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
     previous = std::move(window);
     previousScreen = shown;
   }
-  if (result) {
+  if (result && !host.save) {
     // Written as a fresh walk with the answers given leaves it: after a look
     // back, the later answers the walk still reaches are taken again.
     engine.AvancerReponsesGardees();

@@ -34,6 +34,12 @@ struct CScreenLoopHost {
   // of the installed services.
   std::function<void(CMasqueSaisie&, CNuvraEntryInfo&, int position)> startGeographic;
   std::function<void(CMasqueSaisie&, CNuvraEntryInfo&, int position)> finishGeographic;
+  // Stores the interview when the clerk ends it with a save: `written` as a
+  // fresh walk with the answers given leaves it, `completed` whether it ran
+  // to its end. False (the store's message shown) keeps the interview on its
+  // screen, so the save can be asked again. Without it the caller writes the
+  // engine after the loop.
+  std::function<bool(CMasqueSaisie& written, bool completed)> save;
 };
 
 enum : int { kEndPrevious = 100, kEndNext = 101, kEndStop = 102, kEndGoTo = 106, kEndFailed = -1 };
@@ -41,8 +47,8 @@ enum : int { kEndPrevious = 100, kEndNext = 101, kEndStop = 102, kEndGoTo = 106,
 // The geographic questions' data questions of the engine's questionnaire.
 void FillEntryInfo(CNuvraEntryInfo& info, const CMasqueSaisie& engine);
 
-// True when the interview is to be written; `completed` becomes true when
-// the interview ran to its end.
+// True when the interview is to be written (with `host.save`: was written);
+// `completed` becomes true when the interview ran to its end.
 bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& host);
 
 }  // namespace nuvraentry

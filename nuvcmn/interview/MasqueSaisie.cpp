@@ -246,11 +246,15 @@ void CMasqueSaisie::Store(int slot, bool check) {
   r.m_state = check ? CReponse::kAnswered : CReponse::kStored;
   if (static_cast<std::size_t>(slot) >= m_typed.size()) m_typed.resize(m_reponses.size());
   STyped& t = m_typed[static_cast<std::size_t>(slot)];
+  // An unchecked store that leaves the answer as it was (a screen stopped
+  // untouched keeps its empty boxes) is not a change of the clerk's.
+  const bool same = !check && (t.known ? t.codes == r.m_codes && t.text == r.m_text
+                                       : r.m_codes.empty() && r.m_text.empty());
   CopyCodes(t.codes, r.m_codes);
   if (!t.text.empty() || !r.m_text.empty()) t.text = r.m_text;
   t.state = r.m_state;
   t.known = true;
-  m_modified = 1;
+  if (!same) m_modified = 1;
   if (!m_walkStarted) m_slotsTouched = true;  // keyed ahead of the walk: kept until it gets there
 }
 

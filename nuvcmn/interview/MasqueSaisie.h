@@ -14,6 +14,7 @@
 #include "nuvcmn/interview/DebugWindow.h"
 #include "platform/random/RandomSequence.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/Types.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/script/RunValue.h"
 
@@ -457,6 +459,24 @@ class CMasqueSaisie {
   // Response codes a routing of type 4 hides at a slot.
   std::vector<std::int32_t> GetIgnoredResponses(int slot) const;
   std::int32_t GetVersion() const { return m_version; }
+  // Whether an element or a response with version list `versions` applies
+  // to this interview: an empty list applies to every interview, one that is
+  // not empty to an interview in one of its versions; an interview without
+  // a version takes every element and response.
+  bool TakesVersions(const CDWordArray& versions) const {
+    return versions.empty() || m_version == 0 ||
+           std::find(versions.begin(), versions.end(), static_cast<std::uint32_t>(m_version)) != versions.end();
+  }
+  // Whether the element at `slot`, or one around it, belongs to other
+  // versions than the interview's: the walk passes it, a page hides it and
+  // takes no answer for it.
+  bool IsOfOtherVersion(int slot) const;
+  // Whether a routing with version list `versions` runs for this interview:
+  // one restricted to versions never runs for an interview without one.
+  bool RunsInVersion(const CDWordArray& versions) const {
+    return versions.empty() ||
+           std::find(versions.begin(), versions.end(), static_cast<std::uint32_t>(m_version)) != versions.end();
+  }
   void SetVersion(std::int32_t version) { m_version = version; }
   // The version the walk started in (a routing may change it later): what a
   // store keeps, so that a replay of the interview walks the same way.

@@ -230,7 +230,7 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
   bool moving = true;
   for (const SScreenAnswer& a : sorted) {
     const CReponse& r = m_reponses[static_cast<std::size_t>(a.position)];
-    if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) {
+    if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly || IsOfOtherVersion(a.position)) {
       if (moving && !blocking && a.position == m_currentPosition && !Avancer()) return true;
       continue;
     }

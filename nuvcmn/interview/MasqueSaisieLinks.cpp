@@ -39,6 +39,22 @@ void CMasqueSaisie::IntegrerLiaison(int position, const std::int32_t* ids, std::
   int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
   if (qi < 0) return;
   const CQuestion& question = m_questionnaire->GetQuestion(qi);
+  // The responses of other versions than the interview's are hidden.
+  bool versioned = m_version != 0 && question.m_linkType != 0;
+  for (int k = 0; !versioned && m_version != 0 && k < question.GetNbreModalite(); ++k)
+    versioned = !question.GetModalite(k).GetVersions().empty();
+  if (versioned) {
+    std::vector<CModalite*> all;
+    for (int i = 0; i < count; ++i) {
+      const CModalite* own = OwnResponse(question, ids[i]);
+      if (!own && question.m_linkType != 0) {
+        if (all.empty()) const_cast<CQuestion&>(question).GetAdrModalities(all, true);
+        auto it = std::find_if(all.begin(), all.end(), [&](const CModalite* m) { return m->GetCode() == ids[i]; });
+        if (it != all.end()) own = *it;
+      }
+      if (own && !TakesVersions(own->GetVersions())) flags[i] = 1;
+    }
+  }
   const int type = BaseLinkType(question.m_linkType);
   if (type != kLinkSelected && type != kLinkNotSelected && type != kLinkSelectedInAll) return;
   const bool keepExclusive = question.m_linkType >= 6;
@@ -117,10 +133,7 @@ bool CMasqueSaisie::IsValidityFilterOK(int position, int, ErrorPtr& error) {
   for (int routing : RoutingsFrom(startCode)) {
     const CFiltre& f = m_questionnaire->GetFiltre(routing);
     if (f.IsDeleted() || f.GetTypeFiltre() != CFiltre::kMessage) continue;
-    if (!f.GetVersions().empty() && m_version != 0 &&
-        std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) ==
-            f.GetVersions().end())
-      continue;
+    if (!RunsInVersion(f.GetVersions())) continue;
     if (!EstConditionVraie(routing, position)) continue;
     error = std::make_unique<CMasqueEntryError>(TraduireLibelle(f.GetLocalisedMessage(m_language), position),
                                                 f.m_blockingMessage);

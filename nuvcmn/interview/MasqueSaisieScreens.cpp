@@ -214,7 +214,8 @@ namespace {
 // chapter, loop or iteration.
 bool StopsTheWalk(const CMasqueSaisie& m, int slot) {
   const CReponse& r = m.GetReponse(slot);
-  if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly)
+  if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly ||
+      m.IsOfOtherVersion(slot))
     return false;
   if (!m.GetQuestionnaire()->GetQuestion(r.GetQuestionIndex()).EstQuestion()) return false;
   for (int p = r.GetParent(); p >= 0; p = m.GetReponse(p).GetParent())
@@ -418,9 +419,10 @@ void CMasqueSaisie::PreparerEcran(CEcran& screen, bool captions, bool web) {
     if (it != withheld.end()) return it->second;
     std::vector<std::int32_t> codes = GetIgnoredResponses(p);
     const CQuestion& q = m_questionnaire->GetQuestion(m_reponses[static_cast<std::size_t>(p)].GetQuestionIndex());
-    if (q.m_linkType != 0) {
+    // The link's exclusions and the responses of other versions.
+    if (q.m_linkType != 0 || m_version != 0) {
       std::vector<std::int32_t> all;
-      q.DonnerCodeModalites(all, true);
+      q.DonnerCodeModalites(all, q.m_linkType != 0);
       std::vector<std::uint8_t> excluded = IntegrerLiaison(p, all);
       for (std::size_t k = 0; k < all.size(); ++k)
         if (excluded[k]) codes.push_back(all[k]);
@@ -438,7 +440,7 @@ void CMasqueSaisie::PreparerEcran(CEcran& screen, bool captions, bool web) {
       const std::vector<std::int32_t>& ignored = withheldAt(p);
       bool ignoredResponse = IsResponseElement(e.GetType()) &&
                              std::find(ignored.begin(), ignored.end(), e.GetCodeModalite()) != ignored.end();
-      e.m_hidden = r->EstTypeReponseSautee() || ignoredResponse;
+      e.m_hidden = r->EstTypeReponseSautee() || ignoredResponse || IsOfOtherVersion(p);
       e.m_readOnly = r->GetState() == CReponse::kReadOnly;
       e.m_ticked = IsResponseElement(e.GetType()) && r->EstTypeReponseLisible() &&
                    std::find(r->GetCodes().begin(), r->GetCodes().end(), e.GetCodeModalite()) != r->GetCodes().end();

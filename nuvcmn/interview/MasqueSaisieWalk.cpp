@@ -108,14 +108,28 @@ inline int CMasqueSaisie::StepAskableRank(int rank) const {
       continue;
     }
     const CQuestion& q = QuestionAt(*m_questionnaire, r.GetQuestionIndex());
+    // An element of other versions than the interview's is passed, with
+    // what it holds.
     if (q.EstChapitre() || q.EstBoucle()) {
-      if (r.EstTypeReponseSautee()) k += r.GetChildCount();
+      if (r.EstTypeReponseSautee() || !TakesVersions(q.GetVersions())) k += r.GetChildCount();
       continue;
     }
     if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) continue;
+    if (m_version != 0 && IsOfOtherVersion(GetSlotAtRank(k))) [[unlikely]]
+      continue;
     return k;
   }
   return -1;
+}
+
+bool CMasqueSaisie::IsOfOtherVersion(int slot) const {
+  if (!m_questionnaire || m_version == 0) return false;
+  for (int s = slot; s >= 0 && s < GetNbreReponse(); s = m_reponses[static_cast<std::size_t>(s)].GetParent()) {
+    const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (r.IsIteration() || r.GetQuestionIndex() < 0) continue;
+    if (!TakesVersions(QuestionAt(*m_questionnaire, r.GetQuestionIndex()).GetVersions())) return true;
+  }
+  return false;
 }
 
 bool CMasqueSaisie::IsPrefilledQuotaSlot(int slot) const {
@@ -165,6 +179,12 @@ inline bool CMasqueSaisie::AvancerStep(CListe* visited) {
   m_walkStarted = true;
   if (m_quota && CheckQuota(from)) jump = kEndOfInterview;
   const int fromRank = GetWalkRank(from);
+  // A "come back to" a question of another version comes back to the first
+  // one after it that this version asks; none before here, and it goes on.
+  if (jump >= 0 && GetWalkRank(jump) <= fromRank && IsOfOtherVersion(jump)) [[unlikely]] {
+    const int k = StepAskableRank(GetWalkRank(jump));
+    jump = k >= 0 && k <= fromRank ? GetSlotAtRank(k) : -1;
+  }
   int next;
   if (jump == kEndOfInterview) {
     next = -1;
@@ -1069,10 +1089,8 @@ int CMasqueSaisie::RunPass(const SPlan& plan, int position, int mode) {
   auto runs = [&](int i) {
     const std::uint32_t passes = plan.routingPasses[static_cast<std::size_t>(i)];
     if ((passes & kPassDeleted) || !(passes & wanted) || (skipped && !(passes & kPassEvenSkipped))) return false;
-    if (!(passes & kPassVersions) || m_version == 0) return true;
-    const CFiltre& f = RoutingAt(*m_questionnaire, i);
-    return std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
-           f.GetVersions().end();
+    if (!(passes & kPassVersions)) return true;
+    return RunsInVersion(RoutingAt(*m_questionnaire, i).GetVersions());
   };
   const auto first = std::find_if(candidates.begin(), candidates.end(), runs);
   if (first == candidates.end()) return -1;

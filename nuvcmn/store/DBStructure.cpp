@@ -32,6 +32,14 @@ void CDBStructure::Close() {
 
 void CDBStructure::DropRecordsets() { m_tables.clear(); }
 
+void CDBStructure::RollbackQuietly() {
+  try {
+    m_db.Rollback();
+  } catch (...) {
+  }
+  DropRecordsets();
+}
+
 bool CDBStructure::Report(const char* operation, const std::exception& e) {
   if (auto* j = dynamic_cast<const JetError*>(&e))
     return Fail(platform::jet::texts::ErreurDansOperation(*j, operation));
@@ -169,7 +177,10 @@ bool CDBStructure::IsDataInFile() {
 int CDBStructure::GetResponseTableCount() {
   if (!RequireOpen(false)) return 0;
   int n = 0;
-  while (n < kMaxResponseTables && m_db.TableExists(ResponseTableName(n + 1))) ++n;
+  Guarded("GetResponseTableCount", [&] {
+    while (n < kMaxResponseTables && m_db.TableExists(ResponseTableName(n + 1))) ++n;
+    return true;
+  });
   return n;
 }
 
@@ -299,8 +310,11 @@ std::unique_ptr<platform::jet::TableDef> CDBStructure::CreateNuvraTableDef(std::
 
 bool CDBStructure::VerifySemiOpenTable(std::int32_t) {
   if (!RequireOpen(false)) return false;
-  if (m_db.TableExists(kSemiOuverte)) return true;
+  bool exists = false;
+  if (!Guarded("VerifySemiOpenTable", [&] { return exists = m_db.TableExists(kSemiOuverte), true; })) return false;
+  if (exists) return true;
   return Transaction("VerifySemiOpenTable", [&] {
+    if (m_db.TableExists(kSemiOuverte)) return;
     m_db.CreateTable(*FindTable(kSemiOuverte));
     Recordset so = m_db.OpenRecordset(kSemiOuverte);
     so.AddNew();
@@ -315,8 +329,10 @@ bool CDBStructure::VerifySemiOpenTable(std::int32_t) {
 
 bool CDBStructure::VerifyAgentTable() {
   if (!RequireOpen(false)) return false;
-  if (m_db.TableExists(kEnqueteur)) return true;
-  return Transaction("VerifyAgentTable", [&] { m_db.CreateTable(*FindTable(kEnqueteur)); });
+  bool exists = false;
+  if (!Guarded("VerifyAgentTable", [&] { return exists = m_db.TableExists(kEnqueteur), true; })) return false;
+  if (exists) return true;
+  return Transaction("VerifyAgentTable", [&] { EnsureTable(m_db, kEnqueteur); });
 }
 
 bool CDBStructure::IsExistingTable(std::string_view name) {

@@ -174,10 +174,16 @@ class CDBStructure : public CDBStructureVirtual {
   friend struct CStoreParts;
   bool RequireOpen(bool forWrite);
   void UseDurableCommits();
-  // Runs `body` in a transaction; an exception rolls back and becomes the
-  // last error (prefixed with `operation`).
+  // Runs `body` in a transaction; an exception (the begin's wait for a lock
+  // included) rolls back and becomes the last error (prefixed with
+  // `operation`): nothing leaves to the caller.
   template <class F>
   bool Transaction(const char* operation, F&& body);
+  // Runs `body` outside a transaction with the same rule: false and the last
+  // error on an exception.
+  template <class F>
+  bool Guarded(const char* operation, F&& body);
+  void RollbackQuietly();
   bool Report(const char* operation, const std::exception& e);
   void MarkProperties(bool dataChanged, bool structureChanged, int responseTablesUpToDate);
   const CInterviewLayout& Layout(CQuestionnaire& q);

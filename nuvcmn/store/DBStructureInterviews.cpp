@@ -694,7 +694,10 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
                                   std::int32_t seed, std::int32_t agent, bool completed,
                                   const CResponseTableList* touchedTables, bool part) {
   if (!RequireOpen(true)) return false;
-  if (!m_db.TableExists(ResponseTableName(1)))
+  bool structured = false;
+  if (!Guarded("WriteMasque", [&] { return structured = m_db.TableExists(ResponseTableName(1)), true; }))
+    return false;
+  if (!structured)
     return Fail(StoreText(
         "La structure des réponses n'existe pas : lancez la vérification de la structure.",
         "The response structure does not exist: run the check of the structure."));
@@ -1260,9 +1263,9 @@ bool CDBStructure::GetInterviewDetails(std::vector<std::int32_t>& ids,
 
 bool CDBStructure::DeleteInterview(std::int32_t id, CQuestionnaire&) {
   if (!RequireOpen(true)) return false;
-  int count = GetResponseTableCount();
   long found = 0;
   bool ok = Transaction("DeleteInterview", [&] {
+    const int count = GetResponseTableCount();
     for (int n = 1; n <= count; ++n) {
       long k = m_db.Execute("DELETE FROM " + Bracket(ResponseTableName(n)) + " WHERE [Cle1]=?",
                             platform::jet::dbFailOnError, {Value::Long(id)});
@@ -1292,8 +1295,8 @@ bool CDBStructure::SetInterviewCompleted(std::int32_t id, bool completed) {
 
 bool CDBStructure::DeleteAllInterviews(CQuestionnaire&) {
   if (!RequireOpen(true)) return false;
-  int count = GetResponseTableCount();
   bool ok = Transaction("DeleteAllInterviews", [&] {
+    const int count = GetResponseTableCount();
     for (int n = 1; n <= count; ++n) ClearTable(m_db, ResponseTableName(n).c_str());
     MarkProperties(true, true, -1);
   });

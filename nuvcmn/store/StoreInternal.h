@@ -67,17 +67,33 @@ bool ConvertAnswer(const Value& v, FieldType to, bool date, Value& out);
 template <class F>
 bool CDBStructure::Transaction(const char* operation, F&& body) {
   if (!RequireOpen(true)) return false;
-  m_db.BeginTrans();
+  // The begin waits for another program's write lock and may fail on it: a
+  // failure like any other, and nothing of this transaction to roll back.
+  bool begun = false;
   try {
+    m_db.BeginTrans();
+    begun = true;
     body();
     m_db.CommitTrans();
     return true;
   } catch (const std::exception& e) {
-    try {
-      m_db.Rollback();
-    } catch (...) {
-    }
-    DropRecordsets();
+    if (begun) RollbackQuietly();
     return Report(operation, e);
+  } catch (...) {
+    if (begun) RollbackQuietly();
+    return Fail(nuv::qes::detail::StoreText("Erreur de base de données inconnue dans '", "Unknown database error in '") +
+                operation + "'");
+  }
+}
+
+template <class F>
+bool CDBStructure::Guarded(const char* operation, F&& body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    return Report(operation, e);
+  } catch (...) {
+    return Fail(nuv::qes::detail::StoreText("Erreur de base de données inconnue dans '", "Unknown database error in '") +
+                operation + "'");
   }
 }

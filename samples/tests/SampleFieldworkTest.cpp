@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -180,6 +181,30 @@ TEST_F(SampleFieldwork, QuotaAndRoutingsHoldInTheStoredData) {
   // The oldest band, the widest, fills in both sexes; the contacts it sent
   // away were not written.
   EXPECT_EQ(full, 2);
+}
+
+// Each version asks its own questions, as Python's sqlite3 reads the file:
+// no short-version interview answers a full-only question or an image
+// statement, the routing of the short version leaving those out; the full
+// version answers them.
+TEST_F(SampleFieldwork, EachVersionAnswersOnlyItsOwnQuestions) {
+  const std::string command = "python3 '" + nuvtest::SourceDir() + "samples/tests/fixtures/answered_by_version.py' '" +
+                              s_path + "' CLASSEMENT DETARTRAGE DERNIERACHAT IMG1 IMG8 2>&1";
+  std::map<std::string, int> answered;  // "<shortcut> <version>"
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char shortcut[64], version[16];
+    int count = 0;
+    while (std::fscanf(pipe, "%63s %15s %d", shortcut, version, &count) == 3)
+      answered[std::string(shortcut) + " " + version] = count;
+    EXPECT_EQ(pclose(pipe), 0);
+  }
+  const std::string full = std::to_string(nuvsample::kVersionFull), short_ = std::to_string(nuvsample::kVersionShort);
+  for (const char* question : {"CLASSEMENT", "DETARTRAGE", "DERNIERACHAT", "IMG1", "IMG8"}) {
+    SCOPED_TRACE(question);
+    ASSERT_TRUE(answered.count(question + (" " + short_)));
+    EXPECT_EQ(answered[question + (" " + short_)], 0);
+    EXPECT_GT(answered[question + (" " + full)], 20);
+  }
 }
 
 }  // namespace

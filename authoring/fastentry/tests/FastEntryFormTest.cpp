@@ -613,7 +613,9 @@ namespace {
 // Enter on an empty answer, per question kind and "no answer" setting: a
 // closed, numeric or date question that does not allow "no answer" refuses
 // it with the engine's message 2, the form staying there and the slot not
-// answered; one that allows it, and an open question, stores it and moves on.
+// answered; one that allows it stores "no answer" (the no-answer code for a
+// closed question, the no-value answer for a number or a date) and moves on,
+// and so does an open question, empty.
 TEST_F(FastEntryForm, AnEmptyAnswerIsRefusedWhereTheQuestionDoesNotAllowNoAnswer) {
   using namespace nuv;
   struct Case {
@@ -653,7 +655,8 @@ TEST_F(FastEntryForm, AnEmptyAnswerIsRefusedWhereTheQuestionDoesNotAllowNoAnswer
       } else {
         ASSERT_TRUE(WaitCurrent(form, e));
         EXPECT_TRUE(m.GetReponse(slot).EstTypeReponseLisible());
-        EXPECT_TRUE(m.GetReponse(slot).GetCodes().empty());
+        const std::vector<std::int32_t> noAnswer{kCodeNoAnswer};
+        EXPECT_EQ(m.GetReponse(slot).GetCodes(), c.type == kTypeClosed ? noAnswer : std::vector<std::int32_t>{});
         EXPECT_TRUE(m.GetReponse(slot).GetReponse().empty());
       }
     });

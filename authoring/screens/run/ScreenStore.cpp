@@ -43,6 +43,7 @@ bool StoreScreenPosition(CMasqueSaisie& engine, IScreenAnswerSource& source, int
   if (question && question->EstAModalite()) {
     std::vector<std::int32_t> codes;
     if (!source.CollectAnswerCodes(position, codes, report)) return false;
+    if (codes.empty() && question->m_allowDK && !question->EstBoucle()) codes = {nuv::kCodeNoAnswer};
     stored = engine.StockerReponseModalite(position, true, codes, error);
   } else if (question && question->EstNumeriqueLibre()) {
     std::string text;
@@ -77,6 +78,9 @@ bool StoreScreen(CMasqueSaisie& engine, IScreenAnswerSource& source, const CList
     a.position = p;
     if (question->EstAModalite()) {
       if (!source.CollectAnswerCodes(p, a.codes, report)) return false;
+      // Nothing chosen where the question allows "no answer" is that answer,
+      // as its no-answer control gives it: a screen never stores "asked, no code".
+      if (check && a.codes.empty() && question->m_allowDK && !question->EstBoucle()) a.codes = {nuv::kCodeNoAnswer};
     } else if (question->EstNumeriqueLibre()) {
       if (!source.GetNumericText(p, a.text, report)) return false;
     } else if (question->EstOuverte()) {

@@ -905,6 +905,8 @@ void CDesignApp::OnTestInBrowser() {
     if (edited->GetScreenGroupCount() == 0) AddScreenGroup();
     if (edited->GetScreenGroupCount() == 0 || !GenerateScreens(edited->GetAdrScreenGroup(0))) return;
   }
+  // Its interviews are walked in the version chosen now, as NuvraEntry's New asks it.
+  GetTestRunServices().ChooseTestVersion(m_mainFrame);
   testrun::CHtmlRunDlg dialog(m_mainFrame, GetTestRunServices());
   dialog.ShowModal();
   if (dialog.GetQuestionToSelect() != -1) m_mainFrame->SelectQuestion(dialog.GetQuestionToSelect());
@@ -979,6 +981,7 @@ void CDesignApp::OnShowZelphiUrls() {
     if (!error.empty()) AfxMessageBox(error);
     return;
   }
+  GetTestRunServices().ChooseTestVersion(m_mainFrame);
   testrun::CLocalSurveyServer* server = StartTestServer();
   if (!server) return;
   // The web side listens on the loopback address only until the designer

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/listbox.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
@@ -15,6 +16,7 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Version.h"
 #include "platform/files/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -30,6 +32,9 @@ CTestRunServices::~CTestRunServices() { StopTestServer(); }
 
 void CTestRunServices::StopTestServer() {
   m_server.reset();
+  // The next test run asks its version again.
+  m_versionChosen = false;
+  m_testVersion = 0;
   // Pages posted by the server that went run now, finding no server.
   if (wxTheApp) wxTheApp->ProcessPendingEvents();
 }
@@ -109,6 +114,65 @@ std::unique_ptr<CQuestionnaire> CTestRunServices::MakeTestQuestionnaire() {
                                 platform::files::ProgramFolder(),
                                 m_app.GetDocument().GetTempFolder());
   return copy;
+}
+
+namespace {
+
+// A questionnaire whose interviews have a version to choose: it has versions
+// and no routing that sets the current one.
+bool AsksVersion(const CQuestionnaire& q) {
+  if (q.GetVersionCount() == 0) return false;
+  for (int i = 0; i < q.GetNbreFiltre(); ++i)
+    if (!q.GetFiltre(i).IsDeleted() && q.GetFiltre(i).GetTypeFiltre() == CFiltre::kScenarioCourant) return false;
+  return true;
+}
+
+}  // namespace
+
+CTestVersionDlg::CTestVersionDlg(const CQuestionnaire& questionnaire, wxWindow* parent)
+    : CDialog({IDD, "Version de l'interview", 200, 106, false, false,
+               {{ui::IDC_STATIC, ui::CtrlKind::Static, "Tester les interviews dans la version :", 7, 7, 186, 10},
+                {IDC_VERSIONS, ui::CtrlKind::ListBox, "", 7, 20, 186, 60},
+                {IDOK, ui::CtrlKind::Button, "OK", 86, 85, 50, 14, ui::kCtrlDefault},
+                {IDCANCEL, ui::CtrlKind::Button, "Annuler", 143, 85, 50, 14}}},
+              parent),
+      m_questionnaire(questionnaire) {}
+
+bool CTestVersionDlg::OnInitDialog() {
+  const bool shown = CDialog::OnInitDialog();
+  if (auto* list = Item<wxListBox>(IDC_VERSIONS)) {
+    for (int i = 0; i < m_questionnaire.GetVersionCount(); ++i) {
+      const CVersion& v = m_questionnaire.GetVersion(i);
+      const std::string& text = v.GetLongCaption().empty() ? v.GetShortCaption() : v.GetLongCaption();
+      list->Append(wxString::FromUTF8(text));
+    }
+    if (list->GetCount() > 0) list->SetSelection(0);
+  }
+  return shown;
+}
+
+void CTestVersionDlg::OnOK() {
+  auto* list = Item<wxListBox>(IDC_VERSIONS);
+  const int at = list ? list->GetSelection() : -1;
+  if (at < 0 || at >= m_questionnaire.GetVersionCount()) {
+    wxBell();
+    return;
+  }
+  m_version = m_questionnaire.GetVersion(at).GetId();
+  EndDialog(IDOK);
+}
+
+void CTestRunServices::ChooseTestVersion(wxWindow* parent) {
+  if (m_versionChosen && m_server) return;
+  const CQuestionnaire* edited = m_app.GetEditedQuestionnaire();
+  std::int32_t version = 0;
+  if (edited && AsksVersion(*edited)) {
+    CTestVersionDlg dialog(*edited, parent);
+    // Annuler: tested without a version.
+    if (dialog.DoModal() == IDOK) version = dialog.m_version;
+  }
+  m_testVersion = version;
+  m_versionChosen = true;
 }
 
 int CTestRunServices::GetNextTestInterviewNumber() {

@@ -4,13 +4,17 @@
 // its own program with a call back when that program ends.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "platform/ui/Dialog.h"
 
 class CInternetOptions;
 class CQuestionnaire;
@@ -19,6 +23,22 @@ class wxWindow;
 namespace duvodi {
 
 class CDesignApp;
+
+// "Version de l'interview": the version the web test's interviews are walked
+// in, for a questionnaire with versions; Annuler tests without a version.
+class CTestVersionDlg : public platform::ui::CDialog {
+ public:
+  enum : int { IDD = 3901, IDC_VERSIONS = 1001 };
+  CTestVersionDlg(const CQuestionnaire& questionnaire, wxWindow* parent);
+  std::int32_t m_version = 0;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  const CQuestionnaire& m_questionnaire;
+};
 
 class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestRunHost {
  public:
@@ -35,6 +55,11 @@ class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestR
   // ITestServerHost
   std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override;
   int GetNextTestInterviewNumber() override;
+  std::int32_t GetTestInterviewVersion() override { return m_testVersion; }
+  // User-interface thread, as the web test starts: asks the version of its
+  // interviews when the questionnaire has versions, once until the server
+  // stops; its next interviews keep it.
+  void ChooseTestVersion(wxWindow* parent);
   void PostUiRequest(int requestId, int interviewNumber) override;
   void ReportError(const std::string& message) override;
   bool GetEnforceMandatory() override;
@@ -53,6 +78,8 @@ class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestR
   CDesignApp& m_app;
   std::unique_ptr<testrun::CLocalSurveyServer> m_server;
   std::mutex m_counterMutex;
+  std::atomic<std::int32_t> m_testVersion{0};
+  bool m_versionChosen = false;
 };
 
 // The web settings of a test: scripts from the script folder (else the

@@ -321,6 +321,7 @@ PageResult CLocalSurveyServer::StartSurvey(bool window) {
   m.m_enforceMandatory = m_host.GetEnforceMandatory();
   m.SetResourcePath("../Resources/");
   const int number = m_host.GetNextTestInterviewNumber();
+  m.SetVersion(m_host.GetTestInterviewVersion());
   if (!m.Creer(number, 0, true)) return StatusPage(500);
   m.SetStartTime(Now());
   m_interviews[number] = std::move(entry);

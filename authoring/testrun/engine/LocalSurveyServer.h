@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +48,9 @@ class ITestServerHost {
   virtual std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() = 0;
   // Any thread: the application's test-interview counter.
   virtual int GetNextTestInterviewNumber() = 0;
+  // Any thread: the version a new test interview is walked in (0: none), the
+  // one chosen when the test run started.
+  virtual std::int32_t GetTestInterviewVersion() { return 0; }
   // Any thread: the main frame is to call HandleUiRequest on its own thread.
   virtual void PostUiRequest(int requestId, int interviewNumber) = 0;
   // Any thread: shown to the user from the user-interface thread.

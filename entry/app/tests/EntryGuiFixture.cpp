@@ -3,6 +3,8 @@
 #include "entry/app/EntryDialogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "SurveyFixture.h"
 #include "entry/app/NuvraEntryDlg.h"
@@ -16,6 +18,43 @@
 #include "platform/ui/testing/TestPrompter.h"
 
 namespace entrygui {
+
+CLockHolder::CLockHolder(const std::string& path) {
+  int in[2], out[2];
+  if (pipe(in) != 0) return;
+  if (pipe(out) != 0) {
+    close(in[0]);
+    close(in[1]);
+    return;
+  }
+  const std::string script = nuvtest::SourceDir() + "entry/app/tests/fixtures/hold_write_lock.py";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    execlp("python3", "python3", script.c_str(), path.c_str(), "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  m_pid = pid;
+  m_input = in[1];
+  // Held once it says so.
+  std::string said;
+  char c = 0;
+  while (said.size() < 8 && read(out[0], &c, 1) == 1 && c != '\n') said += c;
+  close(out[0]);
+  if (said != "held") Release();
+}
+
+void CLockHolder::Release() {
+  if (m_input >= 0) close(m_input);
+  m_input = -1;
+  if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+  m_pid = -1;
+}
 
 void PrepareProfile() {
   nuvraentry::RegisterEntryStrings();

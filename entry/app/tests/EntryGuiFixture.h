@@ -46,6 +46,20 @@ class CSurveyFile {
   nuvtest::CTempFolder m_dir;
 };
 
+// Another process holding the write lock of the survey file at `path`
+// (hold_write_lock.py) from its construction until Release, at most 30 s.
+class CLockHolder {
+ public:
+  explicit CLockHolder(const std::string& path);
+  ~CLockHolder() { Release(); }
+  bool Holds() const { return m_pid > 0; }
+  void Release();
+
+ private:
+  int m_pid = -1;
+  int m_input = -1;
+};
+
 void PrepareProfile();
 // Answers the next "Version of the interview" (a new interview on a survey
 // with versions) as a clerk: the version at `index` in the list, or Cancel (-1).

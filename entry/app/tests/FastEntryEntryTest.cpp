@@ -279,3 +279,52 @@ TEST_F(StoredEntry, TheListsMenuShownMatchesItsTableWithAndWithoutAFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every answer column of interview `id`, as Python's sqlite3 reads it.
+std::string StoredAnswers(const std::string& path, std::int32_t id) {
+  const std::string command = "python3 '" + nuvtest::SourceDir() + "entry/app/tests/fixtures/stored_answers.py' '" + path +
+                              "' " + std::to_string(id) + " 2>&1";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Another program keeps the survey file locked while the clerk saves a
+// changed interview: the store's message, and the form goes on with the
+// change; once the lock is gone, Yes again stores it.
+TEST_F(StoredEntry, ASaveOnALockedFileShowsTheStoresMessageAndYesAgainStoresIt) {
+  const std::string before = StoredAnswers(file->path, ids[1]);
+  Run(2, [&](CDialogUser& user, CFastEntryEntryDlg& form) {
+    const std::string title = form.GetSafeHwnd()->GetLabel().utf8_string();
+    const int nSlot = file->Slot(*form.GetEngine(), kN);
+    CMasqueSaisie::ErrorPtr e;
+    ASSERT_TRUE(form.GetEngine()->StockerReponseNumerique(nSlot, "77", true, e));
+    {
+      CLockHolder holder(file->path);
+      ASSERT_TRUE(holder.Holds());
+      nuvtest::Prompter().AnswerMessage(IDYES, "modified. Do you want to save it?");
+      nuvtest::Prompter().AnswerMessage(IDOK, "Could not update; currently locked.");
+      user.Click(Bar(form, CFastEntryEntryDlg::IDC_NEXT));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      ASSERT_TRUE(form.IsOpen());
+      EXPECT_EQ(form.GetPositionText(), "2 / 5");
+      EXPECT_EQ(N(form), "77");
+      EXPECT_EQ(form.GetSafeHwnd()->GetLabel().utf8_string(), title) << "the waiting note is gone";
+      EXPECT_EQ(StoredAnswers(file->path, ids[1]), before);
+    }
+    nuvtest::Prompter().AnswerMessage(IDYES, "modified. Do you want to save it?");
+    user.Click(Bar(form, CFastEntryEntryDlg::IDC_NEXT));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(form.GetPositionText(), "3 / 5");
+  });
+  const std::string after = StoredAnswers(file->path, ids[1]);
+  EXPECT_NE(after.find(std::to_string(kN) + ";1 77"), std::string::npos) << after;
+}

@@ -137,13 +137,15 @@ struct SampleVersions : ::testing::Test {
     return m;
   }
   // The position (1-based) in Martin's list of her first full-version
-  // interview holding image answers, and its id.
-  int FullVersionInterview(const std::vector<std::int32_t>& ids, std::int32_t& id, int skip = 0) {
+  // interview holding image answers (with `version` short, her first
+  // short-version one), and its id.
+  int FullVersionInterview(const std::vector<std::int32_t>& ids, std::int32_t& id, int skip = 0,
+                           std::int32_t version = nuvsample::kVersionFull) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
       auto m = Stored(ids[i]);
-      if (!m || m->GetVersion() != nuvsample::kVersionFull) continue;
+      if (!m || m->GetVersion() != version) continue;
       const int img = SlotOf(*m, "IMG1");
-      if (img < 0 || !m->GetReponse(img).EstTypeReponseLisible()) continue;
+      if (version == nuvsample::kVersionFull && (img < 0 || !m->GetReponse(img).EstTypeReponseLisible())) continue;
       if (skip-- > 0) continue;
       id = ids[i];
       return static_cast<int>(i) + 1;
@@ -152,7 +154,7 @@ struct SampleVersions : ::testing::Test {
   }
   // Python's sqlite3 over the copy taken before and the file: the lines it
   // prints, every row of the interview the same but the fields of `changed`.
-  void ExpectOnlyChanged(const std::string& copy, std::int32_t id, const std::string& changed) {
+  void ExpectOnlyChanged(const std::string& copy, std::int32_t id, const std::string& changed, int fewest = 60) {
     const CQuestion& question = q.GetQuestion(q.FindQuestionByShortcut(changed));
     int status = -1;
     const std::string out = RunCommand("python3 " + nuvtest::SourceDir() + "entry/app/tests/fixtures/same_interview.py '" + copy +
@@ -163,14 +165,17 @@ struct SampleVersions : ::testing::Test {
     EXPECT_EQ(out.find("DIFF"), std::string::npos) << out;
     int rows = 0, answered = 0;
     ASSERT_EQ(std::sscanf(out.c_str(), "ROWS %d ANSWERED %d", &rows, &answered), 2) << out;
-    EXPECT_GT(answered, 60) << "a full interview, its images with it";
+    EXPECT_GT(answered, fewest) << "a whole interview (a full one with its images)";
   }
+  void ChangeSexInFastEntry(std::int32_t version);
   nuvtest::CTempFolder folder;
   std::string path;
   CQuestionnaire q;
 };
 
-TEST_F(SampleVersions, AFullVersionInterviewChangedInFastEntryKeepsEveryOtherAnswer) {
+// SEXE changed in fast entry on Martin's first interview of `version`: the
+// file holds every other answer as the copy taken before does.
+void SampleVersions::ChangeSexInFastEntry(std::int32_t version) {
   const std::string copy = folder.File("before.qes");
   std::int32_t id = -1, sexBefore = -1;
   entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
@@ -178,8 +183,8 @@ TEST_F(SampleVersions, AFullVersionInterviewChangedInFastEntryKeepsEveryOtherAns
     nuvraentry::CInterviewPage& page = d.InterviewPage();
     const auto* ids = d.Session().GetCurrentAgentInterviews();
     ASSERT_NE(ids, nullptr);
-    const int position = FullVersionInterview(*ids, id);
-    ASSERT_GT(position, 0) << "Martin has no full-version interview with images";
+    const int position = FullVersionInterview(*ids, id, 0, version);
+    ASSERT_GT(position, 0) << "Martin has no interview of version " << version;
     auto stored = Stored(id);
     sexBefore = stored->GetReponse(SlotOf(*stored, "SEXE")).GetCodes().at(0);
     std::filesystem::copy_file(path, copy);
@@ -212,8 +217,16 @@ TEST_F(SampleVersions, AFullVersionInterviewChangedInFastEntryKeepsEveryOtherAns
   auto after = Stored(id);
   ASSERT_NE(after, nullptr);
   EXPECT_NE(after->GetReponse(SlotOf(*after, "SEXE")).GetCodes().at(0), sexBefore);
-  EXPECT_EQ(after->GetVersion(), nuvsample::kVersionFull);
-  ExpectOnlyChanged(copy, id, "SEXE");
+  EXPECT_EQ(after->GetVersion(), version);
+  ExpectOnlyChanged(copy, id, "SEXE", version == nuvsample::kVersionFull ? 60 : 20);
+}
+
+TEST_F(SampleVersions, AFullVersionInterviewChangedInFastEntryKeepsEveryOtherAnswer) {
+  ChangeSexInFastEntry(nuvsample::kVersionFull);
+}
+
+TEST_F(SampleVersions, AShortVersionInterviewChangedInFastEntryKeepsEveryOtherAnswer) {
+  ChangeSexInFastEntry(nuvsample::kVersionShort);
 }
 
 TEST_F(SampleVersions, AFullVersionInterviewChangedThroughItsScreensKeepsEveryOtherAnswer) {

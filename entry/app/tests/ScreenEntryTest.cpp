@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "authoring/screens/run/ScreenRunWnd.h"
 #include "authoring/screens/run/ScreenScrollWnd.h"
 #include "authoring/screens/widgets/ToolbarWnd.h"
+#include "authoring/fastentry/FastEntryBottomPage.h"
+#include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/IniFile.h"
@@ -66,12 +69,14 @@ struct ScreenEntry : ::testing::Test {
     ASSERT_TRUE(store.SauverEcrans(*file->q)) << store.GetLastError();
     nuvraentry::InstallEntryScreenServices();
   }
-  // The answers of Stored{} given through the window's controls.
-  static void Answer(duvodi::CScreenRunWnd& w, const Stored& a) {
+  // The answers of Stored{} given through the window's controls; the box of
+  // slot `empty` is left as it is.
+  static void Answer(duvodi::CScreenRunWnd& w, const Stored& a, int empty = -1) {
     CMasqueSaisie& e = *w.GetEngine();
     const CQuestionnaire& q = *e.GetQuestionnaire();
     for (int i = 0; i < w.GetPositions().GetSize(); ++i) {
       const int slot = w.GetPositions()[i];
+      if (slot == empty) continue;
       const CQuestion& question = q.GetQuestion(e.GetReponse(slot).GetQuestionIndex());
       if (question.GetNbreModalite() > 0) {
         const int k = question.GetCodeQuestion() == kS ? a.s : a.e;
@@ -204,6 +209,30 @@ TEST_F(ScreenEntry, StoppingAsksWhetherToSaveAndNoKeepsNothing) {
   EXPECT_TRUE(file->StoredIds().empty());
 }
 
+// New, then Stop on the first screen with nothing keyed: no question, and
+// the file holds no interview.
+TEST_F(ScreenEntry, StopOnTheFirstScreenOfAnUntouchedInterviewAsksNothingAndWritesNothing) {
+  int windows = 0;
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 800, 600);
+      nuvtest::Prompter().AnswerDialog(
+          [&w, &windows](ui::CModalWindow&) {
+            ++windows;
+            w.DoAction(2);
+          },
+          CScreenWnd::kTemplate);
+    });
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(page.GetCount(), 0);
+  });
+  EXPECT_EQ(windows, 1);
+  EXPECT_TRUE(file->StoredIds().empty());
+}
+
 // The run window's buttons, pointed at with the mouse, name themselves in
 // NuvraEntry's own words.
 TEST_F(ScreenEntry, TheRunButtonsTooltipsAreInTheProgramsLanguage) {
@@ -229,7 +258,7 @@ TEST_F(ScreenEntry, TheRunButtonsTooltipsAreInTheProgramsLanguage) {
           },
           CScreenWnd::kTemplate);
     });
-    nuvtest::Prompter().AnswerMessage(IDNO, "save");
+    // Nothing keyed: Stop asks nothing.
     user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   });
@@ -390,3 +419,194 @@ TEST_F(ScreenEntry, ANewInterviewIsStoredWithItsStartTime) {
 }
 
 }  // namespace
+
+// Another program keeps the survey file locked while the clerk stops a new
+// interview and saves it: the store's message, and the screen shows again
+// with its answers; once the lock is gone, Stop and Yes store it.
+TEST_F(ScreenEntry, ASaveOnALockedFileKeepsTheScreenAndYesAgainStoresIt) {
+  const Stored keyed{2, "17", "Coffee", 1, true};
+  int windows = 0;
+  std::unique_ptr<CLockHolder> holder;
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    page.m_screenWindows =
+        nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+          w.m_forcedRect = wxRect(0, 0, 800, 600);
+          nuvtest::Prompter().AnswerDialog(
+              [&](ui::CModalWindow&) {
+                const bool first = windows++ == 0;
+                if (first) {
+                  Answer(w, keyed);
+                  holder = std::make_unique<CLockHolder>(file->path);
+                  ASSERT_TRUE(holder->Holds());
+                  nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+                  nuvtest::Prompter().AnswerMessage(IDOK, "Could not update; currently locked.");
+                } else {
+                  EXPECT_EQ(w.GetEngine()->GetReponse(file->Slot(*w.GetEngine(), kS)).GetCodes(),
+                            std::vector<std::int32_t>{file->Code(kS, keyed.s)});
+                  holder->Release();
+                  nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+                }
+                w.DoAction(2);
+              },
+              CScreenWnd::kTemplate);
+        });
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(windows, 2) << "the failed save showed the same screen once more";
+    EXPECT_EQ(page.GetCount(), 1);
+  });
+  const std::vector<std::int32_t> ids = file->StoredIds();
+  ASSERT_EQ(ids.size(), 1u);
+  const std::string command = "python3 -c \"import sqlite3,sys; db=sqlite3.connect(sys.argv[1]); "
+                              "print(db.execute('SELECT COUNT(*) FROM [NUV Reponse1]').fetchone()[0])\" '" +
+                              file->path + "'";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  EXPECT_EQ(out, "1\n");
+}
+
+namespace {
+
+// One value of a new interview's row, as an outside client reads it: Python's
+// sqlite3 and the sqlite3 shell each print column `field` of interview `id`.
+std::string ReadOutside(const std::string& path, std::int32_t id, const std::string& field, bool shell) {
+  // A whole number is printed as one by both.
+  const std::string column = "\\\"" + field + "\\\"";
+  const std::string sql = "SELECT CASE WHEN " + column + " = CAST(" + column + " AS INTEGER) THEN CAST(" + column +
+                          " AS INTEGER) ELSE " + column + " END FROM \\\"NUV Reponse1\\\" WHERE Cle1=" +
+                          std::to_string(id);
+  const std::string command =
+      shell ? "sqlite3 -readonly '" + path + "' \"" + sql + "\" 2>&1"
+            : "python3 -c \"import sqlite3,sys; db=sqlite3.connect('file:'+sys.argv[1]+'?mode=ro', uri=True); "
+              "v=db.execute('SELECT \\\"" + field + "\\\" FROM \\\"NUV Reponse1\\\" WHERE Cle1=" + std::to_string(id) +
+              "').fetchone()[0]; print(int(v) if float(v).is_integer() else v)\" '" + path + "' 2>&1";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+// Enter (fast entry) or Next (screens) on an empty box of a new interview,
+// per question kind and "no answer" setting: where the question allows it,
+// the interview goes on and the file holds "no answer" there (the no-answer
+// code -1 for a closed question, the no-value number for a numeric one),
+// as Python's sqlite3 and the sqlite3 shell read it; where it does not, the
+// engine's message and the box stays, and the answer typed then is stored.
+TEST_F(ScreenEntry, AnEmptyBoxStoresNoAnswerWhereTheQuestionAllowsItInEitherEntryMode) {
+  struct Case {
+    int question;  // kS or kN
+    bool allowed, screens;
+  };
+  std::vector<Case> cases;
+  for (bool screens : {false, true})
+    for (int question : {static_cast<int>(kS), static_cast<int>(kN)})
+      for (bool allowed : {true, false}) cases.push_back({question, allowed, screens});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.question == kS ? "closed" : "numeric") + (c.allowed ? ", no answer allowed" : "") +
+                 (c.screens ? ", screens" : ", fast entry"));
+    for (int id : {static_cast<int>(kS), static_cast<int>(kN)}) {
+      CQuestion* question = nullptr;
+      file->q->FindQuestionById(id, question);
+      question->m_allowDK = id == c.question && c.allowed;
+    }
+    {
+      CDBStructure store(file->path);
+      ASSERT_TRUE(store.Open(false));
+      ASSERT_TRUE(store.DoSaveQuestionnaire(*file->q)) << store.GetLastError();
+    }
+    const std::vector<std::int32_t> before = file->StoredIds();
+    int refusals = 0;
+    RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+      ASSERT_TRUE(d.SelectTab(1));
+      auto& page = d.InterviewPage();
+      ASSERT_TRUE(user.Click(*page.GetDlgItem(c.screens ? nuvraentry::CInterviewPage::IDC_SCREENS
+                                                         : nuvraentry::CInterviewPage::IDC_FASTENTRY)));
+      if (c.screens) {
+        page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+          w.m_forcedRect = wxRect(0, 0, 800, 600);
+          nuvtest::Prompter().AnswerDialog(
+              [&](ui::CModalWindow&) {
+                const int target = file->Slot(*w.GetEngine(), c.question);
+                bool here = false;
+                for (int i = 0; i < w.GetPositions().GetSize(); ++i) here = here || w.GetPositions()[i] == target;
+                Answer(w, Stored{}, here ? target : -1);
+                if (here && !c.allowed) {
+                  nuvtest::Prompter().AnswerMessage(IDOK, "Please answer the question.");
+                  w.DoAction(1);
+                  ++refusals;
+                  EXPECT_TRUE(w.IsOpen()) << "the screen stays";
+                  Answer(w, Stored{});
+                }
+                w.DoAction(1);
+              },
+              CScreenWnd::kTemplate);
+        });
+        user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+        return;
+      }
+      nuvtest::Prompter().AnswerDialog(
+          [&](ui::CModalWindow& w) {
+            CDialogUser u(w);
+            ASSERT_TRUE(u.Ready());
+            auto& form = static_cast<nuvraentry::CFastEntryEntryDlg&>(u.Dialog());
+            const std::map<int, std::string> typed = {{kS, "2"}, {kN, "5"}, {kO, "Tea"}, {kE, "1"}};
+            for (int question : {static_cast<int>(kS), static_cast<int>(kN), static_cast<int>(kO),
+                                 static_cast<int>(kE)}) {
+              CMasqueSaisie& e = *form.GetEngine();
+              const int slot = file->Slot(e, question);
+              ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetBottomPage()->GetCurrentResponse() == slot; }, 3000))
+                  << "the form does not reach question " << question;
+              if (question == kE)
+                nuvtest::Prompter().AnswerMessage(IDYES, "Question completed. Do you want to start a new one?");
+              if (question == c.question) {
+                if (!c.allowed) {
+                  nuvtest::Prompter().AnswerMessage(IDOK, "Please answer the question.");
+                  u.Key(WXK_RETURN);
+                  ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+                  nuvtest::PumpRounds(5);
+                  EXPECT_EQ(form.GetEngine()->m_currentPosition, slot) << "the box stays";
+                  ++refusals;
+                } else {
+                  u.Key(WXK_RETURN);
+                  ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; }, 3000));
+                  continue;
+                }
+              }
+              u.Type(typed.at(question));
+              if (!nuvtest::PumpUntil([&] { return form.GetEngine() != &e || e.m_currentPosition != slot; }, 300))
+                u.Key(WXK_RETURN);
+              ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetEngine() != &e || e.m_currentPosition != slot; }, 3000));
+            }
+            ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+            u.Key(WXK_ESCAPE);  // the next interview, untouched
+            ASSERT_TRUE(u.WaitClosed());
+          },
+          nuvraentry::CFastEntryEntryDlg::IDD);
+      user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    });
+    EXPECT_EQ(refusals, c.allowed ? 0 : 1);
+    const std::vector<std::int32_t> ids = file->StoredIds();
+    ASSERT_EQ(ids.size(), before.size() + 1);
+    const std::int32_t id = ids.back();
+    const std::string field = std::to_string(c.question) + ";1";
+    const std::string expected = !c.allowed ? (c.question == kS ? std::to_string(file->Code(kS, 1)) : "5")
+                                 : c.question == kS ? "-1"
+                                                    : "-999999.99";
+    EXPECT_EQ(ReadOutside(file->path, id, field, false), expected);
+    EXPECT_EQ(ReadOutside(file->path, id, field, true), expected);
+    EXPECT_NE(ReadOutside(file->path, id, std::to_string(c.question) + ";0", true), "-2") << "asked";
+  }
+}

@@ -10,6 +10,7 @@
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
+#include "nuvcmn/Version.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 
@@ -327,6 +328,72 @@ TEST(Plan, PassFlagsAndImportSourcesReachTheNextInterview) {
   o->SetChaineImportation("");
   ASSERT_TRUE(e.Creer(7));
   EXPECT_FALSE(e.GetReponse(oSlot).EstTypeReponseARemplir());
+}
+
+}  // namespace
+
+namespace {
+
+// Versions, per interview version (none, 3, 4): N belongs to version 3, S's
+// first response to version 4, and a skip of O when S is its second
+// response runs in version 3 only. An element or a response applies to an
+// interview in one of its versions, or without a version; a routing
+// restricted to versions never runs for an interview without one.
+TEST(PlanVersions, ElementsResponsesAndRoutingsApplyToTheirVersionsOnly) {
+  using namespace nuv;
+  struct Case {
+    std::int32_t version;
+    bool asksN, offersFirst, asksO;
+  } cases[] = {{0, true, true, true}, {3, true, false, false}, {4, false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    CQuestionnaire q;
+    q.AddLanguage(std::make_unique<CLanguage>(1036, true));
+    q.SetCurrentLanguage(1036);
+    q.AddVersion(std::make_unique<CVersion>(3, "V3"));
+    q.AddVersion(std::make_unique<CVersion>(4, "V4"));
+    CQuestion* s = nuvtest::AddElement(q, 1, kElementQuestion, kTypeClosed, 1, "S", 3);
+    s->GetAdrModalite(0)->SetVersions({4});
+    CQuestion* n = nuvtest::AddElement(q, 2, kElementQuestion, kTypeNumeric, 1, "N");
+    n->m_minimum = 0;
+    n->m_maximum = 100;
+    n->SetVersions({3});
+    nuvtest::AddElement(q, 3, kElementQuestion, kTypeOpen, 1, "O");
+    nuvtest::AddElement(q, 4, kElementQuestion, kTypeClosed, 1, "E", 2);
+    nuvtest::AddRouting(q, 1, CFiltre::kNePasPoser, 3, 12)
+        .SetModalites(std::to_string(s->GetModalite(1).GetCode()) + ";");
+    q.GetAdrFiltre(0)->SetVersions({3});
+    q.PreparerSaisie();
+    CMasqueSaisie e(&q);
+    e.SetVersion(c.version);
+    ASSERT_TRUE(e.Creer(1));
+    std::vector<std::string> asked;
+    CMasqueSaisie::ErrorPtr error;
+    for (int guard = 0; guard < 10 && e.Avancer(); ++guard) {
+      const int slot = e.m_currentPosition;
+      const CQuestion& at = q.GetQuestion(e.GetReponse(slot).GetQuestionIndex());
+      asked.push_back(at.GetShortcut());
+      if (at.GetTypeQuestion() == kTypeClosed) {
+        std::vector<std::int32_t> codes;
+        at.GetAllModalityCodes(codes, false);
+        const std::vector<std::uint8_t> hidden = e.IntegrerLiaison(slot, codes);
+        if (at.GetShortcut() == "S") {
+          EXPECT_EQ(hidden[0] == 0, c.offersFirst);
+          EXPECT_EQ(hidden[1], 0);
+        }
+        ASSERT_TRUE(e.StockerReponseModalite(slot, true, {at.GetModalite(1).GetCode()}, error));
+      } else if (at.GetTypeQuestion() == kTypeNumeric) {
+        ASSERT_TRUE(e.StockerReponseNumerique(slot, "5", true, error));
+      } else {
+        ASSERT_TRUE(e.StockerReponseOuverte(slot, "x", true, error));
+      }
+    }
+    auto has = [&](const char* name) { return std::find(asked.begin(), asked.end(), name) != asked.end(); };
+    EXPECT_TRUE(has("S"));
+    EXPECT_EQ(has("N"), c.asksN);
+    EXPECT_EQ(has("O"), c.asksO);
+    EXPECT_TRUE(has("E"));
+  }
 }
 
 }  // namespace

@@ -202,12 +202,13 @@ TEST(WalkProperty, GoingBackGivesAFreshWalksStateWithTheTypedAnswers) {
 }
 
 // Richer questionnaires: rotated chapters and responses, a table loop
-// holding a counter loop, two versions, a question whose responses come only
+// holding a counter loop, two versions (routings of one; with
+// `elementVersions`, questions and responses of one version or both too), a question whose responses come only
 // through its link to an earlier one (those chosen there), routings of every
 // walk kind with closed, numeric and script conditions, some run before the
 // question or even when it is skipped, "come back to" routings on their
 // start question's answer, and one screen per chapter and per loop body.
-std::unique_ptr<CQuestionnaire> MakeRichSurvey(std::mt19937& rng) {
+std::unique_ptr<CQuestionnaire> MakeRichSurvey(std::mt19937& rng, bool elementVersions = false) {
   using namespace nuv;
   auto q = std::make_unique<CQuestionnaire>();
   q->AddLanguage(std::make_unique<CLanguage>(1036, true));
@@ -230,7 +231,12 @@ std::unique_ptr<CQuestionnaire> MakeRichSurvey(std::mt19937& rng) {
     } else {
       e->m_rotationType = pick(3) == 0 ? 1 + pick(4) : 0;
       closed.push_back(id);
+      // A response of one version only (the others stay for every version).
+      if (elementVersions && pick(4) == 0) e->GetAdrModalite(0)->SetVersions({static_cast<std::uint32_t>(3 + pick(2))});
     }
+    // A question of one version, or of both.
+    if (elementVersions && pick(5) == 0)
+      e->SetVersions(pick(3) ? CDWordArray{static_cast<std::uint32_t>(3 + pick(2))} : CDWordArray{3, 4});
     questions.push_back(id);
     pages.back().push_back(id);
     return id++;
@@ -403,20 +409,16 @@ STypedAnswer Draw(CMasqueSaisie& e, int slot, std::mt19937& rng) {
   const CQuestion& question =
       e.GetQuestionnaire()->GetQuestion(e.GetReponse(slot).GetQuestionIndex());
   STypedAnswer a;
-  if (question.m_linkType != 0) {
-    // What the engine offers there: the linked responses its link leaves.
+  if (question.m_linkType != 0 || question.GetNbreModalite() > 0) {
+    // What the engine offers there: the responses of the interview's version,
+    // those of a link that it leaves.
     std::vector<std::int32_t> codes, offered;
-    question.GetAllModalityCodes(codes, true);
+    question.GetAllModalityCodes(codes, question.m_linkType != 0);
     const std::vector<std::uint8_t> excluded = e.IntegrerLiaison(slot, codes);
     for (std::size_t k = 0; k < codes.size(); ++k)
       if (!excluded[k]) offered.push_back(codes[k]);
     a.codes = {offered.empty() ? nuv::kCodeNoAnswer : offered[rng() % offered.size()]};
-  } else if (question.GetNbreModalite() > 0)
-    a.codes = {question
-                   .GetModalite(
-                       static_cast<int>(rng() % static_cast<unsigned>(question.GetNbreModalite())))
-                   .GetCode()};
-  else
+  } else
     a.text = std::to_string(100 + rng() % 800);
   return a;
 }
@@ -481,7 +483,7 @@ TEST(WalkProperty, BackMovesAndChangedAnswersEndAsAFreshWalk) {
   int differ = 0;
   for (int seed = FirstSeed(); seed <= walks; ++seed) {
     std::mt19937 rng(static_cast<std::uint32_t>(seed) * 7919u);
-    auto q = MakeRichSurvey(rng);
+    auto q = MakeRichSurvey(rng, true);
     CMasqueSaisie e(q.get());
     // The version the interview starts in: none, or one chosen for it.
     const std::int32_t version = static_cast<std::int32_t>(rng() % 3) == 0 ? 0 : 3 + static_cast<std::int32_t>(rng() % 2);
@@ -540,6 +542,19 @@ TEST(WalkProperty, BackMovesAndChangedAnswersEndAsAFreshWalk) {
     const std::string got = Bytes(e) + "|" + e.GetWrittenText();
     EXPECT_EQ(unknown, 0) << "seed " << seed
                           << ": the fresh walk asks a slot the walk never answered";
+    // Where no routing changes the version, a question of other versions
+    // is never asked; an interview without a version takes them all.
+    bool versionChanges = false;
+    for (int i = 0; i < q->GetNbreFiltre(); ++i) versionChanges |= q->GetFiltre(i).m_versionId != 0;
+    for (int s = 0; s < fresh.GetNbreReponse() && !versionChanges && version != 0; ++s) {
+      const CReponse& r = fresh.GetReponse(s);
+      // Only what the walk asked: a value a routing set there is the routing's.
+      if (r.IsIteration() || r.GetQuestionIndex() < 0 || !r.EstTypeReponseLisible() || !r.m_visited) continue;
+      const CDWordArray& versions = q->GetQuestion(r.GetQuestionIndex()).GetVersions();
+      EXPECT_TRUE(versions.empty() || std::find(versions.begin(), versions.end(),
+                                                static_cast<std::uint32_t>(version)) != versions.end())
+          << "seed " << seed << ": slot " << s << " of another version is asked";
+    }
     if (got != expected) {
       ++differ;
       ADD_FAILURE() << "seed " << seed << ": " << Difference(e, fresh) << " after" << moves
@@ -583,7 +598,8 @@ TEST(WalkProperty, GoingBackPagesAndChangingThemEndsAsAFreshWalk) {
       std::vector<CMasqueSaisie::SScreenAnswer> page;
       for (int p : positions) {
         const CReponse& r = e.GetReponse(p);
-        if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) continue;
+        // What the page hides: skipped, read-only, of another version.
+        if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly || e.IsOfOtherVersion(p)) continue;
         STypedAnswer a{r.GetCodes(), r.GetReponse()};
         if (r.EstTypeReponseLisible()) ++kept;
         // A page shown again with its answers: most are submitted as shown.

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <thread>
 
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -279,4 +281,132 @@ TEST_F(Processes, AKilledRetypingCheckLeavesOneGeneration) {
     }
     EXPECT_EQ(rows, kInterviews);
   }
+}
+
+namespace {
+
+// A second process holding the file's write lock (a transaction begun and
+// left open) until it is killed.
+struct LockHolder {
+  pid_t pid = -1;
+  explicit LockHolder(const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      platform::jet::Database db = platform::jet::Database::Open(path);
+      db.BeginTrans();
+      db.Execute("UPDATE [Propriete] SET [Cle]=[Cle]");
+      Report(fds[1], 1);
+      for (;;) pause();
+    }
+    close(fds[1]);
+    std::string pending;
+    if (ReadReport(fds[0], pending, 30) != 1) Release();
+    close(fds[0]);
+  }
+  bool Holds() const { return pid > 0; }
+  void Release() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~LockHolder() { Release(); }
+};
+
+}  // namespace
+
+// Every write of the store, while another process keeps the file locked past
+// the wait: false with the store's message, nothing thrown; once the lock is
+// gone the same write succeeds. The cases run side by side, each on its own
+// connection, so the waits overlap.
+TEST_F(Processes, AWriteUnderAHeldLockFailsWithAMessageAndNeverThrows) {
+  std::int32_t stored = 0;
+  {
+    CDBStructure store(path);
+    ASSERT_TRUE(store.Open(false));
+    CMasqueSaisie m(q.get());
+    FillBySeed(m, *q, 7);
+    ASSERT_TRUE(store.WriteMasque(*q, m, stored, 7, 1, true, true)) << store.GetLastError();
+  }
+  struct Case {
+    const char* name;
+    std::function<bool(CDBStructure&, CQuestionnaire&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"new interview",
+       [](CDBStructure& s, CQuestionnaire& sq) {
+         CMasqueSaisie m(&sq);
+         FillBySeed(m, sq, 11);
+         std::int32_t id = 0;
+         return s.WriteMasque(sq, m, id, 11, 1, true, true);
+       }},
+      {"stored interview rewritten",
+       [&](CDBStructure& s, CQuestionnaire& sq) {
+         CMasqueSaisie m(&sq);
+         FillBySeed(m, sq, 7);
+         std::int32_t id = stored;
+         return s.WriteMasque(sq, m, id, 7, 1, false, true);
+       }},
+      {"completion flag", [&](CDBStructure& s, CQuestionnaire&) { return s.SetInterviewCompleted(stored, false); }},
+      {"new agent",
+       [](CDBStructure& s, CQuestionnaire&) {
+         std::int32_t id = 0;
+         return s.AddAgent(id, "Martin", "Louise");
+       }},
+      {"agent saved", [](CDBStructure& s, CQuestionnaire&) { return s.SaveAgent(42, "Durand", "Paul"); }},
+      {"semi-open text",
+       [](CDBStructure& s, CQuestionnaire& sq) {
+         CSemiOpen typed(0, "autre : thé");
+         typed.m_questionId = SurveyIds::kSingle;
+         return s.SaveSemiOpenResponses({&typed}, sq);
+       }},
+      // Last: it removes the interview the others work on.
+      {"deletion", [&](CDBStructure& s, CQuestionnaire& sq) { return s.DeleteInterview(stored, sq); }},
+  };
+  // Each connection with the questionnaire as the file holds it.
+  std::vector<std::unique_ptr<CQuestionnaire>> surveys;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    surveys.push_back(std::make_unique<CQuestionnaire>());
+    ASSERT_TRUE(surveys.back()->Read(path));
+  }
+  // Forked while this process has the file closed.
+  LockHolder holder(path);
+  ASSERT_TRUE(holder.Holds());
+  std::vector<std::unique_ptr<CDBStructure>> stores;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    stores.push_back(std::make_unique<CDBStructure>(path));
+    ASSERT_TRUE(stores.back()->Open(false)) << stores.back()->GetLastError();
+  }
+  std::vector<int> results(cases.size(), -1);  // 0 false, 1 true, 2 thrown
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      threads.emplace_back([&, i] {
+        try {
+          results[i] = cases[i].write(*stores[i], *surveys[i]) ? 1 : 0;
+        } catch (...) {
+          results[i] = 2;
+        }
+      });
+    for (auto& t : threads) t.join();
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(results[i], 0);
+    EXPECT_NE(stores[i]->GetLastError().find("Could not update; currently locked."), std::string::npos)
+        << stores[i]->GetLastError();
+  }
+  holder.Release();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_TRUE(cases[i].write(*stores[i], *surveys[i])) << stores[i]->GetLastError();
+  }
+  CDBStructure reader(path);
+  ASSERT_TRUE(reader.Open(true));
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(reader.GetInterviewIds(ids));
+  EXPECT_EQ(ids.size(), 1u);  // the new one; the first was deleted
 }

@@ -213,7 +213,8 @@ namespace {
 // Next on a screen with one question left empty, per question kind and "no
 // answer" setting: a closed, numeric or date question that does not allow
 // "no answer" keeps the screen with the engine's message 2; one that
-// allows it, and an open question, is stored empty and the screen is left.
+// allows it stores "no answer" (the no-answer code for a closed question),
+// an open question is stored empty, and the screen is left.
 TEST_F(ScreenStoreTest, AnEmptyAnswerIsRefusedWhereTheQuestionDoesNotAllowNoAnswer) {
   const struct {
     const char* name;
@@ -247,7 +248,8 @@ TEST_F(ScreenStoreTest, AnEmptyAnswerIsRefusedWhereTheQuestionDoesNotAllowNoAnsw
     } else {
       EXPECT_GT(m->m_currentPosition, d);
       EXPECT_TRUE(m->GetReponse(p).EstTypeReponseLisible());
-      EXPECT_TRUE(m->GetReponse(p).GetCodes().empty());
+      const std::vector<std::int32_t> noAnswer{nuv::kCodeNoAnswer};
+      EXPECT_EQ(m->GetReponse(p).GetCodes(), c.field <= 1 ? noAnswer : std::vector<std::int32_t>{});
       EXPECT_TRUE(m->GetReponse(p).GetReponse().empty());
     }
   }

@@ -2,6 +2,7 @@
 // fast-entry test and the web test start on it from the menu, in question
 // mode and in routing mode (where the routing list's own check runs).
 #include <gtest/gtest.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 
@@ -139,12 +140,49 @@ TEST(SampleTests, TheWebTestStartsOnTheSampleInRoutingMode) {
       }
     }
   });
+  // The sample has versions: the test asks which, once; the short one is
+  // chosen with the keyboard.
+  std::vector<std::string> versions;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = dynamic_cast<duvodi::CTestVersionDlg&>(window);
+        auto* list = dialog.Item<wxListBox>(duvodi::CTestVersionDlg::IDC_VERSIONS);
+        ASSERT_NE(list, nullptr);
+        for (unsigned i = 0; i < list->GetCount(); ++i) versions.push_back(list->GetString(i).utf8_string());
+        list->SetFocus();
+        user.Key(WXK_DOWN);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() == 1; }, 3000));
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      duvodi::CTestVersionDlg::IDD);
   watch.Start(100);
   Choose(*frame, kWebTest);
   watch.Stop();
   EXPECT_TRUE(closed) << "the window did not open";
   EXPECT_GT(shown, 0) << "no page of the interview came";
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(versions.size(), 2u);
+  duvodi::testrun::CLocalSurveyServer* server = app->GetTestRunServices().GetServer();
+  ASSERT_NE(server, nullptr);
+  auto versionOf = [&](long number) {
+    std::int32_t version = -1;
+    server->WithInterview(number, [&](CMasqueSaisie& m) { version = m.GetVersion(); });
+    return version;
+  };
+  EXPECT_EQ(versionOf(shown), nuvsample::kVersionShort);
+  // The next test run keeps the version without asking.
+  const long first = shown;
+  closed = false;
+  shown = -1;
+  watch.Start(100);
+  Choose(*frame, kWebTest);
+  watch.Stop();
+  EXPECT_TRUE(closed) << "the window did not open again";
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  if (shown > 0 && shown != first) EXPECT_EQ(versionOf(shown), nuvsample::kVersionShort);
   for (const auto& m : nuvtest::Prompter().History())
     EXPECT_EQ(m.text.find("Filtre"), std::string::npos) << m.text;
   wxWindow* main = app->GetMainFrame();

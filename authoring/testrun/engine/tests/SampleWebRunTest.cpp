@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "TestRunFixture.h"
@@ -46,8 +48,9 @@ const CQuestion& QuestionAt(const CMasqueSaisie& e, int slot) {
 // A respondent's interview walked by the engine as the fieldwork walks it:
 // false when it is not a drinker's that chooses a favourite brand, or when
 // it gives an answer a page cannot (an other-specify text).
-bool WalkDrinker(CMasqueSaisie& e, int respondent, int& favourite) {
+bool WalkDrinker(CMasqueSaisie& e, int respondent, int& favourite, std::int32_t version) {
   CRandomSequence rng = nuvsample::Respondent(respondent);
+  e.SetVersion(version);
   if (!e.Creer(1)) return false;
   favourite = -1;
   for (int steps = 0; steps < 1000 && e.Avancer(); ++steps) {
@@ -71,8 +74,22 @@ std::string Slurp(const std::string& command, int& status) {
   return out;
 }
 
+void WalkInVersion(std::int32_t version);
+
+// In each version, and without one: the pages the client is shown hold the
+// questions of the interview's version only (the image statements in the
+// full version and without a version, not in the short one, nor its
+// full-only questions).
 TEST(SampleWebRun, ADrinkerWalkedByAPythonClientReachesTheFinalPage) {
   if (!HaveNode()) GTEST_SKIP() << "node or the checkout is missing";
+  for (const std::int32_t version : {0, nuvsample::kVersionFull, nuvsample::kVersionShort}) {
+    SCOPED_TRACE(version);
+    WalkInVersion(version);
+    if (HasFatalFailure()) return;
+  }
+}
+
+void WalkInVersion(std::int32_t version) {
   auto source = SampleWithScreens();
   ASSERT_GT(source->GetNbreEcran(), 0);
   // The oracle: the engine walks the same interview (the server's first,
@@ -81,7 +98,7 @@ TEST(SampleWebRun, ADrinkerWalkedByAPythonClientReachesTheFinalPage) {
   oracleQ.PreparerSaisie();
   CMasqueSaisie oracle(&oracleQ);
   int favourite = -1, respondent = 1;
-  while (respondent < 200 && !WalkDrinker(oracle, respondent, favourite)) ++respondent;
+  while (respondent < 200 && !WalkDrinker(oracle, respondent, favourite, version)) ++respondent;
   ASSERT_GE(favourite, 0) << "no drinker among the respondents";
 
   // The plan the client answers from, and what the favourite's page must offer.
@@ -111,6 +128,7 @@ TEST(SampleWebRun, ADrinkerWalkedByAPythonClientReachesTheFinalPage) {
   const std::string planPath = temp.File("plan.json");
   std::ofstream(planPath, std::ios::binary) << plan.ToJson();
   CHostStub host(std::move(source));
+  host.m_version = version;
   duvodi::testrun::CLocalSurveyServer server(host);
   host.SetServer(&server);
   duvodi::testrun::SEngineSettings settings;
@@ -129,10 +147,32 @@ TEST(SampleWebRun, ADrinkerWalkedByAPythonClientReachesTheFinalPage) {
   EXPECT_EQ(out.find("FAULT"), std::string::npos) << out;
   EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 30) << out;
   EXPECT_TRUE(host.Errors().empty()) << host.Errors().front();
+  // The questions the pages showed, by the positions each page lists.
+  std::set<std::string> shown;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word != "PAGE") continue;
+    words >> word;  // the page's number
+    while (words >> word) {
+      const int slot = std::atoi(word.c_str());
+      if (slot >= 0 && slot < oracle.GetNbreReponse() && oracle.GetReponse(slot).GetQuestionIndex() >= 0)
+        shown.insert(QuestionAt(oracle, slot).GetShortcut());
+    }
+  }
+  const bool images = version != nuvsample::kVersionShort;
+  for (const char* image : {"IMG1", "IMG2", "IMG3", "IMG4", "IMG5", "IMG6", "IMG7", "IMG8"})
+    EXPECT_EQ(shown.count(image), images ? 1u : 0u) << image;
+  if (version == nuvsample::kVersionShort)
+    for (const char* fullOnly : {"CLASSEMENT", "DETARTRAGE", "DERNIERACHAT"}) EXPECT_EQ(shown.count(fullOnly), 0u) << fullOnly;
+  EXPECT_GT(shown.size(), 20u);
   // The server's interview holds the oracle's answers, the favourite brand among them.
   ASSERT_EQ(host.m_counter, 1);
   EXPECT_TRUE(server.WithInterview(1, [&](CMasqueSaisie& m) {
     EXPECT_TRUE(m.IsCompleted());
+    EXPECT_EQ(m.GetVersion(), version);
     ASSERT_EQ(m.GetNbreReponse(), oracle.GetNbreReponse());
     for (int s = 0; s < m.GetNbreReponse(); ++s) {
       if (oracle.GetReponse(s).IsIteration()) continue;

@@ -91,6 +91,8 @@ class CHostStub : public duvodi::testrun::ITestServerHost {
     return std::make_unique<CQuestionnaire>(*m_source);
   }
   int GetNextTestInterviewNumber() override { return ++m_counter; }
+  std::int32_t GetTestInterviewVersion() override { return m_version; }
+  std::int32_t m_version = 0;
   void PostUiRequest(int requestId, int number) override {
     if (m_direct) {
       m_server->HandleUiRequest(requestId, number);
