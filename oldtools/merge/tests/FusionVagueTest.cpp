@@ -10,16 +10,21 @@
 
 #include "nuvcmn/Questionnaire.h"
 #include "oldtools/merge/Fusion.h"
+#include "oldtools/shell/Chargement.h"
+#include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
 
 using namespace zuzevi;
+namespace jet = platform::jet;
 
 namespace {
 
