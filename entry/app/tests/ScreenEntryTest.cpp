@@ -441,7 +441,7 @@ TEST_F(ScreenEntry, ASaveOnALockedFileKeepsTheScreenAndYesAgainStoresIt) {
                   holder = std::make_unique<CLockHolder>(file->path);
                   ASSERT_TRUE(holder->Holds());
                   nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
-                  nuvtest::Prompter().AnswerMessage(IDOK, "Could not update; currently locked.");
+                  nuvtest::Prompter().AnswerMessage(IDOK, "Mise à jour impossible : enregistrement verrouillé.");
                 } else {
                   EXPECT_EQ(w.GetEngine()->GetReponse(file->Slot(*w.GetEngine(), kS)).GetCodes(),
                             std::vector<std::int32_t>{file->Code(kS, keyed.s)});

@@ -396,7 +396,7 @@ TEST_F(Processes, AWriteUnderAHeldLockFailsWithAMessageAndNeverThrows) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(results[i], 0);
-    EXPECT_NE(stores[i]->GetLastError().find("Could not update; currently locked."), std::string::npos)
+    EXPECT_NE(stores[i]->GetLastError().find("Mise à jour impossible : enregistrement verrouillé."), std::string::npos)
         << stores[i]->GetLastError();
   }
   holder.Release();
