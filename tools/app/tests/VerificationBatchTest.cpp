@@ -130,7 +130,7 @@ TEST(VerificationBatch, TheReportListsThePlantedFaultsUnderTheirLines) {
   // The same checks as the dialog saves them when a message holds ’, œ or €
   // (UTF-16 with its mark), and on reduced data: the same report.
   const std::string whole = text;
-  std::ofstream(script, std::ios::binary) << ScriptFileBytes(
+  std::ofstream(script, std::ios::binary) << nuvratools::ScriptFileBytes(
       "' Les réponses qu’une enquête peut tenir\r\n"
       "Assert $$AGE$$ >= 15 And $$AGE$$ <= 99, \"l’âge\"\r\n"
       "Assert ??PREFEREE?? IsIncludedIn ??BUES??, \"œuvre : marque à 1 € non bue\"\r\n");

@@ -21,9 +21,12 @@
 #include "authoring/testrun/browser/HtmlBrowserView.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -46,6 +49,21 @@ inline std::string WalkTestRun(duvodi::CDesignApp& app, duvodi::CMainFrame& fram
   ini.SetWebPort(nuvtest::FreePort());
   ini.SetScriptPath(scripts);
   if (app.GetEditedQuestionnaire()->GetNbreEcran() == 0) nuvtest::Prompter().AnswerMessage(IDYES);
+  // A questionnaire with versions asks the test's version once a server
+  // starts: Annuler, the interviews tested without one.
+  const CQuestionnaire& edited = *app.GetEditedQuestionnaire();
+  bool asks = edited.GetVersionCount() > 0 && !app.GetTestRunServices().GetServer();
+  for (int i = 0; asks && i < edited.GetNbreFiltre(); ++i)
+    if (!edited.GetFiltre(i).IsDeleted() && edited.GetFiltre(i).GetTypeFiltre() == CFiltre::kScenarioCourant) asks = false;
+  if (asks)
+    nuvtest::Prompter().AnswerDialog(
+        [](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Click(IDCANCEL);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        duvodi::CTestVersionDlg::IDD);
   std::string walk;
   std::atomic<bool> walked{false};
   std::thread walker;
