@@ -104,6 +104,9 @@ class CCmdUnreconcileVolume : public CCmdVirtual {
   // Takes a response or a question out of the campaign (and its question).
   void TakeOutModality(nuvra_wave::CModality* modality);
   void TakeOutQuestion(nuvra_wave::CQuestion* question);
+  // Many at once: each list of the campaign in one pass, indexed once.
+  void TakeOutModalities(const std::vector<nuvra_wave::CModality*>& modalities);
+  void TakeOutQuestions(const std::vector<nuvra_wave::CQuestion*>& questions);
   // Takes out the mergings joining one of the responses taken out: a
   // merging in a later volume cannot outlive its responses.
   void TakeOutMergingsOf(const std::vector<nuvra_wave::CModality*>& removed);
