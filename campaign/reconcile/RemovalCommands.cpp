@@ -117,6 +117,19 @@ std::vector<T*> DetachMatchings(CVolume& volume, std::vector<std::unique_ptr<T>>
   return found;
 }
 
+// The list back in `sequence`'s order, anything it does not name after.
+template <class T>
+void RestoreSequence(std::vector<std::unique_ptr<T>>& list, const std::vector<T*>& sequence) {
+  std::unordered_map<const T*, std::size_t> rank;
+  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace(sequence[i], i);
+  const auto rankOf = [&](const std::unique_ptr<T>& m) {
+    const auto it = rank.find(m.get());
+    return it == rank.end() ? sequence.size() : it->second;
+  };
+  std::stable_sort(list.begin(), list.end(),
+                   [&](const auto& a, const auto& b) { return rankOf(a) < rankOf(b); });
+}
+
 // The matchings a command added to other volumes, out of each owner in one
 // pass per owner.
 template <class T>
@@ -261,6 +274,12 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   }
   m_waveId = wave->WaveID;
   m_oldStatus = v.Status;
+  // Undo gives the matchings back where they stood, so that the saved file
+  // lists them as before.
+  m_oldQuestionSequence.clear();
+  for (const auto& m : v.QuestionMatchings) m_oldQuestionSequence.push_back(m.get());
+  m_oldModalitySequence.clear();
+  for (const auto& m : v.ModalityMatchings) m_oldModalitySequence.push_back(m.get());
 
   std::vector<std::unique_ptr<CModalityMerging>> mergings;
   c.TakeMergingsOfVolume(v.VolumeID, mergings);
@@ -329,7 +348,16 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   // list in one pass.
   std::vector<CQuestionMatching*> ownMatchings;
   std::vector<CQuestion*> questionsOut;
-  std::set<const CQuestion*> goingOut;
+  // The questions in order that stay, as a chain of the next one left: the
+  // walk over a removed question's followers skips the removed in one step.
+  std::unordered_map<const CQuestion*, std::size_t> positionOf;
+  for (std::size_t i = 0; i < questions.size(); ++i) positionOf.emplace(questions[i], i);
+  std::vector<std::size_t> nextLeft(questions.size() + 1);
+  for (std::size_t i = 0; i < nextLeft.size(); ++i) nextLeft[i] = i;
+  const auto left = [&nextLeft](std::size_t i) {
+    while (nextLeft[i] != i) i = nextLeft[i] = nextLeft[nextLeft[i]];
+    return i;
+  };
   for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
     CQuestion* q = *it;
     const bool waveQuestion = q->QuestionID == nuvra_wave::kWaveQuestionID;
@@ -362,13 +390,13 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
       const std::int32_t order = q->Order, indent = q->Indent;
       m_removedQuestions.items.push_back(q);
       questionsOut.push_back(q);
-      goingOut.insert(q);
-      auto after = std::upper_bound(questions.begin(), questions.end(), order,
-                                    [](std::int32_t o, const CQuestion* x) { return o < x->Order; });
-      for (; after != questions.end(); ++after) {
-        CQuestion* follower = *after;
-        if (goingOut.count(follower) || !c.HasQuestion(follower->QuestionID) ||
-            c.FindQuestion(follower->QuestionID) != follower)
+      if (const auto at = positionOf.find(q); at != positionOf.end()) nextLeft[at->second] = at->second + 1;
+      const auto after = std::upper_bound(questions.begin(), questions.end(), order,
+                                          [](std::int32_t o, const CQuestion* x) { return o < x->Order; });
+      for (std::size_t i = left(static_cast<std::size_t>(after - questions.begin())); i < questions.size();
+           i = left(i + 1)) {
+        CQuestion* follower = questions[i];
+        if (!c.HasQuestion(follower->QuestionID) || c.FindQuestion(follower->QuestionID) != follower)
           continue;
         if (follower->Indent <= indent) break;
         --follower->Indent;
@@ -441,6 +469,10 @@ bool CCmdUnreconcileVolume::Undo(CallBackInfoPtr& info) {
   for (CModalityMatching* m : m_removedModalityMatchings.items)
     if (auto object = m_removedModalityMatchings.Release(m)) v.AddModalityMatching(std::move(object));
   for (const auto& [m, end] : m_oldModalityEnds) m->EndVolumeID = end;
+  RestoreSequence(v.QuestionMatchings, m_oldQuestionSequence);
+  v.ReindexQuestionMatchings();
+  RestoreSequence(v.ModalityMatchings, m_oldModalitySequence);
+  v.ReindexModalityMatchings();
   for (CModalityMerging* merging : m_removedMergings.items)
     if (auto object = m_removedMergings.Release(merging)) c.ModalityMergings.push_back(std::move(object));
   m_oldOrders.Restore(c);

@@ -100,6 +100,8 @@ class CCmdUnreconcileVolume : public CCmdVirtual {
   std::map<nuvra_wave::CQuestion*, std::int32_t> m_oldQuestionAppearance, m_newQuestionAppearance;
   std::map<nuvra_wave::CQuestion*, std::int32_t> m_indentChanges;
   SCampaignOrders m_oldOrders, m_newOrders;
+  std::vector<nuvra_wave::CQuestionMatching*> m_oldQuestionSequence;
+  std::vector<nuvra_wave::CModalityMatching*> m_oldModalitySequence;
 
   // Takes a response or a question out of the campaign (and its question).
   void TakeOutModality(nuvra_wave::CModality* modality);
