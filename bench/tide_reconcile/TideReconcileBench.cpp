@@ -5,6 +5,9 @@
 // code and short caption, report on. Most source items resemble their
 // campaign items as waves of one study do. Prints the median of the runs and
 // a digest of the reconciled campaign, to compare two builds' results.
+// Beside it, on the reconciled campaign: Redo Reconciliation (unreconcile the
+// volume, then reconcile it again, the unreconcile step also alone) and
+// Remove Wave (its volume, then the wave), each with its growth.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/CompareLanguages.h"
 #include "campaign/reconcile/Reconcile.h"
+#include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/SourceImport.h"
 #include "campaign/shell/TideStrings.h"
 #include "nuvcmn/Language.h"
@@ -142,6 +146,57 @@ unsigned long long Digest(const nuvra_wave::CCampaign& c) {
   return h;
 }
 
+double Milliseconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+bool Reconcile(nuvra_wave::CCampaign& campaign) {
+  tide::SReconcileContext context;
+  context.campaign = &campaign;
+  tide::ReconcileRecords records;
+  std::string text;
+  const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
+  for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
+  return ok;
+}
+
+struct SRemovalTimes {
+  std::vector<double> unreconcile, redo, removeWave;
+};
+
+// The removals on a reconciled campaign of n questions, one run.
+bool TimeRemovals(long n, SRemovalTimes& times) {
+  {
+    nuvra_wave::CCampaign campaign;
+    std::unique_ptr<CQuestionnaire> source;
+    Build(n, false, campaign, source);
+    if (!Reconcile(campaign)) return false;
+    tide::CallBackInfoPtr info;
+    const auto t0 = std::chrono::steady_clock::now();
+    tide::CCmdUnreconcileVolume unreconcile(&campaign, 1, false);
+    if (!unreconcile.Execute(info)) return false;
+    times.unreconcile.push_back(Milliseconds(t0));
+    if (!Reconcile(campaign)) return false;
+    times.redo.push_back(Milliseconds(t0));
+  }
+  nuvra_wave::CCampaign campaign;
+  std::unique_ptr<CQuestionnaire> source;
+  Build(n, false, campaign, source);
+  if (!Reconcile(campaign)) return false;
+  tide::CallBackInfoPtr info;
+  const auto t0 = std::chrono::steady_clock::now();
+  tide::CCmdRemoveVolume volume(&campaign, 1, false);
+  tide::CCmdRemoveWave wave(&campaign, 1);
+  if (!volume.Execute(info) || !wave.Execute(info)) return false;
+  times.removeWave.push_back(Milliseconds(t0));
+  return true;
+}
+
+double Median(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,5 +246,28 @@ int main(int argc, char** argv) {
     for (int strict = 0; strict < 2; ++strict)
       std::printf("growth from %ld to %ld questions, %s: %.1f times\n", sizes[0], sizes[1],
                   strict ? "strict" : "in turn", medians[strict][1] / medians[strict][0]);
+  std::vector<double> redo, removeWave;
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    const long n = sizes[k];
+    SRemovalTimes times;
+    for (int run = 0; run < runs; ++run)
+      if (!TimeRemovals(n, times)) {
+        std::fprintf(stderr, "a removal failed\n");
+        return 1;
+      }
+    redo.push_back(Median(times.redo));
+    removeWave.push_back(Median(times.removeWave));
+    std::printf("Redo Reconciliation %ld questions, in turn: median %.1f ms (unreconcile alone %.1f ms), "
+                "%.2f times the reconciliation alone\n",
+                n, redo.back(), Median(times.unreconcile), redo.back() / medians[0][k]);
+    std::printf("Remove Wave %ld questions (its volume, then the wave): median %.1f ms\n", n,
+                removeWave.back());
+  }
+  if (sizes.size() == 2) {
+    std::printf("growth from %ld to %ld questions, Redo Reconciliation: %.1f times\n", sizes[0], sizes[1],
+                redo[1] / redo[0]);
+    std::printf("growth from %ld to %ld questions, Remove Wave: %.1f times\n", sizes[0], sizes[1],
+                removeWave[1] / removeWave[0]);
+  }
   return 0;
 }

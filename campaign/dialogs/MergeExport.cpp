@@ -1,7 +1,12 @@
 #include "campaign/dialogs/MergeExport.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -38,6 +43,17 @@ bool ParseId(const std::string& text, std::int32_t& value) {
 void RemoveStoreFiles(const std::string& path) {
   std::error_code ec;
   for (const char* tail : {"", "-journal", "-wal", "-shm"}) fs::remove(path + tail, ec);
+}
+
+// `from` to `to` unless `to` exists, in one step where the file system can.
+bool RenameNoReplace(const std::string& from, const std::string& to, std::string& error) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return error = to + ": " + std::strerror(errno), false;
+  std::error_code ec;
+  if (fs::exists(to, ec) || ec) return error = to + " exists already.", false;
+  fs::rename(from, to, ec);
+  if (ec) return error = ec.message(), false;
+  return true;
 }
 
 // A copy of the source under the campaign's identifiers, question for
@@ -213,9 +229,12 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
   if (!BuildQuestionnaire(rekeyed, target))
     return error = "The chosen waves have no question of the campaign.", false;
 
-  // Built beside the output and renamed once whole.
+  // Built beside the output and renamed once whole. Neither the output nor
+  // its part is ever written over: another run of this folder may own them.
   const std::string part = output + ".part";
-  RemoveStoreFiles(part);
+  std::error_code exists;
+  if (fs::exists(output, exists) || fs::exists(part, exists))
+    return error = output + " exists already.", false;
   const auto fail = [&](std::string why) {
     error = std::move(why);
     RemoveStoreFiles(part);
@@ -263,6 +282,7 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
         t.SetGUID(s.GetGUID());
         t.SetLanguage(s.GetLanguage());
         t.SetCallId(s.GetCallId());
+        t.SetVersion(s.GetStartVersion());
         nuvratools::CMergeSurvey::CopyMatchedAnswers(s, sq, t, target, match, semiOpen);
         CopyLoopOrders(s, sq, t, target, match, semiOpen);
         std::int32_t newId = -1;
@@ -275,9 +295,7 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
     std::string why;
     if (!transaction.Commit(why)) return fail(why);
   }
-  std::error_code ec;
-  fs::rename(part, output, ec);
-  if (ec) return fail(ec.message());
+  if (!RenameNoReplace(part, output, error)) return fail(error);
   RemoveStoreFiles(part);
   progress = 100;
   return true;

@@ -35,7 +35,8 @@ struct SMergeExport {
 SMergeExport MakeMergeExport(const nuvra_wave::CCampaign& campaign,
                              const std::vector<std::int32_t>& waveIds);
 
-// Writes `output` whole or not at all (built beside it, then renamed). The
+// Writes `output` whole or not at all (built beside it, then renamed); an
+// existing `output` or "<output>.part" is left alone and fails it. The
 // questions are the union of the volumes' matched questions, each under its
 // QuestionID, in the first volume's order with the later volumes' own
 // questions after their predecessors; every interview of every volume is

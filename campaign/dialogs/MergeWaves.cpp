@@ -99,7 +99,18 @@ std::string MergedVolumeName(const std::vector<std::int32_t>& waveIds) {
 std::string MergedOutputPath(const std::string& folder, const std::vector<std::int32_t>& waveIds) {
   std::string list = MergeIdList(waveIds);
   std::replace(list.begin(), list.end(), ';', '-');
-  return (std::filesystem::path(folder) / ("Wave Merged from " + list + ".qes")).string();
+  const std::string stem = "Wave Merged from " + list;
+  // Another campaign of the folder may have merged waves of the same
+  // numbers: its file, or its export at work, is never taken.
+  const auto taken = [](const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) || ec ||
+           std::filesystem::exists(path.string() + ".part", ec) || ec;
+  };
+  std::filesystem::path path = std::filesystem::path(folder) / (stem + ".qes");
+  for (int n = 2; taken(path); ++n)
+    path = std::filesystem::path(folder) / (stem + " (" + std::to_string(n) + ").qes");
+  return path.string();
 }
 
 std::unique_ptr<CCmdVirtual> MakeMergeWavesCommand(nuvra_wave::CCampaign& campaign,

@@ -68,7 +68,8 @@ std::string MergeIdList(const std::vector<std::int32_t>& waveIds);
 // The typed name, else "Wave Merged from <ids>".
 std::string MergedWaveName(const std::string& typed, const std::vector<std::int32_t>& waveIds);
 std::string MergedVolumeName(const std::vector<std::int32_t>& waveIds);
-// "<folder>/Wave Merged from 3-4-5.qes".
+// "<folder>/Wave Merged from 3-4-5.qes", else the first of "... (2).qes",
+// "... (3).qes" and on that no file (nor export at work) holds.
 std::string MergedOutputPath(const std::string& folder, const std::vector<std::int32_t>& waveIds);
 
 // The composite "merge waves": the new wave where the wave after the last

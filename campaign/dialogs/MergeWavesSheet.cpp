@@ -37,12 +37,6 @@ std::string WithText(unsigned id, const std::string& value) {
   return text;
 }
 
-long long StampOf(const std::string& path) {
-  std::error_code ec;
-  const auto time = fs::last_write_time(path, ec);
-  return ec ? 0 : static_cast<long long>(time.time_since_epoch().count());
-}
-
 ui::CDialogTemplate SelectionTemplate() {
   using ui::CtrlKind;
   using P = CMergeWavesSelectionPage;
@@ -342,8 +336,6 @@ void CMergeWavesFinalPage::StartMerge() {
     return Fail(WithText(IDS_MERGE_DUPLICATE_FAILED, LoadString(IDS_NOT_YET_SAVED)));
   const std::string folder = fs::path(campaignPath).parent_path().string();
   m_output = MergedOutputPath(folder, m_waveIds);
-  m_outputExisted = fs::exists(m_output);
-  m_outputStamp = StampOf(m_output);
   SMergeExport merge;
   if (const nuvra_wave::CCampaign* campaign = core.GetCampaign())
     merge = MakeMergeExport(*campaign, m_waveIds);
@@ -420,8 +412,9 @@ void CMergeWavesFinalPage::RunCommand() {
 }
 
 void CMergeWavesFinalPage::RemoveOutputIfNew() {
-  if (m_output.empty()) return;
-  if (m_outputExisted && StampOf(m_output) == m_outputStamp) return;
+  // Only a file this run's export wrote: a failed export left none, and
+  // never touched one that was there.
+  if (m_output.empty() || !m_exported) return;
   std::error_code ec;
   fs::remove(m_output, ec);
 }

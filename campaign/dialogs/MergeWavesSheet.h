@@ -146,8 +146,6 @@ class CMergeWavesFinalPage : public platform::ui::CPropertyPage {
   std::string m_exportError;
   std::vector<std::int32_t> m_waveIds;
   std::string m_waveName, m_output, m_error;
-  bool m_outputExisted = false;
-  long long m_outputStamp = 0;
   bool m_started = false, m_running = false, m_cancel = false, m_exporting = false;
 };
 

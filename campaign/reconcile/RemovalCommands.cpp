@@ -1,6 +1,8 @@
 #include "campaign/reconcile/RemovalCommands.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <unordered_map>
 #include <set>
 #include <cstdio>
 
@@ -27,10 +29,13 @@ using nuvra_wave::CWave;
 
 template <class T>
 std::unique_ptr<T> SHeldObjects<T>::Release(T* item) {
+  // Items are mostly given back in the order they were owned: the search
+  // finds them near the front, and the last one fills the gap.
   for (auto it = owned.begin(); it != owned.end(); ++it) {
     if (it->get() != item) continue;
     std::unique_ptr<T> object = std::move(*it);
-    owned.erase(it);
+    *it = std::move(owned.back());
+    owned.pop_back();
     return object;
   }
   return nullptr;
@@ -66,6 +71,78 @@ std::unique_ptr<CModalityMatching> DetachModalityMatching(CVolume& volume, CModa
   auto object = DetachMatching(volume.ModalityMatchings, m);
   volume.ReindexModalityMatchings();
   return object;
+}
+
+// Takes every one of `items` out of `list` in one pass, the others keeping
+// their sequence; the objects come back in the order of `items`, null for
+// one the list does not hold. The caller indexes the list again once.
+template <class T>
+std::vector<std::unique_ptr<T>> DetachAll(std::vector<std::unique_ptr<T>>& list,
+                                          const std::vector<T*>& items) {
+  std::unordered_map<T*, std::unique_ptr<T>> taken;
+  for (T* item : items) taken.emplace(item, nullptr);
+  std::size_t kept = 0;
+  for (auto& object : list) {
+    if (auto it = taken.find(object.get()); it != taken.end())
+      it->second = std::move(object);
+    else
+      list[kept++] = std::move(object);
+  }
+  list.resize(kept);
+  std::vector<std::unique_ptr<T>> out;
+  out.reserve(items.size());
+  for (T* item : items) {
+    auto it = taken.find(item);
+    out.push_back(it == taken.end() ? nullptr : std::move(it->second));
+  }
+  return out;
+}
+
+// The matchings of one volume out in one pass, held by `held`; the ones
+// found, in the order given.
+template <class T>
+std::vector<T*> DetachMatchings(CVolume& volume, std::vector<std::unique_ptr<T>>& list,
+                                const std::vector<T*>& items, SHeldObjects<T>& held) {
+  std::vector<T*> found;
+  if (items.empty()) return found;
+  for (auto& object : DetachAll(list, items)) {
+    if (!object) continue;
+    found.push_back(object.get());
+    held.Own(std::move(object));
+  }
+  if constexpr (std::is_same_v<T, CQuestionMatching>)
+    volume.ReindexQuestionMatchings();
+  else
+    volume.ReindexModalityMatchings();
+  return found;
+}
+
+// The list back in `sequence`'s order, anything it does not name after.
+template <class T>
+void RestoreSequence(std::vector<std::unique_ptr<T>>& list, const std::vector<T*>& sequence) {
+  std::unordered_map<const T*, std::size_t> rank;
+  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace(sequence[i], i);
+  const auto rankOf = [&](const std::unique_ptr<T>& m) {
+    const auto it = rank.find(m.get());
+    return it == rank.end() ? sequence.size() : it->second;
+  };
+  std::stable_sort(list.begin(), list.end(),
+                   [&](const auto& a, const auto& b) { return rankOf(a) < rankOf(b); });
+}
+
+// The matchings a command added to other volumes, out of each owner in one
+// pass per owner.
+template <class T>
+void DetachFromOwners(CCampaign& campaign, const std::vector<T*>& items, SHeldObjects<T>& held) {
+  std::map<std::int32_t, std::vector<T*>> byOwner;
+  for (T* m : items) byOwner[m->VolumeID].push_back(m);
+  for (auto& [owner, list] : byOwner)
+    if (CVolume* volume = campaign.FindVolume(owner)) {
+      if constexpr (std::is_same_v<T, CQuestionMatching>)
+        DetachMatchings(*volume, volume->QuestionMatchings, list, held);
+      else
+        DetachMatchings(*volume, volume->ModalityMatchings, list, held);
+    }
 }
 
 // Puts an owned object back in front of the list it came from.
@@ -165,6 +242,23 @@ void CCmdUnreconcileVolume::TakeOutQuestion(CQuestion* question) {
   m_removedQuestions.Own(m_campaign->RemoveQuestion(question->QuestionID));
 }
 
+void CCmdUnreconcileVolume::TakeOutModalities(const std::vector<CModality*>& modalities) {
+  if (modalities.empty()) return;
+  for (CModality* modality : modalities)
+    if (CQuestion* question = m_campaign->FindQuestion(modality->QuestionID))
+      question->DetachModality(modality->ModalityID);
+  for (auto& object : DetachAll(m_campaign->Modalities, modalities))
+    m_removedModalities.Own(std::move(object));
+  m_campaign->RebuildModalityIndex();
+}
+
+void CCmdUnreconcileVolume::TakeOutQuestions(const std::vector<CQuestion*>& questions) {
+  if (questions.empty()) return;
+  for (auto& object : DetachAll(m_campaign->Questions, questions))
+    m_removedQuestions.Own(std::move(object));
+  m_campaign->RebuildQuestionIndex();
+}
+
 bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   if (!m_campaign || !m_volume) {
     SetErrorText("Unable to find the volume.");
@@ -180,6 +274,12 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   }
   m_waveId = wave->WaveID;
   m_oldStatus = v.Status;
+  // Undo gives the matchings back where they stood, so that the saved file
+  // lists them as before.
+  m_oldQuestionSequence.clear();
+  for (const auto& m : v.QuestionMatchings) m_oldQuestionSequence.push_back(m.get());
+  m_oldModalitySequence.clear();
+  for (const auto& m : v.ModalityMatchings) m_oldModalitySequence.push_back(m.get());
 
   std::vector<std::unique_ptr<CModalityMerging>> mergings;
   c.TakeMergingsOfVolume(v.VolumeID, mergings);
@@ -228,19 +328,12 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
       }
     }
   }
-  std::vector<CModalityMatching*> removedFront;
-  for (CModalityMatching* m : takenFromVolume) {
-    auto object = DetachModalityMatching(v, m);
-    if (!object) continue;
-    removedFront.push_back(m);
-    m_removedModalityMatchings.Own(std::move(object));
-  }
+  const std::vector<CModalityMatching*> removedFront =
+      DetachMatchings(v, v.ModalityMatchings, takenFromVolume, m_removedModalityMatchings);
   m_removedModalityMatchings.items.insert(m_removedModalityMatchings.items.begin(),
                                           removedFront.begin(), removedFront.end());
-  for (CModality* r : toRemove) {
-    m_removedModalities.items.push_back(r);
-    TakeOutModality(r);
-  }
+  m_removedModalities.items.insert(m_removedModalities.items.end(), toRemove.begin(), toRemove.end());
+  TakeOutModalities(toRemove);
   TakeOutMergingsOf(toRemove);
 
   // Questions, from the last to the first.
@@ -251,6 +344,20 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   std::vector<CQuestion*> questions = byOrder;
   std::vector<CQuestion*> listed;
   for (const auto& q : c.Questions) listed.push_back(q.get());
+  // Taken out of the volume and the campaign once the walk is over, each
+  // list in one pass.
+  std::vector<CQuestionMatching*> ownMatchings;
+  std::vector<CQuestion*> questionsOut;
+  // The questions in order that stay, as a chain of the next one left: the
+  // walk over a removed question's followers skips the removed in one step.
+  std::unordered_map<const CQuestion*, std::size_t> positionOf;
+  for (std::size_t i = 0; i < questions.size(); ++i) positionOf.emplace(questions[i], i);
+  std::vector<std::size_t> nextLeft(questions.size() + 1);
+  for (std::size_t i = 0; i < nextLeft.size(); ++i) nextLeft[i] = i;
+  const auto left = [&nextLeft](std::size_t i) {
+    while (nextLeft[i] != i) i = nextLeft[i] = nextLeft[nextLeft[i]];
+    return i;
+  };
   for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
     CQuestion* q = *it;
     const bool waveQuestion = q->QuestionID == nuvra_wave::kWaveQuestionID;
@@ -269,9 +376,7 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
           m->EndVolumeID = v.InheritsFromVolumeID;
           m_newQuestionEnds[m] = m->EndVolumeID;
         } else if (CQuestionMatching* own = v.FindQuestionMatching(q->QuestionID)) {
-          auto object = DetachQuestionMatching(v, own);
-          m_removedQuestionMatchings.items.push_back(own);
-          m_removedQuestionMatchings.Own(std::move(object));
+          ownMatchings.push_back(own);
         }
       }
     }
@@ -284,11 +389,13 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
     } else if (!m_keepChapters || q->ElementType != 0) {
       const std::int32_t order = q->Order, indent = q->Indent;
       m_removedQuestions.items.push_back(q);
-      TakeOutQuestion(q);
-      auto after = std::upper_bound(questions.begin(), questions.end(), order,
-                                    [](std::int32_t o, const CQuestion* x) { return o < x->Order; });
-      for (; after != questions.end(); ++after) {
-        CQuestion* follower = *after;
+      questionsOut.push_back(q);
+      if (const auto at = positionOf.find(q); at != positionOf.end()) nextLeft[at->second] = at->second + 1;
+      const auto after = std::upper_bound(questions.begin(), questions.end(), order,
+                                          [](std::int32_t o, const CQuestion* x) { return o < x->Order; });
+      for (std::size_t i = left(static_cast<std::size_t>(after - questions.begin())); i < questions.size();
+           i = left(i + 1)) {
+        CQuestion* follower = questions[i];
         if (!c.HasQuestion(follower->QuestionID) || c.FindQuestion(follower->QuestionID) != follower)
           continue;
         if (follower->Indent <= indent) break;
@@ -299,6 +406,16 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
       m_keptChapters.push_back(q);
     }
   }
+  // A matching found twice (an older one of the same question) goes once.
+  {
+    std::set<CQuestionMatching*> seen;
+    std::erase_if(ownMatchings, [&](CQuestionMatching* m) { return !seen.insert(m).second; });
+  }
+  const std::vector<CQuestionMatching*> questionMatchingsOut =
+      DetachMatchings(v, v.QuestionMatchings, ownMatchings, m_removedQuestionMatchings);
+  m_removedQuestionMatchings.items.insert(m_removedQuestionMatchings.items.end(),
+                                          questionMatchingsOut.begin(), questionMatchingsOut.end());
+  TakeOutQuestions(questionsOut);
 
   // The link question, as the first volume's source names it.
   m_oldLinkQuestionId = v.MainVolumeLinkQuestionID;
@@ -344,18 +461,18 @@ bool CCmdUnreconcileVolume::Undo(CallBackInfoPtr& info) {
   for (CQuestionMatching* m : m_removedQuestionMatchings.items)
     if (auto object = m_removedQuestionMatchings.Release(m)) v.AddQuestionMatching(std::move(object));
   for (const auto& [m, end] : m_oldQuestionEnds) m->EndVolumeID = end;
-  for (CQuestionMatching* m : m_addedQuestionMatchings.items) {
-    if (CVolume* owner = c.FindVolume(m->VolumeID)) m_addedQuestionMatchings.Own(DetachQuestionMatching(*owner, m));
-  }
+  DetachFromOwners(c, m_addedQuestionMatchings.items, m_addedQuestionMatchings);
   for (CModality* r : m_removedModalities.items)
     if (auto object = m_removedModalities.Release(r)) c.Modalities.push_back(std::move(object));
   for (const auto& [r, appearance] : m_oldModalityAppearance) r->AppearanceVolumeID = appearance;
-  for (CModalityMatching* m : m_addedModalityMatchings.items) {
-    if (CVolume* owner = c.FindVolume(m->VolumeID)) m_addedModalityMatchings.Own(DetachModalityMatching(*owner, m));
-  }
+  DetachFromOwners(c, m_addedModalityMatchings.items, m_addedModalityMatchings);
   for (CModalityMatching* m : m_removedModalityMatchings.items)
     if (auto object = m_removedModalityMatchings.Release(m)) v.AddModalityMatching(std::move(object));
   for (const auto& [m, end] : m_oldModalityEnds) m->EndVolumeID = end;
+  RestoreSequence(v.QuestionMatchings, m_oldQuestionSequence);
+  v.ReindexQuestionMatchings();
+  RestoreSequence(v.ModalityMatchings, m_oldModalitySequence);
+  v.ReindexModalityMatchings();
   for (CModalityMerging* merging : m_removedMergings.items)
     if (auto object = m_removedMergings.Release(merging)) c.ModalityMergings.push_back(std::move(object));
   m_oldOrders.Restore(c);
@@ -375,23 +492,21 @@ bool CCmdUnreconcileVolume::Redo(CallBackInfoPtr& info) {
     m_removedMergings.Own(c.RemoveModalityMerging(merging->MergeVolumeID, merging->MasterModalityID,
                                                   merging->ChildModalityID));
   for (const auto& [r, appearance] : m_newModalityAppearance) r->AppearanceVolumeID = appearance;
-  for (CModality* r : m_removedModalities.items) TakeOutModality(r);
-  for (CModalityMatching* m : m_removedModalityMatchings.items)
-    m_removedModalityMatchings.Own(DetachModalityMatching(v, m));
+  TakeOutModalities(m_removedModalities.items);
+  DetachMatchings(v, v.ModalityMatchings, m_removedModalityMatchings.items, m_removedModalityMatchings);
   for (CModalityMatching* m : m_addedModalityMatchings.items) {
     if (auto object = m_addedModalityMatchings.Release(m))
       if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddModalityMatching(std::move(object));
   }
   for (const auto& [m, end] : m_newModalityEnds) m->EndVolumeID = end;
-  for (CQuestionMatching* m : m_removedQuestionMatchings.items)
-    m_removedQuestionMatchings.Own(DetachQuestionMatching(v, m));
+  DetachMatchings(v, v.QuestionMatchings, m_removedQuestionMatchings.items, m_removedQuestionMatchings);
   for (CQuestionMatching* m : m_addedQuestionMatchings.items) {
     if (auto object = m_addedQuestionMatchings.Release(m))
       if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddQuestionMatching(std::move(object));
   }
   for (const auto& [m, end] : m_newQuestionEnds) m->EndVolumeID = end;
   for (const auto& [q, appearance] : m_newQuestionAppearance) q->AppearanceVolumeID = appearance;
-  for (CQuestion* q : m_removedQuestions.items) TakeOutQuestion(q);
+  TakeOutQuestions(m_removedQuestions.items);
   for (const auto& [q, change] : m_indentChanges) q->Indent += change;
   m_newOrders.Restore(c);
   v.Status = CVolume::kStatusUnreconciled;

@@ -100,10 +100,15 @@ class CCmdUnreconcileVolume : public CCmdVirtual {
   std::map<nuvra_wave::CQuestion*, std::int32_t> m_oldQuestionAppearance, m_newQuestionAppearance;
   std::map<nuvra_wave::CQuestion*, std::int32_t> m_indentChanges;
   SCampaignOrders m_oldOrders, m_newOrders;
+  std::vector<nuvra_wave::CQuestionMatching*> m_oldQuestionSequence;
+  std::vector<nuvra_wave::CModalityMatching*> m_oldModalitySequence;
 
   // Takes a response or a question out of the campaign (and its question).
   void TakeOutModality(nuvra_wave::CModality* modality);
   void TakeOutQuestion(nuvra_wave::CQuestion* question);
+  // Many at once: each list of the campaign in one pass, indexed once.
+  void TakeOutModalities(const std::vector<nuvra_wave::CModality*>& modalities);
+  void TakeOutQuestions(const std::vector<nuvra_wave::CQuestion*>& questions);
   // Takes out the mergings joining one of the responses taken out: a
   // merging in a later volume cannot outlive its responses.
   void TakeOutMergingsOf(const std::vector<nuvra_wave::CModality*>& removed);

@@ -468,6 +468,8 @@ void CLeftView::RunTreeCommand(std::unique_ptr<CCmdVirtual> command, std::int32_
       SelectCampaign(true);
   };
   wxBusyCursor wait;
+  // What the closed question or dialog covered is painted before the work.
+  if (wxWindow* top = wxGetTopLevelParent(this)) top->Update();
   std::unique_ptr<CPostExecuteDelegatesBase> delegates =
       std::make_unique<CPostExecuteDelegates>(shown, shown, shown);
   m_core.ExecuteCommand(command, delegates);
@@ -607,6 +609,9 @@ void CLeftView::RedoReconciliation(std::int32_t waveID) {
   m_core.LeaveModalState();
   if (answer != IDOK) return;
   wxBusyCursor wait;
+  // The closed dialog does not stay drawn over the window while the
+  // volumes are unreconciled.
+  if (top) top->Update();
   const SReconcileContext context = MakeReconcileContext(m_core);
   // Every volume unreconciled from the last to the first, what earlier
   // volumes passed on to the wave opened again, then the wave reconciled

@@ -61,8 +61,9 @@ using tide::CMergeWavesSheet;
 
 constexpr int kUndo = 57643;
 
-// The oracle: every answer of the sources' interviews, under the campaign's
-// identifiers, against the export's, read with Python's sqlite3 alone.
+// The oracle: every field of the sources' interview records and every
+// answer, under the campaign's identifiers, against the export's, read with
+// Python's sqlite3 alone.
 constexpr const char* kOracle = R"(
 import json, sqlite3, sys
 spec = json.load(open(sys.argv[1]))
@@ -85,7 +86,9 @@ def answers(path, questions, responses):
         for row in db.execute('select * from "%s"' % table):
             r = dict(zip(names, row))
             interview = r["Cle1"]
-            if "Seed" in r: head[interview] = (r["Seed"], bool(r["Completed"]))
+            # Every field of the interview record but its number, which the
+            # export gives afresh: a field dropped or left empty fails.
+            if "Seed" in r: head[interview] = sorted((n, r[n]) for n in names if ";" not in n and n != "Cle1")
             loop = tuple(code(r[k]) for k in keys[1:])
             for n in names:
                 if ";" not in n: continue
@@ -108,7 +111,8 @@ for n, (e, g) in enumerate(zip(expected, got)):
         q = sorted(set(e[1]) ^ set(g[1]))[0][0]
         print("interview %d differs at question %s:" % (n + 1, q), [a for a in e[1] if a[0] == q],
               [a for a in g[1] if a[0] == q], e[0], g[0]); sys.exit(1)
-print("%d interviews, %d answers" % (len(got), sum(len(g[1]) for g in got)))
+versions = sorted(set(dict(g[0]).get("VersionId") for g in got), key=str)
+print("%d interviews, %d answers, versions %s" % (len(got), sum(len(g[1]) for g in got), versions))
 )";
 
 // The merged interviews as PSPP and R read them from an SPSS export of the
@@ -273,6 +277,16 @@ std::vector<std::string> Leftovers(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A survey file as Python's sqlite3 dumps it, every row of every table.
+std::string DumpFile(const std::string& path, const std::string& out) {
+  const std::string command = "python3 -c 'import sqlite3, sys; "
+                              "print(\"\\n\".join(sqlite3.connect(sys.argv[1]).iterdump()))' '" +
+                              path + "' > '" + out + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << path;
+  std::ifstream in(out);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 // An Edit menu item chosen from the frame's bar with the pointer, a greyed
@@ -461,6 +475,7 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   const std::string verdict((std::istreambuf_iterator<char>(oracleOut)), {});
   EXPECT_EQ(oracleResult, 0) << verdict;
   EXPECT_NE(verdict.find("200 interviews"), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("versions [1, 2]"), std::string::npos) << verdict;
   // PSPP and R are outside programs: without them the read-back is skipped.
   if (std::system("command -v pspp-convert >/dev/null 2>&1 && "
                   "Rscript -e 'library(foreign)' >/dev/null 2>&1") != 0) {
@@ -555,6 +570,71 @@ TEST(MergeWaves, AFailingOrCancelledExportLeavesTheCampaignAsItWas) {
     }
     EXPECT_EQ(run.error.find("Zizuzoz"), std::string::npos) << "one name for the exporter";
   }
+}
+
+// Two campaigns of one folder merge their waves 2 and 3: the second takes
+// the first free name, and neither file is touched by the other's merge.
+TEST(MergeWaves, TwoCampaignsOfOneFolderKeepTheirOwnMergedFiles) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SMergeRig rig;
+  const std::string first = rig.folder.File("first.vad");
+  const std::string second = rig.folder.File("second.vad");
+  const std::string secondOutput = rig.folder.File("Wave Merged from 2-3 (2).qes");
+  const auto mergedSource = [](const std::string& campaign) {
+    tide::CWaveAppCore reader;
+    EXPECT_TRUE(reader.OpenCampaign(campaign)) << campaign;
+    const auto& waves = reader.GetCampaign()->Waves;
+    return waves.empty() || waves.back()->Volumes.empty()
+               ? std::string()
+               : waves.back()->Volumes[0]->CaseData.SourceString;
+  };
+  std::string error;
+
+  SRun one;
+  DriveWizard(rig, one);
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(one.status, "The merge has completed successfully!") << one.error;
+  ASSERT_TRUE(rig.core.WriteCampaignCopy(first, error)) << error;
+  const std::string firstDump = DumpFile(rig.output, rig.folder.File("first.dump.keep"));
+  ASSERT_NE(firstDump.find("NUV Reponse1"), std::string::npos) << firstDump.substr(0, 500);
+
+  // The second campaign: the one before the merge, its third wave forty
+  // times as large.
+  ASSERT_TRUE(one.closed);
+  ASSERT_EQ(nuvtest::CMenuUser().ShowMenuId(*rig.frame, ui::WxId(kUndo)).text,
+            "Undo merge waves\tCtrl+Z");
+  ChooseEditItem(*rig.frame, kUndo);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(rig.Waves(), "January(2) February(2) March(2) ");
+  const std::string script = rig.folder.File("grow.py.keep");
+  std::ofstream(script) << kGrow;
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + rig.sources[2] + "'").c_str()), 0);
+  SRun other;
+  DriveWizard(rig, other);
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(other.status, "The merge has completed successfully!") << other.error;
+  ASSERT_TRUE(rig.core.WriteCampaignCopy(second, error)) << error;
+
+  EXPECT_EQ(Leftovers(rig.folder.Path()),
+            (std::vector<std::string>{"Wave Merged from 2-3 (2).qes", "Wave Merged from 2-3.qes",
+                                      "first.vad", "second.vad"}));
+  EXPECT_EQ(DumpFile(rig.output, rig.folder.File("first.after.keep")), firstDump)
+      << "the second merge changed the first campaign's file";
+  const std::string secondDump = DumpFile(secondOutput, rig.folder.File("second.dump.keep"));
+  const auto interviews = [](const std::string& path) {
+    std::vector<std::int32_t> ids;
+    CDBStructure store(path);
+    EXPECT_TRUE(store.Open(true) && store.GetInterviewIds(ids)) << store.GetLastError();
+    return ids.size();
+  };
+  EXPECT_EQ(interviews(rig.output), 200u);
+  EXPECT_EQ(interviews(secondOutput), 4100u);
+  // Each campaign reads its own merged file.
+  EXPECT_EQ(fs::path(mergedSource(first)), fs::path(rig.output));
+  EXPECT_EQ(fs::path(mergedSource(second)), fs::path(secondOutput));
+  EXPECT_EQ(DumpFile(secondOutput, rig.folder.File("second.after.keep")), secondDump);
 }
 
 }  // namespace

@@ -114,6 +114,11 @@ TEST(MergeWaves, NamesAndFiles) {
   EXPECT_EQ(tide::MergedWaveName("Spring", ids), "Spring");
   EXPECT_EQ(tide::MergedVolumeName(ids), "Volume Merged from 3;4;5");
   EXPECT_EQ(tide::MergedOutputPath("/c d", ids), "/c d/Wave Merged from 3-4-5.qes");
+  // Another campaign's merged file, and another export at work, keep theirs.
+  nuvtest::CTempFolder folder;
+  std::ofstream(folder.File("Wave Merged from 3-4-5.qes")) << "merged elsewhere";
+  std::ofstream(folder.File("Wave Merged from 3-4-5 (2).qes.part")) << "at work";
+  EXPECT_EQ(tide::MergedOutputPath(folder.Path(), ids), folder.File("Wave Merged from 3-4-5 (3).qes"));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // after with the same objects.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 
 #include "campaign/commands/MetaCmd.h"
 #include "campaign/model/Matching.h"
@@ -261,5 +265,62 @@ TEST(RemovalCommands, RemovedVolumesLeaveASavableCampaign) {
     for (const auto& q : s.c.Questions)
       EXPECT_TRUE(q->AppearanceVolumeID != firstID && q->AppearanceVolumeID != secondID) << q->Shortcut;
     rtest::ExpectSavedInPlace(s.c, path, fresh);
+  }
+}
+
+namespace {
+
+// The first line where two dumps part, each side's.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string p, q;
+  while (true) {
+    const bool more = static_cast<bool>(std::getline(x, p)), other = static_cast<bool>(std::getline(y, q));
+    if (!more && !other) return "same";
+    if (p != q || more != other) return "before: " + p + "\nafter undo: " + q;
+  }
+}
+
+// A campaign file as Python's sqlite3 dumps it, every row of every table.
+std::string SqliteDump(const std::string& path) {
+  const std::string out = path + ".dump";
+  const std::string command = "python3 -c 'import sqlite3, sys; "
+                              "print(\"\\n\".join(sqlite3.connect(sys.argv[1]).iterdump()))' '" +
+                              path + "' > '" + out + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << path;
+  std::ifstream in(out);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
+
+// Unreconcile Volume and Remove Wave (its volume, then the wave, one step),
+// each undone after a redo: the campaign saved then is the one saved before,
+// row for row.
+TEST(RemovalCommands, UndoGivesBackTheSavedCampaignRowForRow) {
+  for (const bool removeWave : {false, true}) {
+    SCOPED_TRACE(removeWave ? "remove wave" : "unreconcile volume");
+    SRmCampaign s;
+    const std::string before = s.folder.File("before.vad"), after = s.folder.File("after.vad");
+    rtest::CreateCampaignFileFromTemplate(before, s.c);
+    std::unique_ptr<tide::CCmdVirtual> command;
+    if (removeWave) {
+      nuvra_wave::CWave* wave = s.c.Waves[1].get();
+      auto meta = std::make_unique<tide::CMetaRemoveWaveCmd>(tide::IDS_REMOVE_WAVE_DESCRIPTION, wave);
+      meta->AddCommand(std::make_unique<tide::CCmdRemoveVolume>(&s.c, s.v2->VolumeID, false));
+      meta->AddCommand(std::make_unique<tide::CCmdRemoveWave>(&s.c, wave->WaveID));
+      command = std::move(meta);
+    } else {
+      command = std::make_unique<tide::CCmdUnreconcileVolume>(&s.c, s.v2->VolumeID, false);
+    }
+    ASSERT_TRUE(rtest::Run(s.history, std::move(command)));
+    ASSERT_TRUE(s.history.UndoLastCommandGroup());
+    ASSERT_TRUE(s.history.RedoLastCommandGroup());
+    ASSERT_TRUE(s.history.UndoLastCommandGroup());
+    rtest::CreateCampaignFileFromTemplate(after, s.c);
+    const std::string dump = SqliteDump(before);
+    EXPECT_NE(dump.find("INSERT INTO"), std::string::npos) << dump.substr(0, 400);
+    const std::string undone = SqliteDump(after);
+    EXPECT_TRUE(undone == dump) << FirstDifference(dump, undone);
   }
 }
