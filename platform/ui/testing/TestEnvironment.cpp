@@ -22,8 +22,13 @@ std::filesystem::path ProgramPath() {
   return std::filesystem::read_symlink("/proc/self/exe", ec);
 }
 
+}  // namespace
+
 // Each NAME=value of the test's ENVIRONMENT property, in the line CTest's
 // file gives it: set_tests_properties([=[name]=] PROPERTIES  ENVIRONMENT "A=1;B=2" ...
+// Only the suite's own paths (NUV_...) are taken: the rest belongs to that
+// one CTest run (a shard's GTEST_SHARD_INDEX would make a program started
+// by hand run a part of what its filter names).
 void SetMissingFrom(const std::string& line) {
   const std::string key = "ENVIRONMENT \"";
   const std::size_t start = line.find(key);
@@ -37,10 +42,13 @@ void SetMissingFrom(const std::string& line) {
     const std::size_t eq = item.find('=');
     if (eq == std::string::npos || eq == 0) continue;
     const std::string name = item.substr(0, eq);
+    if (name.rfind("NUV_", 0) != 0) continue;
     if (const char* had = std::getenv(name.c_str()); had && *had) continue;
     ::setenv(name.c_str(), item.substr(eq + 1).c_str(), 1);
   }
 }
+
+namespace {
 
 pid_t g_display = -1;
 

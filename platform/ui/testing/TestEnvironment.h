@@ -2,6 +2,8 @@
 // by hand, and the display of its own that each window test program runs on.
 #pragma once
 
+#include <string>
+
 namespace nuvtest {
 
 // Sets the variables CTest gives this program (the checkout, the shared
@@ -9,6 +11,8 @@ namespace nuvtest {
 // CTest file the build wrote beside the program. Nothing when the program
 // does not stand in a build folder.
 void FindTestEnvironment();
+// The same from one line of that file (the test's set_tests_properties).
+void SetMissingFrom(const std::string& line);
 
 // Starts a virtual display for this program alone (Xvfb) and points DISPLAY
 // at it, so window tests of several programs run side by side without
