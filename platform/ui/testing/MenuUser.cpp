@@ -60,20 +60,21 @@ struct SToolkit {
   int (*pending)() = Toolkit<int (*)()>("gtk_events_pending");
   int (*iteration)(int) = Toolkit<int (*)(int)>("gtk_main_iteration_do");
   int (*active)(void*) = Toolkit<int (*)(void*)>("gtk_check_menu_item_get_active");
-  // What the display reports: the popup's window shown by the server, the
-  // pointer grab, the item under the pointer.
+  // What the display reports: everything asked carried out by the server,
+  // the toolkit's grab, the item under the pointer.
   void* (*display)() = Toolkit<void* (*)()>("gdk_display_get_default");
   void (*sync)(void*) = Toolkit<void (*)(void*)>("gdk_display_sync");
-  void* (*seat)(void*) = Toolkit<void* (*)(void*)>("gdk_display_get_default_seat");
-  void* (*pointer)(void*) = Toolkit<void* (*)(void*)>("gdk_seat_get_pointer");
-  int (*grabbed)(void*, void*) = Toolkit<int (*)(void*, void*)>("gdk_display_device_is_grabbed");
-  int (*viewable)(void*) = Toolkit<int (*)(void*)>("gdk_window_is_viewable");
   void* (*selected)(void*) = Toolkit<void* (*)(void*)>("gtk_menu_shell_get_selected_item");
   void* (*grabWidget)() = Toolkit<void* (*)()>("gtk_grab_get_current");
+  void* (*seat)(void*) = Toolkit<void* (*)(void*)>("gdk_display_get_default_seat");
+  void* (*pointer)(void*) = Toolkit<void* (*)(void*)>("gdk_seat_get_pointer");
+  void* (*root)() = Toolkit<void* (*)()>("gdk_get_default_root_window");
+  void* (*devicePosition)(void*, void*, int*, int*, unsigned*) =
+      Toolkit<void* (*)(void*, void*, int*, int*, unsigned*)>("gdk_window_get_device_position");
   bool Ok() const {
     return sensitive && visible && mapped && window && parent && allocation && origin && popdown && deactivate &&
-           pending && iteration && display && sync && seat && pointer && grabbed && viewable && selected &&
-           grabWidget;
+           pending && iteration && display && sync && selected &&
+           grabWidget && seat && pointer && root && devicePosition;
   }
 };
 
@@ -127,6 +128,25 @@ bool Serve(const std::function<bool()>& done, int ms) {
   }
 }
 
+// Where the server has the pointer, and which buttons it holds down (GDK's
+// button masks: 1 << 8 the left, 1 << 10 the right), asked of the server.
+struct SPointer {
+  wxPoint at;
+  unsigned buttons = 0;
+};
+SPointer PointerNow() {
+  SPointer now;
+  void* display = Gtk().display();
+  if (!display) return now;
+  unsigned mask = 0;
+  Gtk().devicePosition(Gtk().root(), Gtk().pointer(Gtk().seat(display)), &now.at.x, &now.at.y, &mask);
+  now.buttons = mask & ((1u << 8) | (1u << 9) | (1u << 10));
+  return now;
+}
+unsigned ButtonMask(wxMouseButton button) {
+  return button == wxMOUSE_BTN_RIGHT ? 1u << 10 : button == wxMOUSE_BTN_MIDDLE ? 1u << 9 : 1u << 8;
+}
+
 // Everything this program asked of the display carried out by the server,
 // and every event the server sent back handled: what a step waits for
 // before the next, in place of a time.
@@ -157,7 +177,7 @@ bool Await(const std::function<bool()>& done, const std::string& what) {
 void MoveTo(wxPoint to) {
   wxUIActionSimulator().MouseMove(to);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-  while (wxGetMousePosition() != to && std::chrono::steady_clock::now() < until) {
+  while (PointerNow().at != to && std::chrono::steady_clock::now() < until) {
     Settle();
     wxMilliSleep(2);
   }
@@ -171,10 +191,7 @@ void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
     user.MouseDown(button);
   else
     user.MouseUp(button);
-  auto held = [button] {
-    const wxMouseState state = wxGetMouseState();
-    return button == wxMOUSE_BTN_RIGHT ? state.RightIsDown() : state.LeftIsDown();
-  };
+  auto held = [button] { return (PointerNow().buttons & ButtonMask(button)) != 0; };
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (held() != down && std::chrono::steady_clock::now() < until) {
     Settle();
@@ -185,10 +202,7 @@ void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
 
 // No button held, and the last release handled.
 bool ButtonsUp() {
-  return Await([] {
-    const wxMouseState state = wxGetMouseState();
-    return !state.LeftIsDown() && !state.RightIsDown() && !state.MiddleIsDown();
-  }, "every mouse button let go");
+  return Await([] { return PointerNow().buttons == 0; }, "every mouse button let go");
 }
 
 wxRect ScreenRect(void* widget) {
@@ -226,15 +240,14 @@ class CJiggle {
   int m_step = 0;
 };
 
-// The menu is up as the user sees it: mapped, its window viewable on the
-// server (the toolkit's requests carried out), and the toolkit holding the
-// pointer grab for it, so that a click lands on its items.
-bool Ready(wxMenu& menu) {
+// The menu is up as the user sees it: mapped (and, once settled, on the
+// server), with the toolkit's grab on its menus, so that the pointer's
+// events go to it. A popup the toolkit opened without taking the grab for
+// itself is deaf to the pointer.
+bool Ready(wxMenu& menu, bool popup = false) {
   if (!Shown(menu)) return false;
-  void* window = Gtk().window(menu.m_menu);
-  void* display = Gtk().display();
-  return window && Gtk().viewable(window) && display &&
-         Gtk().grabbed(display, Gtk().pointer(Gtk().seat(display))) && Gtk().grabWidget();
+  void* grab = Gtk().grabWidget();
+  return popup ? grab == menu.m_menu : grab != nullptr;
 }
 
 // Points at an item of `menu` until the toolkit shows it as the one under
@@ -271,7 +284,7 @@ bool OpenSubmenu(wxMenu& menu, wxMenuItem& item) {
   CJiggle jiggle(ScreenRect(item.GetMenuItem()));
   return Await(
       [&] {
-        if (Shown(*sub) && Gtk().viewable(Gtk().window(sub->m_menu))) return true;
+        if (Shown(*sub)) return true;
         jiggle();
         return false;
       },
@@ -396,18 +409,19 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
   if (!Gtk().Ok()) return false;
   // A window just shown is pointed at once it is on the screen, as a user
   // sees it first.
-  if (!Await([&] { return window.IsShownOnScreen(); }, "the window to right-click shown")) return false;
-  // The press of an earlier click (a row selected just before) is over.
-  if (!ButtonsUp()) return false;
-  // The toolkit may fail to take the pointer for a popup on the test
-  // display ("has not been made visible"): it then drops the popup before
-  // showing it. A user who sees no popup right-clicks again; a popup that
-  // came is never asked for twice.
-  constexpr int kTries = 4;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
+  if (!window.IsShownOnScreen()) {
+    PumpUntil([&] { return window.IsShownOnScreen(); }, 3000);
+    PumpRounds(5);
+  }
+  auto grabbing = Toolkit<void* (*)()>("gtk_grab_get_current");
+  // The toolkit sometimes fails to take the pointer for a popup on the test
+  // display ("has not been made visible"): the popup then does not stay up,
+  // or stays deaf to the pointer. It is closed and asked for again, as a
+  // user would right-click again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
     COpenedMenus opened;
     opened.left = button == wxMOUSE_BTN_LEFT;
-    bool done = false, pressed = false;
+    bool done = false, pressed = false, deaf = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (done || !opened.first || !opened.first->m_popupShown || !Shown(*opened.first)) return;
@@ -416,55 +430,60 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       wxMenu& menu = *opened.first;
       // The button is let go once the popup is up, as a hand would.
       if (pressed) {
+        wxUIActionSimulator().MouseUp(button);
         pressed = false;
-        Button(false, button);
+        Serve({}, 50);
       }
-      if (Await([&] { return !menu.m_popupShown || Ready(menu); }, "the popup up with the pointer grab") &&
-          menu.m_popupShown)
-        work(menu);
+      deaf = grabbing && grabbing() != menu.m_menu;
+      if (!deaf) work(menu);
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
-    timer.Start(20);
-    const wxPoint screen = window.ClientToScreen(at);
+    timer.Start(50);
+    wxUIActionSimulator user;
     if (button == wxMOUSE_BTN_NONE) {
       // The keyboard's menu key (Shift+F10) with the focus in the window, the
       // pointer over it (the test display gives keys to the window under it).
-      MoveTo(screen);
+      user.MouseMove(window.ClientToScreen(at));
+      Serve({}, 30);
       auto inside = [&] {
         for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
           if (w == &window) return true;
         return false;
       };
       if (!inside()) window.SetFocus();
-      if (!Await(inside, "the focus in the window whose menu key is pressed")) return false;
-      wxUIActionSimulator().Char(WXK_F10, wxMOD_SHIFT);
-    } else {
-      MoveTo({screen.x - 1, screen.y});
-      MoveTo(screen);
-      pressed = true;
-      Button(true, button);
-      // Served as the program's own loop serves it, not from inside a yield:
-      // a window's update that waits for the clipboard yields itself. A
-      // popup opened on the press is up (or was dropped) once the press is
-      // handled.
-      Settle();
-      // A window that tells a right drag from a right click opens its popup
-      // on the release.
-      if (!done && pressed) {
-        pressed = false;
-        Button(false, button);
-      }
+      Serve(inside, 2000);
+      user.Char(WXK_F10, wxMOD_SHIFT);
+      const bool came = Serve([&] { return done; }, 3000);
+      timer.Stop();
+      Serve({}, 100);
+      if (came && !deaf) return true;
+      continue;
     }
-    // A popup the program opens a moment later (posted from the handler)
-    // comes once the events queued are handled.
-    for (int round = 0; round < 20 && !done; ++round) Settle();
+    const wxPoint screen = window.ClientToScreen(at);
+    user.MouseMove(screen.x - 1, screen.y);
+    Serve({}, 30);
+    user.MouseMove(screen);
+    Serve({}, 30);
+    pressed = true;
+    user.MouseDown(button);
+    // Served as the program's own loop serves it, not from inside a yield:
+    // a window's update that waits for the clipboard yields itself.
+    bool came = Serve([&] { return done || opened.pressTaken; }, 3000) && done;
+    // A window that tells a right drag from a right click opens its popup
+    // on the release: the hand lets go and the timer keeps serving, for the
+    // popup's own loop would otherwise wait for a user forever.
+    if (!came && pressed) {
+      pressed = false;
+      user.MouseUp(button);
+      came = Serve([&] { return done; }, 3000);
+    }
+    if (pressed) user.MouseUp(button);
     timer.Stop();
-    if (done) {
-      Settle();
-      return true;
-    }
+    Serve({}, 100);
+    if (came && !deaf) return true;
+    if (deaf) std::fprintf(stderr, "A popup came without the toolkit's grab, deaf to the pointer: right-clicked again\n");
   }
-  std::fprintf(stderr, "No popup came after %d tries at (%d, %d) of a %s\n", kTries, at.x, at.y,
+  std::fprintf(stderr, "No popup came after 4 tries at (%d, %d) of a %s\n", at.x, at.y,
                static_cast<const char*>(wxString(window.GetClassInfo()->GetClassName()).utf8_str()));
   return false;
 }
@@ -591,7 +610,7 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
   const wxPoint arrow(r.x + r.width - 5, r.y + r.height / 2);
   for (int attempt = 0; attempt < 3; ++attempt) {
     COpenedMenus opened;
-    bool done = false, pressed = false;
+    bool done = false, pressed = false, dropped = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (done || !opened.first || !opened.first->m_popupShown || !Shown(*opened.first)) return;
@@ -603,8 +622,12 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
         pressed = false;
         Button(false);
       }
-      if (Await([&] { return !menu.m_popupShown || Ready(menu); }, "the drop-down menu up with the pointer grab") &&
-          menu.m_popupShown)
+      // As for a popup: one without the grab answers no click, and the
+      // arrow is pressed again.
+      Settle();
+      if (menu.m_popupShown && !Ready(menu, true))
+        dropped = true;
+      else if (menu.m_popupShown)
         work(menu);
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
@@ -618,8 +641,8 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
     if (pressed) Button(false);
     timer.Stop();
     Settle();
-    // No menu: the toolkit dropped it, and the user presses again.
-    if (done) return true;
+    // No menu, or one the toolkit could not show: the user presses again.
+    if (done && !dropped) return true;
   }
   return false;
 }

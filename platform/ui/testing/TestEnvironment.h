@@ -20,6 +20,15 @@ void SetMissingFrom(const std::string& line);
 // the caller's display (to watch the tests). False when no Xvfb could start;
 // DISPLAY is then left as it was.
 bool StartOwnDisplay();
+// Fonts and theme the same on every machine: fontconfig pointed at a
+// configuration of its own (one font family, resolution and hinting fixed)
+// and GTK at its own theme and scale, for this program and those it starts.
+// Gives the folder that holds the configuration (the caller removes it), or
+// nothing when the family is not installed. Call before the toolkit starts.
+std::string UseOwnFontsAndTheme();
+// The toolkit's settings (font, resolution, hinting, theme) set to the same,
+// over a desktop's settings files. Call once the toolkit has started.
+void FixToolkitSettings();
 // Ends the display started above, if any.
 void StopOwnDisplay();
 
