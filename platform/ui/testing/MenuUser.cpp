@@ -413,6 +413,9 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     PumpUntil([&] { return window.IsShownOnScreen(); }, 3000);
     PumpRounds(5);
   }
+  // The release of an earlier click (a row selected just before) is taken
+  // before the right button goes down.
+  if (!ButtonsUp()) return false;
   auto grabbing = Toolkit<void* (*)()>("gtk_grab_get_current");
   // The toolkit sometimes fails to take the pointer for a popup on the test
   // display ("has not been made visible"): the popup then does not stay up,
