@@ -391,6 +391,7 @@ class COpenedMenus : public wxEventFilter {
     // A popup the toolkit could not keep up is gone with its menu.
     if (event.GetEventType() == wxEVT_MENU_CLOSE && menu == first) first = nullptr;
     if (event.GetEventType() == (left ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN)) pressTaken = true;
+    if (event.GetEventType() == (left ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP)) releaseTaken = true;
     return Event_Skip;
   }
   wxMenu* first = nullptr;
@@ -399,6 +400,8 @@ class COpenedMenus : public wxEventFilter {
   // The right press reached a window (its handlers have run once the
   // dispatch that brought it returned).
   bool pressTaken = false;
+  // The same for the release.
+  bool releaseTaken = false;
 };
 
 // Right-clicks `at` (or presses the left button there, for a tool's
@@ -478,7 +481,11 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     if (!came && pressed) {
       pressed = false;
       user.MouseUp(button);
-      came = Serve([&] { return done; }, 3000);
+      // The release taken (however long a loaded machine takes), a popup it
+      // opens comes in the moments after; one that never comes is asked for
+      // again.
+      came = (Serve([&] { return done || opened.releaseTaken; }, kPatienceMs) && done) ||
+             Serve([&] { return done; }, 3000);
     }
     if (pressed) user.MouseUp(button);
     timer.Stop();
