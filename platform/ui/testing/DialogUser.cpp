@@ -34,9 +34,13 @@ void PumpRounds(int rounds) {
 CDialogUser::CDialogUser(platform::ui::CModalWindow& window)
     : m_dialog(dynamic_cast<platform::ui::CDialog&>(window)) {}
 
+// How long a dialog may take to show and take the focus on a loaded
+// machine; the waits end as soon as it has.
+constexpr int kDialogPatienceMs = 30000;
+
 bool CDialogUser::Ready() {
   wxWindow* window = m_dialog.GetSafeHwnd();
-  if (!window || !PumpUntil([&] { return window->IsShownOnScreen(); })) return false;
+  if (!window || !PumpUntil([&] { return window->IsShownOnScreen(); }, kDialogPatienceMs)) return false;
   // A corner of the client area, where no template control lies.
   wxUIActionSimulator user;
   user.MouseMove(window->ClientToScreen(wxPoint(2, 2)));
@@ -44,7 +48,7 @@ bool CDialogUser::Ready() {
   // A dialog without a control that takes the focus is ready once shown.
   bool focusable = false;
   for (wxWindow* child : window->GetChildren()) focusable = focusable || child->CanAcceptFocus();
-  return !focusable || PumpUntil([&] { return Focus() != nullptr; }, 3000);
+  return !focusable || PumpUntil([&] { return Focus() != nullptr; }, kDialogPatienceMs);
 }
 
 void CDialogUser::Key(int keyCode, int modifiers) {
@@ -99,7 +103,7 @@ bool ChooseFromList(wxControlWithItems& list, int index) {
   user.MouseMove(r.GetRight() - 10, r.y + r.height / 2);
   PumpRounds(5);
   user.MouseClick();
-  if (!PumpUntil([&] { return grab() != nullptr; }, 3000)) return false;
+  if (!PumpUntil([&] { return grab() != nullptr; }, kDialogPatienceMs)) return false;
   PumpRounds(10);
   user.Char(WXK_HOME);
   PumpRounds(10);
@@ -108,7 +112,7 @@ bool ChooseFromList(wxControlWithItems& list, int index) {
     PumpRounds(5);
   }
   user.Char(WXK_RETURN);
-  const bool taken = PumpUntil([&] { return list.GetSelection() == index; }, 3000);
+  const bool taken = PumpUntil([&] { return list.GetSelection() == index; }, kDialogPatienceMs);
   PumpRounds();
   return taken;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/testing/MenuUser.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -21,7 +22,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -57,15 +60,59 @@ struct SToolkit {
   int (*pending)() = Toolkit<int (*)()>("gtk_events_pending");
   int (*iteration)(int) = Toolkit<int (*)(int)>("gtk_main_iteration_do");
   int (*active)(void*) = Toolkit<int (*)(void*)>("gtk_check_menu_item_get_active");
+  // What the display reports: everything asked carried out by the server,
+  // the toolkit's grab, the item under the pointer.
+  void* (*display)() = Toolkit<void* (*)()>("gdk_display_get_default");
+  void (*sync)(void*) = Toolkit<void (*)(void*)>("gdk_display_sync");
+  void* (*selected)(void*) = Toolkit<void* (*)(void*)>("gtk_menu_shell_get_selected_item");
+  void* (*grabWidget)() = Toolkit<void* (*)()>("gtk_grab_get_current");
+  void* (*seat)(void*) = Toolkit<void* (*)(void*)>("gdk_display_get_default_seat");
+  void* (*pointer)(void*) = Toolkit<void* (*)(void*)>("gdk_seat_get_pointer");
+  void* (*root)() = Toolkit<void* (*)()>("gdk_get_default_root_window");
+  void* (*devicePosition)(void*, void*, int*, int*, unsigned*) =
+      Toolkit<void* (*)(void*, void*, int*, int*, unsigned*)>("gdk_window_get_device_position");
   bool Ok() const {
     return sensitive && visible && mapped && window && parent && allocation && origin && popdown && deactivate &&
-           pending && iteration;
+           pending && iteration && display && sync && selected &&
+           grabWidget && seat && pointer && root && devicePosition;
   }
 };
 
 const SToolkit& Gtk() {
   static const SToolkit gtk;
   return gtk;
+}
+
+// How long a step waits for the display before it fails: wide, for a
+// machine with every core busy; each wait ends as soon as what it waits for
+// is there.
+constexpr int kPatienceMs = 30000;
+
+// The whole screen kept as a picture, for a wait that failed; " (the
+// screen: <file>)", or nothing when no picture could be kept.
+std::string KeepFailurePicture() {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string dir = folder && *folder ? folder : std::string(tmp && *tmp ? tmp : "/tmp") + "/nuv-failures";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  static int count = 0;
+  std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("outside-a-test");
+  name += "-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".png";
+  const wxSize size = wxGetDisplaySize();
+  if (size.x <= 0 || size.y <= 0) return "";
+  wxBitmap shot(size.x, size.y, 24);
+  {
+    wxScreenDC screen;
+    ForgetScreenCopy(screen);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const std::string file = dir + "/" + name;
+  if (!shot.ConvertToImage().SaveFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG)) return "";
+  return " (the screen: " + file + ")";
 }
 
 // Serves the toolkit until `done` holds or `ms` went by. A popup runs its
@@ -81,6 +128,83 @@ bool Serve(const std::function<bool()>& done, int ms) {
   }
 }
 
+// Where the server has the pointer, and which buttons it holds down (GDK's
+// button masks: 1 << 8 the left, 1 << 10 the right), asked of the server.
+struct SPointer {
+  wxPoint at;
+  unsigned buttons = 0;
+};
+SPointer PointerNow() {
+  SPointer now;
+  void* display = Gtk().display();
+  if (!display) return now;
+  unsigned mask = 0;
+  Gtk().devicePosition(Gtk().root(), Gtk().pointer(Gtk().seat(display)), &now.at.x, &now.at.y, &mask);
+  now.buttons = mask & ((1u << 8) | (1u << 9) | (1u << 10));
+  return now;
+}
+unsigned ButtonMask(wxMouseButton button) {
+  return button == wxMOUSE_BTN_RIGHT ? 1u << 10 : button == wxMOUSE_BTN_MIDDLE ? 1u << 9 : 1u << 8;
+}
+
+// Everything this program asked of the display carried out by the server,
+// and every event the server sent back handled: what a step waits for
+// before the next, in place of a time.
+void Settle() {
+  if (void* display = Gtk().display()) Gtk().sync(display);
+  for (int i = 0; i < 1000 && Gtk().pending(); ++i) Gtk().iteration(0);
+  if (wxTheApp) wxTheApp->ProcessPendingEvents();
+}
+
+// Serves the toolkit until `done` holds, settling between tries; on a
+// loaded machine that may take long, so the bound is wide. A wait that ends
+// without its condition fails the running test saying what was awaited,
+// with a picture of the screen.
+bool Await(const std::function<bool()>& done, const std::string& what) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  for (;;) {
+    Settle();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > until) break;
+    wxMilliSleep(5);
+  }
+  ADD_FAILURE() << "The display never showed " << what << KeepFailurePicture();
+  return false;
+}
+
+// The pointer moved to `to` and the move taken: the server has it there and
+// the toolkit has handled the motion.
+void MoveTo(wxPoint to) {
+  wxUIActionSimulator().MouseMove(to);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (PointerNow().at != to && std::chrono::steady_clock::now() < until) {
+    Settle();
+    wxMilliSleep(2);
+  }
+  Settle();
+}
+
+// A button pressed or let go and the toolkit done with it.
+void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
+  wxUIActionSimulator user;
+  if (down)
+    user.MouseDown(button);
+  else
+    user.MouseUp(button);
+  auto held = [button] { return (PointerNow().buttons & ButtonMask(button)) != 0; };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (held() != down && std::chrono::steady_clock::now() < until) {
+    Settle();
+    wxMilliSleep(2);
+  }
+  Settle();
+}
+
+// No button held, and the last release handled.
+bool ButtonsUp() {
+  return Await([] { return PointerNow().buttons == 0; }, "every mouse button let go");
+}
+
 wxRect ScreenRect(void* widget) {
   int box[4] = {0, 0, 0, 0};
   Gtk().allocation(widget, box);
@@ -91,30 +215,80 @@ wxRect ScreenRect(void* widget) {
 
 void PointAt(void* widget) {
   const wxRect r = ScreenRect(widget);
-  wxUIActionSimulator user;
   // Two moves: the toolkit selects on entering an item.
-  user.MouseMove(r.x + r.width / 2 - 1, r.y + r.height / 2);
-  Serve({}, 30);
-  user.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-  Serve({}, 30);
+  MoveTo({r.x + r.width / 2 - 1, r.y + r.height / 2});
+  MoveTo({r.x + r.width / 2, r.y + r.height / 2});
 }
 
 bool Shown(wxMenu& menu) { return menu.m_menu && Gtk().mapped(menu.m_menu); }
 
-// Hovers a submenu's entry until the toolkit shows the submenu.
-bool OpenSubmenu(wxMenuItem& item) {
+// A hand that waits for the toolkit to react moves a little now and then,
+// as a user does (the toolkit reacts to motion, not to a pointer at rest).
+class CJiggle {
+ public:
+  explicit CJiggle(const wxRect& r) : m_r(r), m_next(std::chrono::steady_clock::now() + kStill) {}
+  void operator()() {
+    if (std::chrono::steady_clock::now() < m_next) return;
+    MoveTo({m_r.x + m_r.width / 2 + (++m_step % 2 ? 2 : -2), m_r.y + m_r.height / 2});
+    m_next = std::chrono::steady_clock::now() + kStill;
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kStill{300};
+  wxRect m_r;
+  std::chrono::steady_clock::time_point m_next;
+  int m_step = 0;
+};
+
+// The menu is up as the user sees it: mapped (and, once settled, on the
+// server), with the toolkit's grab on its menus, so that the pointer's
+// events go to it. A popup the toolkit opened without taking the grab for
+// itself is deaf to the pointer.
+bool Ready(wxMenu& menu, bool popup = false) {
+  if (!Shown(menu)) return false;
+  void* grab = Gtk().grabWidget();
+  return popup ? grab == menu.m_menu : grab != nullptr;
+}
+
+// Points at an item of `menu` until the toolkit shows it as the one under
+// the pointer: a hand that does not see it lit moves a little and looks again.
+bool Hover(wxMenu& menu, wxMenuItem& item) {
+  void* widget = item.GetMenuItem();
+  if (!Await([&] { return Ready(menu); }, "the menu holding \"" + std::string(item.GetItemLabelText().utf8_str()) +
+                                              "\" up with the pointer grab"))
+    return false;
+  PointAt(widget);
+  CJiggle jiggle(ScreenRect(widget));
+  return Await(
+      [&] {
+        if (Gtk().selected(menu.m_menu) == widget) return true;
+        jiggle();
+        return false;
+      },
+      "\"" + std::string(item.GetItemLabelText().utf8_str()) + "\" lit under the pointer");
+}
+
+// Hovers a submenu's entry until the toolkit shows the submenu. A greyed
+// or empty submenu never opens, and the toolkit says nothing: that is told
+// before any wait.
+bool OpenSubmenu(wxMenu& menu, wxMenuItem& item) {
   wxMenu* sub = item.GetSubMenu();
-  if (!sub) return false;
-  PointAt(item.GetMenuItem());
+  if (!sub || !Gtk().sensitive(item.GetMenuItem())) return false;
+  bool any = false;
+  for (wxMenuItem* entry : sub->GetMenuItems())
+    any = any || (entry->GetMenuItem() && Gtk().visible(entry->GetMenuItem()));
+  if (!any) return false;
+  if (!Hover(menu, item)) return false;
   // Coming back from another submenu, the toolkit waits for the pointer to
   // move again before it gives up that submenu: the hand keeps moving.
-  bool ok = false;
-  const wxRect r = ScreenRect(item.GetMenuItem());
-  for (int step = 0; step < 8 && !ok; ++step) {
-    ok = Serve([&] { return Shown(*sub); }, 300);
-    if (!ok) wxUIActionSimulator().MouseMove(r.x + r.width / 2 + (step % 2 ? 2 : -2), r.y + r.height / 2);
-  }
-  return ok;
+  CJiggle jiggle(ScreenRect(item.GetMenuItem()));
+  return Await(
+      [&] {
+        if (Shown(*sub)) return true;
+        jiggle();
+        return false;
+      },
+      "the submenu \"" + std::string(item.GetItemLabelText().utf8_str()) + "\" open");
 }
 
 std::string Label(const wxMenuItem& item) { return std::string(item.GetItemLabelText().utf8_str()); }
@@ -143,7 +317,7 @@ void Read(wxMenu& menu, const std::string& prefix, std::vector<SShownItem>& out)
       for (wxMenuItem* entry : ShownItems(*item->GetSubMenu()))
         shown.entryEnabled = shown.entryEnabled || Gtk().sensitive(entry->GetMenuItem()) != 0;
     out.push_back(shown);
-    if (shown.submenu && shown.enabled && OpenSubmenu(*item)) Read(*item->GetSubMenu(), shown.path + " > ", out);
+    if (shown.submenu && shown.enabled && OpenSubmenu(menu, *item)) Read(*item->GetSubMenu(), shown.path + " > ", out);
   }
 }
 
@@ -164,9 +338,10 @@ bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at,
   for (wxMenuItem* item : ShownItems(menu)) {
     if (Label(*item) != parts[at]) continue;
     if (!Gtk().sensitive(item->GetMenuItem())) return false;
-    if (at + 1 < parts.size()) return OpenSubmenu(*item) && Choose(*item->GetSubMenu(), parts, at + 1, hovered);
+    if (at + 1 < parts.size())
+      return OpenSubmenu(menu, *item) && Choose(*item->GetSubMenu(), parts, at + 1, hovered);
     if (item->IsSubMenu()) return false;
-    PointAt(item->GetMenuItem());
+    if (!Hover(menu, *item)) return false;
     if (hovered) {
       // Let the toolkit draw the item under the pointer first.
       Serve({}, 150);
@@ -175,10 +350,16 @@ bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at,
     // The command may replace the frame's bar (a document's menus), and with
     // it this menu: it is asked about only while it lives.
     wxWeakRef<wxMenu> alive(&menu);
-    wxUIActionSimulator user;
-    user.MouseClick();
-    Serve([&] { return !alive || !Shown(*alive); }, 2000);
-    return true;
+    auto gone = [&] { return !alive || !Shown(*alive); };
+    // The toolkit lets a release that comes too soon after the menu opened
+    // go by (the menu stays, nothing chosen): the user clicks again.
+    for (int click = 0; click < 5 && !gone(); ++click) {
+      Button(true);
+      if (gone()) break;
+      Button(false);
+      if (!gone() && alive && Gtk().selected(alive->m_menu) != item->GetMenuItem()) Hover(*alive, *item);
+    }
+    return Await(gone, "the menu closed after the click on \"" + parts[at] + "\"");
   }
   return false;
 }
@@ -210,6 +391,7 @@ class COpenedMenus : public wxEventFilter {
     // A popup the toolkit could not keep up is gone with its menu.
     if (event.GetEventType() == wxEVT_MENU_CLOSE && menu == first) first = nullptr;
     if (event.GetEventType() == (left ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN)) pressTaken = true;
+    if (event.GetEventType() == (left ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP)) releaseTaken = true;
     return Event_Skip;
   }
   wxMenu* first = nullptr;
@@ -218,6 +400,8 @@ class COpenedMenus : public wxEventFilter {
   // The right press reached a window (its handlers have run once the
   // dispatch that brought it returned).
   bool pressTaken = false;
+  // The same for the release.
+  bool releaseTaken = false;
 };
 
 // Right-clicks `at` (or presses the left button there, for a tool's
@@ -232,6 +416,9 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     PumpUntil([&] { return window.IsShownOnScreen(); }, 3000);
     PumpRounds(5);
   }
+  // The release of an earlier click (a row selected just before) is taken
+  // before the right button goes down.
+  if (!ButtonsUp()) return false;
   auto grabbing = Toolkit<void* (*)()>("gtk_grab_get_current");
   // The toolkit sometimes fails to take the pointer for a popup on the test
   // display ("has not been made visible"): the popup then does not stay up,
@@ -294,13 +481,20 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     if (!came && pressed) {
       pressed = false;
       user.MouseUp(button);
-      came = Serve([&] { return done; }, 3000);
+      // The release taken (however long a loaded machine takes), a popup it
+      // opens comes in the moments after; one that never comes is asked for
+      // again.
+      came = (Serve([&] { return done || opened.releaseTaken; }, kPatienceMs) && done) ||
+             Serve([&] { return done; }, 3000);
     }
     if (pressed) user.MouseUp(button);
     timer.Stop();
     Serve({}, 100);
     if (came && !deaf) return true;
+    if (deaf) std::fprintf(stderr, "A popup came without the toolkit's grab, deaf to the pointer: right-clicked again\n");
   }
+  std::fprintf(stderr, "No popup came after 4 tries at (%d, %d) of a %s\n", at.x, at.y,
+               static_cast<const char*>(wxString(window.GetClassInfo()->GetClassName()).utf8_str()));
   return false;
 }
 
@@ -339,19 +533,21 @@ bool OpenFromBar(wxMenu& menu) {
   // A bar the frame has just put up (a portfolio brought to the front shows
   // its own) gets its place on the toolkit's next pass: the title is pointed
   // at once it is on screen, as a user sees it before clicking.
-  if (!Serve([&] { return ScreenRect(menu.m_owner).width > 1; }, 2000)) return false;
+  Settle();
+  if (!Serve([&] { return ScreenRect(menu.m_owner).width > 1; }, 10000)) return false;
+  if (!ButtonsUp()) return false;
   PointAt(menu.m_owner);
   if (!Shown(menu)) {
-    wxUIActionSimulator user;
-    user.MouseClick();
+    Button(true);
+    Button(false);
   }
-  return Serve([&] { return Shown(menu); }, 2000);
+  return Await([&] { return Ready(menu); }, "a menu of the bar open with the pointer grab");
 }
 
 void CloseBar(wxMenu& menu) {
   if (menu.m_owner)
     if (void* bar = Gtk().parent(menu.m_owner)) Gtk().deactivate(bar);
-  Serve([&] { return !Shown(menu); }, 2000);
+  Await([&] { return !Shown(menu); }, "the bar's menu closed");
 }
 
 // The tool bar's tools with the toolkit's item of each, in order: the
@@ -424,7 +620,7 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
   const wxPoint arrow(r.x + r.width - 5, r.y + r.height / 2);
   for (int attempt = 0; attempt < 3; ++attempt) {
     COpenedMenus opened;
-    bool done = false, pressed = false;
+    bool done = false, pressed = false, dropped = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (done || !opened.first || !opened.first->m_popupShown || !Shown(*opened.first)) return;
@@ -433,26 +629,30 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
       wxMenu& menu = *opened.first;
       // The button is let go once the menu is up, as a hand would.
       if (pressed) {
-        wxUIActionSimulator().MouseUp();
         pressed = false;
-        Serve({}, 50);
+        Button(false);
       }
-      work(menu);
+      // As for a popup: one without the grab answers no click, and the
+      // arrow is pressed again.
+      Settle();
+      if (menu.m_popupShown && !Ready(menu, true))
+        dropped = true;
+      else if (menu.m_popupShown)
+        work(menu);
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
-    timer.Start(50);
-    wxUIActionSimulator user;
-    user.MouseMove(arrow.x - 1, arrow.y);
-    Serve({}, 30);
-    user.MouseMove(arrow);
-    Serve({}, 30);
+    timer.Start(20);
+    if (!ButtonsUp()) return false;
+    MoveTo({arrow.x - 1, arrow.y});
+    MoveTo(arrow);
     pressed = true;
-    user.MouseDown();
-    const bool came = Serve([&] { return done; }, 3000);
-    if (pressed) user.MouseUp();
+    Button(true);
+    for (int round = 0; round < 20 && !done; ++round) Settle();
+    if (pressed) Button(false);
     timer.Stop();
-    Serve({}, 100);
-    if (came) return true;
+    Settle();
+    // No menu, or one the toolkit could not show: the user presses again.
+    if (done && !dropped) return true;
   }
   return false;
 }
@@ -490,13 +690,12 @@ bool CMenuUser::ClickToolId(wxAuiToolBar& bar, int wxId) {
     if (item->GetState() & wxAUI_BUTTON_STATE_DISABLED) return false;
     const wxRect rect = bar.GetToolRect(item->GetId());
     const wxPoint centre = bar.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
-    wxUIActionSimulator user;
+    if (!ButtonsUp()) return false;
     // Two moves: the bar marks the tool under the pointer as it enters.
-    user.MouseMove(centre.x - 1, centre.y);
-    PumpRounds(3);
-    user.MouseMove(centre);
-    PumpRounds(3);
-    user.MouseClick();
+    MoveTo({centre.x - 1, centre.y});
+    MoveTo(centre);
+    Button(true);
+    Button(false);
     PumpRounds();
     return true;
   }
@@ -563,13 +762,11 @@ bool CMenuUser::ClickToolId(wxToolBar& bar, int wxId) {
     // A drop-down tool's arrow is on its right: its button is hit left of
     // the middle.
     const int x = tool->GetKind() == wxITEM_DROPDOWN ? r.x + r.width / 4 : r.x + r.width / 2;
-    wxUIActionSimulator user;
-    user.MouseMove(x - 1, r.y + r.height / 2);
-    Serve({}, 30);
-    user.MouseMove(x, r.y + r.height / 2);
-    Serve({}, 30);
-    user.MouseClick();
-    Serve({}, 50);
+    if (!ButtonsUp()) return false;
+    MoveTo({x - 1, r.y + r.height / 2});
+    MoveTo({x, r.y + r.height / 2});
+    Button(true);
+    Button(false);
     PumpRounds();
     return true;
   }
@@ -697,7 +894,8 @@ SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId) {
     bool open = true;
     for (std::size_t i = 0; i + 1 < chain.size() && open; ++i) {
       path += " > " + Label(*chain[i]);
-      open = Gtk().sensitive(chain[i]->GetMenuItem()) && OpenSubmenu(*chain[i]);
+      open = Gtk().sensitive(chain[i]->GetMenuItem()) &&
+             OpenSubmenu(i == 0 ? *menu : *chain[i - 1]->GetSubMenu(), *chain[i]);
     }
     if (open) {
       wxMenuItem& item = *chain.back();
@@ -765,19 +963,18 @@ bool PressKeys(wxWindow& window, const std::string& accelerator) {
   wxWindow* top = wxGetTopLevelParent(&window);
   if (top && !top->IsShown()) top->Show();
   if (top) top->Raise();
-  PumpUntil([&] { return window.IsShownOnScreen(); });
-  wxUIActionSimulator user;
+  if (!Await([&] { return window.IsShownOnScreen(); }, "the window for " + accelerator + " shown")) return false;
   const wxSize size = window.GetClientSize();
-  user.MouseMove(window.ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
-  PumpRounds(5);
+  MoveTo(window.ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
   auto inside = [&] {
     for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
       if (w == &window) return true;
     return false;
   };
   if (!inside()) window.SetFocus();
-  if (!PumpUntil(inside, 3000)) return false;
-  user.Char(key, modifiers);
+  if (!Await(inside, "the focus in the window before " + accelerator)) return false;
+  wxUIActionSimulator().Char(key, modifiers);
+  Settle();
   PumpRounds();
   return true;
 }

@@ -2,6 +2,8 @@
 // by hand, and the display of its own that each window test program runs on.
 #pragma once
 
+#include <string>
+
 namespace nuvtest {
 
 // Sets the variables CTest gives this program (the checkout, the shared
@@ -9,6 +11,8 @@ namespace nuvtest {
 // CTest file the build wrote beside the program. Nothing when the program
 // does not stand in a build folder.
 void FindTestEnvironment();
+// The same from one line of that file (the test's set_tests_properties).
+void SetMissingFrom(const std::string& line);
 
 // Starts a virtual display for this program alone (Xvfb) and points DISPLAY
 // at it, so window tests of several programs run side by side without
@@ -16,6 +20,15 @@ void FindTestEnvironment();
 // the caller's display (to watch the tests). False when no Xvfb could start;
 // DISPLAY is then left as it was.
 bool StartOwnDisplay();
+// Fonts and theme the same on every machine: fontconfig pointed at a
+// configuration of its own (one font family, resolution and hinting fixed)
+// and GTK at its own theme and scale, for this program and those it starts.
+// Gives the folder that holds the configuration (the caller removes it), or
+// nothing when the family is not installed. Call before the toolkit starts.
+std::string UseOwnFontsAndTheme();
+// The toolkit's settings (font, resolution, hinting, theme) set to the same,
+// over a desktop's settings files. Call once the toolkit has started.
+void FixToolkitSettings();
 // Ends the display started above, if any.
 void StopOwnDisplay();
 

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/button.h>
+#include <wx/dcscreen.h>
+#include <wx/fontenum.h>
+#include <wx/settings.h>
+
+#include <set>
+#include <string>
 
 using namespace platform::ui;
 
@@ -39,6 +45,31 @@ TEST(DialogUnits, AControlIsPlacedWhereTheWindowsOwnConversionPutsIt) {
   EXPECT_GT(topLeft.y, 150);  // dialog units are not pixels
   EXPECT_EQ(DialogToPixels(*dialog, 4, 8), dialog->ConvertDialogToPixels(wxSize(4, 8)));
   dialog->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// The window tests see one font family whatever the machine holds: the test
+// main points fontconfig at its own configuration.
+TEST(TestFonts, TheWindowTestsSeeTheirOwnFontFamilyOnly) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  const wxArrayString faces = wxFontEnumerator::GetFacenames();
+  std::set<std::string> seen;
+  for (const wxString& face : faces) seen.insert(std::string(face.utf8_str()));
+  // The toolkit lists its generic names beside the real families.
+  for (const char* generic : {"Sans", "Serif", "Monospace", "System-ui"}) seen.erase(generic);
+  EXPECT_EQ(seen, (std::set<std::string>{"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}));
+  EXPECT_EQ(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName(), "DejaVu Sans");
+  // A family the machine might hold falls back to the same sans face.
+  wxFont asked(wxFontInfo(10).FaceName("Liberation Sans"));
+  wxScreenDC dc;
+  dc.SetFont(asked);
+  wxFont sans(wxFontInfo(10).FaceName("DejaVu Sans"));
+  const wxSize a = dc.GetTextExtent("BOUCLEMARQUE");
+  dc.SetFont(sans);
+  EXPECT_EQ(a, dc.GetTextExtent("BOUCLEMARQUE"));
 }
 
 }  // namespace

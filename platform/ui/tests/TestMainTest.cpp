@@ -1,6 +1,7 @@
 // The test main's own rules, checked by running this program again on tests
 // that are disabled in the normal run.
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestEnvironment.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestRun.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -115,4 +117,18 @@ TEST(TestSupport, FreePortsAreDistinctInRangeAndCanBeListenedOn) {
     EXPECT_EQ(::listen(fd, 1), 0) << port;
     ::close(fd);
   }
+}
+
+// A program started by hand takes the suite's paths from its CTest entry but
+// not the entry's shard: its filter runs every test it names.
+TEST(TestMainEnvironment, AProgramStartedByHandTakesThePathsButNotTheShard) {
+  for (const char* name : {"NUV_TEST_ENV_CHECK", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) ::unsetenv(name);
+  nuvtest::SetMissingFrom(
+      "set_tests_properties([=[duvodi_app_tests_3]=] PROPERTIES  ENVIRONMENT "
+      "\"NUV_TEST_ENV_CHECK=/src/tests;GTEST_TOTAL_SHARDS=8;GTEST_SHARD_INDEX=3\" LABELS \"gui\")");
+  const char* path = std::getenv("NUV_TEST_ENV_CHECK");
+  EXPECT_STREQ(path ? path : "", "/src/tests");
+  EXPECT_EQ(std::getenv("GTEST_TOTAL_SHARDS"), nullptr);
+  EXPECT_EQ(std::getenv("GTEST_SHARD_INDEX"), nullptr);
+  ::unsetenv("NUV_TEST_ENV_CHECK");
 }

@@ -41,11 +41,15 @@ TEST_F(CaptionTestPageTest, BoldAndAColourOnACaptionReachTheTestPage) {
   // Bold from the formatting bar, clicked with the pointer.
   wxWindow* focus = wxWindow::FindFocus();
   ASSERT_NE(focus, nullptr);
+  // The click is handled once the harness returns (it waits for the
+  // pointer over the tool and for the release to be taken); the page's
+  // script then runs in the browser's own process, which a loaded machine
+  // may keep waiting: the wait is for the bold itself, not for a time.
   ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetFormattingBar(), ui::WxId(CHTMLEditCtrl::kBold)));
   // One format at a time, as a person gives them: the colour goes to the
   // selection once the bold one has reached the caption.
   ASSERT_TRUE(nuvtest::PumpUntil(
-      [&] { return Live(index).GetLongCaption().find("<b>") != std::string::npos; }, 15000))
+      [&] { return Live(index).GetLongCaption().find("<b>") != std::string::npos; }, 120000))
       << Live(index).GetLongCaption();
   nuvtest::Prompter().AnswerColour(0x0000C0);
   // The colour arrow's popup, opened with the pointer while a caption has
@@ -57,7 +61,7 @@ TEST_F(CaptionTestPageTest, BoldAndAColourOnACaptionReachTheTestPage) {
         return caption.find("<b>") != std::string::npos &&
                caption.find("color:#c00000") != std::string::npos;
       },
-      15000))
+      120000))
       << Live(index).GetLongCaption();
 
   // Screen mode, every screen generated again (the user agrees to replace
