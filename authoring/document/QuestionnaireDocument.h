@@ -129,6 +129,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // question mode before a save and on leaving question mode; its questions
   // come in tree order when the tree pane gives them.
   void RefreshWorkingCopy();
+  // The working copy takes the main questionnaire's revisions, where every
+  // change is noted.
+  void SyncRevisions();
   // For each question of the working copy, its index in the main questionnaire.
   const std::vector<int>& GetQuestionOrder() const { return m_questionOrder; }
   int GetNextTestInterviewNumber() { return ++m_testInterview; }
@@ -256,6 +259,8 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // The file as it was read or last written, and the lock held on it.
   platform::files::SFileStamp m_fileStamp;
   bool m_hasFileStamp = false;
+  // The questionnaire part of a .qes as read or last written (see the .cpp).
+  std::string m_partStamp;
   std::shared_ptr<platform::files::CFileLock> m_fileLock;
   std::string m_lockedPath;
   bool m_readOnly = false;

@@ -245,13 +245,13 @@ TEST_F(RevisionHistoryTest, RoutingsCreatedAndAQuestionPastedAreNamedInTheRevisi
   ASSERT_EQ(app->GetWorkingCopy()->GetNbreFiltre(), routings + 2);
   std::vector<std::int32_t> ids;
   for (int r = routings; r < routings + 2; ++r) ids.push_back(app->GetWorkingCopy()->GetFiltre(r).GetCodeFiltre());
-  // Routing mode edits the working copy, whose revision the save writes.
-  CQuestionnaire& edited = *app->GetWorkingCopy();
-  const CRevision& noted = edited.GetRevision(edited.GetRevisionCount() - 1);
+  // Routing mode edits the working copy; every note goes to the main
+  // questionnaire's revision, which the save writes.
+  CQuestionnaire& main = *app->GetMainQuestionnaire();
+  const CRevision& noted = main.GetRevision(main.GetRevisionCount() - 1);
   for (std::int32_t id : ids) EXPECT_TRUE(id != 0 && noted.IsRoutingModified(id)) << id;
   EXPECT_FALSE(noted.IsRoutingModified(0));
-  EXPECT_TRUE(noted.IsQuestionModified(Live(before).GetCodeQuestion()) ||
-              Model().GetRevision(Model().GetRevisionCount() - 1).IsQuestionModified(Live(before).GetCodeQuestion()));
+  EXPECT_TRUE(noted.IsQuestionModified(Live(before).GetCodeQuestion()));
   // The new routings lead nowhere yet: the save goes on past the check.
   nuvtest::Prompter().AnswerMessage(IDYES, "quand même");
   duvodi::testing::AnswerRevision("deux filtres, une question collée");
