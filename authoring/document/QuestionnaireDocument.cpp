@@ -418,6 +418,16 @@ bool CQuestionnaireDocument::LockForOpen(const std::string& path, bool silent) {
   return true;
 }
 
+bool CQuestionnaireDocument::LockFile(const std::string& path) {
+  auto lock = ShareLock(path);
+  // A folder where no lock file can be made locks nothing.
+  if (!lock) return !platform::files::CFileLock::IsLockedElsewhere(path);
+  m_fileLock = std::move(lock);
+  m_lockedPath = path;
+  m_readOnly = false;
+  return true;
+}
+
 bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQuestionnaire>& q, bool silent) {
   auto read = [&](CQuestionnaire& target) {
     if (target.Read(path, true, true, true, true, true, 0, m_language, true)) return true;

@@ -63,6 +63,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
   void NewQuestionnaire(std::unique_ptr<CQuestionnaire> filled);
   // Writes the working copy in the format of the file path.
   bool SaveQuestionnaire();
+  // Takes `path`'s lock as an open does, in place of the one held; false when
+  // another Duvodi holds it.
+  bool LockFile(const std::string& path);
   // Save As: adopts the path; the next save writes every part into it.
   bool ChangeFilePath(const std::string& path, bool silent);
   // Records the question and response ids the file holds now, so that the

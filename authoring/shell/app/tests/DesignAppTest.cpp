@@ -11,6 +11,7 @@
 #include <string>
 
 #include "authoring/settings/IniFile.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/SampleQuestionnaire.h"
 #include "authoring/document/Startup.h"
 #include "nuvcmn/Questionnaire.h"
@@ -58,6 +59,33 @@ TEST(DesignApp, SaveAsOnTheCommandLineConvertsWithoutADisplayAndReportsFailure) 
   EXPECT_NE(RunDuvodi("'" + folder.File("missing.qes") + "' /saveas:'" + folder.File("z.qex") + "'"), 0);
   ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("file"), "not a folder"));
   EXPECT_NE(RunDuvodi("'" + source + "' /saveas:'" + folder.File("file/z.qex") + "'"), 0);
+}
+
+// A conversion takes the target's lock as an open does: a file another
+// Duvodi holds is refused, in French, with a failing exit code.
+TEST(DesignApp, ACommandLineConversionRefusesAFileAnotherDuvodiHolds) {
+  nuvtest::CTempFolder folder;
+  const std::string source = folder.File("x.qex");
+  ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(source, folder.File("none/")));
+  const std::string target = folder.File("held.qex");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(target, "the other Duvodi's file"));
+  platform::files::CFileLock other;
+  ASSERT_TRUE(other.Acquire(target, nullptr, duvodi::CQuestionnaireDocument::kLockHolder));
+  const std::string program = platform::files::ProgramFolder() + "../../Duvodi";
+  const std::string errors = folder.File("errors.txt");
+  const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' '" + source + "' saveas:'" +
+                                  target + "' 2>'" + errors + "'").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+  std::string told, kept;
+  ASSERT_TRUE(platform::files::ReadFile(errors, told));
+  EXPECT_NE(told.find("est ouvert dans un autre Duvodi"), std::string::npos) << told;
+  ASSERT_TRUE(platform::files::ReadFile(target, kept));
+  EXPECT_EQ(kept, "the other Duvodi's file");
+  // Released, the same conversion writes it.
+  other.Release();
+  EXPECT_EQ(RunDuvodi("'" + source + "' saveas:'" + target + "'"), 0);
+  ASSERT_TRUE(platform::files::ReadFile(target, kept));
+  EXPECT_NE(kept, "the other Duvodi's file");
 }
 
 TEST(DesignApp, StartUpUpgradesTheLocalAndTheGlobalLibrary) {
