@@ -136,6 +136,12 @@ std::string QuestionnairePartStamp(const std::string& path) {
   }
 }
 
+// The temporary folders the documents of this process work in.
+std::set<std::string>& FoldersInUse() {
+  static std::set<std::string> folders;
+  return folders;
+}
+
 }  // namespace
 
 CQuestionnaireDocument::CQuestionnaireDocument(std::uint32_t language)
@@ -237,10 +243,15 @@ std::string CQuestionnaireDocument::GetTempFolder() {
     fs::create_directories(base, ec);
     folder = base + name + "_" + HexTime() + "/";
   }
+  std::error_code ec;
+  // The folder beside a file this document holds locked was left by a
+  // holder since dead, unless a document of this process works in it.
+  if (!m_filePath.empty() && folder == TempFolderBesideFile(m_filePath) && m_fileLock &&
+      m_lockedPath == m_filePath && !FoldersInUse().count(folder) && fs::is_directory(folder, ec))
+    platform::files::RemoveFolder(folder);
   // A folder that was already there belongs to someone else: this
   // questionnaire works in a new one of its own beside it.
   // Never the folders above it: a path into a missing folder stays unusable.
-  std::error_code ec;
   if (fs::create_directory(folder, ec)) {
     m_tempFolder = folder;
   } else {
@@ -254,11 +265,15 @@ std::string CQuestionnaireDocument::GetTempFolder() {
     }
   }
   m_tempFolderOwned = true;
+  FoldersInUse().insert(m_tempFolder);
   return m_tempFolder;
 }
 
 void CQuestionnaireDocument::DeleteTempFolder() {
-  if (!m_tempFolder.empty() && m_tempFolderOwned) platform::files::RemoveFolder(m_tempFolder);
+  if (!m_tempFolder.empty() && m_tempFolderOwned) {
+    platform::files::RemoveFolder(m_tempFolder);
+    FoldersInUse().erase(m_tempFolder);
+  }
   m_tempFolder.clear();
   m_tempFolderOwned = false;
 }

@@ -33,6 +33,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <csignal>
 #include <filesystem>
 #include <strings.h>
 #include <utility>
@@ -236,6 +237,16 @@ void CDesignApp::ApplyOptions(const CDesignOptions& options) {
 
 bool CDesignApp::OnInit() {
   platform::ui::UseWxPrompterByDefault();
+  // A stop asked by a signal ends as Quitter answered No to every save
+  // question would; the end removes the file's lock and the temporary folder.
+  // Set before the open: a signal meanwhile waits for the event loop.
+  for (int signal : {SIGTERM, SIGINT})
+    SetSignalHandler(signal, [](int) {
+      auto* app = dynamic_cast<CDesignApp*>(wxTheApp);
+      if (!app) return;
+      if (app->m_document) app->m_document->Flags() = CModifiedFlags();
+      app->ExitMainLoop();
+    });
   return InitInstance();
 }
 

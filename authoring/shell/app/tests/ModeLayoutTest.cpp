@@ -6,6 +6,7 @@
 #include <wx/accel.h>
 #include <wx/menu.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -370,6 +371,11 @@ TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
   const std::string out = folder.File("out.xml");
   nuvtest::Prompter().AnswerFile({out});
   ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), platform::ui::WxId(33093)));
+  // The dialog has its title and starts beside the questionnaire, under its name.
+  const auto& asked = nuvtest::Prompter().LastFileAsked().request;
+  EXPECT_EQ(asked.title, "Exporter en XML");
+  EXPECT_EQ(std::filesystem::path(asked.initialFolder), std::filesystem::path(sample).parent_path());
+  EXPECT_EQ(asked.fileName, "cafe.xml");
   CQuestionnaire exported;
   ASSERT_TRUE(exported.ReadXMLFile(out)) << exported.GetLastError();
   // Standard parsers take the file as it is (UTF-16 with its mark).

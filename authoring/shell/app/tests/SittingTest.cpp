@@ -355,6 +355,23 @@ TEST_F(SittingTest, TheNextOpenRemovesWhatAKilledSaveLeft) {
   EXPECT_TRUE(fs::exists(live));
 }
 
+// The temporary folder beside a file whose last holder died is the next
+// open's again, emptied; not a new folder beside it.
+TEST_F(SittingTest, AnOpenReclaimsTheTemporaryFolderADeadHolderLeft) {
+  const std::string other = folder.File("autre.qex");
+  ASSERT_TRUE(fs::copy_file(sample, other));
+  const std::string left = folder.File("autre.tmp/");
+  fs::create_directories(left);
+  std::ofstream(left + "reste.txt") << "left by a killed designer";
+  ASSERT_TRUE(app->OpenQuestionnaire(other, false));
+  EXPECT_EQ(app->GetDocument().GetTempFolder(), left);
+  EXPECT_FALSE(fs::exists(left + "reste.txt"));
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  EXPECT_FALSE(fs::exists(left)) << "the folder outlived its questionnaire";
+  for (const auto& entry : fs::directory_iterator(folder.File("")))
+    EXPECT_EQ(entry.path().filename().string().rfind("autre.tmp.", 0), std::string::npos) << entry.path();
+}
+
 namespace {
 
 // The designer started under a French locale, as a French user starts it.
