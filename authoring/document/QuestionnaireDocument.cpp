@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "authoring/settings/IniFile.h"
@@ -136,10 +137,17 @@ std::string QuestionnairePartStamp(const std::string& path) {
   }
 }
 
-// The temporary folders the documents of this process work in.
-std::set<std::string>& FoldersInUse() {
-  static std::set<std::string> folders;
-  return folders;
+// A Duvodi that died holding `path` left its lock file, unlocked (a release
+// removes it), and its temporary folder beside the file: the folder goes.
+void RemoveDeadHoldersFolder(const std::string& path) {
+  const std::string lockPath = platform::files::CFileLock::LockPathFor(path);
+  if (!platform::files::FileExists(lockPath) || platform::files::CFileLock::IsLockedElsewhere(path)) return;
+  std::ifstream in(lockPath);
+  std::string pid, holder;
+  in >> pid >> holder;
+  if (holder != CQuestionnaireDocument::kLockHolder) return;
+  const std::string folder = TempFolderBesideFile(path);
+  if (!folder.empty() && platform::files::FolderExists(folder)) platform::files::RemoveFolder(folder);
 }
 
 }  // namespace
@@ -243,15 +251,10 @@ std::string CQuestionnaireDocument::GetTempFolder() {
     fs::create_directories(base, ec);
     folder = base + name + "_" + HexTime() + "/";
   }
-  std::error_code ec;
-  // The folder beside a file this document holds locked was left by a
-  // holder since dead, unless a document of this process works in it.
-  if (!m_filePath.empty() && folder == TempFolderBesideFile(m_filePath) && m_fileLock &&
-      m_lockedPath == m_filePath && !FoldersInUse().count(folder) && fs::is_directory(folder, ec))
-    platform::files::RemoveFolder(folder);
   // A folder that was already there belongs to someone else: this
   // questionnaire works in a new one of its own beside it.
   // Never the folders above it: a path into a missing folder stays unusable.
+  std::error_code ec;
   if (fs::create_directory(folder, ec)) {
     m_tempFolder = folder;
   } else {
@@ -265,15 +268,11 @@ std::string CQuestionnaireDocument::GetTempFolder() {
     }
   }
   m_tempFolderOwned = true;
-  FoldersInUse().insert(m_tempFolder);
   return m_tempFolder;
 }
 
 void CQuestionnaireDocument::DeleteTempFolder() {
-  if (!m_tempFolder.empty() && m_tempFolderOwned) {
-    platform::files::RemoveFolder(m_tempFolder);
-    FoldersInUse().erase(m_tempFolder);
-  }
+  if (!m_tempFolder.empty() && m_tempFolderOwned) platform::files::RemoveFolder(m_tempFolder);
   m_tempFolder.clear();
   m_tempFolderOwned = false;
 }
@@ -384,6 +383,7 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   m_fileName = fs::path(path).stem().string();
   // What a save killed before its rename left beside the file.
   platform::files::RemoveDeadTemporaries(path);
+  if (m_format != kFormatVad) RemoveDeadHoldersFolder(path);
   if (!LockForOpen(path, silent)) {
     CloseQuestionnaire();
     if (m_questionnaireChanged) m_questionnaireChanged();

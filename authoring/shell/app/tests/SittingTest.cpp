@@ -355,14 +355,15 @@ TEST_F(SittingTest, TheNextOpenRemovesWhatAKilledSaveLeft) {
   EXPECT_TRUE(fs::exists(live));
 }
 
-// The temporary folder beside a file whose last holder died is the next
-// open's again, emptied; not a new folder beside it.
+// The temporary folder beside a file whose last holder died (its lock file
+// left unlocked) is the next open's again, emptied; not a new folder beside it.
 TEST_F(SittingTest, AnOpenReclaimsTheTemporaryFolderADeadHolderLeft) {
   const std::string other = folder.File("autre.qex");
   ASSERT_TRUE(fs::copy_file(sample, other));
   const std::string left = folder.File("autre.tmp/");
   fs::create_directories(left);
   std::ofstream(left + "reste.txt") << "left by a killed designer";
+  std::ofstream(platform::files::CFileLock::LockPathFor(other)) << DeadPid() << " duvodi\n";
   ASSERT_TRUE(app->OpenQuestionnaire(other, false));
   EXPECT_EQ(app->GetDocument().GetTempFolder(), left);
   EXPECT_FALSE(fs::exists(left + "reste.txt"));
