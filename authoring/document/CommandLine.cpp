@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "authoring/document/QuestionnaireDocument.h"
+#include "platform/strings/StringTable.h"
 
 namespace duvodi {
+
+namespace {
+
+constexpr unsigned kTargetInUse = 64971;
+
+}  // namespace
 
 CCommandLine CCommandLine::Parse(const std::vector<std::string>& args) {
   CCommandLine line;
@@ -26,6 +34,13 @@ CCommandLine CCommandLine::Parse(const std::vector<std::string>& args) {
 ConversionResult ConvertFromCommandLine(CQuestionnaireDocument& document, const CCommandLine& line) {
   if (line.m_file.empty() || line.m_saveAs.empty()) return ConversionResult::NotAsked;
   if (!document.OpenQuestionnaire(line.m_file, true)) return ConversionResult::Failed;
+  // The target's lock, as an open takes it: a file another Duvodi edits is not written over.
+  if (!document.LockFile(line.m_saveAs)) {
+    std::string text = platform::strings::LoadString(kTargetInUse);
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, line.m_saveAs);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return ConversionResult::Failed;
+  }
   if (!document.ChangeFilePath(line.m_saveAs, true)) return ConversionResult::Failed;
   return document.SaveQuestionnaire() ? ConversionResult::Converted : ConversionResult::Failed;
 }

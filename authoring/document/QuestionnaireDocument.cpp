@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "authoring/settings/IniFile.h"
@@ -27,6 +28,8 @@
 #include "nuvcmn/Revision.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/QesSchema.h"
+#include "platform/jet/Recordset.h"
 #include "platform/jet/Database.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
@@ -93,6 +96,58 @@ std::shared_ptr<platform::files::CFileLock> ShareLock(const std::string& path) {
   if (!lock->Acquire(path, nullptr, CQuestionnaireDocument::kLockHolder)) return nullptr;
   held[key] = lock;
   return lock;
+}
+
+// The questionnaire part of a .qes as one text: the newest revision's number
+// and date, and a checksum of the question, response, routing and screen
+// tables. The interviews are elsewhere in the file, so the interviewing
+// programs' writes leave it as it was; another questionnaire written in
+// place changes it. Empty when the file does not read as a .qes.
+std::string QuestionnairePartStamp(const std::string& path) {
+  try {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const std::string& text) {
+      for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+      hash = (hash ^ 0x1Fu) * 1099511628211ull;
+    };
+    for (const char* table : {nuv::qes::kQuestionnaire, nuv::qes::kModalite, nuv::qes::kFiltre, nuv::qes::kEcran}) {
+      mix(table);
+      if (!db.TableExists(table)) continue;
+      platform::jet::Recordset rows = db.OpenRecordset(table);
+      for (; !rows.IsEOF(); rows.MoveNext())
+        for (int i = 0; i < rows.FieldCount(); ++i) mix(rows.GetField(i).ToText());
+    }
+    std::string newest = "-";
+    if (db.TableExists(nuv::qes::kRevision)) {
+      std::int32_t number = -1;
+      platform::jet::Recordset rows = db.OpenRecordset(nuv::qes::kRevision);
+      for (; !rows.IsEOF(); rows.MoveNext())
+        if (const std::int32_t n = rows.GetLong("Numero", -1); n > number) {
+          number = n;
+          newest = std::to_string(n) + "@" + rows.GetField("DateRevision").ToText();
+        }
+    }
+    db.Close();
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return newest + "#" + text;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// A Duvodi that died holding `path` left its lock file, unlocked (a release
+// removes it), and its temporary folder beside the file: the folder goes.
+void RemoveDeadHoldersFolder(const std::string& path) {
+  const std::string lockPath = platform::files::CFileLock::LockPathFor(path);
+  if (!platform::files::FileExists(lockPath) || platform::files::CFileLock::IsLockedElsewhere(path)) return;
+  std::ifstream in(lockPath);
+  std::string pid, holder;
+  in >> pid >> holder;
+  if (holder != CQuestionnaireDocument::kLockHolder) return;
+  const std::string folder = TempFolderBesideFile(path);
+  if (!folder.empty() && platform::files::FolderExists(folder)) platform::files::RemoveFolder(folder);
 }
 
 }  // namespace
@@ -239,6 +294,7 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   m_lockedPath.clear();
   m_readOnly = false;
   m_hasFileStamp = false;
+  m_partStamp.clear();
 }
 
 void CQuestionnaireDocument::CreateMapQuestionResponseToDelete() {
@@ -327,6 +383,7 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   m_fileName = fs::path(path).stem().string();
   // What a save killed before its rename left beside the file.
   platform::files::RemoveDeadTemporaries(path);
+  if (m_format != kFormatVad) RemoveDeadHoldersFolder(path);
   if (!LockForOpen(path, silent)) {
     CloseQuestionnaire();
     if (m_questionnaireChanged) m_questionnaireChanged();
@@ -346,6 +403,7 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
     return false;
   }
   m_hasFileStamp = platform::files::GetFileStamp(path, m_fileStamp);
+  m_partStamp = m_format == kFormatQes ? QuestionnairePartStamp(path) : std::string();
   // The questionnaire is named after its file, whatever the file says.
   m_main->SetName(m_fileName);
   PrepareAfterRead(*m_main);
@@ -372,6 +430,16 @@ bool CQuestionnaireDocument::LockForOpen(const std::string& path, bool silent) {
   if (!platform::files::CFileLock::IsLockedElsewhere(path)) return true;
   if (!silent && AfxMessageBox(TextWith(kInUse, path), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   m_readOnly = true;
+  return true;
+}
+
+bool CQuestionnaireDocument::LockFile(const std::string& path) {
+  auto lock = ShareLock(path);
+  // A folder where no lock file can be made locks nothing.
+  if (!lock) return !platform::files::CFileLock::IsLockedElsewhere(path);
+  m_fileLock = std::move(lock);
+  m_lockedPath = path;
+  m_readOnly = false;
   return true;
 }
 
@@ -615,10 +683,10 @@ bool CQuestionnaireDocument::ConfirmCampaignLosses(const CQuestionnaire& q) {
 // Another program's save since ours would be erased: the user chooses.
 // A .qes or .vad is written in place, and the interviewing programs write
 // into it meanwhile: only another file in its place (a conversion, another
-// Duvodi's Save As) counts. The other formats are rewritten whole, so any
-// change does. A file rewritten in place is written in place again; one
-// replaced, or gone, is written afresh, since the ids this document keeps
-// belong to the file it read.
+// Duvodi's Save As) or another questionnaire copied into it counts. The other
+// formats are rewritten whole, so any change does. A file replaced, gone or
+// holding another questionnaire is written afresh, since the ids this
+// document keeps belong to the file it read.
 bool CQuestionnaireDocument::CheckFileBeforeSave(bool& handled) {
   handled = false;
   auto elsewhere = [&] {
@@ -635,13 +703,17 @@ bool CQuestionnaireDocument::CheckFileBeforeSave(bool& handled) {
   const bool present = platform::files::GetFileStamp(m_filePath, now);
   const bool replaced = !present || now.device != m_fileStamp.device || now.inode != m_fileStamp.inode;
   const bool inPlace = m_format == kFormatQes || m_format == kFormatVad;
-  if (!replaced && (inPlace || now == m_fileStamp)) return true;
+  // The same file holding another questionnaire: its ids are not ours.
+  const bool rewritten = !replaced && m_format == kFormatQes && !m_partStamp.empty() &&
+                         QuestionnairePartStamp(m_filePath) != m_partStamp;
+  if (!replaced && !rewritten && (inPlace || now == m_fileStamp)) return true;
   if (m_silent) return false;
   switch (AfxMessageBox(TextWith(kChangedElsewhere, m_filePath), MB_YESNOCANCEL | MB_ICONWARNING)) {
     case IDYES:
       return elsewhere();
     case IDNO:
-      if (replaced) ChangeFilePath(m_filePath, m_silent);
+      // Overwritten whole: every part, never only the flagged ones.
+      if (replaced || rewritten) ChangeFilePath(m_filePath, m_silent);
       return true;
     default:
       return false;
@@ -650,6 +722,7 @@ bool CQuestionnaireDocument::CheckFileBeforeSave(bool& handled) {
 
 void CQuestionnaireDocument::AfterSave() {
   m_hasFileStamp = platform::files::GetFileStamp(m_filePath, m_fileStamp);
+  m_partStamp = m_format == kFormatQes ? QuestionnairePartStamp(m_filePath) : std::string();
   // After Save As the lock follows the file; a read-only copy saved
   // elsewhere becomes that file's editor.
   if (m_fileLock && m_lockedPath == m_filePath) return;
@@ -669,6 +742,7 @@ bool CQuestionnaireDocument::SaveQuestionnaire() {
   bool handled = false;
   if (!CheckFileBeforeSave(handled)) return handled;
   if (m_mode == 0) RefreshWorkingCopy();
+  SyncRevisions();
   bool saved = false;
   switch (m_format) {
     case kFormatQex: saved = SaveQex(); break;
@@ -833,9 +907,17 @@ bool CQuestionnaireDocument::SaveQex() {
   return true;
 }
 
+void CQuestionnaireDocument::SyncRevisions() {
+  if (!m_main || !m_workingCopy || m_workingCopy.get() == m_main.get()) return;
+  m_workingCopy->DeleteRevisions();
+  for (int i = 0; i < m_main->GetRevisionCount(); ++i)
+    m_workingCopy->AddRevision(std::make_unique<CRevision>(m_main->GetRevision(i)));
+}
+
 bool CQuestionnaireDocument::ExportWorkingCopy(const std::string& path) {
   if (!m_workingCopy) return false;
   if (m_mode == 0) RefreshWorkingCopy();
+  SyncRevisions();
   return m_workingCopy->SaveToExchangeFormat(path, CQuestionnaire::GetTempFolderOfFile(path));
 }
 

@@ -63,6 +63,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
   void NewQuestionnaire(std::unique_ptr<CQuestionnaire> filled);
   // Writes the working copy in the format of the file path.
   bool SaveQuestionnaire();
+  // Takes `path`'s lock as an open does, in place of the one held; false when
+  // another Duvodi holds it.
+  bool LockFile(const std::string& path);
   // Save As: adopts the path; the next save writes every part into it.
   bool ChangeFilePath(const std::string& path, bool silent);
   // Records the question and response ids the file holds now, so that the
@@ -129,6 +132,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // question mode before a save and on leaving question mode; its questions
   // come in tree order when the tree pane gives them.
   void RefreshWorkingCopy();
+  // The working copy takes the main questionnaire's revisions, where every
+  // change is noted.
+  void SyncRevisions();
   // For each question of the working copy, its index in the main questionnaire.
   const std::vector<int>& GetQuestionOrder() const { return m_questionOrder; }
   int GetNextTestInterviewNumber() { return ++m_testInterview; }
@@ -256,6 +262,8 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // The file as it was read or last written, and the lock held on it.
   platform::files::SFileStamp m_fileStamp;
   bool m_hasFileStamp = false;
+  // The questionnaire part of a .qes as read or last written (see the .cpp).
+  std::string m_partStamp;
   std::shared_ptr<platform::files::CFileLock> m_fileLock;
   std::string m_lockedPath;
   bool m_readOnly = false;

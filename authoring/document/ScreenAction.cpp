@@ -107,12 +107,13 @@ void CScreenAction::MarkRevision(CScreenActionHost& host, CRevision& revision) c
           if (routing->GetCodeFiltre() != 0) revision.ModifyRouting(routing->GetCodeFiltre());
       break;
     case kTree: {
-      // Questions inserted, deleted or moved: the item is the question's index.
-      CQuestionnaire* current = host.GetCurrentQuestionnaire();
-      if (!current) break;
+      // Questions inserted, deleted or moved: the item is the question's
+      // index in the main questionnaire, which the tree shows.
+      CQuestionnaire* main = host.GetMainQuestionnaire();
+      if (!main) break;
       for (const auto& object : m_objects)
         if (auto* position = dynamic_cast<const CTreePosition*>(object.get()))
-          if (const CQuestion* question = current->GetAdrQuestion(position->m_item))
+          if (const CQuestion* question = main->GetAdrQuestion(position->m_item))
             revision.ModifyQuestion(question->GetCodeQuestion());
       break;
     }

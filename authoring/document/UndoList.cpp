@@ -46,9 +46,11 @@ void CUndoList::SetFlags(const CScreenAction& record) {
 
 void CUndoList::MarkModified(const CScreenAction& record) {
   SetFlags(record);
-  CQuestionnaire* current = m_host.GetCurrentQuestionnaire();
-  if (current && current->GetRevisionCount() > 0)
-    if (CRevision* last = current->GetAdrRevision(current->GetRevisionCount() - 1)) record.MarkRevision(m_host, *last);
+  // Always the main questionnaire's revision, in every mode: the working
+  // copy is rebuilt from the main one, and a note made in it would go.
+  CQuestionnaire* main = m_host.GetMainQuestionnaire();
+  if (main && main->GetRevisionCount() > 0)
+    if (CRevision* last = main->GetAdrRevision(main->GetRevisionCount() - 1)) record.MarkRevision(m_host, *last);
 }
 
 int CUndoList::AddUndoAction(std::unique_ptr<CScreenAction> record) {

@@ -23,8 +23,8 @@ class CUndoList {
 
   // Takes the record; returns the list size.
   int AddUndoAction(std::unique_ptr<CScreenAction> record);
-  // Sets the flags of the record's parts and notes it in the current
-  // questionnaire's latest revision.
+  // Sets the flags of the record's parts and notes it in the main
+  // questionnaire's latest revision, whatever the mode.
   void MarkModified(const CScreenAction& record);
   bool CanUndo() const { return m_position > 0; }
   bool CanRedo() const { return m_position < GetSize(); }

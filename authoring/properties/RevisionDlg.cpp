@@ -59,7 +59,8 @@ bool CRevisionDlg::OnInitDialog() {
   m_revision = m_questionnaire.GetRevisionCount();
   m_number = std::to_string(m_revision);
   m_author = settings.GetAuthor();
-  m_description.clear();
+  // A second save of the sitting shows the description already typed.
+  m_description = m_questionnaire.GetRevision(m_revision - 1).GetDescription();
   if (auto* author = dynamic_cast<wxTextCtrl*>(GetDlgItem(IDC_AUTHOR))) author->SetMaxLength(kAuthorLength);
   UpdateData(false);
   return true;

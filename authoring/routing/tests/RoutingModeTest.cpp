@@ -672,6 +672,10 @@ TEST_F(RoutingHistoryTest, CtrlHListsTheRevisionsThatChangedTheSelectedRouting) 
   SelectRow(*list, 0);
   const int routing = list->GetSelectedRoutings().front();
   Type(*Child<wxTextCtrl>(*editor, CRightBottomRoutingView::IDC_DESCRIPTION), "vu");
+  // Noted in the main questionnaire's revision, which a save gives the working copy.
+  CQuestionnaire& main = *app->GetMainQuestionnaire();
+  ASSERT_TRUE(main.GetRevision(opened - 1).IsRoutingModified(q->GetFiltre(routing).GetCodeFiltre()));
+  app->GetDocument().SyncRevisions();
   ASSERT_TRUE(q->GetRevision(opened - 1).IsRoutingModified(q->GetFiltre(routing).GetCodeFiltre()));
   // Nothing earlier than the period being edited: the command stays greyed.
   // (Its popup item's state; building the whole popup would ask the clipboard.)

@@ -33,6 +33,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <csignal>
 #include <filesystem>
 #include <strings.h>
 #include <utility>
@@ -149,6 +150,7 @@ constexpr unsigned kXmlFilter = 63937;
 constexpr unsigned kBadXmlFile = 64040;
 constexpr unsigned kCannotWrite = 64902;
 constexpr unsigned kReadOnlyTitle = 64962;
+constexpr unsigned kReplaceExisting = 64970;
 constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
 constexpr unsigned kOldFileForLanguages = 63596;
 
@@ -235,6 +237,16 @@ void CDesignApp::ApplyOptions(const CDesignOptions& options) {
 
 bool CDesignApp::OnInit() {
   platform::ui::UseWxPrompterByDefault();
+  // A stop asked by a signal ends as Quitter answered No to every save
+  // question would; the end removes the file's lock and the temporary folder.
+  // Set before the open: a signal meanwhile waits for the event loop.
+  for (int signal : {SIGTERM, SIGINT})
+    SetSignalHandler(signal, [](int) {
+      auto* app = dynamic_cast<CDesignApp*>(wxTheApp);
+      if (!app) return;
+      if (app->m_document) app->m_document->Flags() = CModifiedFlags();
+      app->ExitMainLoop();
+    });
   return InitInstance();
 }
 
@@ -2157,6 +2169,24 @@ void CDesignApp::ShowHelp() {
   m_openBrowser(std::string(wxFileName::FileNameToURL(wxString::FromUTF8(help)).utf8_str()));
 }
 
+namespace {
+
+// A name ending in a questionnaire extension is kept as typed; any other gets
+// the chosen filter's extension (.qex when the filter names several).
+std::string SaveAsTarget(const std::string& typed, const std::string& filter, int chosen) {
+  const std::string name = std::filesystem::path(typed).filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    const wxString extension = wxString::FromUTF8(name.substr(dot + 1)).Lower();
+    if (extension == "qes" || extension == "qex" || extension == "vad" || extension == "xml") return typed;
+  }
+  // What the filter adds to a bare name.
+  const std::string bare = platform::ui::PathForChosenFilter("x", filter, chosen, "qex");
+  return typed + bare.substr(1);
+}
+
+}  // namespace
+
 bool CDesignApp::SaveAllModified() {
   if (!m_document || !m_document->IsOpen() || !m_document->Flags().AnyPart()) return true;
   std::string text = platform::strings::LoadString(kSaveChanges);
@@ -2281,19 +2311,16 @@ bool CDesignApp::PrepareForSave() {
 }
 
 bool CDesignApp::PromptRevision(bool force) {
-  CQuestionnaire* copy = GetWorkingCopy() ? GetWorkingCopy() : GetMainQuestionnaire();
-  if (!copy || copy->GetFileVersion() <= 406) return true;
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main || main->GetFileVersion() <= 406) return true;
   const std::string& path = m_document->GetFilePath();
   if (path.size() >= 4 && wxString::FromUTF8(path.substr(path.size() - 4)).Lower() == ".vad") return true;
   if (!force && m_revisionAsked) return true;
-  CRevisionDlg dialog(*copy, m_mainFrame);
+  // The main questionnaire's revision holds every note of the sitting; the
+  // working copy takes it for the writers.
+  CRevisionDlg dialog(*main, m_mainFrame);
   if (dialog.DoModal() != IDOK) return false;
-  // The main questionnaire is what the writers save.
-  if (CQuestionnaire* main = GetMainQuestionnaire(); main && main != copy) {
-    main->DeleteRevisions();
-    for (int i = 0; i < copy->GetRevisionCount(); ++i)
-      main->AddRevision(std::make_unique<CRevision>(copy->GetRevision(i)));
-  }
+  m_document->SyncRevisions();
   m_revisionAsked = true;
   return true;
 }
@@ -2304,7 +2331,8 @@ bool CDesignApp::DoSaveAs() {
   if (!PrepareForSave()) return false;
   platform::ui::FileDialogRequest request;
   request.open = false;
-  request.defaultExtension = "qex";
+  request.title = "Enregistrer sous";
+  // No default extension: the toolkit would add it before the filter's is chosen.
   // The file's own folder, name and extension; an untitled document offers
   // the name it was made from.
   const std::string proposed =
@@ -2317,8 +2345,14 @@ bool CDesignApp::DoSaveAs() {
   request.chosenFilter = &filter;
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
-  // The format follows the filter the user chose, not the name first proposed.
-  const std::string path = platform::ui::PathForChosenFilter(paths.front(), request.filter, filter, "qex");
+  // The name typed is kept; the format follows its extension.
+  const std::string path = SaveAsTarget(paths.front(), request.filter, filter);
+  // The dialog asked about the name typed, not about the one completed here.
+  if (path != paths.front() && platform::files::FileExists(path)) {
+    std::string text = platform::strings::LoadString(kReplaceExisting);
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return false;
+  }
   // A read-only copy never writes over the file another Duvodi holds.
   if (wxString::FromUTF8(path).CmpNoCase(wxString::FromUTF8(m_document->GetFilePath())) == 0)
     return !m_document->IsReadOnly() && m_document->SaveQuestionnaire();
@@ -2447,9 +2481,18 @@ void CDesignApp::OnExportXml() {
   if (!copy) return;
   platform::ui::FileDialogRequest request;
   request.open = false;
+  request.title = "Exporter en XML";
   request.defaultExtension = "xml";
   request.filter = platform::strings::LoadString(kXmlFilter);
   request.overwritePrompt = true;
+  // Beside the questionnaire, under its name.
+  if (const std::string& current = m_document->GetFilePath(); !current.empty()) {
+    const std::filesystem::path at(current);
+    if (at.has_parent_path()) request.initialFolder = at.parent_path().string();
+    request.fileName = at.stem().string() + ".xml";
+  } else if (!m_document->GetFileName().empty()) {
+    request.fileName = m_document->GetFileName() + ".xml";
+  }
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
   // Written beside the file and renamed over it: a failed or killed export

@@ -5,12 +5,15 @@
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "authoring/settings/IniFile.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/SampleQuestionnaire.h"
 #include "authoring/document/Startup.h"
 #include "nuvcmn/Questionnaire.h"
@@ -58,6 +61,67 @@ TEST(DesignApp, SaveAsOnTheCommandLineConvertsWithoutADisplayAndReportsFailure) 
   EXPECT_NE(RunDuvodi("'" + folder.File("missing.qes") + "' /saveas:'" + folder.File("z.qex") + "'"), 0);
   ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("file"), "not a folder"));
   EXPECT_NE(RunDuvodi("'" + source + "' /saveas:'" + folder.File("file/z.qex") + "'"), 0);
+}
+
+// A conversion takes the target's lock as an open does: a file another
+// Duvodi holds is refused, in French, with a failing exit code.
+TEST(DesignApp, ACommandLineConversionRefusesAFileAnotherDuvodiHolds) {
+  nuvtest::CTempFolder folder;
+  const std::string source = folder.File("x.qex");
+  ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(source, folder.File("none/")));
+  const std::string target = folder.File("held.qex");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(target, "the other Duvodi's file"));
+  platform::files::CFileLock other;
+  ASSERT_TRUE(other.Acquire(target, nullptr, duvodi::CQuestionnaireDocument::kLockHolder));
+  const std::string program = platform::files::ProgramFolder() + "../../Duvodi";
+  const std::string errors = folder.File("errors.txt");
+  const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' '" + source + "' saveas:'" +
+                                  target + "' 2>'" + errors + "'").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+  std::string told, kept;
+  ASSERT_TRUE(platform::files::ReadFile(errors, told));
+  EXPECT_NE(told.find("est ouvert dans un autre Duvodi"), std::string::npos) << told;
+  ASSERT_TRUE(platform::files::ReadFile(target, kept));
+  EXPECT_EQ(kept, "the other Duvodi's file");
+  // Released, the same conversion writes it.
+  other.Release();
+  EXPECT_EQ(RunDuvodi("'" + source + "' saveas:'" + target + "'"), 0);
+  ASSERT_TRUE(platform::files::ReadFile(target, kept));
+  EXPECT_NE(kept, "the other Duvodi's file");
+}
+
+// Stopped by SIGTERM or SIGINT, the designer ends as Quitter with No to
+// every question: neither the file's lock nor its temporary folder stays.
+TEST(DesignApp, ASignalEndsTheDesignerWithoutItsLockOrItsTemporaryFolder) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    nuvtest::CTempFolder folder;
+    const std::string file = folder.File("x.qex");
+    ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(file, folder.File("none/")));
+    const std::string lock = platform::files::CFileLock::LockPathFor(file);
+    const std::string temporary = folder.File("x.tmp");
+    const std::string program = platform::files::ProgramFolder() + "../../Duvodi";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Open once the lock and the folder are there.
+    bool open = false;
+    for (int i = 0; i < 600 && !open; ++i) {
+      open = platform::files::CFileLock::IsLockedElsewhere(file) && platform::files::FolderExists(temporary);
+      if (!open) ::usleep(50 * 1000);
+    }
+    EXPECT_TRUE(open) << "the designer never opened the file";
+    ASSERT_EQ(::kill(child, signal), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_FALSE(platform::files::FileExists(lock));
+    EXPECT_FALSE(platform::files::FolderExists(temporary));
+  }
 }
 
 TEST(DesignApp, StartUpUpgradesTheLocalAndTheGlobalLibrary) {

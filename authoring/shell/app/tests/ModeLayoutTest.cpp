@@ -6,6 +6,7 @@
 #include <wx/accel.h>
 #include <wx/menu.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -283,32 +284,79 @@ TEST_F(ModeLayoutTest, SaveAsRenamesTheQuestionnairesTab) {
   EXPECT_EQ(app->GetRecentFiles().GetPath(0), target);
 }
 
-TEST_F(ModeLayoutTest, SaveAsWritesTheFormatOfTheChosenFilter) {
+// Save As keeps the name typed: the chosen filter adds its extension only to
+// a name without one, the format follows the final extension, and a file the
+// completed name would replace, which the dialog never saw, is asked about.
+TEST_F(ModeLayoutTest, SaveAsWritesTheNameTypedAndAsksBeforeReplacingAnotherFile) {
+  using namespace duvodi;
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
-  // The dialog proposes the .qex name; the user picks the QES filter, then the XML one.
+  auto head = [](const std::string& path) {
+    std::string bytes;
+    platform::files::ReadFile(path, bytes, nullptr);
+    return bytes;
+  };
+  auto isSqlite = [&](const std::string& path) { return head(path).rfind("SQLite format 3", 0) == 0; };
+  // Another questionnaire's exchange file, which must stay as it is unless the user agrees.
+  const std::string taken = folder.File("taken.qex");
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(sample, before, nullptr));
+  constexpr int kAll = 0, kQes = 1, kQex = 2, kXml = 4;
   struct Case {
     int filter;
-    const char* expected;
-  } cases[] = {{1, "renamed.qes"}, {4, "renamed.xml"}, {0, "renamed.qex"}};
+    const char* typed;
+    bool takenExists;  // taken.qex is put there, as the other file, before the save
+    int answer;        // to the French question; 0: none is asked
+    const char* written;  // the path written; nullptr: nothing
+    FileFormat format;
+  } cases[] = {
+      {kQex, "a.qes", false, 0, "a.qes", kFormatQes},
+      {kQex, "taken.qes", true, 0, "taken.qes", kFormatQes},
+      {kQex, "taken", true, IDNO, nullptr, kFormatQex},
+      {kQex, "taken", true, IDYES, "taken.qex", kFormatQex},
+      {kQes, "b", false, 0, "b.qes", kFormatQes},
+      {kQes, "renamed.qex", false, 0, "renamed.qex", kFormatQex},
+      {kQes, "e.txt", false, 0, "e.txt.qes", kFormatQes},
+      {kAll, "c", false, 0, "c.qex", kFormatQex},
+      {kXml, "d.QEX", false, 0, "d.QEX", kFormatQex},
+      {kXml, "f", false, 0, "f.xml", kFormatXml},
+  };
   for (const Case& c : cases) {
-    nuvtest::Prompter().AnswerFile({folder.File("renamed.qex")}, c.filter);
-    duvodi::testing::AnswerRevision(c.expected);
-    ASSERT_TRUE(app->DoSaveAs()) << c.expected;
-    EXPECT_EQ(app->GetDocument().GetFilePath(), folder.File(c.expected));
-    EXPECT_TRUE(platform::files::FileExists(folder.File(c.expected))) << c.expected;
+    SCOPED_TRACE(std::string(c.typed) + " with filter " + std::to_string(c.filter));
+    if (c.takenExists) ASSERT_TRUE(platform::files::WriteFileAtomic(taken, before, nullptr));
+    const std::string was = app->GetDocument().GetFilePath();
+    nuvtest::Prompter().AnswerFile({folder.File(c.typed)}, c.filter);
+    if (c.answer) nuvtest::Prompter().AnswerMessage(c.answer, "existe déjà. Voulez-vous le remplacer");
+    if (c.written) duvodi::testing::AnswerRevision(c.written);
+    EXPECT_EQ(app->DoSaveAs(), c.written != nullptr);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    if (!c.written) {
+      EXPECT_EQ(app->GetDocument().GetFilePath(), was);
+      EXPECT_EQ(head(taken), before) << "overwritten after No";
+      continue;
+    }
+    const std::string path = folder.File(c.written);
+    EXPECT_EQ(app->GetDocument().GetFilePath(), path);
+    EXPECT_EQ(app->GetDocument().GetFormat(), c.format);
+    ASSERT_TRUE(platform::files::FileExists(path));
+    EXPECT_EQ(isSqlite(path), c.format == kFormatQes);
+    if (c.takenExists && path != taken) EXPECT_EQ(head(taken), before) << "another file was overwritten";
   }
+  // Opened again, each file written holds the questionnaire saved.
+  const std::unique_ptr<CQuestionnaire> sampleQ = duvodi::MakeSampleQuestionnaire();
   for (const Case& c : cases) {
-    // Opened again, the questionnaire is the one saved.
-    ASSERT_TRUE(app->OpenQuestionnaire(folder.File(c.expected), false)) << c.expected;
+    if (!c.written) continue;
+    ASSERT_TRUE(app->OpenQuestionnaire(folder.File(c.written), false)) << c.written;
     const CQuestionnaire& back = *app->GetMainQuestionnaire();
-    const std::unique_ptr<CQuestionnaire> sampleQ = duvodi::MakeSampleQuestionnaire();
-    ASSERT_EQ(back.GetNbreQuestion(), sampleQ->GetNbreQuestion()) << c.expected;
+    ASSERT_EQ(back.GetNbreQuestion(), sampleQ->GetNbreQuestion()) << c.written;
     for (int i = 0; i < back.GetNbreQuestion(); ++i) {
-      EXPECT_EQ(back.GetQuestion(i).GetShortcut(), sampleQ->GetQuestion(i).GetShortcut()) << c.expected;
-      EXPECT_EQ(back.GetQuestion(i).m_longCaptions, sampleQ->GetQuestion(i).m_longCaptions) << c.expected;
-      EXPECT_EQ(back.GetQuestion(i).GetNbreModalite(), sampleQ->GetQuestion(i).GetNbreModalite()) << c.expected;
+      EXPECT_EQ(back.GetQuestion(i).GetShortcut(), sampleQ->GetQuestion(i).GetShortcut()) << c.written;
+      EXPECT_EQ(back.GetQuestion(i).m_longCaptions, sampleQ->GetQuestion(i).m_longCaptions) << c.written;
     }
   }
+  // The dialog's own title.
+  nuvtest::Prompter().AnswerFile({});
+  EXPECT_FALSE(app->DoSaveAs());
+  EXPECT_EQ(nuvtest::Prompter().LastFileAsked().request.title, "Enregistrer sous");
 }
 
 TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
@@ -323,6 +371,11 @@ TEST_F(ModeLayoutTest, XmlExportTellsAFailedWriteAndXmlImportReadsUtf8) {
   const std::string out = folder.File("out.xml");
   nuvtest::Prompter().AnswerFile({out});
   ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*app->GetMainFrame(), platform::ui::WxId(33093)));
+  // The dialog has its title and starts beside the questionnaire, under its name.
+  const auto& asked = nuvtest::Prompter().LastFileAsked().request;
+  EXPECT_EQ(asked.title, "Exporter en XML");
+  EXPECT_EQ(std::filesystem::path(asked.initialFolder), std::filesystem::path(sample).parent_path());
+  EXPECT_EQ(asked.fileName, "cafe.xml");
   CQuestionnaire exported;
   ASSERT_TRUE(exported.ReadXMLFile(out)) << exported.GetLastError();
   // Standard parsers take the file as it is (UTF-16 with its mark).

@@ -5,6 +5,9 @@
 #include <wx/treectrl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -245,13 +248,13 @@ TEST_F(RevisionHistoryTest, RoutingsCreatedAndAQuestionPastedAreNamedInTheRevisi
   ASSERT_EQ(app->GetWorkingCopy()->GetNbreFiltre(), routings + 2);
   std::vector<std::int32_t> ids;
   for (int r = routings; r < routings + 2; ++r) ids.push_back(app->GetWorkingCopy()->GetFiltre(r).GetCodeFiltre());
-  // Routing mode edits the working copy, whose revision the save writes.
-  CQuestionnaire& edited = *app->GetWorkingCopy();
-  const CRevision& noted = edited.GetRevision(edited.GetRevisionCount() - 1);
+  // Routing mode edits the working copy; every note goes to the main
+  // questionnaire's revision, which the save writes.
+  CQuestionnaire& main = *app->GetMainQuestionnaire();
+  const CRevision& noted = main.GetRevision(main.GetRevisionCount() - 1);
   for (std::int32_t id : ids) EXPECT_TRUE(id != 0 && noted.IsRoutingModified(id)) << id;
   EXPECT_FALSE(noted.IsRoutingModified(0));
-  EXPECT_TRUE(noted.IsQuestionModified(Live(before).GetCodeQuestion()) ||
-              Model().GetRevision(Model().GetRevisionCount() - 1).IsQuestionModified(Live(before).GetCodeQuestion()));
+  EXPECT_TRUE(noted.IsQuestionModified(Live(before).GetCodeQuestion()));
   // The new routings lead nowhere yet: the save goes on past the check.
   nuvtest::Prompter().AnswerMessage(IDYES, "quand même");
   duvodi::testing::AnswerRevision("deux filtres, une question collée");
@@ -283,4 +286,172 @@ TEST_F(RevisionHistoryTest, RoutingsCreatedAndAQuestionPastedAreNamedInTheRevisi
             2)
       << all;
   EXPECT_EQ(all.find("id: 0"), std::string::npos) << all;
+}
+
+namespace {
+
+// The newest revision of a .qes as Python's sqlite3 and XML reader see it:
+// "questions|routings", each the sorted ids, comma-separated.
+std::string NewestRevisionIds(const std::string& file, nuvtest::CTempFolder& folder) {
+  const std::string script = folder.File("revision.py");
+  std::ofstream(script) << R"(import re, sqlite3, sys
+import xml.etree.ElementTree as E
+c = sqlite3.connect(sys.argv[1])
+data = c.execute('SELECT NuvDonnees FROM "NUV Revision" ORDER BY Numero DESC LIMIT 1').fetchone()[0]
+root = E.fromstring(data)
+def ids(name):
+    return ','.join(str(i) for i in sorted(set(int(x) for x in re.findall(r'-?\d+', root.get(name, '')))))
+print(ids('Questions') + '|' + ids('Routings'))
+)";
+  std::string out;
+  if (FILE* pipe = ::popen(("python3 '" + script + "' '" + file + "' 2>&1").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::string Joined(const std::set<std::int32_t>& ids) {
+  std::string text;
+  for (std::int32_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+  return text;
+}
+
+}  // namespace
+
+// Sittings driven through the real keys and buttons: routing mode (R) and
+// back (Q), a routing made with "Insérer" (m) or deleted with "Supprimer"
+// (d, the last one made), a question copied and pasted in the tree (p), and
+// Ctrl+S (S), in several orders. After each, the newest revision in the
+// file, read by Python, lists exactly the routings and questions touched,
+// whichever mode each change and each save was made in.
+TEST_F(RevisionHistoryTest, EverySittingsChangesAreInTheSavedRevisionWhateverTheModeOrder) {
+  const int index = ClosedQuestion();
+  ASSERT_GE(index, 0);
+  struct Row {
+    const char* name;
+    const char* steps;
+  } rows[] = {
+      {"two made, back, a paste, saved in question mode", "RmmQpS"},
+      {"saved in routing mode, then again in question mode", "RmSQS"},
+      {"made and saved, deleted, saved after going back", "RmSdQS"},
+      {"a paste, then a routing saved in routing mode", "pRmS"},
+      {"made and deleted before any save", "RmdQS"},
+      {"a paste saved, then a routing after several switches", "pSRmQRQS"},
+  };
+  int row = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    const std::string path = folder.File("sitting" + std::to_string(row++) + ".qes");
+    nuvtest::Prompter().AnswerFile({path}, 1);
+    duvodi::testing::AnswerRevision(r.name);
+    ASSERT_TRUE(app->DoSaveAs());
+    ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+    std::set<std::int32_t> questions, routings;
+    std::vector<int> made;  // live routings made in the sitting, by index; they lead nowhere
+    for (const char* step = r.steps; *step; ++step) {
+      SCOPED_TRACE(std::string("step ") + *step);
+      switch (*step) {
+        case 'R':
+          ASSERT_NE(Select(index), nullptr);
+          Accelerator("Ctrl+R");
+          ASSERT_EQ(app->GetMode(), 1);
+          break;
+        case 'Q':
+          if (!made.empty()) nuvtest::Prompter().AnswerMessage(IDYES, "quand même changer de mode");
+          Accelerator("Ctrl+Q");
+          ASSERT_EQ(app->GetMode(), 0);
+          break;
+        case 'm': {
+          auto* list = dynamic_cast<duvodi::routing::CRightTopRoutingView*>(app->GetRoutingListView());
+          ASSERT_NE(list, nullptr);
+          const int before = app->GetWorkingCopy()->GetNbreFiltre();
+          ClickOn(*list->FindWindow(duvodi::routing::CRightTopRoutingView::IDC_INSERT));
+          ASSERT_EQ(app->GetWorkingCopy()->GetNbreFiltre(), before + 1);
+          made.push_back(before);
+          routings.insert(app->GetWorkingCopy()->GetFiltre(before).GetCodeFiltre());
+          break;
+        }
+        case 'd': {
+          auto* list = dynamic_cast<duvodi::routing::CRightTopRoutingView*>(app->GetRoutingListView());
+          ASSERT_NE(list, nullptr);
+          ASSERT_FALSE(made.empty());
+          list->RevealRouting(made.back());
+          nuvtest::PumpRounds(5);
+          ClickOn(*list->FindWindow(duvodi::routing::CRightTopRoutingView::IDC_DELETE));
+          ASSERT_TRUE(app->GetWorkingCopy()->GetFiltre(made.back()).IsDeleted());
+          made.pop_back();
+          break;
+        }
+        case 'p': {
+          ASSERT_NE(Select(index), nullptr);
+          app->GetLeftView(false)->GetTree()->SetFocus();
+          nuvtest::PumpRounds(5);
+          const int before = Model().GetNbreQuestion();
+          // Copied without its routings, which would lead nowhere too.
+          if (!made.empty()) nuvtest::Prompter().AnswerMessage(IDNO, "copier les filtres");
+          ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(ui::ID_EDIT_COPY)));
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return app->GetLeftView(false)->CanPaste(); }));
+          ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(ui::ID_EDIT_PASTE)));
+          ASSERT_EQ(Model().GetNbreQuestion(), before + 1);
+          questions.insert(Live(before).GetCodeQuestion());
+          break;
+        }
+        case 'S': {
+          // Routings leading nowhere: the save asks, and in question mode
+          // shows them in routing mode first.
+          if (!made.empty()) nuvtest::Prompter().AnswerMessage(IDYES, "quand même");
+          const int mode = app->GetMode();
+          Accelerator("Ctrl+S");
+          ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+          ASSERT_FALSE(app->GetDocument().Flags().AnyPart());
+          if (mode == 0 && !made.empty()) {
+            ASSERT_EQ(app->GetMode(), 1);
+            nuvtest::Prompter().AnswerMessage(IDYES, "quand même changer de mode");
+            Accelerator("Ctrl+Q");
+            ASSERT_EQ(app->GetMode(), 0);
+          }
+          break;
+        }
+        default:
+          FAIL() << "no step " << *step;
+      }
+      ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+    }
+    EXPECT_EQ(NewestRevisionIds(path, folder), Joined(questions) + "|" + Joined(routings));
+  }
+}
+
+// A second Save As in the sitting shows the description typed at the first,
+// and OK keeps it in the file.
+TEST_F(RevisionHistoryTest, ASecondSaveAsKeepsTheDescriptionAlreadyTyped) {
+  const std::string first = folder.File("premier.qes");
+  nuvtest::Prompter().AnswerFile({first}, 1);
+  duvodi::testing::AnswerRevision("notes du premier enregistrement");
+  ASSERT_TRUE(app->DoSaveAs());
+  const std::string second = folder.File("second.qes");
+  nuvtest::Prompter().AnswerFile({second}, 1);
+  std::string shown;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        user.Ready();
+        shown = dynamic_cast<duvodi::CRevisionDlg&>(window).GetDlgItemText(duvodi::CRevisionDlg::IDC_DESCRIPTION);
+        ASSERT_TRUE(user.Click(IDOK));
+        ASSERT_TRUE(user.WaitClosed());
+      },
+      duvodi::CRevisionDlg::IDD);
+  ASSERT_TRUE(app->DoSaveAs());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(shown, "notes du premier enregistrement");
+  std::string out;
+  if (FILE* pipe = ::popen(("sqlite3 '" + second + "' 'SELECT NuvDonnees FROM \"NUV Revision\"'").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+  }
+  EXPECT_NE(out.find("Description=\"notes du premier enregistrement\""), std::string::npos) << out;
 }

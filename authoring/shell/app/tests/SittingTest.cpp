@@ -3,8 +3,10 @@
 // tree's icons, Save As's proposal, and a file another program holds or
 // rewrites.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,9 @@
 
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/app/tests/RevisionAnswer.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/RightDatePage.h"
+#include "samples/CoffeeSurvey.h"
 #include "nuvcmn/Revision.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
@@ -235,6 +239,83 @@ TEST_F(SittingTest, AFileReplacedByAnotherProgramIsAskedAboutBeforeCtrlS) {
   EXPECT_FALSE(app->GetDocument().Flags().m_questionnaire);
 }
 
+// Another survey copied over the open .qes in place (the same inode, as cp
+// writes): Ctrl+S notices it, and "Non" writes this questionnaire whole, so
+// the file holds only its questions and routings whose ends exist in it.
+TEST_F(SittingTest, AnotherSurveyCopiedIntoTheOpenQesIsAskedAboutAndOverwrittenWhole) {
+  const std::string path = folder.File("cafe.qes");
+  SaveAsQes(path);
+  const std::string other = folder.File("autre.qes");
+  {
+    duvodi::CQuestionnaireDocument writer;
+    writer.NewQuestionnaire(nuvsample::MakeCoffeeSurvey());
+    ASSERT_TRUE(writer.ChangeFilePath(other, true));
+    ASSERT_TRUE(writer.SaveQuestionnaire());
+  }
+  auto inode = [](const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? static_cast<long long>(st.st_ino) : -1LL;
+  };
+  // Python's sqlite3 on the file, the script given as lines.
+  const auto python = [&](const std::string& file, const std::string& code) {
+    const std::string script = folder.File("read.py");
+    std::ofstream(script) << "import sqlite3, sys\nc = sqlite3.connect(sys.argv[1])\n" << code << "\n";
+    return Shell("python3 '" + script + "' '" + file + "' 2>&1");
+  };
+  // An interview written into the file by another program leaves the questionnaire as it was.
+  // (The designer makes no response table: the interviewing program's first interview does.)
+  ASSERT_EQ(python(path, "c.execute('CREATE TABLE IF NOT EXISTS \"NUV Reponse1\" (Cle1 INTEGER)')\n"
+                         "c.execute('INSERT INTO \"NUV Reponse1\" (Cle1) VALUES (424242)')\nc.commit()\nprint('ok')"),
+            "ok");
+  ClickOn(Box());
+  Type("W");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().Flags().m_questionnaire) << "a write outside the questionnaire was asked about";
+
+  const long long before = inode(path);
+  ASSERT_EQ(std::system(("cp '" + other + "' '" + path + "'").c_str()), 0);
+  ASSERT_EQ(inode(path), before) << "cp made a new file";
+  ClickOn(Box());
+  Type("X");
+  // Cancel: nothing written, the edit still to save.
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, "modifié par un autre programme");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(app->GetDocument().Flags().m_questionnaire);
+  std::string copied, now;
+  ASSERT_TRUE(platform::files::ReadFile(other, copied));
+  ASSERT_TRUE(platform::files::ReadFile(path, now));
+  EXPECT_TRUE(copied == now) << "Cancel wrote into the file";
+  // No: the whole questionnaire shown, every part of it.
+  nuvtest::Prompter().AnswerMessage(IDNO, "modifié par un autre programme");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().Flags().AnyPart());
+  EXPECT_EQ(Shell("sqlite3 '" + path + "' 'PRAGMA integrity_check'"), "ok");
+  std::vector<std::string> shortcuts;
+  const CQuestionnaire& shown = *app->GetWorkingCopy();
+  for (int i = 0; i < shown.GetNbreQuestion(); ++i) shortcuts.push_back(shown.GetQuestion(i).GetShortcut());
+  std::sort(shortcuts.begin(), shortcuts.end());
+  std::string expected;
+  for (const std::string& s : shortcuts) expected += (expected.empty() ? "" : ",") + s;
+  EXPECT_EQ(python(path, "print(','.join(sorted(r[0] for r in c.execute('SELECT LibelleCourt FROM Questionnaire'))))"),
+            expected);
+  // Every routing starts and ends at a question of the file (or at the end).
+  EXPECT_EQ(python(path, "q = set(r[0] for r in c.execute('SELECT CodeQuestion FROM Questionnaire')); "
+                         "print(sum(1 for d, a in c.execute('SELECT CodeQuestionDepart, CodeQuestionArrivee FROM Filtre') "
+                         "if d not in q or (a > 0 and a not in q)))"),
+            "0");
+  EXPECT_EQ(python(path, "print(c.execute('SELECT count(*) FROM Filtre').fetchone()[0])"),
+            std::to_string(shown.GetNbreFiltre()));
+  // The file is this questionnaire's again: the next Ctrl+S asks nothing.
+  ClickOn(Box());
+  Type("Y");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().Flags().m_questionnaire);
+}
+
 // Another Duvodi holds the questionnaire: the open says so and offers a
 // read-only copy, whose Ctrl+S goes to Save As, never over the file.
 TEST_F(SittingTest, AQuestionnaireOpenInAnotherDuvodiOpensReadOnly) {
@@ -272,6 +353,24 @@ TEST_F(SittingTest, TheNextOpenRemovesWhatAKilledSaveLeft) {
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   EXPECT_FALSE(fs::exists(left));
   EXPECT_TRUE(fs::exists(live));
+}
+
+// The temporary folder beside a file whose last holder died (its lock file
+// left unlocked) is the next open's again, emptied; not a new folder beside it.
+TEST_F(SittingTest, AnOpenReclaimsTheTemporaryFolderADeadHolderLeft) {
+  const std::string other = folder.File("autre.qex");
+  ASSERT_TRUE(fs::copy_file(sample, other));
+  const std::string left = folder.File("autre.tmp/");
+  fs::create_directories(left);
+  std::ofstream(left + "reste.txt") << "left by a killed designer";
+  std::ofstream(platform::files::CFileLock::LockPathFor(other)) << DeadPid() << " duvodi\n";
+  ASSERT_TRUE(app->OpenQuestionnaire(other, false));
+  EXPECT_EQ(app->GetDocument().GetTempFolder(), left);
+  EXPECT_FALSE(fs::exists(left + "reste.txt"));
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  EXPECT_FALSE(fs::exists(left)) << "the folder outlived its questionnaire";
+  for (const auto& entry : fs::directory_iterator(folder.File("")))
+    EXPECT_EQ(entry.path().filename().string().rfind("autre.tmp.", 0), std::string::npos) << entry.path();
 }
 
 namespace {
