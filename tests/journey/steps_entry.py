@@ -30,12 +30,12 @@ DRINKER = [("SEXE", "2"), ("AGE", "35"), ("REGION", "1"), ("PROFESSION", "1"), (
            ("BOISSONS", "1"), ("ARRET", "3")]
 for _ in range(4):  # the table loop of the times of day
     DRINKER += [("TASMOM", "1"), ("AVECQUI", "1"), ("OUMOM", "1")]
-# CLASSEMENT and DERNIERACHAT are marked for the full version, yet the
-# form asks them in the short one too.
+# CLASSEMENT and DERNIERACHAT are marked for the full version: the short
+# one passes them by.
 DRINKER += [("DECA", "2"), ("NOTOR", "12"), ("BUES", "2"), ("BOUCLEMARQUE", "PGDN"), ("SATIS", "1"),
             ("PRIXMARQUE", "5.5"), ("AIME", "Arome"), ("DEPUIS", "2020-01-15"), ("PREFEREE", "2"),
-            ("CLASSEMENT", "123"), ("MACHINE", "2"), ("MOULIN", "3"), ("MAGASIN", "1"), ("BUDGET", "20"),
-            ("BIO", "3"), ("DERNIERACHAT", "2025-12-01"), ("FIDELITE", "1"), ("SURCOUT", "5"), ("FORME", "2"),
+            ("MACHINE", "2"), ("MOULIN", "3"), ("MAGASIN", "1"), ("BUDGET", "20"),
+            ("BIO", "3"), ("FIDELITE", "1"), ("SURCOUT", "5"), ("FORME", "2"),
             ("PROMO", "2"), ("RECO", "8"),
             ("AMELIORER", "Rien"), ("NOTEENQUETE", "9"), ("DISPONIBLE", "2026-03-02"), ("RECONTACT", "1"),
             ("EMAIL", RECIPIENT), ("COMMENTAIRE", "Merci"), ("MERCI", "1")]
