@@ -3,6 +3,7 @@
 // rules, the deletions' questions, the comparison, the macro recorder and
 // its pane, the language choice, the data map's commands picked from the
 // menus, and the real program starting and ending.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -3782,8 +3783,17 @@ TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
         // The dialog stays, and keeps the frame and the survey's tab from the user.
         ASSERT_TRUE(u.Dialog().IsOpen());
         EXPECT_FALSE(frame.IsEnabled());
-        EXPECT_TRUE(nuvtest::CMenuUser().ShowMenuId(frame, platform::ui::WxId(CMainFrame::kFileClose)).path.empty())
-            << "the frame's menus open under the dialog";
+        {
+          // The harness reports a menu that does not open; here that is what is wanted.
+          testing::TestPartResultArray unopened;
+          std::string shown;
+          {
+            testing::ScopedFakeTestPartResultReporter quiet(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &unopened);
+            shown = nuvtest::CMenuUser().ShowMenuId(frame, platform::ui::WxId(CMainFrame::kFileClose)).path;
+          }
+          EXPECT_TRUE(shown.empty()) << "the frame's menus open under the dialog";
+        }
         EXPECT_EQ(frame.Children().size(), children);
         // The menu's try brought the frame up: the dialog is raised again for its button.
         u.Dialog().GetSafeHwnd()->Raise();

@@ -786,7 +786,13 @@ TEST(DelimitedImportExisting, BinaryFilesAreRefusedAndHugeLinesLeftOutInBoundedM
   EXPECT_NE(report().find("Ligne 2 : plus de 16 Mo et 31457281 champ(s), la ligne n'est pas importée"),
             std::string::npos)
       << report();
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50L * 1024) << "KiB";
+  // AddressSanitizer keeps freed blocks aside for a while, and the peak grows with them.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long kHugeLineKiB = 100L * 1024;
+#else
+  constexpr long kHugeLineKiB = 50L * 1024;
+#endif
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, kHugeLineKiB) << "KiB";
   // Into a new survey alike: the questions from the captions, the long line left out.
   in.target = PathOf("delim_huge_new.qes");
   r = ImportDelimitedIntoNewSurvey(in);
