@@ -382,7 +382,7 @@ bool CDBStructureInverted::ReadStreamedRows(std::int32_t id, std::int32_t row) {
 
 void CDBStructureInverted::NoteRead(bool ok, const std::string& path, const std::string& why) {
   // A file not there yet is an empty vector; one there that does not read is damage.
-  if (ok || !m_damaged.empty() || !FileInFolder(path)) return;
+  if (ok || !m_damaged.empty() || LastReadFoundNoFile(path)) return;
   m_damaged = "Le fichier " + path + " est illisible (" + (why.empty() ? "contenu invalide" : why) +
               ") : le stockage inversé ne peut être utilisé.";
 }

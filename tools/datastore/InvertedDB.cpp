@@ -33,10 +33,12 @@ bool IsDigits(const std::string& s, std::size_t from, std::size_t to) {
 
 // The whole of `name` inside the folder open as `folder`.
 bool ReadFileIn(int folder, const std::string& name, const std::string& path, std::string& bytes,
-                std::string& error) {
+                std::string& error, bool& missing) {
   bytes.clear();
+  missing = false;
   const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
+    missing = errno == ENOENT;
     error = "Cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
@@ -106,11 +108,14 @@ bool CInvertedDB::FileInFolder(const std::string& path) const {
 bool CInvertedDB::ReadImage(const std::string& path, std::string& image, bool& compressed) {
   const std::string prefix = m_folder + "/";
   bool ok = false;
+  m_lastImagePath = path;
+  m_lastImageMissing = false;
   if (m_held < 0 || path.compare(0, prefix.size(), prefix) != 0) {
     ok = CVectorVirtual::OpenVectorFile(path, image, compressed, m_lastError);
+    m_lastImageMissing = !ok && !platform::files::FileExists(path);
   } else {
     std::string bytes;
-    ok = ReadFileIn(m_held, path.substr(prefix.size()), path, bytes, m_lastError) &&
+    ok = ReadFileIn(m_held, path.substr(prefix.size()), path, bytes, m_lastError, m_lastImageMissing) &&
          CVectorVirtual::DecodeVectorFile(std::move(bytes), image, compressed, m_lastError);
   }
   if (g_afterVectorRead) g_afterVectorRead(path);

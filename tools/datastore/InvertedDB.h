@@ -109,6 +109,11 @@ class CInvertedDB {
   std::string m_folder;
   std::string m_lastError;
   std::string m_lastReadPath;  // the file the last Read*Vector read
+  // Whether the last vector file read was not there when it was opened: a
+  // writer beside us may create it a moment later, so asking again is wrong.
+  bool LastReadFoundNoFile(const std::string& path) const {
+    return path == m_lastImagePath ? m_lastImageMissing : !FileInFolder(path);
+  }
   std::int32_t m_mode;
   // The held folder's descriptor (-1 when none is held).
   int HeldFolder() const { return m_held; }
@@ -116,6 +121,8 @@ class CInvertedDB {
  private:
   // The file's decoded image, from the held folder when there is one.
   bool ReadImage(const std::string& path, std::string& image, bool& compressed);
+  std::string m_lastImagePath;
+  bool m_lastImageMissing = false;
   int m_held = -1;            // the folder's descriptor while held
   bool m_holding = false;     // HoldFolder called, even with no folder there
   unsigned long long m_heldDevice = 0, m_heldInode = 0;

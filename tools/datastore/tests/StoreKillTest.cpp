@@ -129,3 +129,51 @@ TEST(InvertedStoreKill, ASecondStoreReadsWholeFlushesBesideTheWriter) {
   EXPECT_GT(reads, 1);
   platform::files::RemoveFolder(dir);
 }
+
+namespace {
+std::string g_appearsAt, g_appearingBytes;
+// The writer beside the reader creates the file just after the reader's
+// open found nothing there.
+void CreateAfterRead(const std::string& path) {
+  if (path != g_appearsAt || platform::files::FileExists(path)) return;
+  platform::files::WriteFileAtomic(path, g_appearingBytes, nullptr);
+  g_appearsAt.clear();
+}
+}  // namespace
+
+TEST(InvertedStoreKill, AVectorFileCreatedJustAfterItsReadMissedItIsAnEmptyVectorNotDamage) {
+  auto q = invtest::MakeLoopSurvey();
+  const auto views = ExpectedViews(*q);
+  std::string dir = platform::files::CreateTempFolder("invlate", TempParent());
+  std::string path = dir + "/s.qes";
+  {
+    std::mt19937 rng(77);
+    CDBStructureInverted store(path, 2);
+    store.Open(false);
+    for (int i = 0; i < 5; ++i) {
+      CMasqueSaisie m(q.get());
+      invtest::FillRandom(m, rng, i);
+      m.SetInterviewId(0);
+      std::int32_t id = 0;
+      store.WriteMasque(*q, m, id, 0, 0, true, true);
+    }
+    ASSERT_TRUE(store.FlushPendingInterviews());
+  }
+  // The open question's file as the next flush of a writer would bring it.
+  CDBStructureInverted probe(path, 2);
+  const std::string vector = probe.GetOpenVectorPath(q->GetQuestion(3), {});
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(vector, bytes));
+  platform::files::RemoveFile(vector);
+  g_appearingBytes = bytes;
+  g_appearsAt = vector;
+  nuvratools::CInvertedDB::g_afterVectorRead = CreateAfterRead;
+  CDBStructureInverted reader(path, 2);
+  reader.Open(true);
+  CMasqueSaisie m(q.get());
+  const bool read = reader.ReadMasque(m, 1, false);
+  nuvratools::CInvertedDB::g_afterVectorRead = nullptr;
+  EXPECT_TRUE(g_appearsAt.empty()) << "the reader never read " << vector;
+  ASSERT_TRUE(read) << reader.GetLastError();
+  platform::files::RemoveFolder(dir);
+}
