@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "nuvcmn/DayNumbers.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -354,6 +355,15 @@ bool GotoAccepts(const CMasqueSaisie& engine, int position, bool freeJump) {
                        r.GetQuestionIndex() < q->GetNbreQuestion() && q->GetQuestion(r.GetQuestionIndex()).EstQuestion();
     if (asked && r.GetState() == CReponse::kNotReached) return false;
     if (i == current) break;
+  }
+  return true;
+}
+
+bool AsksInterviewVersion(const CQuestionnaire& q) {
+  if (q.GetVersionCount() == 0) return false;
+  for (int i = 0; i < q.GetNbreFiltre(); ++i) {
+    const CFiltre& f = q.GetFiltre(i);
+    if (!f.IsDeleted() && f.GetTypeFiltre() == CFiltre::kScenarioCourant) return false;
   }
   return true;
 }

@@ -10,6 +10,7 @@
 
 class CMasqueSaisie;
 class CQuestion;
+class CQuestionnaire;
 
 namespace duvodi {
 
@@ -67,6 +68,10 @@ int FirstUnansweredTarget(const CMasqueSaisie& engine);
 
 // The go-to dialog's rule: whether `position` may be jumped to.
 bool GotoAccepts(const CMasqueSaisie& engine, int position, bool freeJump);
+
+// Whether an interview's version is the user's to choose: the questionnaire
+// has versions and no routing (type "scénario courant") sets one.
+bool AsksInterviewVersion(const CQuestionnaire& q);
 
 // A date typed on the date page, read in the order of `localeFormat` (the
 // locale's D_FMT, such as "%d/%m/%Y"): three numbers separated by '/', '-'

@@ -1,5 +1,6 @@
 #include "entry/app/EntryDialogs.h"
 
+
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/spinbutt.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "authoring/fastentry/FastEntryRules.h"
+#include "authoring/fastentry/VersionChoiceDlg.h"
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
 #include "entry/core/Survey.h"
@@ -90,44 +93,9 @@ void CEnterIntegerDlg::DoDataExchange(CDataExchange& dx) {
   DDV_MinMaxInt(dx, m_value, m_minimum, m_maximum);
 }
 
-// ---- CChooseVersionDlg ----------------------------------------------------------
-
-CChooseVersionDlg::CChooseVersionDlg(const CQuestionnaire& questionnaire, wxWindow* parent)
-    : CDialog({IDD, "Version of the interview", 200, 106, false, false,
-               {{IDC_STATIC, CtrlKind::Static, "Key the new interview in the version:", 7, 7, 186, 10},
-                {IDC_VERSIONS, CtrlKind::ListBox, "", 7, 20, 186, 60},
-                {IDOK, CtrlKind::Button, "OK", 86, 85, 50, 14, kCtrlDefault},
-                {IDCANCEL, CtrlKind::Button, "Cancel", 143, 85, 50, 14}}},
-              parent),
-      m_questionnaire(questionnaire) {}
-
-bool CChooseVersionDlg::OnInitDialog() {
-  const bool shown = CDialog::OnInitDialog();
-  if (auto* list = Item<wxListBox>(IDC_VERSIONS)) {
-    for (int i = 0; i < m_questionnaire.GetVersionCount(); ++i) {
-      const CVersion& v = m_questionnaire.GetVersion(i);
-      const std::string& text = v.GetLongCaption().empty() ? v.GetShortCaption() : v.GetLongCaption();
-      list->Append(wxString::FromUTF8(text));
-    }
-    if (list->GetCount() > 0) list->SetSelection(0);
-  }
-  return shown;
-}
-
-void CChooseVersionDlg::OnOK() {
-  auto* list = Item<wxListBox>(IDC_VERSIONS);
-  const int at = list ? list->GetSelection() : -1;
-  if (at < 0 || at >= m_questionnaire.GetVersionCount()) {
-    wxBell();
-    return;
-  }
-  m_version = m_questionnaire.GetVersion(at).GetId();
-  EndDialog(IDOK);
-}
-
 std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent) {
-  if (!NeedsVersionChoice(questionnaire)) return 0;
-  CChooseVersionDlg dlg(questionnaire, parent);
+  if (!duvodi::AsksInterviewVersion(questionnaire)) return 0;
+  duvodi::CVersionChoiceDlg dlg(questionnaire, duvodi::kIdsNewInterviewVersionPrompt, parent);
   // Cancelled: keyed without a version, as before versions were asked.
   return dlg.DoModal() == IDOK ? dlg.m_version : 0;
 }

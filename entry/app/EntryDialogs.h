@@ -84,22 +84,6 @@ class CSelectFieldTaskDlg : public CDialog {
   std::string m_loadedFrom;
 };
 
-// "Version of the interview" (template 146): the survey's versions, the
-// first one selected; OK gives the chosen version's id in m_version.
-class CChooseVersionDlg : public CDialog {
- public:
-  enum : int { IDD = 146, IDC_VERSIONS = 1001 };
-  explicit CChooseVersionDlg(const CQuestionnaire& questionnaire, wxWindow* parent = nullptr);
-  std::int32_t m_version = 0;
-
- protected:
-  bool OnInitDialog() override;
-  void OnOK() override;
-
- private:
-  const CQuestionnaire& m_questionnaire;
-};
-
 // The version a new interview of `questionnaire` is keyed in: the clerk's
 // choice when the survey has versions and no routing chooses one, else 0.
 std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent);

@@ -78,15 +78,6 @@ std::unique_ptr<CDBStructureVirtual> CreateEntryStore(const CToolsData& source, 
   }
 }
 
-bool NeedsVersionChoice(const CQuestionnaire& q) {
-  if (q.GetVersionCount() == 0) return false;
-  for (int i = 0; i < q.GetNbreFiltre(); ++i) {
-    const CFiltre& f = q.GetFiltre(i);
-    if (!f.IsDeleted() && f.GetTypeFiltre() == CFiltre::kScenarioCourant) return false;
-  }
-  return true;
-}
-
 bool CheckEntryStructure(CQuestionnaire& q, const std::string& path) { return q.VerifyDataEntryStructure(path, false); }
 
 bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& failure, const StructureCheck& check) {

@@ -49,10 +49,6 @@ using FieldAgentReader =
     std::function<bool(const std::string& connection, const std::set<std::int32_t>& wanted, std::vector<std::int32_t>& ids,
                        std::vector<std::string>& firstNames, std::vector<std::string>& surnames, std::string& error)>;
 
-// Whether a new interview's version is the clerk's to choose: the
-// questionnaire has versions and no routing (type "scénario courant") sets one.
-bool NeedsVersionChoice(const CQuestionnaire& q);
-
 // The check that the file's store can take the questionnaire's interviews.
 using StructureCheck = std::function<bool(CQuestionnaire& q, const std::string& path)>;
 bool CheckEntryStructure(CQuestionnaire& q, const std::string& path);

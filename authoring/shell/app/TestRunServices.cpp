@@ -9,6 +9,8 @@
 
 #include <mutex>
 
+#include "authoring/fastentry/FastEntryRules.h"
+#include "authoring/fastentry/VersionChoiceDlg.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/document/QuestionnaireDocument.h"
@@ -116,58 +118,12 @@ std::unique_ptr<CQuestionnaire> CTestRunServices::MakeTestQuestionnaire() {
   return copy;
 }
 
-namespace {
-
-// A questionnaire whose interviews have a version to choose: it has versions
-// and no routing that sets the current one.
-bool AsksVersion(const CQuestionnaire& q) {
-  if (q.GetVersionCount() == 0) return false;
-  for (int i = 0; i < q.GetNbreFiltre(); ++i)
-    if (!q.GetFiltre(i).IsDeleted() && q.GetFiltre(i).GetTypeFiltre() == CFiltre::kScenarioCourant) return false;
-  return true;
-}
-
-}  // namespace
-
-CTestVersionDlg::CTestVersionDlg(const CQuestionnaire& questionnaire, wxWindow* parent)
-    : CDialog({IDD, "Version de l'interview", 200, 106, false, false,
-               {{ui::IDC_STATIC, ui::CtrlKind::Static, "Tester les interviews dans la version :", 7, 7, 186, 10},
-                {IDC_VERSIONS, ui::CtrlKind::ListBox, "", 7, 20, 186, 60},
-                {IDOK, ui::CtrlKind::Button, "OK", 86, 85, 50, 14, ui::kCtrlDefault},
-                {IDCANCEL, ui::CtrlKind::Button, "Annuler", 143, 85, 50, 14}}},
-              parent),
-      m_questionnaire(questionnaire) {}
-
-bool CTestVersionDlg::OnInitDialog() {
-  const bool shown = CDialog::OnInitDialog();
-  if (auto* list = Item<wxListBox>(IDC_VERSIONS)) {
-    for (int i = 0; i < m_questionnaire.GetVersionCount(); ++i) {
-      const CVersion& v = m_questionnaire.GetVersion(i);
-      const std::string& text = v.GetLongCaption().empty() ? v.GetShortCaption() : v.GetLongCaption();
-      list->Append(wxString::FromUTF8(text));
-    }
-    if (list->GetCount() > 0) list->SetSelection(0);
-  }
-  return shown;
-}
-
-void CTestVersionDlg::OnOK() {
-  auto* list = Item<wxListBox>(IDC_VERSIONS);
-  const int at = list ? list->GetSelection() : -1;
-  if (at < 0 || at >= m_questionnaire.GetVersionCount()) {
-    wxBell();
-    return;
-  }
-  m_version = m_questionnaire.GetVersion(at).GetId();
-  EndDialog(IDOK);
-}
-
 void CTestRunServices::ChooseTestVersion(wxWindow* parent) {
   if (m_versionChosen && m_server) return;
   const CQuestionnaire* edited = m_app.GetEditedQuestionnaire();
   std::int32_t version = 0;
-  if (edited && AsksVersion(*edited)) {
-    CTestVersionDlg dialog(*edited, parent);
+  if (edited && AsksInterviewVersion(*edited)) {
+    CVersionChoiceDlg dialog(*edited, kIdsTestVersionPrompt, parent);
     // Annuler: tested without a version.
     if (dialog.DoModal() == IDOK) version = dialog.m_version;
   }

@@ -24,22 +24,6 @@ namespace duvodi {
 
 class CDesignApp;
 
-// "Version de l'interview": the version the web test's interviews are walked
-// in, for a questionnaire with versions; Annuler tests without a version.
-class CTestVersionDlg : public platform::ui::CDialog {
- public:
-  enum : int { IDD = 3901, IDC_VERSIONS = 1001 };
-  CTestVersionDlg(const CQuestionnaire& questionnaire, wxWindow* parent);
-  std::int32_t m_version = 0;
-
- protected:
-  bool OnInitDialog() override;
-  void OnOK() override;
-
- private:
-  const CQuestionnaire& m_questionnaire;
-};
-
 class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestRunHost {
  public:
   explicit CTestRunServices(CDesignApp& app);

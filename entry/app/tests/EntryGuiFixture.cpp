@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "SurveyFixture.h"
+#include "authoring/fastentry/VersionChoiceDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/core/EntryStrings.h"
 #include "nuvcmn/Question.h"
@@ -139,7 +140,7 @@ void AnswerVersion(int index) {
         if (index < 0) {
           u.Click(IDCANCEL);
         } else {
-          wxWindow* list = u.Dialog().GetDlgItem(nuvraentry::CChooseVersionDlg::IDC_VERSIONS);
+          wxWindow* list = u.Dialog().GetDlgItem(duvodi::CVersionChoiceDlg::IDC_VERSIONS);
           ASSERT_NE(list, nullptr);
           u.Click(*list);
           u.Key(WXK_HOME);
@@ -148,7 +149,7 @@ void AnswerVersion(int index) {
         }
         u.WaitClosed();
       },
-      nuvraentry::CChooseVersionDlg::IDD);
+      duvodi::CVersionChoiceDlg::IDD);
 }
 
 void RunMain(const std::string& path, const std::function<void(nuvtest::CDialogUser&, nuvraentry::CNuvraEntryDlg&)>& drive) {

@@ -11,6 +11,7 @@
 
 #include "authoring/fastentry/FastEntryDlg.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/fastentry/VersionChoiceDlg.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/frame/MainFrame.h"
@@ -147,8 +148,8 @@ TEST(SampleTests, TheWebTestStartsOnTheSampleInRoutingMode) {
       [&](ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
-        auto& dialog = dynamic_cast<duvodi::CTestVersionDlg&>(window);
-        auto* list = dialog.Item<wxListBox>(duvodi::CTestVersionDlg::IDC_VERSIONS);
+        auto& dialog = dynamic_cast<duvodi::CVersionChoiceDlg&>(window);
+        auto* list = dialog.Item<wxListBox>(duvodi::CVersionChoiceDlg::IDC_VERSIONS);
         ASSERT_NE(list, nullptr);
         for (unsigned i = 0; i < list->GetCount(); ++i) versions.push_back(list->GetString(i).utf8_string());
         list->SetFocus();
@@ -157,7 +158,7 @@ TEST(SampleTests, TheWebTestStartsOnTheSampleInRoutingMode) {
         user.Click(IDOK);
         EXPECT_TRUE(user.WaitClosed());
       },
-      duvodi::CTestVersionDlg::IDD);
+      duvodi::CVersionChoiceDlg::IDD);
   watch.Start(100);
   Choose(*frame, kWebTest);
   watch.Stop();

@@ -16,6 +16,7 @@
 
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
+#include "authoring/fastentry/VersionChoiceDlg.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
@@ -63,7 +64,7 @@ inline std::string WalkTestRun(duvodi::CDesignApp& app, duvodi::CMainFrame& fram
           user.Click(IDCANCEL);
           EXPECT_TRUE(user.WaitClosed());
         },
-        duvodi::CTestVersionDlg::IDD);
+        duvodi::CVersionChoiceDlg::IDD);
   std::string walk;
   std::atomic<bool> walked{false};
   std::thread walker;
