@@ -90,6 +90,140 @@ bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& d
   return converged;
 }
 
+bool DiagonaliseSymmetric(const std::vector<double>& matrix, std::vector<double>& diagonal,
+                          std::vector<double>& vectors, std::int32_t n, IRunProgress* progress) {
+  const std::size_t size = static_cast<std::size_t>(n);
+  for (std::size_t i = 0; i < size * size; ++i)
+    if (!std::isfinite(matrix[i])) return false;
+  // a: the working copy, reduced in place; qt: the product of the
+  // reflections, transposed, so that every update below runs along rows.
+  std::vector<double> a(matrix.begin(), matrix.begin() + static_cast<std::ptrdiff_t>(size * size));
+  std::vector<double> qt(size * size, 0.0);
+  for (std::size_t i = 0; i < size; ++i) qt[i * (size + 1)] = 1;
+  std::vector<double> d(size), e(size, 0.0), v(size), w(size), u(size);
+  const auto ask = [&](double done) { return !progress || progress->Continue(done); };
+
+  // Householder: reflection k zeroes column k below its subdiagonal.
+  for (std::size_t k = 0; k + 2 < size; ++k) {
+    if (k % 16 == 0 && !ask(0.5 * static_cast<double>(k) / static_cast<double>(size))) return false;
+    const std::size_t m = size - k - 1;  // the trailing block's order
+    double scale = 0;
+    for (std::size_t i = 0; i < m; ++i) scale = std::max(scale, std::fabs(a[(k + 1 + i) * size + k]));
+    if (scale == 0) continue;
+    double norm2 = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+      v[i] = a[(k + 1 + i) * size + k] / scale;
+      norm2 += v[i] * v[i];
+    }
+    const double alpha = v[0] > 0 ? -std::sqrt(norm2) : std::sqrt(norm2);
+    v[0] -= alpha;
+    double vnorm2 = 0;
+    for (std::size_t i = 0; i < m; ++i) vnorm2 += v[i] * v[i];
+    if (vnorm2 == 0) continue;
+    const double vnorm = std::sqrt(vnorm2);
+    for (std::size_t i = 0; i < m; ++i) v[i] /= vnorm;
+    // H = I - 2 v v': the block becomes B - v w' - w v' with p = B v,
+    // w = 2 p - 2 (v' p) v.
+    for (std::size_t i = 0; i < m; ++i) {
+      const double* row = &a[(k + 1 + i) * size + k + 1];
+      double sum = 0;
+      for (std::size_t j = 0; j < m; ++j) sum += row[j] * v[j];
+      w[i] = sum;
+    }
+    double vp = 0;
+    for (std::size_t i = 0; i < m; ++i) vp += v[i] * w[i];
+    for (std::size_t i = 0; i < m; ++i) w[i] = 2 * w[i] - 2 * vp * v[i];
+    for (std::size_t i = 0; i < m; ++i) {
+      double* row = &a[(k + 1 + i) * size + k + 1];
+      const double vi = v[i], wi = w[i];
+      for (std::size_t j = 0; j < m; ++j) row[j] -= vi * w[j] + wi * v[j];
+    }
+    a[(k + 1) * size + k] = a[k * size + k + 1] = alpha * scale;
+    for (std::size_t i = 1; i < m; ++i) a[(k + 1 + i) * size + k] = a[k * size + k + 1 + i] = 0;
+    // qt = H qt, on its rows k + 1 onwards.
+    std::fill(u.begin(), u.end(), 0.0);
+    for (std::size_t i = 0; i < m; ++i) {
+      const double* row = &qt[(k + 1 + i) * size];
+      const double vi = v[i];
+      for (std::size_t c = 0; c < size; ++c) u[c] += vi * row[c];
+    }
+    for (std::size_t i = 0; i < m; ++i) {
+      double* row = &qt[(k + 1 + i) * size];
+      const double vi2 = 2 * v[i];
+      for (std::size_t c = 0; c < size; ++c) row[c] -= vi2 * u[c];
+    }
+  }
+  for (std::size_t i = 0; i < size; ++i) d[i] = a[i * (size + 1)];
+  for (std::size_t i = 0; i + 1 < size; ++i) e[i] = a[(i + 1) * size + i];
+
+  // Implicit QL with Wilkinson's shift on the tridiagonal (d, e), e[i]
+  // joining i and i + 1; each rotation turns rows i and i + 1 of qt.
+  const double eps = std::numeric_limits<double>::epsilon();
+  for (std::size_t l = 0; l < size; ++l) {
+    if (l % 16 == 0 && !ask(0.5 + 0.5 * static_cast<double>(l) / static_cast<double>(size))) return false;
+    for (int iteration = 0;; ++iteration) {
+      std::size_t m = l;
+      for (; m + 1 < size; ++m) {
+        const double dd = std::fabs(d[m]) + std::fabs(d[m + 1]);
+        if (std::fabs(e[m]) <= eps * dd) break;
+      }
+      if (m == l) break;
+      if (iteration == 60) return false;
+      double g = (d[l + 1] - d[l]) / (2 * e[l]);
+      double r = std::hypot(g, 1.0);
+      g = d[m] - d[l] + e[l] / (g + (g >= 0 ? r : -r));
+      double s = 1, c = 1, p = 0;
+      bool underflow = false;
+      for (std::size_t i = m; i-- > l;) {
+        const double f = s * e[i], b = c * e[i];
+        r = std::hypot(f, g);
+        e[i + 1] = r;
+        if (r == 0) {
+          d[i + 1] -= p;
+          e[m] = 0;
+          underflow = true;
+          break;
+        }
+        s = f / r;
+        c = g / r;
+        g = d[i + 1] - p;
+        r = (d[i] - g) * s + 2 * c * b;
+        p = s * r;
+        d[i + 1] = g + p;
+        g = c * r - b;
+        double* lower = &qt[i * size];
+        double* upper = &qt[(i + 1) * size];
+        for (std::size_t k = 0; k < size; ++k) {
+          const double x = upper[k];
+          upper[k] = s * lower[k] + c * x;
+          lower[k] = c * lower[k] - s * x;
+        }
+      }
+      if (underflow) continue;
+      d[l] -= p;
+      e[l] = g;
+      e[m] = 0;
+    }
+  }
+
+  // Descending order, equal values kept in their order; signs fixed.
+  std::vector<std::int32_t> order(size);
+  for (std::size_t i = 0; i < size; ++i) order[i] = static_cast<std::int32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t x, std::int32_t y) { return d[x] > d[y]; });
+  diagonal.assign(size * size, 0.0);
+  vectors.assign(size * size, 0.0);
+  for (std::size_t j = 0; j < size; ++j) {
+    const double* row = &qt[static_cast<std::size_t>(order[j]) * size];
+    std::size_t largest = 0;
+    for (std::size_t r = 1; r < size; ++r)
+      if (std::fabs(row[r]) > std::fabs(row[largest])) largest = r;
+    const double sign = row[largest] < 0 ? -1 : 1;
+    diagonal[j * (size + 1)] = d[static_cast<std::size_t>(order[j])];
+    for (std::size_t r = 0; r < size; ++r) vectors[r * size + j] = sign * row[r];
+  }
+  return true;
+}
+
 std::vector<SValeurPropre> BuildEigenvalueTable(const std::vector<double>& diagonal, std::int32_t n,
                                                 std::int32_t m) {
   std::vector<SValeurPropre> table(static_cast<std::size_t>(m));

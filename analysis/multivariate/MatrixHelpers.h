@@ -27,6 +27,16 @@ bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& d
                        std::vector<double>& vectors, std::int32_t n, std::int64_t maxSteps = 0,
                        IRunProgress* progress = nullptr);
 
+// The same results as DiagonaliseJacobi for a large matrix, in a fraction of
+// its time: Householder reduction to a tridiagonal matrix, then implicit QL
+// steps, both accurate to rounding of the matrix's norm. `diagonal` holds
+// the eigenvalues in descending order on its diagonal and zeros elsewhere;
+// each eigenvector's largest component (the first of equal ones) is positive.
+// False when the matrix holds a value that is not finite, the steps do not
+// settle, or `progress` (asked as the work advances) stopped the run.
+bool DiagonaliseSymmetric(const std::vector<double>& matrix, std::vector<double>& diagonal,
+                          std::vector<double>& vectors, std::int32_t n, IRunProgress* progress = nullptr);
+
 // The first m diagonal elements of an n x n diagonalised matrix as a table.
 std::vector<SValeurPropre> BuildEigenvalueTable(const std::vector<double>& diagonal, std::int32_t n,
                                                 std::int32_t m);

@@ -13,12 +13,14 @@ constexpr double kNullEigenvalue = 1e-10;
 // Below this share of the first, an eigenvalue of a disjunctive table is
 // rounding of an exact zero.
 constexpr double kRelativeNullEigenvalue = 1e-12;
+// The largest matrix still diagonalised by Jacobi's rotations.
+constexpr std::int32_t kLargestJacobiOrder = 64;
 
 inline double& At(std::vector<double>& m, std::int32_t row, std::int32_t column, std::int32_t columns) {
   return m[static_cast<std::size_t>(row) * columns + column];
 }
 
-// Scales what DiagonaliseJacobi tells into the last half of a run.
+// Scales what the diagonalisation tells into the last half of a run.
 class CSweepProgress : public IRunProgress {
  public:
   explicit CSweepProgress(IRunProgress* inner) : m_inner(inner) {}
@@ -51,7 +53,10 @@ bool CMoteurFactoriel::Step(double done, double from, double to) {
 bool CMoteurFactoriel::Diagonalise(const std::vector<double>& matrix, std::vector<double>& diagonal,
                                    std::vector<double>& vectors, std::int32_t n) {
   CSweepProgress sweeps(m_progress);
-  DiagonaliseJacobi(matrix, diagonal, vectors, n, 0, m_progress ? &sweeps : nullptr);
+  // Jacobi's sweeps cost n^3 each: past a few dozen variables the reduction
+  // to a tridiagonal matrix gives the same axes to rounding much sooner.
+  const bool reduced = n > kLargestJacobiOrder && DiagonaliseSymmetric(matrix, diagonal, vectors, n, m_progress ? &sweeps : nullptr);
+  if (!reduced && !sweeps.stopped) DiagonaliseJacobi(matrix, diagonal, vectors, n, 0, m_progress ? &sweeps : nullptr);
   if (!sweeps.stopped) return true;
   m_cancelled = true;
   diagonal.clear();

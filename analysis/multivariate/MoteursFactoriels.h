@@ -49,7 +49,7 @@ class CMoteurFactoriel {
 
   // The share from..to of the whole run that a step takes, told to the progress.
   bool Step(double done, double from, double to);
-  // Diagonalises through DiagonaliseJacobi, its sweeps the last half of the run.
+  // Diagonalises (Jacobi, or a tridiagonal reduction for large orders), its work the last half of the run.
   bool Diagonalise(const std::vector<double>& matrix, std::vector<double>& diagonal, std::vector<double>& vectors,
                    std::int32_t n);
 

@@ -1,7 +1,7 @@
 // Hierarchical classification of --size=N interviews (5,000 by default) on
 // four numeric questions, of 2 N on 6 and on 50 beside R's centroid hclust, a typology of 20 N interviews in 10 groups, the
 // Jacobi solver on the correlation matrix of 300 variables, and the PCA of
-// 2 N x 50 and the MCA of 2 N interviews x 40 columns beside FactoMineR's on
+// 2 N x 50 and of N x 600 and the MCA of 2 N interviews x 40 columns beside FactoMineR's on
 // the same data (timed by R around the call alone, once the data are read).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -152,6 +152,26 @@ void BM_PcaFactoMineR(benchmark::State& state) {
   state.counters["rows"] = n;
 }
 
+// The PCA of N interviews on 600 numeric questions, as a study's numerics
+// are analysed together, beside FactoMineR on the same data.
+void BM_PcaWide(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(g_size);
+  const auto data = Interviews(7, n, 600);
+  for (auto _ : state) {
+    zizuzoz::CAcp engine(n, 0, 600, 0, data.data());
+    zizuzoz::SResultatsFactoriels results;
+    bool ok = engine.Run() && engine.ComputeResults(5, results);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.counters["rows"] = n;
+}
+
+void BM_PcaWideFactoMineR(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(g_size);
+  TimeFactoMineR(state, Interviews(7, n, 600), 600, "", "PCA(x, ncp = 5, graph = FALSE)");
+  state.counters["rows"] = n;
+}
+
 void BM_Mca(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(g_size * 2);
   std::vector<double> codes;
@@ -204,6 +224,8 @@ BENCHMARK(BM_Typology)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Jacobi)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Pca)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PcaFactoMineR)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PcaWide)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PcaWideFactoMineR)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Mca)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_McaFactoMineR)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

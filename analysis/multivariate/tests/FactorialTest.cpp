@@ -242,7 +242,7 @@ TEST(FactoMineR, PcaOfSurveySizes) {
     std::int32_t nA, nI, pA, pI, q;
   };
   CRandomSequence random(47);
-  for (const SCase& c : {SCase{3000, 20, 10, 2, 4}, SCase{10000, 0, 50, 0, 5}}) {
+  for (const SCase& c : {SCase{3000, 20, 10, 2, 4}, SCase{10000, 0, 50, 0, 5}, SCase{1200, 10, 200, 3, 5}}) {
     SCOPED_TRACE(std::to_string(c.nA) + " x " + std::to_string(c.pA));
     std::vector<double> x = LatentData(random, c.nA + c.nI, c.pA + c.pI, c.q);
     CAcp acp(c.nA, c.nI, c.pA, c.pI, x.data());

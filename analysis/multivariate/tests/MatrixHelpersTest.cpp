@@ -110,6 +110,67 @@ TEST(Jacobi, StepCapEndsARunThatCannotConverge) {
   EXPECT_FALSE(DiagonaliseJacobi(nan, d, v, 2));
 }
 
+// The tridiagonal reduction against Jacobi on the same matrices: the same
+// eigenvalues, the same axes up to their sign, and its own sign rule.
+TEST(TridiagonalReduction, AgreesWithJacobiOnEveryKindOfMatrix) {
+  CRandomSequence random(57);
+  struct SCase {
+    const char* name;
+    std::int32_t n;
+    int kind;  // 0 random, 1 repeated values, 2 diagonal, 3 rank one, 4 zero
+  };
+  const SCase cases[] = {{"random", 2, 0},   {"random", 3, 0},   {"random", 20, 0},  {"random", 65, 0},
+                         {"random", 150, 0}, {"repeated", 40, 1}, {"diagonal", 9, 2}, {"rank one", 30, 3},
+                         {"zero", 5, 4}};
+  for (const SCase& c : cases) {
+    const std::int32_t n = c.n;
+    SCOPED_TRACE(std::string(c.name) + " n " + std::to_string(n));
+    std::vector<double> a = RandomSymmetric(random, n);
+    if (c.kind == 1)
+      for (double& x : a) x = std::round(x * 4) / 4;
+    for (std::int32_t i = 0; i < n; ++i)
+      for (std::int32_t j = 0; j < n; ++j) {
+        if (c.kind == 2 && i != j) a[j + i * n] = 0;
+        if (c.kind == 3) a[j + i * n] = (i + 1.0) * (j + 1.0) / n;
+        if (c.kind == 4) a[j + i * n] = 0;
+      }
+    std::vector<double> d, v, jd, jv;
+    ASSERT_TRUE(DiagonaliseSymmetric(a, d, v, n));
+    ExpectEigenDecomposition(a, d, v, n, 1e-12 * std::max(1, n / 10));
+    DiagonaliseJacobi(a, jd, jv, n);
+    for (std::int32_t j = 0; j < n; ++j) {
+      EXPECT_NEAR(d[j * (n + 1)], jd[j * (n + 1)], 1e-12 * n) << "value " << j;
+      std::int32_t largest = 0;
+      for (std::int32_t r = 1; r < n; ++r)
+        if (std::fabs(v[j + r * n]) > std::fabs(v[j + largest * n])) largest = r;
+      EXPECT_GE(v[j + largest * n], 0) << "vector " << j;
+      for (std::int32_t r = 0; r < n; ++r)
+        if (r != j) EXPECT_EQ(d[r + j * n], 0);
+    }
+    // An axis standing apart from the next is Jacobi's, up to its sign.
+    for (std::int32_t j = 0; j + 1 < n && c.kind == 0; ++j) {
+      if (jd[j * (n + 1)] - jd[(j + 1) * (n + 1)] < 1e-3 || (j > 0 && jd[(j - 1) * (n + 1)] - jd[j * (n + 1)] < 1e-3))
+        continue;
+      double dot = 0;
+      for (std::int32_t r = 0; r < n; ++r) dot += v[j + r * n] * jv[j + r * n];
+      EXPECT_NEAR(std::fabs(dot), 1, 1e-9) << "vector " << j;
+    }
+  }
+}
+
+TEST(TridiagonalReduction, RefusesValuesThatAreNotFiniteAndStopsWhenAsked) {
+  std::vector<double> d, v;
+  std::vector<double> nan = {1, std::nan(""), std::nan(""), 1};
+  EXPECT_FALSE(DiagonaliseSymmetric(nan, d, v, 2));
+  struct SStop : IRunProgress {
+    int asked = 0;
+    bool Continue(double) override { return ++asked < 3; }
+  } stop;
+  CRandomSequence random(58);
+  EXPECT_FALSE(DiagonaliseSymmetric(RandomSymmetric(random, 100), d, v, 100, &stop));
+  EXPECT_EQ(stop.asked, 3);
+}
+
 TEST(EigenvalueTable, PercentsAndCumulative) {
   std::vector<double> d = {3, 9, 9, 1};
   auto table = BuildEigenvalueTable(d, 2, 2);
