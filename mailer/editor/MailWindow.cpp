@@ -21,6 +21,7 @@
 #include <wx/webview.h>
 
 #include "mailer/editor/CloseRule.h"
+#include "mailer/editor/MailSourceBox.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/OptionsWindow.h"
 #include "mailer/editor/Preview.h"
@@ -233,8 +234,7 @@ void CMailWindow::CreateControls() {
     wbViewHTML = wxWebView::New(m_panel, wxID_ANY);
   frViewSource = new wxStaticBox(m_panel, wxID_ANY, "");
   // Tab types a tab character into the source, as the source box wants.
-  txtMailBody = new wxTextCtrl(m_panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxTE_MULTILINE | wxTE_PROCESS_TAB | wxHSCROLL);
+  txtMailBody = new CMailSourceBox(m_panel, wxID_ANY, wxTE_MULTILINE | wxTE_PROCESS_TAB | wxHSCROLL);
   txtMailBody->SetName("txtMailBody");
   txtMailBody->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnBodyChanged(); });
   // a changed header field is a change of the mail too (loading uses ChangeValue, which says nothing)

@@ -9,6 +9,7 @@
 #include "mailer/sending/ParamPop.h"
 #include "mailer/sending/Signatures.h"
 #include "mailer/sending/TagLibrary.h"
+#include <wx/clipbrd.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include "mailer/editor/TableDesignerWindow.h"
@@ -2406,4 +2407,52 @@ TEST_F(EditorWindowTest, TheInputBoxsCancelIsInTheProgramsLanguage) {
   EXPECT_EQ(cancel, "A&nnuler");
   ::setenv("LANG", "en_US.UTF-8", 1);
   InitPostrel();
+}
+
+// A document of one long line (as some tools write HTML) is shown in pieces
+// the toolkit lays out at once, and every reader of the source, the saved
+// file, a search and the clipboard, still sees the document's own text.
+TEST_F(EditorWindowTest, AOneLineDocumentIsShownInPiecesAndKeptByteForByte) {
+  std::string body = "<html>";
+  for (int i = 0; body.size() < 600000; ++i)
+    body += "<p>Bonjour <b>[Nom]</b>, voil\xC3\xA0 l'offre " + std::to_string(i) + " de l'\xC3\xA9t\xC3\xA9.</p> ";
+  body += "<p>fin du courrier</p></html>";
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtMailBody->SetValue(wxString::FromUTF8(body));
+  const std::string path = m_root + "/one line.htm";
+  nuvtest::Prompter().AnswerFile({path});
+  Menu("mnuSave");
+  std::string saved;
+  ASSERT_TRUE(platform::files::ReadFile(path, saved));
+  // The file is in Windows-1252, where a fold mark would be a reference.
+  EXPECT_NE(saved.find(ToCp1252(body)), std::string::npos) << "the saved file holds the body as it was";
+  EXPECT_EQ(saved.find("&#8233;"), std::string::npos) << "no fold mark is saved";
+
+  nuvtest::Prompter().AnswerFile({path});
+  const size_t open = m_main->MailWindows().size();
+  Menu("mnuOpen");
+  ASSERT_EQ(m_main->MailWindows().size(), open + 1);
+  CMailWindow* back = m_main->MailWindows().back();
+  EXPECT_GT(back->txtMailBody->GetNumberOfLines(), 100) << "the long line is shown in pieces";
+  EXPECT_EQ(Text(back->txtMailBody), body);
+  // Found where the document has it, and copied with its spaces.
+  const std::string word = "l'offre 4000 de";
+  const long at = static_cast<long>(wxString::FromUTF8(body).find(wxString::FromUTF8(word)));
+  ASSERT_GT(at, 0);
+  back->txtMailBody->SetFocus();
+  back->txtMailBody->SetSelection(at, at + static_cast<long>(word.size()));
+  EXPECT_EQ(std::string(back->txtMailBody->GetStringSelection().utf8_str()), word);
+  nuvtest::PumpRounds(5);
+  Menu("mnuCopy");
+  std::string copied;
+  if (wxTheClipboard->Open()) {
+    wxTextDataObject data;
+    if (wxTheClipboard->GetData(data)) copied = std::string(data.GetText().utf8_str());
+    wxTheClipboard->Close();
+  }
+  EXPECT_EQ(copied, word);
+  w->m_isEdit = false;
+  back->m_isEdit = false;
 }
