@@ -386,9 +386,16 @@ TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
     ASSERT_TRUE(r.ok) << r.message;
     std::string report;
     platform::files::ReadFile(r.reportPath, report);
-    // A value with more decimals than the question takes is reported on its
-    // line, as the import's entry rule says, never rounded in silence.
-    EXPECT_EQ(r.errors, static_cast<int>(kManyDecimals.size())) << report;
+    // A value with more decimals than the question declares is data: kept
+    // to its last digit, and the question, in the file too, declares them.
+    EXPECT_EQ(r.errors, 0) << report;
+    {
+      CQuestionnaire stored;
+      CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+      ASSERT_TRUE(stored.Read(t.path)) << stored.GetLastError();
+      EXPECT_EQ(stored.GetQuestion(n).m_length, 12);  // 0.000001234567
+      EXPECT_EQ(t.q->GetQuestion(n).m_length, 12);
+    }
     auto before = ReadAll(s.path, *s.q);
     auto after = ReadAll(t.path, *t.q);
     ASSERT_EQ(before.size(), after.size());
@@ -406,11 +413,11 @@ TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
     for (std::size_t k = 0; k < kManyDecimals.size(); ++k) {
       const CMasqueSaisie& m = *after[2 + k];
       const std::string back = m.GetReponse(m.TrouverCodeQuestion(t.q->GetQuestion(n).GetCodeQuestion(), 2, -1)).m_text;
-      EXPECT_TRUE(back.empty() || std::strtod(back.c_str(), nullptr) == std::strtod(kManyDecimals[k], nullptr)) << back;
+      EXPECT_EQ(std::strtod(back.c_str(), nullptr), std::strtod(kManyDecimals[k], nullptr)) << back;
     }
     for (std::size_t i = 0; i < before.size(); ++i) {
       if (i == 1) continue;  // its text's number is the copy's
-      if (i >= 2 && i < 2 + kManyDecimals.size()) continue;  // reported above
+      if (i >= 2 && i < 2 + kManyDecimals.size()) continue;  // compared above
       ASSERT_EQ(Essence(*after[i]), Essence(*before[i])) << i;
     }
   }
