@@ -1,4 +1,4 @@
-#include "platform/jet/Error.h"
+#include "platform/value/Error.h"
 
 #include <string>
 
