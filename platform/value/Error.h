@@ -3,6 +3,7 @@
 // error texts the programs build around them.
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,8 +67,8 @@ class JetError : public std::runtime_error {
   int Number() const { return m_number; }
   const std::string& Description() const { return m_description; }
   const std::string& Source() const { return m_source; }
-  // The description cut to at most n bytes on a character boundary (DAO
-  // texts are cut to 254/255 characters by 3.121, 9.101, 20.112).
+  // The description cut to at most n bytes on a character boundary (the
+  // programs cut DAO texts to 254 or 255 characters).
   std::string Truncated(std::size_t n) const;
 
  private:
@@ -80,24 +81,75 @@ class JetError : public std::runtime_error {
 [[noreturn]] void Throw(int number, std::string_view arg = {});
 std::string JetText(int number, std::string_view arg = {});
 
+// The texts the layer words itself, beside Jet's own (an open refused, a
+// repair, a copy, an outside file): English as the engine gives them, each
+// with its French entry for the French builders below.
+enum class Own {
+  kReadOnlyWal,          // path, path
+  kReadOnlyUnfinished,   // path
+  kOdbcNotSupported,
+  kOutsideReadOnly,      // path
+  kProviderMissing,      // provider
+  kCompactedCopy,        // path
+  kCopy,                 // from, to
+  kConvert,              // from, to
+  kRepair,               // path, what (a phrase below), the file library's words
+  kRepairOpen,           // phrases for kRepair
+  kRepairTableList,
+  kRepairCatalogue,
+  kRepairNewFile,
+  kRepairWriting,
+  kRepairDamagedAt,      // table
+  kRepairCatalogueLost,  // path, table
+  kStillDamaged,         // path, finding
+  kMdbDamaged,           // path, table, what (a phrase below)
+  kMdbCannotRead,
+  kMdbDefinition,
+  kMdbObjectUnnamed,
+  kMdbPropertyList,
+  kMdbNoFields,
+  kMdbMirror,            // the reason
+  kMdbFieldsChanged,
+  kMdbLongValue,
+  kMdbRow,               // the reason
+  kMdbSystem,
+  kMdbGaveRows,          // rows read, rows
+  kOdbcNested,
+  kOdbcIntegrated,
+  kOdbcNoServer,
+  kOdbcNoLogin,
+  kOdbcNoSource,
+  kFieldExistsIn,        // field, table
+  kRelationViolated,     // table
+  kWrongArguments,       // function
+  kDateSyntax,           // date text
+  kTopInUnion,           // statement
+  kOuterJoinUpdate,      // statement
+  kNumericOverflowIn,    // table, field
+  kSeekKeys,
+  kSeekComparison,       // operator
+};
+std::string OwnText(Own text, std::initializer_list<std::string_view> args = {});
+
 // The texts callers build around the engine's message.
 namespace texts {
-// The engine's own text in French (its argument kept); any other text (an
-// outside library's) as it stands. The French builders below use it.
+// The engine's own text in French (its arguments kept, Jet's and the
+// layer's own alike); any other text (an outside library's) as it stands.
+// The French builders below use it.
 std::string FrenchDescription(const JetError& e);
-// "Error %s" (3.121).
+// "Error %s"
 std::string ErrorS(const JetError& e);
-// "Erreur de base de données '%s' dans '%s'" (9.101, 0.9).
+// "Erreur de base de données '%s' dans '%s'"
 std::string ErreurDansOperation(const JetError& e, std::string_view operation);
-// "Erreur de base de données :'%s' in '%s'" (10.105).
+// "Erreur de base de données :'%s' in '%s'"
 std::string ErreurInOperation(const JetError& e, std::string_view operation);
-// "%s\n Error in SSS.\n\tSource: %s\n\tDescription %s" (3.130).
+// "%s\n Error in SSS.\n\tSource: %s\n\tDescription %s"
 std::string AdoErrorInSss(const JetError& e, std::string_view operation);
-// "Erreur de base de données %s : %s" (61545: source, description).
+// "Erreur de base de données %s : %s" (source, description).
 std::string ErreurSourceDescription(const JetError& e);
-// "Error %s:%s\n" (19.111: source, description).
+// "Error %s:%s\n" (source, description).
 std::string ErrorSourceColon(const JetError& e);
-// "Erreur système n° " + number + " !" (34.105).
+// "Erreur système n° " + number + " !"
 std::string ErreurSystemeNumero(const JetError& e);
 }  // namespace texts
 

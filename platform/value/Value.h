@@ -10,7 +10,7 @@
 
 namespace platform::jet {
 
-// Variant type codes as OLE numbers them (what callers test, 20.130, 22.114).
+// Variant type codes as OLE numbers them (what callers test).
 enum class VarType : std::uint16_t {
   Empty = 0, Null = 1, I2 = 2, I4 = 3, R4 = 4, R8 = 5, Currency = 6, Date = 7,
   Text = 8, Bool = 11, Decimal = 14, UI1 = 17, Bytes = 0x2011,
