@@ -323,7 +323,7 @@ bool CToolsDocument::Compact(std::string& error,
     if (keptAs && fs::exists(keep, ec)) *keptAs = keep;
     if (lost) *lost = std::move(tables);
   } catch (const platform::jet::JetError& e) {
-    error = ToolsText(61901, {e.Description()});
+    error = ToolsText(61901, {platform::jet::texts::FrenchDescription(e)});
     return false;
   }
   return true;

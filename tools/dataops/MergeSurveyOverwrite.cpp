@@ -724,7 +724,7 @@ bool CMergeSurvey::ReadEquivalenceQuery(const std::string& connection, const std
     if (rows.FieldCount() < 2) return Fail("Pas assez de champs dans la requête !");
     for (; !rows.IsEOF(); rows.MoveNext()) table[rows.GetField(0).ToText(true)] = rows.GetField(1).ToText(true);
   } catch (const platform::jet::JetError& e) {
-    return Fail(e.Description());
+    return Fail(platform::jet::texts::FrenchDescription(e));
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

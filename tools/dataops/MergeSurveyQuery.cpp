@@ -99,7 +99,7 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
   try {
     db = platform::jet::Database::OpenConnection(connection);
   } catch (const platform::jet::JetError& e) {
-    return failed(-4, e.Description());
+    return failed(-4, platform::jet::texts::FrenchDescription(e));
   } catch (const std::exception& e) {
     return failed(-4, e.what());
   }
@@ -148,7 +148,7 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
       if (count > 0) total += count;
     } catch (const platform::jet::JetError& e) {
       rollBack();
-      return failed(-4, e.Description());
+      return failed(-4, platform::jet::texts::FrenchDescription(e));
     } catch (const std::exception& e) {
       rollBack();
       return failed(-4, e.what());
@@ -169,7 +169,7 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
       inTransaction = false;
     } catch (const platform::jet::JetError& e) {
       rollBack();
-      return failed(-4, e.Description());
+      return failed(-4, platform::jet::texts::FrenchDescription(e));
     }
   }
   if (affected) *affected = total;

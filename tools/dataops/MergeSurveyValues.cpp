@@ -145,7 +145,7 @@ bool CMergeSurvey::ReadQuestionValues(int sourceKind, CDBStructureVirtual& store
           values.push_back(rows.GetField(1));
         }
       } catch (const platform::jet::JetError& e) {
-        return Fail(e.Description());
+        return Fail(platform::jet::texts::FrenchDescription(e));
       }
       return true;
     }

@@ -291,6 +291,8 @@ TEST(DataMapVerbs, FailuresAndSummariesReadInFrench) {
       {{s.path, "analyseincompletes", "completes", "incompletes", "datafile:/nonexistent/dir/r.txt"},
        "Le fichier \"/nonexistent/dir/r.txt\" ne peut pas être écrit"},
       {{s.path, "deletevariable", "datafile:/nonexistent/x.xml"}, "Le fichier \"/nonexistent/x.xml\" ne peut pas être lu"},
+      // The engine's own words inside the verb's sentence: a repair that cannot read the file.
+      {{damaged, "compact"}, "Impossible de réparer"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(RunToolsFrench(c.args, &out), 0) << c.args[1];

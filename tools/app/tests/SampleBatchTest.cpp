@@ -2075,7 +2075,7 @@ TEST(SampleBatch, RestructuringVerbsFromAScript) {
       {"an expression that backtracks without end",
        {"createloop", "regex:((.*)*)*!"},
        1,
-       "takes too many steps",
+       "demande trop d'étapes",
        {},
        {}},
       {"a numeric with a closed question",
