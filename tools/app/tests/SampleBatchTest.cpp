@@ -2506,8 +2506,9 @@ TEST(SampleBatch, AKilledStackedExportLeavesThePreviousTarget) {
 
 // Numbers with more decimals than their question declares, imported by
 // importdatadelimited into the sample: kept to the last digit, the question
-// declaring them, and written back so by the exports. Python reads the files
-// and the survey (csv, sqlite3); PSPP the .sav.
+// declaring them, and written back so by the exports (delimited, Triple-S,
+// fixed length, .sav). Python reads the files and the survey (csv, sqlite3);
+// PSPP the .sav.
 TEST(SampleBatch, ImportedDecimalsReachTheSurveyAndTheExports) {
   if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
   nuvtest::CTempFolder dir;
@@ -2562,7 +2563,7 @@ elif mode == 'csv':
 elif mode == 'triples':
     # The data file beside the metadata, its fields at their positions.
     stem = os.path.splitext(path)[0]
-    data = [f for f in glob.glob(stem + '.*') if f != path][0]
+    data = sys.argv[4] if len(sys.argv) > 4 else [f for f in glob.glob(stem + '.*') if f != path][0]
     lines = open(data, 'rb').read().decode('utf-8-sig').splitlines()
     for name in WANTED:
         v = next(v for v in ET.parse(path).iter('variable') if v.findtext('name') == name)
@@ -2604,6 +2605,12 @@ elif mode == 'sav':
   run = RunProgram(dir.Path(), {back, "exporttriples", "generate", "completes", "incompletes", "datafile:" + triples});
   ASSERT_EQ(run.status, 0) << run.messages;
   py = python({"triples", triples, edited});
+  EXPECT_EQ(py.first, 0) << py.second;
+  // The fixed-length export writes the records of the same generated map.
+  const std::string fixed = dir.File("fixed.txt");
+  run = RunProgram(dir.Path(), {back, "exportfixedlength", "generate", "completes", "incompletes", "datafile:" + fixed});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  py = python({"triples", triples, edited, fixed});
   EXPECT_EQ(py.first, 0) << py.second;
   if (std::system("command -v pspp-convert >/dev/null 2>&1") != 0) return;
   run = RunProgram(dir.Path(), {back, "exportsav", "completes", "incompletes", "datafile:" + sav});
