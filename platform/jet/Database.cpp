@@ -3021,7 +3021,7 @@ std::string CheckRulesFinding(sqlite3* db) {
       continue;  // a rule this reading cannot state: SQLite's own check stands
     }
     const int rc = sqlite3_step(q);
-    std::string finding = rc == SQLITE_ROW ? "CHECK constraint failed in " + name
+    std::string finding = rc == SQLITE_ROW ? OwnText(Own::kCheckFailed, {name})
                           : rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
     sqlite3_finalize(q);
     if (!finding.empty()) return finding;
@@ -3057,7 +3057,7 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
   }
   RegisterFunctions(db);
   sqlite3_busy_timeout(db, 10000);
-  std::string finding = "the check could not run";
+  std::string finding = OwnText(Own::kCheckNotRun);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &s, nullptr) ==
       SQLITE_OK) {

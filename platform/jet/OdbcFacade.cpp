@@ -173,10 +173,7 @@ std::string OdbcFacade::TextFor(std::string_view ado) {
   if (provider.rfind("sqloledb", 0) == 0 || provider.rfind("sqlncli", 0) == 0 ||
       provider.rfind("msoledbsql", 0) == 0)
     return SqlServerText(pairs);
-  throw JetError(3706,
-                 "Provider cannot be found. It may not be properly installed. '" + providerAsWritten +
-                     "' is not available here: Jet and ACE files, ODBC data sources and SQL Server open.",
-                 "ADODB.Connection");
+  throw JetError(3706, OwnText(Own::kProviderNotHere, {providerAsWritten}), "ADODB.Connection");
 }
 
 void OdbcFacade::Raise(const platform::odbc::Error& e) {

@@ -259,8 +259,14 @@ constexpr SOwnText kOwnTexts[] = {
     {"Seek: the number of key values does not fit the current index.",
      "Seek : le nombre de valeurs de clé ne correspond pas à l'index courant."},
     {"Seek: invalid comparison '%s'.", "Seek : comparaison '%s' incorrecte."},
+    {"Provider cannot be found. It may not be properly installed. '%s' is not available here: Jet and ACE files, "
+     "ODBC data sources and SQL Server open.",
+     "Fournisseur introuvable. Il n'est peut-être pas installé correctement. '%s' n'est pas disponible ici : "
+     "s'ouvrent les fichiers Jet et ACE, les sources de données ODBC et SQL Server."},
+    {"CHECK constraint failed in %s", "une contrainte CHECK n'est pas respectée dans %s"},
+    {"the check could not run", "la vérification n'a pas pu se faire"},
 };
-static_assert(std::size(kOwnTexts) == static_cast<std::size_t>(Own::kSeekComparison) + 1);
+static_assert(std::size(kOwnTexts) == static_cast<std::size_t>(Own::kCheckNotRun) + 1);
 
 std::string FillAll(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;

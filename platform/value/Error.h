@@ -128,6 +128,9 @@ enum class Own {
   kNumericOverflowIn,    // table, field
   kSeekKeys,
   kSeekComparison,       // operator
+  kProviderNotHere,      // provider
+  kCheckFailed,          // table
+  kCheckNotRun,
 };
 std::string OwnText(Own text, std::initializer_list<std::string_view> args = {});
 

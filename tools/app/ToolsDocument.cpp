@@ -296,7 +296,7 @@ bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
   try {
     finding = platform::jet::Database::CheckIntegrity(m_path, quick);
   } catch (const platform::jet::JetError& e) {
-    finding = e.Description();
+    finding = platform::jet::texts::FrenchDescription(e);
   }
   return !finding.empty();
 }

@@ -139,7 +139,7 @@ TEST(JetValue, OwnTextsReadInFrench) {
       if (t.find(w) != std::string::npos) return true;
     return false;
   };
-  for (int k = 0; k <= static_cast<int>(Own::kSeekComparison); ++k) {
+  for (int k = 0; k <= static_cast<int>(Own::kCheckNotRun); ++k) {
     const std::string en = OwnText(static_cast<Own>(k), {"ARG0", "ARG1", "ARG2"});
     const std::string fr = texts::FrenchDescription(JetError(err::CannotOpenDatabase, en));
     EXPECT_NE(fr, en) << k;
