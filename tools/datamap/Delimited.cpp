@@ -555,11 +555,11 @@ namespace {
 
 // The decimals a stored number carries, in its shortest fixed form; a
 // question declares at most 15 (the exports' widest).
-std::int16_t DecimalsOf(double v) {
-  const std::string t = nuv::qes::ShortestNumber(v);
-  const std::size_t dot = t.find('.');
-  return static_cast<std::int16_t>(dot == std::string::npos ? 0 : std::min<std::size_t>(t.size() - dot - 1, 15));
+std::int16_t DecimalsIn(const std::string& fixed) {
+  const std::size_t dot = fixed.find('.');
+  return static_cast<std::int16_t>(dot == std::string::npos ? 0 : std::min<std::size_t>(fixed.size() - dot - 1, 15));
 }
+std::int16_t DecimalsOf(double v) { return DecimalsIn(nuv::qes::ShortestNumber(v)); }
 
 struct SImporter {
   const CQuestionnaire& qn;
@@ -727,8 +727,9 @@ struct SImporter {
           // Every decimal of the file is data: kept, and the question then
           // declares it so every export writes it.
           const bool stored = m.StockerReponseNumerique(sl, f, true, error, CMasqueSaisie::DecimalRule::kImport);
-          if (stored && number && DecimalsOf(v) > q.m_length)
-            decimals[qi] = std::max(decimals[qi], DecimalsOf(v));
+          // Counted on the number kept: a binary fraction's last bit raises nothing.
+          if (const std::int16_t kept = number ? DecimalsIn(f) : 0; stored && kept > q.m_length)
+            decimals[qi] = std::max(decimals[qi], kept);
           Refused(stored, error, m);
         }
         continue;

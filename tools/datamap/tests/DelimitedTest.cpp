@@ -736,6 +736,48 @@ TEST(DelimitedImportNew, TypesFromTheValuesAndReports) {
 // A file that is no delimited text is refused before anything is added; a
 // 60 MB line is read through in bounded memory, reported with its fields and
 // left out, and the lines around it are imported.
+// A number's real decimals beyond its question's raise the question's
+// decimals to them; a double's last bit is noise and raises nothing; the
+// bounds still hold.
+TEST(DelimitedImportExisting, RealDecimalsRaiseTheQuestionsNoiseDoesNot) {
+  using namespace nuv;
+  const struct {
+    const char* value;
+    const char* stored;  // the number kept; empty: refused
+    int decimals;        // the question's after the import
+  } cases[] = {
+      {"8.800000000000001", "8.8", 2}, {"1.5e-7", "0.00000015", 8}, {"12.3456", "12.3456", 4},
+      {"-253361.6801", "-253361.6801", 4}, {"1000.5", "", 2},  // past the maximum
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto q = NewQuestionnaire();
+    CQuestion* n = Add(*q, 1, kElementQuestion, kTypeNumeric, 1, "N");
+    n->m_length = 2;
+    n->m_maximum = 1000;
+    Survey sv = WriteSurvey("delim_decimals.qes", std::move(q));
+    const std::string file = PathOf("decimals.txt");
+    ASSERT_TRUE(platform::files::WriteFileAtomic(file, std::string("N\r\n") + c.value + "\r\n"));
+    SDelimitedImportSettings in;
+    in.source = file;
+    in.questionSeparator = ";";
+    in.alwaysPoint = true;
+    in.silent = true;
+    const SDelimitedImportResult r = ImportDelimitedIntoSurvey(*sv.data, in);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.errors, *c.stored ? 0 : 1);
+    auto got = ReadAll(sv.path, *sv.q);
+    ASSERT_EQ(got.size(), 1u);
+    const std::string back = got[0]->GetReponse(got[0]->FindResponse(1, {})).m_text;
+    if (*c.stored) EXPECT_EQ(std::strtod(back.c_str(), nullptr), std::strtod(c.stored, nullptr)) << back;
+    else EXPECT_EQ(back, "");
+    CQuestionnaire stored;
+    CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+    ASSERT_TRUE(stored.Read(sv.path)) << stored.GetLastError();
+    EXPECT_EQ(stored.GetQuestion(0).m_length, c.decimals);
+  }
+}
+
 TEST(DelimitedImportExisting, BinaryFilesAreRefusedAndHugeLinesLeftOutInBoundedMemory) {
   Survey t = WriteSurvey("delim_hostile.qes", DelimitedQuestionnaire());
   auto count = [&] {
