@@ -386,7 +386,7 @@ int DecimalsWritten(std::string_view t) {
 }  // namespace
 
 bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, bool check,
-                                            ErrorPtr& error) {
+                                            ErrorPtr& error, DecimalRule decimals) {
   const CQuestion* q = nullptr;
   if (!CheckSlot(slot, error, &q)) return false;
   // Trimmed as CStaticTools::Trim does, without a copy: most answers are
@@ -416,7 +416,7 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
   if (check && value != nuv::kNotSet) {
     // A numeric question's length is its number of decimals, as the designer's
     // decimals field, the stores and the exports read it: 0 takes whole numbers.
-    if (!t.empty() && DecimalsWritten(t) > std::max<int>(q->m_length, 0)) {
+    if (decimals == DecimalRule::kEntry && !t.empty() && DecimalsWritten(t) > std::max<int>(q->m_length, 0)) {
       error = MakeEntryError(13, slot);
       return false;
     }

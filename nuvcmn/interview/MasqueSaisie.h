@@ -229,7 +229,13 @@ class CMasqueSaisie {
   // slot then gets state 4, else 5. On false `error` holds the reason.
   bool StockerReponseModalite(int slot, bool check, const std::vector<std::int32_t>& codes,
                               ErrorPtr& error);
-  bool StockerReponseNumerique(int slot, std::string_view text, bool check, ErrorPtr& error);
+  // What a checked number's decimals are held to: keyed entry to the
+  // question's; an import keeps every decimal its file gives (data, not a
+  // slip of the keyboard) and checks the bounds alone, its caller raising
+  // the question's decimals to what it stored.
+  enum class DecimalRule { kEntry, kImport };
+  bool StockerReponseNumerique(int slot, std::string_view text, bool check, ErrorPtr& error,
+                               DecimalRule decimals = DecimalRule::kEntry);
   bool StockerReponseOuverte(int slot, std::string_view text, bool check, ErrorPtr& error);
   // Dates: "YYYY-MM-DD[ HH:MM[:SS]]", or the language's day/month order
   // ("dd/mm/yyyy", 1033 "mm/dd/yyyy"); stored as "YYYY-MM-DD HH:MM:SS".

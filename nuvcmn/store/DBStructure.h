@@ -87,6 +87,9 @@ class CDBStructure : public CDBStructureVirtual {
   // is the response's place in its question.
   bool SaveResponse(CQuestionnaire& q, const CQuestion& question, const CModalite& response,
                     int row);
+  // Writes one question's decimals alone into its row, e.g. raised by an
+  // import whose numbers carry more than the question declared.
+  bool SaveQuestionDecimals(const CQuestion& question);
   // Removes a removed question's answer fields from its response table.
   bool RemoveQuestionFields(const CQuestion& question);
 

@@ -183,6 +183,22 @@ bool CDBStructure::SaveResponse(CQuestionnaire& q, const CQuestion& question,
   });
 }
 
+bool CDBStructure::SaveQuestionDecimals(const CQuestion& question) {
+  return Transaction("SaveQuestionDecimals", [&] {
+    Recordset rq = m_db.OpenRecordset(kQuestionnaire);
+    rq.SetIndex(kPrimaryKey);
+    if (!rq.SeekKeys("=", question.GetCodeQuestion()))
+      platform::jet::Throw(platform::jet::err::Reserved,
+                           "la question " + question.GetShortcut() + " n'est pas dans le fichier");
+    rq.Edit();
+    rq.SetField("NbreDecimal", Int16(question.m_length));
+    // The model's own fields are what a reader takes first.
+    if (rq.FieldIndex(kModelData) >= 0) rq.SetField(kModelData, Value::Text(FieldsXml(question)));
+    rq.Update();
+    MarkProperties(false, true, -1);
+  });
+}
+
 bool CDBStructure::DoSaveQuestionnaire(CQuestionnaire& q) {
   return Transaction("DoSaveQuestionnaire", [&] {
     for (const char* t :

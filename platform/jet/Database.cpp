@@ -297,16 +297,8 @@ static std::string After(const std::string& msg, std::string_view prefix) {
 // Why a read-only open of a file this user cannot write fails after a crash.
 std::string UnfinishedChangeText(const std::string& path) {
   std::error_code ec;
-  if (fs::exists(path + "-wal", ec))
-    return "Cannot open '" + path + "' read-only: the changes a program wrote into '" + path +
-           "-wal' (a program that stopped while writing, or one writing it now) can be read only "
-           "by a writable "
-           "open, and the file or its folder cannot be written. Open it once where it can be "
-           "written, or keep "
-           "the -wal file with it when copying it.";
-  return "Cannot open '" + path +
-         "' read-only: a program that stopped while writing left an unfinished change "
-         "that only a writable open can undo, and the file or its folder cannot be written.";
+  if (fs::exists(path + "-wal", ec)) return OwnText(Own::kReadOnlyWal, {path, path});
+  return OwnText(Own::kReadOnlyUnfinished, {path});
 }
 
 void DbImpl::Fail(int rc, std::string_view context) {
@@ -324,8 +316,7 @@ void DbImpl::Fail(int rc, std::string_view context) {
     std::string f = msg.substr(38);
     if (auto paren = f.find('('); paren != std::string::npos) f.resize(paren);
     if (f.rfind("jet_", 0) == 0) f = f.substr(4);
-    throw JetError(3075,
-                   "Wrong number of arguments used with function in query expression '" + f + "'.");
+    throw JetError(3075, OwnText(Own::kWrongArguments, {f}));
   }
   if (msg.rfind("no such function: ", 0) == 0) {
     std::string f = msg.substr(18);
@@ -384,18 +375,14 @@ void DbImpl::Fail(int rc, std::string_view context) {
 
 void DbImpl::CheckOpen() const {
   if (!closed && odbc)
-    throw JetError(err::NotSupported, "Operation is not supported for this type of object (an ODBC connection).",
-                   "ADODB.Connection");
+    throw JetError(err::NotSupported, OwnText(Own::kOdbcNotSupported), "ADODB.Connection");
   if (closed || !db) Throw(err::ObjectClosed);
 }
 
 void DbImpl::CheckWritable() const {
   CheckOpen();
   if (outside)
-    throw JetError(err::ReadOnly,
-                   "Cannot update. Database or object is read-only. '" + path +
-                       "' is an outside Jet file, read through mdbtools without writing; "
-                       "convert it to the suite's format to change it.");
+    throw JetError(err::ReadOnly, OwnText(Own::kOutsideReadOnly, {path}));
   if (readOnly) Throw(err::ReadOnly);
 }
 
@@ -1004,7 +991,7 @@ static void CheckTableDef(const TableDef& def) {
       if (SameName(x.name, def.indexes[j].name)) Throw(err::IndexExists);
     if (x.primary)
       for (std::size_t j = 0; j < i; ++j)
-        if (def.indexes[j].primary) throw JetError(3283, "Primary key already exists.");
+        if (def.indexes[j].primary) Throw(3283);
   }
 }
 
@@ -1012,7 +999,7 @@ void CreateTableImpl(DbImpl& d, const TableDef& def, bool checkNames) {
   if (checkNames) CheckName(def.name);
   CheckTableDef(def);
   if (d.FindTable(def.name)) Throw(err::TableExists, def.name);
-  if (def.fields.empty()) throw JetError(3264, "No field defined--cannot append TableDef or Index.");
+  if (def.fields.empty()) Throw(3264);
   Atomically(d, [&] {
     d.Exec(CreateTableSql(def, def.name));
     sqlite3_stmt* s = d.Prepare("INSERT INTO __jet_table(name,nextauto) VALUES(?,0)");
@@ -1616,10 +1603,7 @@ Database Database::OpenConnection(std::string_view conn, bool readOnly) {
   else if (!dr.empty() && dr.find("microsoft access driver") != std::string::npos)
     source = "[Microsoft][ODBC Microsoft Access Driver]";
   else if (!p.empty() || !dr.empty())
-    throw JetError(3706,
-                   "Provider cannot be found. It may not be properly installed. '" + (p.empty() ? driver : provider) +
-                       "' is not available here.",
-                   "ADODB.Connection");
+    throw JetError(3706, OwnText(Own::kProviderMissing, {p.empty() ? driver : provider}), "ADODB.Connection");
   if (path.empty()) throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, text), source);
   try {
     return Open(path, readOnly);
@@ -1784,7 +1768,7 @@ void Database::DeleteTable(std::string_view name) {
   if (!t) Throw(err::ItemNotFound);
   for (auto& r : LoadRelations(d))
     if (SameName(r.table, t->def.name) || SameName(r.foreignTable, t->def.name))
-      throw JetError(3303, "Cannot delete this field. It's part of one or more relationships.");
+      Throw(3303);
   std::string tn = t->def.name;
   Atomically(d, [&] {
     d.Exec("DROP TABLE " + QuoteId(tn));
@@ -1800,7 +1784,7 @@ void Database::AddField(std::string_view table, const FieldDef& field) {
   auto t = d.Table(table);
   CheckName(field.name);
   if (t->def.FindField(field.name))
-    throw JetError(err::FieldExists, "Field '" + field.name + "' already exists in table '" + t->def.name + "'.");
+    throw JetError(err::FieldExists, OwnText(Own::kFieldExistsIn, {field.name, t->def.name}));
   TableDef def = t->def;
   def.fields.push_back(field);
   CheckTableDef(def);
@@ -1833,7 +1817,7 @@ void Database::DeleteField(std::string_view table, std::string_view field) {
         Throw(err::FieldInIndex);
   TableDef def = t->def;
   def.fields.erase(def.fields.begin() + i);
-  if (def.fields.empty()) throw JetError(3264, "No field defined--cannot append TableDef or Index.");
+  if (def.fields.empty()) Throw(3264);
   Atomically(d, [&] { RebuildTable(d, t->def, def); });
 }
 
@@ -1900,7 +1884,7 @@ void Database::CreateRelation(const RelationDef& r) {
     fk = f->def.fields[b].name;
   }
   for (auto& x : LoadRelations(d))
-    if (SameName(x.name, rel.name)) throw JetError(3012, "Object '" + rel.name + "' already exists.");
+    if (SameName(x.name, rel.name)) Throw(3012, rel.name);
   std::string fields, fcols;
   for (auto& [pk, fk] : rel.fields) {
     fields += pk + "\t" + fk + "\n";
@@ -1932,8 +1916,7 @@ void Database::CreateRelation(const RelationDef& r) {
                                   p->qname + " WHERE " + match + ") LIMIT 1");
       StmtGuard g{c};
       if (sqlite3_step(c) == SQLITE_ROW)
-        throw JetError(3367, "Cannot add. Object already exists... data in table '" + rel.foreignTable +
-                                 "' violates referential integrity rules.");
+        throw JetError(3367, OwnText(Own::kRelationViolated, {rel.foreignTable}));
     }
   });
 }
@@ -1961,7 +1944,7 @@ void Database::ConvertTo(const std::string& path) const {
   sqlite3_close_v2(out);
   if (rc != SQLITE_DONE) {
     fs::remove(tmp, ec);
-    throw JetError(err::Reserved, "Cannot convert '" + d.path + "' into '" + path + "'.");
+    throw JetError(err::Reserved, OwnText(Own::kConvert, {d.path, path}));
   }
   fs::rename(tmp, path, ec);
   if (ec) Throw(err::InvalidPath, path);
@@ -2030,7 +2013,7 @@ static void CompactLocked(const std::string& src, const std::uint64_t dev, const
     sqlite3_close_v2(out);
     if (!ok) {
       fs::remove(tmp, ec);
-      throw JetError(err::Reserved, "Cannot write the compacted copy '" + tmp + "'.");
+      throw JetError(err::Reserved, OwnText(Own::kCompactedCopy, {tmp}));
     }
   }
   int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
@@ -2113,7 +2096,7 @@ void Database::CopyFile(const std::string& src, const std::string& dst) {
     if (rc != SQLITE_DONE) {
       fs::remove(tmp, ec);
       fs::remove(tmp + "-journal", ec);
-      throw JetError(err::InvalidPath, "Cannot copy '" + src + "' into '" + dst + "'.");
+      throw JetError(err::InvalidPath, OwnText(Own::kCopy, {src, dst}));
     }
   }
   int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
@@ -2612,12 +2595,12 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     sqlite3* db = nullptr;
     ~Conn() { if (db) sqlite3_close_v2(db); }
   } src, out;
-  auto engineError = [&](sqlite3* db, const char* what) -> JetError {
-    return JetError(err::CannotOpenDatabase, "Cannot repair '" + path + "': " + what + ": " +
-                                                 (db ? sqlite3_errmsg(db) : "cannot open") + ".");
+  auto engineError = [&](sqlite3* db, const std::string& what) -> JetError {
+    return JetError(err::CannotOpenDatabase,
+                    OwnText(Own::kRepair, {path, what, db ? sqlite3_errmsg(db) : "cannot open"}));
   };
   if (sqlite3_open_v2(path.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-    throw engineError(src.db, "the file cannot be opened");
+    throw engineError(src.db, OwnText(Own::kRepairOpen));
   RegisterFunctions(src.db);
   std::string check;
   {
@@ -2654,7 +2637,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     }
     TableSalvage schema(src.db, nullptr, "sqlite_master");
     if (!schema.Usable() && attempt < 3) continue;
-    if (!schema.Usable()) throw engineError(src.db, "its table list cannot be read");
+    if (!schema.Usable()) throw engineError(src.db, OwnText(Own::kRepairTableList));
     schema.Run();
     items.clear();
     for (const auto& row : schema.Texts())  // type, name, tbl_name, rootpage, sql
@@ -2675,17 +2658,17 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
           it.byPosition = true;
         }
   }
-  if (!catalogue) throw engineError(src.db, "its catalogue cannot be read");
+  if (!catalogue) throw engineError(src.db, OwnText(Own::kRepairCatalogue));
   std::string tmp = path + ".repair";
   fs::remove(tmp, ec);
   if (sqlite3_open_v2(tmp.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    throw engineError(out.db, "the new file cannot be made");
+    throw engineError(out.db, OwnText(Own::kRepairNewFile));
   RegisterFunctions(out.db);
   std::vector<RepairedTable> lost;
   try {
     auto exec = [&](const std::string& sql) {
       if (sqlite3_exec(out.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw engineError(out.db, "writing the new file");
+        throw engineError(out.db, OwnText(Own::kRepairWriting));
     };
     // The table's rules hold: a row whose damaged values break them is left
     // out (and counted), so the new file passes any client's check.
@@ -2693,13 +2676,13 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     for (auto& it : items)
       if (it.type == "table" && it.name.rfind("sqlite_", 0) != 0 &&
           sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw engineError(out.db, ("its table list is damaged at '" + it.name + "'").c_str());
+        throw engineError(out.db, OwnText(Own::kRepairDamagedAt, {it.name}));
     std::vector<std::unique_ptr<TableSalvage>> salvages;
     for (auto& it : items) {
       if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
       auto salvage = std::make_unique<TableSalvage>(src.db, out.db, it.name, it.byPosition);
       if (!salvage->Usable())
-        throw engineError(src.db, ("its table list is damaged at '" + it.name + "'").c_str());
+        throw engineError(src.db, OwnText(Own::kRepairDamagedAt, {it.name}));
       salvage->Run();
       salvages.push_back(std::move(salvage));
     }
@@ -2782,8 +2765,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       // (off its pages) lost nothing.
       if (missing == 0 && salvage.Refused() == 0 && (!salvage.Damaged() || !named.empty())) continue;
       if (jetCatalogue)
-        throw JetError(err::CannotOpenDatabase, "Cannot repair '" + path + "': its catalogue table '" +
-                                                    it.name + "' lost rows.");
+        throw JetError(err::CannotOpenDatabase, OwnText(Own::kRepairCatalogueLost, {path, it.name}));
       report.lost = missing > 0 ? missing : -1;
       report.refused = salvage.Refused();
       report.lostKeys.assign(keys.begin(), keys.end());
@@ -2797,7 +2779,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     // as lost) and the index is made as it was.
     auto makeUnique = [&](const std::string& table, const std::string& sql,
                           const std::vector<std::string>& keys) {
-      if (keys.empty()) throw engineError(out.db, "writing the new file");
+      if (keys.empty()) throw engineError(out.db, OwnText(Own::kRepairWriting));
       const std::string q = QuoteId(table);
       std::string cols, same;
       for (const auto& k : keys) {
@@ -2814,7 +2796,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         const bool known = sqlite3_prepare_v2(out.db, ("SELECT " + qualified + " FROM " + q + " AS o LIMIT 0").c_str(),
                                               -1, &probe, nullptr) == SQLITE_OK;
         sqlite3_finalize(probe);
-        if (!known) throw engineError(out.db, ("its table list is damaged at '" + table + "'").c_str());
+        if (!known) throw engineError(out.db, OwnText(Own::kRepairDamagedAt, {table}));
       }
       exec("CREATE INDEX __jet_repair ON " + q + "(" + cols + ")");
       exec("DELETE FROM " + q + " WHERE EXISTS (SELECT 1 FROM " + q + " AS o WHERE o.rowid<" + q +
@@ -2847,7 +2829,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       // index, so a unique one's repeated keys go first.)
       if (it.type != "index" || it.sql.rfind("CREATE UNIQUE", 0) != 0) {
         if (sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-          throw engineError(out.db, ("its table list is damaged at '" + it.name + "'").c_str());
+          throw engineError(out.db, OwnText(Own::kRepairDamagedAt, {it.name}));
         continue;
       }
       std::vector<std::string> keys;
@@ -3039,7 +3021,7 @@ std::string CheckRulesFinding(sqlite3* db) {
       continue;  // a rule this reading cannot state: SQLite's own check stands
     }
     const int rc = sqlite3_step(q);
-    std::string finding = rc == SQLITE_ROW ? "CHECK constraint failed in " + name
+    std::string finding = rc == SQLITE_ROW ? OwnText(Own::kCheckFailed, {name})
                           : rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
     sqlite3_finalize(q);
     if (!finding.empty()) return finding;
@@ -3075,7 +3057,7 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
   }
   RegisterFunctions(db);
   sqlite3_busy_timeout(db, 10000);
-  std::string finding = "the check could not run";
+  std::string finding = OwnText(Own::kCheckNotRun);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &s, nullptr) ==
       SQLITE_OK) {
@@ -3108,7 +3090,7 @@ std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const s
   CompactInPlace(path);
   std::string finding = CheckIntegrity(path);
   if (!finding.empty())
-    throw JetError(err::CannotOpenDatabase, "The database '" + path + "' is still damaged after its repair: " + finding + ".");
+    throw JetError(err::CannotOpenDatabase, OwnText(Own::kStillDamaged, {path, finding}));
   return lost;
 }
 

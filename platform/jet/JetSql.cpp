@@ -95,7 +95,7 @@ std::vector<Tok> Tokenize(std::string_view s) {
 
 std::string DateLiteral(const std::string& text) {
   OleDate d;
-  if (!ParseDate(text, d)) throw JetError(3075, "Syntax error in date in query expression '#" + text + "#'.");
+  if (!ParseDate(text, d)) throw JetError(3075, OwnText(Own::kDateSyntax, {text}));
   return NumberText(d.days, 17);
 }
 
@@ -426,7 +426,7 @@ void CheckNesting(const Toks& t) {
   for (const Tok& k : t) {
     if (Opens(k)) ++depth;
     if (k.P(")") || k.Is("END")) --depth;
-    if (depth > 200) throw JetError(3360, "Query is too complex.");
+    if (depth > 200) Throw(3360);
   }
 }
 
@@ -973,7 +973,7 @@ void RewriteSelectHeads(std::vector<Tok>& t, std::string_view sql, DbImpl* db) {
       std::size_t cut = percent ? 3 : 2;
       t.erase(t.begin() + static_cast<long>(h), t.begin() + static_cast<long>(h + cut));
       end -= cut;
-      if (compound) throw JetError(err::SyntaxErrorExpr, "TOP in a union query is not supported: '" + std::string(sql) + "'.");
+      if (compound) throw JetError(err::SyntaxErrorExpr, OwnText(Own::kTopInUnion, {sql}));
       if (percent) {
         std::string inner = RenderExpr(std::vector<Tok>(t.begin() + static_cast<long>(s), t.begin() + static_cast<long>(end)));
         limit = " LIMIT (SELECT CAST((COUNT(*) * " + n + " + 99.999999) / 100 AS INTEGER) FROM (" + inner + "))";
@@ -1073,7 +1073,7 @@ void RewriteUpdateJoin(std::vector<Tok>& t, std::string_view sql) {
     }
     if (depth == 0 && (k.Is("INNER") || k.Is("LEFT") || k.Is("RIGHT") || k.Is("OUTER"))) {
       if (k.Is("LEFT") || k.Is("RIGHT"))
-        throw JetError(err::SyntaxErrorExpr, "Outer joins in an update are not supported: '" + std::string(sql) + "'.");
+        throw JetError(err::SyntaxErrorExpr, OwnText(Own::kOuterJoinUpdate, {sql}));
       continue;
     }
     if (depth == 0 && k.Is("JOIN")) {

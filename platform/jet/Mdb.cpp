@@ -61,10 +61,9 @@ static double CNumber(std::string text) {
 
 // A table that cannot be read whole fails the open: a part of it would pass
 // for all of it.
-[[noreturn]] static void Damaged(const std::string& path, const std::string& table,
-                                 const char* what) {
-  throw JetError(err::CannotOpenDatabase, "Cannot open database '" + path + "': table '" + table +
-                                              "' " + what + ". The file is damaged or incomplete.");
+[[noreturn]] static void Damaged(const std::string& path, const std::string& table, Own what,
+                                 std::initializer_list<std::string_view> args = {}) {
+  throw JetError(err::CannotOpenDatabase, OwnText(Own::kMdbDamaged, {path, table, OwnText(what, args)}));
 }
 
 // libmdb stops reading column definitions that run off their pages, leaving
@@ -171,11 +170,11 @@ static void CheckCatalogue(MdbHandle* mdb, const std::string& path, const FileBo
   entry.object_type = MDB_TABLE;
   entry.table_pg = 2;
   MdbTableDef* t = mdb_read_table(&entry);
-  if (!t) Damaged(path, "MSysObjects", "cannot be read");
+  if (!t) Damaged(path, "MSysObjects", Own::kMdbCannotRead);
   TableCloser closer{t};
   if (t->num_cols == 0 || t->num_cols > 255 || t->num_rows > bounds.bytes / 8)
-    Damaged(path, "MSysObjects", "has a damaged definition");
-  if (!ReadColumns(t)) Damaged(path, "MSysObjects", "has a damaged definition");
+    Damaged(path, "MSysObjects", Own::kMdbDefinition);
+  if (!ReadColumns(t)) Damaged(path, "MSysObjects", Own::kMdbDefinition);
   std::vector<std::vector<char>> bufs(t->num_cols, std::vector<char>(mdb->bind_size + 1));
   std::vector<int> lens(t->num_cols, 0);
   MdbColumn* props = nullptr;
@@ -191,7 +190,7 @@ static void CheckCatalogue(MdbHandle* mdb, const std::string& path, const FileBo
     if (SameName(col->name, "Id") || SameName(col->name, "Name") || SameName(col->name, "Type"))
       needed.push_back(i);
   }
-  if (needed.size() != 3) Damaged(path, "MSysObjects", "has a damaged definition");
+  if (needed.size() != 3) Damaged(path, "MSysObjects", Own::kMdbDefinition);
   mdb_rewind_table(t);
   std::vector<std::uint8_t> list;
   unsigned long fetched = 0;
@@ -200,15 +199,14 @@ static void CheckCatalogue(MdbHandle* mdb, const std::string& path, const FileBo
     // A row whose name or type reads as Null would drop its object silently.
     for (std::size_t i : needed)
       if (lens[i] <= 0)
-        Damaged(path, "MSysObjects", "holds an object without a name, a number or a type");
+        Damaged(path, "MSysObjects", Own::kMdbObjectUnnamed);
     if (!props || lens[propsAt] <= 0) continue;
     if (!ReadLongValue(mdb, props, bounds, list) || !ValidPropertyList(list))
-      Damaged(path, "MSysObjects", "holds a damaged property list");
+      Damaged(path, "MSysObjects", Own::kMdbPropertyList);
   }
   if (fetched != t->num_rows)
     Damaged(path, "MSysObjects",
-            ("gave " + std::to_string(fetched) + " of its " + std::to_string(t->num_rows) + " rows")
-                .c_str());
+            Own::kMdbGaveRows, {std::to_string(fetched), std::to_string(t->num_rows)});
 }
 
 // A long value whose chain is damaged clears `whole`.
@@ -244,9 +242,9 @@ static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char*
 
 static void DefineTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry) {
   MdbTableDef* t = mdb_read_table(entry);
-  if (!t) Damaged(d.path, entry->object_name, "cannot be read");
+  if (!t) Damaged(d.path, entry->object_name, Own::kMdbCannotRead);
   TableCloser closer{t};
-  if (!ReadColumns(t)) Damaged(d.path, entry->object_name, "has a damaged definition");
+  if (!ReadColumns(t)) Damaged(d.path, entry->object_name, Own::kMdbDefinition);
   mdb_read_indices(t);
   TableDef def;
   def.name = entry->object_name;
@@ -288,7 +286,7 @@ static void DefineTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry) {
     }
     if (ok && !def.FindIndex(x.name)) def.indexes.push_back(x);
   }
-  if (def.fields.empty()) Damaged(d.path, def.name, "has no readable fields");
+  if (def.fields.empty()) Damaged(d.path, def.name, Own::kMdbNoFields);
   // Outside data is taken as it is: constraints serve our own writes.
   for (auto& f : def.fields) {
     f.allowZeroLength = true;
@@ -302,7 +300,7 @@ static void DefineTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry) {
     try {
       CreateTableImpl(d, def, false);
     } catch (const JetError& e) {
-      Damaged(d.path, def.name, ("cannot be mirrored (" + e.Description() + ")").c_str());
+      Damaged(d.path, def.name, Own::kMdbMirror, {e.Description()});
     }
   }
 }
@@ -311,14 +309,14 @@ static void DefineTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry) {
 static void ReadRows(DbImpl& d, MdbHandle* mdb, const std::string& name, bool system) {
   // By name: the catalogue's entries do not outlive a later catalogue read.
   MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name.c_str()), MDB_TABLE);
-  if (!t) Damaged(d.path, name, "cannot be read");
+  if (!t) Damaged(d.path, name, Own::kMdbCannotRead);
   TableCloser closer{t};
-  if (!ReadColumns(t)) Damaged(d.path, name, "has a damaged definition");
+  if (!ReadColumns(t)) Damaged(d.path, name, Own::kMdbDefinition);
   auto info = d.Table(name);
   const TableDef& def = info->def;
   std::vector<MdbColumn*> cols;
   for (unsigned i = 0; i < t->num_cols; ++i) cols.push_back(static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i)));
-  if (cols.size() != def.fields.size()) Damaged(d.path, def.name, "changed its fields");
+  if (cols.size() != def.fields.size()) Damaged(d.path, def.name, Own::kMdbFieldsChanged);
   std::vector<std::vector<char>> bufs(cols.size(), std::vector<char>(mdb->bind_size + 1));
   std::vector<int> lens(cols.size(), 0);
   for (std::size_t i = 0; i < cols.size(); ++i) mdb_bind_column(t, static_cast<int>(i) + 1, bufs[i].data(), &lens[i]);
@@ -334,13 +332,13 @@ static void ReadRows(DbImpl& d, MdbHandle* mdb, const std::string& name, bool sy
       vals[i] = Convert(mdb, cols[i], def.fields[i].type, bufs[i].data(), lens[i], bounds, whole);
       BindValue(s, static_cast<int>(i) + 1, vals[i]);
     }
-    if (!whole) Damaged(d.path, def.name, "holds a long value that cannot be read whole");
+    if (!whole) Damaged(d.path, def.name, Own::kMdbLongValue);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE && !system) {
       try {
         d.Fail(rc);
       } catch (const JetError& e) {
-        Damaged(d.path, def.name, ("holds a row that cannot be kept (" + e.Description() + ")").c_str());
+        Damaged(d.path, def.name, Own::kMdbRow, {e.Description()});
       }
     }
     if (++fetched > t->num_rows) break;
@@ -349,7 +347,7 @@ static void ReadRows(DbImpl& d, MdbHandle* mdb, const std::string& name, bool sy
   // tells whether every row came.
   if (fetched != t->num_rows)
     Damaged(d.path, def.name,
-            ("gave " + std::to_string(fetched) + " of its " + std::to_string(t->num_rows) + " rows").c_str());
+            Own::kMdbGaveRows, {std::to_string(fetched), std::to_string(t->num_rows)});
 }
 
 // Reads a small system table as text rows (column name -> text, "" for Null).
@@ -359,7 +357,7 @@ static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* m
   MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name), MDB_TABLE);
   if (!t) return out;
   TableCloser closer{t};
-  if (!ReadColumns(t)) Damaged(path, name, "has a damaged definition");
+  if (!ReadColumns(t)) Damaged(path, name, Own::kMdbDefinition);
   std::vector<std::vector<char>> bufs(t->num_cols, std::vector<char>(mdb->bind_size + 1));
   std::vector<int> lens(t->num_cols, 0);
   std::vector<std::string> names;
@@ -378,7 +376,7 @@ static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* m
   }
   if (out.size() != t->num_rows)
     Damaged(path, name,
-            ("gave " + std::to_string(out.size()) + " of its " + std::to_string(t->num_rows) + " rows").c_str());
+            Own::kMdbGaveRows, {std::to_string(out.size()), std::to_string(t->num_rows)});
   return out;
 }
 
@@ -598,7 +596,7 @@ static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
       std::string name = entry->object_name;
       if (system && name.rfind("MSys", 0) != 0 && name.rfind("f_", 0) != 0 &&
           name.rfind("~", 0) != 0)
-        Damaged(path, name, "is marked as a system table");
+        Damaged(path, name, Own::kMdbSystem);
       if (system) {
         d.systemTables.push_back(entry->object_name);
         continue;  // listed; their rows are the engine's own

@@ -107,12 +107,11 @@ std::string SqlServerText(const std::vector<Pair>& pairs) {
     else if (k == "password" || k == "pwd") { password = v; passwordGiven = true; }
     else if (k == "application name" || k == "app") app = v;
     else if ((k == "integrated security" || k == "trusted_connection") && IsTrue(v))
-      Refuse("Integrated (Windows) security cannot be used here: give a SQL Server login (User ID and Password) "
-             "in the connection.");
+      Refuse(OwnText(Own::kOdbcIntegrated));
   }
-  if (server.empty()) Refuse("The SQL Server connection names no server (Data Source).");
+  if (server.empty()) Refuse(OwnText(Own::kOdbcNoServer));
   if (user.empty())
-    Refuse("The SQL Server connection has no login: give a User ID and a Password in the connection.");
+    Refuse(OwnText(Own::kOdbcNoLogin));
   if (std::size_t comma = server.find(','); comma != std::string::npos) {
     port = Trim(server.substr(comma + 1));
     server = Trim(server.substr(0, comma));
@@ -140,7 +139,7 @@ std::string OdbcFacade::TextFor(std::string_view ado) {
       if (p.value.empty()) continue;
       out += (out.empty() ? "" : ";") + p.key + "=" + p.value;
     }
-    if (out.empty()) Refuse("The ODBC connection names no data source.");
+    if (out.empty()) Refuse(OwnText(Own::kOdbcNoSource));
     return out;
   }
   if (text.find('=') == std::string::npos) return {};
@@ -174,10 +173,7 @@ std::string OdbcFacade::TextFor(std::string_view ado) {
   if (provider.rfind("sqloledb", 0) == 0 || provider.rfind("sqlncli", 0) == 0 ||
       provider.rfind("msoledbsql", 0) == 0)
     return SqlServerText(pairs);
-  throw JetError(3706,
-                 "Provider cannot be found. It may not be properly installed. '" + providerAsWritten +
-                     "' is not available here: Jet and ACE files, ODBC data sources and SQL Server open.",
-                 "ADODB.Connection");
+  throw JetError(3706, OwnText(Own::kProviderNotHere, {providerAsWritten}), "ADODB.Connection");
 }
 
 void OdbcFacade::Raise(const platform::odbc::Error& e) {
@@ -208,7 +204,7 @@ long OdbcFacade::Execute(DbImpl& d, std::string_view sql, const std::vector<Valu
 
 void OdbcFacade::BeginTrans(DbImpl& d) {
   // One level: ODBC has no nested transactions.
-  if (d.transLevel >= 1) throw JetError(err::NotSupported, "Nested transactions are not supported on an ODBC connection.", "ADODB.Connection");
+  if (d.transLevel >= 1) throw JetError(err::NotSupported, OwnText(Own::kOdbcNested), "ADODB.Connection");
   platform::odbc::Error e;
   if (!d.odbc->BeginTrans(e)) Raise(e);
   d.transLevel = 1;

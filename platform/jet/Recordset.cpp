@@ -335,9 +335,7 @@ struct RsImpl {
       out = StoredValue(v, types[i]);
     } catch (const JetError& e) {
       if (e.Number() != err::NumericOverflow || !table) throw;
-      throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name +
-                                               "', field '" + names[i] +
-                                               "' holds a value outside its type's range.");
+      throw JetError(err::NumericOverflow, OwnText(Own::kNumericOverflowIn, {table->def.name, names[i]}));
     }
   }
   // The current row's k-th index column as stored.
@@ -506,7 +504,7 @@ struct RsImpl {
     try {
       RsImpl& r = *into->r;
       if (static_cast<std::size_t>(argc) != r.reads.size() + 1)
-        throw JetError(3219, "Invalid operation.");
+        Throw(3219);
       Row& row = r.ahead.push();
       row.keysInVals = r.Load(argv, row.vals, row.rowid, row.keys);
       ++into->rows;
@@ -541,14 +539,14 @@ struct RsImpl {
     if (!IsTable()) Throw(err::NotSupported);
     if (keyCols.empty()) Throw(err::NoCurrentIndex);
     if (n < 1 || n > static_cast<int>(keyCols.size()) || n > 16)
-      throw JetError(3251, "Seek: the number of key values does not fit the current index.");
+      throw JetError(3251, OwnText(Own::kSeekKeys));
     Rel rel;
     if (op == "=") rel = Eq;
     else if (op == ">=") rel = Ge;
     else if (op == ">") rel = Gt;
     else if (op == "<=") rel = Le;
     else if (op == "<") rel = Lt;
-    else throw JetError(3251, "Seek: invalid comparison '" + std::string(op) + "'.");
+    else throw JetError(3251, OwnText(Own::kSeekComparison, {op}));
     ResetCursor();
     Value kv[16];
     std::uint32_t key = static_cast<std::uint32_t>(rel) << 24 | static_cast<std::uint32_t>(n) << 16;
@@ -586,7 +584,7 @@ struct RsImpl {
   void RunSql() {
     if (db->odbc) return RunOdbc();
     Translated tr = TranslateJetSql(jetSql, db.get());
-    if (!tr.isSelect) throw JetError(3219, "Invalid operation.");
+    if (!tr.isSelect) Throw(3219);
     std::string q = tr.sql;
     if (db->outside) LoadOutsideRowsFor(*db, q);
     hasRowid = false;
@@ -1413,7 +1411,7 @@ Recordset Database::OpenRecordset(std::string_view nameOrSql, int type, const st
       // A saved query opens as a dynaset over it (31.130 EstTableExistante).
       for (auto& [n, sql] : m->querySql)
         if (SameName(n, tableName)) {
-          if (type == dbOpenTable) throw JetError(3219, "Invalid operation.");
+          if (type == dbOpenTable) Throw(3219);
           text = "SELECT * FROM [" + n + "]";
           looksSql = true;
         }
@@ -1424,7 +1422,7 @@ Recordset Database::OpenRecordset(std::string_view nameOrSql, int type, const st
   if (type == 0) type = t ? dbOpenTable : dbOpenDynaset;
   r->type = type;
   if (type == dbOpenTable) {
-    if (!t) throw JetError(3219, "Invalid operation.");
+    if (!t) Throw(3219);
     r->table = t;
     r->updatable = !m->readOnly && !m->outside;
     r->SetColumnsFromTable();

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/jet/Value.h"
+#include "platform/value/Value.h"
 
 namespace platform::odbc {
 

@@ -122,7 +122,8 @@ bool Compact(CBatchContext& c, std::string& error) {
     }
     if (!keptAs.empty()) c.messages << CompactionReport(lost, labels, keptAs) << "\n";
   } catch (const platform::jet::JetError& e) {
-    error = "l'enquête ne peut pas être compactée, le moteur de base de données répond : « " + e.Description() + " »";
+    error = "l'enquête ne peut pas être compactée, le moteur de base de données répond : « " +
+            platform::jet::texts::FrenchDescription(e) + " »";
     return false;
   }
   return true;

@@ -33,7 +33,8 @@ bool CompactAfterDeletion(CBatchContext& c, std::string& error) {
       return false;
     }
   } catch (const platform::jet::JetError& e) {
-    error = "l'enquête ne peut pas être compactée, le moteur de base de données répond : « " + e.Description() + " »";
+    error = "l'enquête ne peut pas être compactée, le moteur de base de données répond : « " +
+            platform::jet::texts::FrenchDescription(e) + " »";
     return false;
   }
   return true;

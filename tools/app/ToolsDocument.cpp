@@ -22,36 +22,9 @@
 #include "tools/datastore/NumberEntryCodes.h"
 #include "tools/datastore/ToolsData.h"
 
-extern const char* const kStrings_nuvratools_fr;
-extern const char* const kStrings_nuvratools_en;
-
 namespace nuvratools {
 
 namespace fs = std::filesystem;
-
-void RegisterToolsStrings() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    platform::strings::RegisterTable(platform::strings::kLangFrench, kStrings_nuvratools_fr);
-    platform::strings::RegisterTable(platform::strings::kLangEnglish, kStrings_nuvratools_en);
-  });
-}
-
-std::string ToolsText(unsigned id, const std::vector<std::string>& args) {
-  RegisterToolsStrings();
-  const std::string text = platform::strings::LoadString(id);
-  std::string out;
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd')) {
-      if (next < args.size()) out += args[next++];
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 bool IsSurveyFileName(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
@@ -323,7 +296,7 @@ bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
   try {
     finding = platform::jet::Database::CheckIntegrity(m_path, quick);
   } catch (const platform::jet::JetError& e) {
-    finding = e.Description();
+    finding = platform::jet::texts::FrenchDescription(e);
   }
   return !finding.empty();
 }
@@ -350,7 +323,7 @@ bool CToolsDocument::Compact(std::string& error,
     if (keptAs && fs::exists(keep, ec)) *keptAs = keep;
     if (lost) *lost = std::move(tables);
   } catch (const platform::jet::JetError& e) {
-    error = ToolsText(61901, {e.Description()});
+    error = ToolsText(61901, {platform::jet::texts::FrenchDescription(e)});
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 
 #include "platform/jet/Database.h"
 #include "tools/app/MacroActions.h"
+#include "tools/shell/ToolsStrings.h"
 
 class CQuestionnaire;
 
@@ -22,10 +23,6 @@ class CToolsData;
 
 inline constexpr std::uint32_t kToolsLanguage = 1036;
 
-// The program's string table (texts by number), registered once.
-void RegisterToolsStrings();
-// The text of `id` with its %s and %d filled in order.
-std::string ToolsText(unsigned id, const std::vector<std::string>& args = {});
 // What a repair lost, table by table, for message 61903 (61904 to 61906);
 // `labels` names a table by its questions where known (61908, 61909).
 std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost,

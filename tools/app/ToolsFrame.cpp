@@ -295,7 +295,7 @@ void CMainFrame::StartDamageCheck(CChildFrame* child) {
     try {
       finding = platform::jet::Database::CheckIntegrity(path, true);
     } catch (const platform::jet::JetError& e) {
-      finding = e.Description();
+      finding = platform::jet::texts::FrenchDescription(e);
     }
     if (!finding.empty()) CallAfter([this, child, finding] { OfferRepair(child, finding); });
   });

@@ -553,6 +553,14 @@ bool LooksLikeDelimitedText(const std::string& path, std::string& why) {
 
 namespace {
 
+// The decimals a stored number carries, in its shortest fixed form; a
+// question declares at most 15 (the exports' widest).
+std::int16_t DecimalsIn(const std::string& fixed) {
+  const std::size_t dot = fixed.find('.');
+  return static_cast<std::int16_t>(dot == std::string::npos ? 0 : std::min<std::size_t>(fixed.size() - dot - 1, 15));
+}
+std::int16_t DecimalsOf(double v) { return DecimalsIn(nuv::qes::ShortestNumber(v)); }
+
 struct SImporter {
   const CQuestionnaire& qn;
   CDataMap& map;
@@ -563,6 +571,8 @@ struct SImporter {
   std::map<int, std::map<std::string, std::int32_t>> caches;
   std::map<int, std::map<std::string, int>> entryTables;
   int line = 0;
+  // By question index, the most decimals a stored number carried.
+  std::map<int, std::int16_t> decimals;
 
   void Report(const std::string& text) {
     report.Write(text);
@@ -712,8 +722,15 @@ struct SImporter {
             if (dec != '.') std::replace(f.begin(), f.end(), dec, '.');
           }
           // A binary fraction's last bit (8.800000000000001) is not a decimal.
-          if (CStaticTools::EstDouble(f, v, true)) f = nuv::qes::ShortestNumber(v, q.m_length);
-          Refused(m.StockerReponseNumerique(sl, f, true, error), error, m);
+          const bool number = CStaticTools::EstDouble(f, v, true);
+          if (number) f = nuv::qes::ShortestNumber(v, q.m_length);
+          // Every decimal of the file is data: kept, and the question then
+          // declares it so every export writes it.
+          const bool stored = m.StockerReponseNumerique(sl, f, true, error, CMasqueSaisie::DecimalRule::kImport);
+          // Counted on the number kept: a binary fraction's last bit raises nothing.
+          if (const std::int16_t kept = number ? DecimalsIn(f) : 0; stored && kept > q.m_length)
+            decimals[qi] = std::max(decimals[qi], kept);
+          Refused(stored, error, m);
         }
         continue;
       }
@@ -816,7 +833,7 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
     const std::uint64_t captions = in.LastLineWasLong() ? in.LongLineFields() : header.size();
     if (captions == static_cast<std::uint64_t>(withTexts)) expected = layOut(true);
   }
-  SImporter importer{*qn, map, s, msep, report, result.errors, {}, {}, 0};
+  SImporter importer{*qn, map, s, msep, report, result.errors, {}, {}, 0, {}};
   bool showRefusals = true;
   std::vector<std::string> fields;
   CMasqueSaisie interview(qn);
@@ -877,9 +894,15 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
       added.push_back(so);
     }
   }
-  if (!added.empty()) {
+  if (!added.empty() || !importer.decimals.empty()) {
     CDBStructure texts(source.GetSurveyPath());
-    if (!texts.Open(false) || !texts.SaveSemiOpenResponses(added, *qn)) {
+    bool saved = texts.Open(false) && (added.empty() || texts.SaveSemiOpenResponses(added, *qn));
+    for (const auto& [index, most] : importer.decimals) {
+      CQuestion* e = qn->GetAdrQuestion(index);
+      e->m_length = std::max(e->m_length, most);
+      saved = saved && texts.SaveQuestionDecimals(*e);
+    }
+    if (!saved) {
       report.Write(texts.GetLastError() + "\r\n");
       report.Commit();
       return fail(texts.GetLastError());
@@ -1064,7 +1087,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
               double number = 0;
               const bool isNumber = CStaticTools::EstDouble(v, number, s.alwaysPoint);
               if (isNumber && number != std::floor(number))
-                q.m_length = std::max<std::int16_t>({q.m_length, 1, WrittenDecimals(v, s.alwaysPoint)});
+                q.m_length = std::max<std::int16_t>({q.m_length, 1, WrittenDecimals(v, s.alwaysPoint), DecimalsOf(number)});
               const bool isDate = !isNumber && IsDateText(v, lang);
               const std::int16_t t = q.GetTypeQuestion();
               if (t == nuv::kTypeUnknown) {
@@ -1082,7 +1105,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
           double number = 0;
           if (!CStaticTools::EstDouble(field, number, s.alwaysPoint)) q.SetTypeQuestion(nuv::kTypeOpen);
           else if (number != std::floor(number))
-            q.m_length = std::max<std::int16_t>({q.m_length, 1, WrittenDecimals(field, s.alwaysPoint)});
+            q.m_length = std::max<std::int16_t>({q.m_length, 1, WrittenDecimals(field, s.alwaysPoint), DecimalsOf(number)});
         }
         // Limits.
         const std::int16_t t = q.GetTypeQuestion();
@@ -1214,7 +1237,9 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
             double v = 0;
             if (!CStaticTools::EstDouble(f, v, true) && CStaticTools::EstDouble(f, v, false))
               f = nuv::qes::ShortestNumber(v, q.m_length);
-            ok = interview.StockerReponseNumerique(slot, f, true, error);
+            // The analysis declared the file's decimals (at most 15): a
+            // number with more keeps them all the same.
+            ok = interview.StockerReponseNumerique(slot, f, true, error, CMasqueSaisie::DecimalRule::kImport);
             break;
           }
           default: {

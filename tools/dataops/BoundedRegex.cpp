@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tools/shell/ToolsStrings.h"
+
 namespace nuvratools {
 namespace {
 
@@ -35,7 +37,7 @@ class CParser {
   explicit CParser(const std::string& p) : m_p(p) {}
   std::unique_ptr<SNode> Parse() {
     auto n = Alternation(0);
-    if (m_at != m_p.size()) throw CBadPattern("unbalanced ')'");
+    if (m_at != m_p.size()) throw CBadPattern(ToolsText(64358));
     return n;
   }
   int Captures() const { return m_captures; }
@@ -45,7 +47,7 @@ class CParser {
   char Peek() const { return m_p[m_at]; }
 
   std::unique_ptr<SNode> Alternation(int depth) {
-    if (depth > kMaxDepth) throw CBadPattern("groups nested too deep");
+    if (depth > kMaxDepth) throw CBadPattern(ToolsText(64359));
     auto alt = std::make_unique<SNode>();
     alt->kind = SNode::alternation;
     alt->children.push_back(Sequence(depth));
@@ -67,11 +69,11 @@ class CParser {
   }
 
   int Number() {
-    if (!More() || Peek() < '0' || Peek() > '9') throw CBadPattern("a number is expected in {}");
+    if (!More() || Peek() < '0' || Peek() > '9') throw CBadPattern(ToolsText(64345));
     int n = 0;
     while (More() && Peek() >= '0' && Peek() <= '9') {
       n = n * 10 + (Peek() - '0');
-      if (n > 1000) throw CBadPattern("a repeat count above 1000");
+      if (n > 1000) throw CBadPattern(ToolsText(64360));
       ++m_at;
     }
     return n;
@@ -96,14 +98,14 @@ class CParser {
           ++m_at;
           max = More() && Peek() == '}' ? -1 : Number();
         }
-        if (!More() || Peek() != '}') throw CBadPattern("'}' is missing");
+        if (!More() || Peek() != '}') throw CBadPattern(ToolsText(64346));
         ++m_at;
-        if (max >= 0 && max < min) throw CBadPattern("a repeat range out of order");
+        if (max >= 0 && max < min) throw CBadPattern(ToolsText(64347));
       } else {
         break;
       }
       if (atom->kind == SNode::start || atom->kind == SNode::end)
-        throw CBadPattern("nothing to repeat");
+        throw CBadPattern(ToolsText(64348));
       auto rep = std::make_unique<SNode>();
       rep->kind = SNode::repeat;
       rep->min = min;
@@ -143,9 +145,9 @@ class CParser {
   }
 
   char Escaped() {
-    if (!More()) throw CBadPattern("a pattern ending in '\\'");
+    if (!More()) throw CBadPattern(ToolsText(64349));
     const char e = m_p[m_at++];
-    if (e >= '0' && e <= '9') throw CBadPattern("back references are not supported");
+    if (e >= '0' && e <= '9') throw CBadPattern(ToolsText(64350));
     switch (e) {
       case 'n':
         return '\n';
@@ -157,7 +159,7 @@ class CParser {
         break;
     }
     if ((e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z'))
-      throw CBadPattern(std::string("the escape \\") + e + " is not supported");
+      throw CBadPattern(ToolsText(64351, {std::string(1, e)}));
     return e;
   }
 
@@ -178,18 +180,18 @@ class CParser {
       case '+':
       case '?':
       case '{':
-        throw CBadPattern("nothing to repeat");
+        throw CBadPattern(ToolsText(64348));
       case '(': {
         n->kind = SNode::group;
         if (m_p.compare(m_at, 2, "?:") == 0) {
           m_at += 2;
         } else if (More() && Peek() == '?') {
-          throw CBadPattern("look-arounds are not supported");
+          throw CBadPattern(ToolsText(64352));
         } else {
           n->capture = m_captures++;
         }
         n->children.push_back(Alternation(depth + 1));
-        if (!More() || Peek() != ')') throw CBadPattern("')' is missing");
+        if (!More() || Peek() != ')') throw CBadPattern(ToolsText(64353));
         ++m_at;
         return n;
       }
@@ -206,7 +208,7 @@ class CParser {
           if (a == '\\') {
             if (More() && std::string("dwsDWS").find(Peek()) != std::string::npos) {
               if (std::isupper(static_cast<unsigned char>(Peek())))
-                throw CBadPattern("negated classes inside [] are not supported");
+                throw CBadPattern(ToolsText(64354));
               ClassOf(m_p[m_at++], *n);
               continue;
             }
@@ -218,11 +220,11 @@ class CParser {
             b = m_p[m_at++];
             if (b == '\\') b = Escaped();
             if (static_cast<unsigned char>(b) < static_cast<unsigned char>(a))
-              throw CBadPattern("a class range out of order");
+              throw CBadPattern(ToolsText(64355));
           }
           n->ranges.emplace_back(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
         }
-        if (!More()) throw CBadPattern("']' is missing");
+        if (!More()) throw CBadPattern(ToolsText(64356));
         ++m_at;
         return n;
       }
@@ -338,7 +340,7 @@ RegexMatch BoundedRegexMatch(const std::string& pattern, const std::string& text
                              std::vector<std::string>& groups, std::string& error, long maxSteps) {
   groups.clear();
   if (pattern.size() > kMaxPattern) {
-    error = "the regular expression is longer than " + std::to_string(kMaxPattern) + " characters";
+    error = ToolsText(64357, {std::to_string(kMaxPattern)});
     return RegexMatch::badPattern;
   }
   std::unique_ptr<SNode> root;
@@ -348,7 +350,7 @@ RegexMatch BoundedRegexMatch(const std::string& pattern, const std::string& text
     root = parser.Parse();
     captures = parser.Captures();
   } catch (const CBadPattern& e) {
-    error = "invalid regular expression '" + pattern + "': " + e.what();
+    error = ToolsText(64361, {pattern, e.what()});
     return RegexMatch::badPattern;
   }
   CMatcher matcher(text, captures, maxSteps);
@@ -356,7 +358,7 @@ RegexMatch BoundedRegexMatch(const std::string& pattern, const std::string& text
     if (!matcher.Match(*root, 0, [&](std::size_t e) { return e == text.size(); }))
       return RegexMatch::notMatched;
   } catch (const CTooComplex&) {
-    error = "the regular expression '" + pattern + "' takes too many steps over '" + text + "'";
+    error = ToolsText(64362, {pattern, text});
     return RegexMatch::tooComplex;
   }
   for (const auto& [a, e] : matcher.Captures())

@@ -10,6 +10,7 @@
 
 #include "platform/files/Files.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools::dataops {
 
@@ -27,7 +28,7 @@ bool CInvertedSwap::Begin(const CToolsData& source, std::string& error) {
   m_folder = CInvertedDB::FolderOf(path);
   CInvertedDB::SettleSwap(m_folder);
   if (!platform::files::FolderExists(m_folder)) {
-    error = "The data folder " + m_folder + " does not exist.";
+    error = ToolsText(64343, {m_folder});
     return false;
   }
   // A three-letter extension keeps the copy's folder beside the survey's.
@@ -41,7 +42,7 @@ bool CInvertedSwap::Begin(const CToolsData& source, std::string& error) {
   std::error_code ec;
   std::filesystem::copy(m_folder, m_copyFolder, std::filesystem::copy_options::recursive, ec);
   if (ec) {
-    error = "The data folder cannot be copied beside the survey: " + ec.message();
+    error = ToolsText(64344, {ec.message()});
     return false;
   }
   m_store = std::make_unique<CDBStructureInverted>(m_copyPath, source.GetStorageMode());
@@ -70,7 +71,7 @@ bool CInvertedSwap::Commit(std::string& error) {
     }
     // File systems that cannot exchange take the two renames below.
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-      error = "Cannot replace " + m_folder + ": " + std::strerror(errno);
+      error = ToolsText(64364, {m_folder, std::strerror(errno)});
       return false;
     }
   }

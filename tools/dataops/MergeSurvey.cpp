@@ -24,6 +24,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 
@@ -289,7 +290,7 @@ CMergeSurvey::Walk CMergeSurvey::Select(const CToolsData& source, bool byCriteri
                                         std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completedOut,
                                         std::int32_t* total) {
   CQuestionnaire* questionnaire = source.GetQuestionnaire();
-  if (!questionnaire) return Fail("the data source has no questionnaire"), Walk::failed;
+  if (!questionnaire) return Fail(ToolsText(64331)), Walk::failed;
   m_usedSql = false;
   std::string sql;
   CQuestionnaire sub;
@@ -333,7 +334,7 @@ CMergeSurvey::Walk CMergeSurvey::Select(const CToolsData& source, bool byCriteri
   if (!sql.empty()) {
     auto* qes = dynamic_cast<CDBStructure*>(store.get());
     std::vector<std::int32_t> values;
-    if (!qes) return Fail("this store runs no SQL"), Walk::sqlFailed;
+    if (!qes) return Fail(ToolsText(64332)), Walk::sqlFailed;
     if (!qes->RunQueryAndReturnFirstField(sql, values)) return Fail(qes->GetLastError()), Walk::sqlFailed;
     passing.insert(values.begin(), values.end());
     m_usedSql = true;
@@ -419,7 +420,7 @@ bool CMergeSurvey::SplitShortcut(const std::string& name, const std::string& pat
     for (std::size_t g = 1; g < m.size(); ++g) parts.push_back(m[g].matched ? m[g].str() : std::string());
     return true;
   } catch (const std::exception& e) {
-    return Fail(std::string("expression régulière invalide : ") + e.what());
+    return Fail(ToolsText(64363, {e.what()}));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 
@@ -70,8 +71,7 @@ int CMergeSurvey::BlankAnswers(const CToolsData& source, const std::vector<std::
     CMasqueSaisie m(&q);
     if (found == details.end() || !store->ReadMasque(m, id, false)) {
       m_lastError =
-          "Interview " + std::to_string(id) + " cannot be read: " +
-          (found == details.end() ? std::string("it is not in the survey") : store->GetLastError());
+          ToolsText(64310, {std::to_string(id), found == details.end() ? ToolsText(64316) : store->GetLastError()});
       return -2;
     }
     bool changed = false;
@@ -92,7 +92,7 @@ int CMergeSurvey::BlankAnswers(const CToolsData& source, const std::vector<std::
       if (!store->WriteMasque(q, m, written_id, found->second.seed, found->second.agent,
                               found->second.completed, true, inverted ? nullptr : &tables)) {
         m_lastError =
-            "Interview " + std::to_string(id) + " cannot be written: " + store->GetLastError();
+            ToolsText(64311, {std::to_string(id), store->GetLastError()});
         return -3;
       }
       ++written;

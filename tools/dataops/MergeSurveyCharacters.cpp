@@ -8,6 +8,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 namespace {
@@ -105,8 +106,7 @@ bool CMergeSurvey::DecodeOpenAnswers(const CToolsData& source, int* written) {
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie m(&q);
     if (!store->ReadMasque(m, ids[i], true)) {
-      m_messages.push_back("Interview " + std::to_string(ids[i]) +
-                           " cannot be read: " + store->GetLastError());
+      m_messages.push_back(ToolsText(64310, {std::to_string(ids[i]), store->GetLastError()}));
       continue;
     }
     bool changed = false;
@@ -125,8 +125,7 @@ bool CMergeSurvey::DecodeOpenAnswers(const CToolsData& source, int* written) {
     if (changed) {
       std::int32_t id = ids[i];
       if (!store->WriteMasque(q, m, id, seeds[i], agents[i], completed[i] != 0, true))
-        return Fail("Interview " + std::to_string(ids[i]) +
-                    " cannot be written: " + store->GetLastError());
+        return Fail(ToolsText(64311, {std::to_string(ids[i]), store->GetLastError()}));
       ++count;
     }
     if (m_progress) {

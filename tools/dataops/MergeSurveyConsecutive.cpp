@@ -19,6 +19,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 
@@ -137,7 +138,7 @@ bool CMergeSurvey::MergeConsecutiveInterviews(const CQuestionnaire& source, cons
         const std::int32_t id = ids[g * static_cast<std::size_t>(n) + static_cast<std::size_t>(k)];
         CMasqueSaisie s(&sourceQ);
         if (!from.ReadMasque(s, id, false))
-          return Fail("Interview " + std::to_string(id) + " cannot be read: " + from.GetLastError());
+          return Fail(ToolsText(64310, {std::to_string(id), from.GetLastError()}));
         for (int slot = 0; slot < m.GetNbreReponse(); ++slot) {
           CReponse& r = *m.GetAdrReponse(slot);
           const int qi = r.GetQuestionIndex();

@@ -11,6 +11,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 namespace {
@@ -105,7 +106,7 @@ bool ReadKeys(CDBStructureVirtual& store, CQuestionnaire& q, const CQuestion& ke
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie m(&q);
     if (!store.ReadMasque(m, ids[i], false)) {
-      error = "Interview " + std::to_string(ids[i]) + " cannot be read: " + store.GetLastError();
+      error = ToolsText(64310, {std::to_string(ids[i]), store.GetLastError()});
       return false;
     }
     keys[i] = KeyValue(m, key);
@@ -114,7 +115,7 @@ bool ReadKeys(CDBStructureVirtual& store, CQuestionnaire& q, const CQuestion& ke
 }
 
 std::string NotDeleted(std::int32_t id, CDBStructureVirtual& store) {
-  return "Interview " + std::to_string(id) + " cannot be deleted: " + store.GetLastError();
+  return ToolsText(64312, {std::to_string(id), store.GetLastError()});
 }
 
 constexpr double kHalfSecond = 5.787037037037037e-6;  // of a day
@@ -141,7 +142,7 @@ bool CMergeSurvey::DeleteDuplicatesByQuestion(const CToolsData& source, int keyQ
   if (!store) return Fail(error);
   CQuestionnaire& q = *source.GetQuestionnaire();
   if (keyQuestion < 0 || keyQuestion >= q.GetNbreQuestion())
-    return Fail("The key question does not exist.");
+    return Fail(ToolsText(64318));
   const CQuestion& key = q.GetQuestion(keyQuestion);
   if (m_progress) m_progress->SetText("Lectures des identifiants du fichier cible");
   std::vector<std::int32_t> ids, seeds, agents;
@@ -172,8 +173,7 @@ bool CMergeSurvey::DeleteDuplicatesByQuestion(const CToolsData& source, int keyQ
       const auto at = static_cast<std::size_t>(group[g]);
       CMasqueSaisie m(&q);
       if (!store->ReadMasque(m, ids[at], false)) {
-        error =
-            "Interview " + std::to_string(ids[at]) + " cannot be read: " + store->GetLastError();
+        error = ToolsText(64310, {std::to_string(ids[at]), store->GetLastError()});
         return false;
       }
       const bool done = completed[at] != 0;
@@ -314,7 +314,7 @@ bool CMergeSurvey::ConsolidateInterviews(const CToolsData& source, int keyQuesti
   if (!store) return Fail(error);
   CQuestionnaire& q = *source.GetQuestionnaire();
   if (keyQuestion < 0 || keyQuestion >= q.GetNbreQuestion())
-    return Fail("The key question does not exist.");
+    return Fail(ToolsText(64318));
   const CQuestion& key = q.GetQuestion(keyQuestion);
   if (m_progress) m_progress->SetText("Lectures des identifiants du fichier cible");
   std::vector<std::int32_t> ids, seeds, agents;
@@ -336,7 +336,7 @@ bool CMergeSurvey::ConsolidateInterviews(const CToolsData& source, int keyQuesti
       merged);
   const auto read = [&](CMasqueSaisie& m, std::int32_t id) {
     if (store->ReadMasque(m, id, false)) return true;
-    error = "Interview " + std::to_string(id) + " cannot be read: " + store->GetLastError();
+    error = ToolsText(64310, {std::to_string(id), store->GetLastError()});
     return false;
   };
   const bool walked = WalkGroups(n, groups, m_progress, [&](const std::vector<int>& group) {
@@ -354,8 +354,7 @@ bool CMergeSurvey::ConsolidateInterviews(const CToolsData& source, int keyQuesti
     // The merged interview is written before its copies go.
     std::int32_t id = ids[first];
     if (!store->WriteMasque(q, target, id, seeds[first], agents[first], done, true)) {
-      error = "Interview " + std::to_string(ids[first]) +
-              " cannot be written: " + store->GetLastError();
+      error = ToolsText(64311, {std::to_string(ids[first]), store->GetLastError()});
       return false;
     }
     for (std::size_t g = 1; g < group.size(); ++g) {

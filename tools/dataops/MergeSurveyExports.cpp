@@ -17,6 +17,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 
@@ -74,7 +75,7 @@ bool CMergeSurvey::ExportTiming(const CToolsData& source, const std::string& pat
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie m(&q);
     if (!store->ReadMasque(m, ids[i], false))
-      return Fail("Interview " + std::to_string(ids[i]) + " cannot be read: " + store->GetLastError());
+      return Fail(ToolsText(64310, {std::to_string(ids[i]), store->GetLastError()}));
     std::fill(times.begin(), times.end(), 0);
     std::int64_t total = 0;
     for (int slot = 0; slot < m.GetNbreReponse(); ++slot) {

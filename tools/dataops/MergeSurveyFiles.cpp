@@ -37,6 +37,7 @@
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 namespace {
@@ -184,7 +185,7 @@ class CReport {
  public:
   bool Create(const std::string& path, std::string& error) {
     m_out.open(path, std::ios::binary | std::ios::trunc);
-    if (!m_out) error = "\"" + path + "\" cannot be created: " + std::strerror(errno);
+    if (!m_out) error = ToolsText(64320, {path, std::strerror(errno)});
     return static_cast<bool>(m_out);
   }
   void Write(const std::string& text) {
@@ -286,7 +287,7 @@ bool CMergeSurvey::ExportInterviewsToXml(const CToolsData& source, const std::st
   std::vector<std::int32_t> ids, seeds, agents;
   std::vector<std::uint8_t> completed;
   if (!store->GetInterviewIds(ids, seeds, agents, completed))
-    return Fail("The interview list cannot be read: " + store->GetLastError());
+    return Fail(ToolsText(64319, {store->GetLastError()}));
   const bool bySeed = std::set<std::int32_t>(seeds.begin(), seeds.end()).size() == ids.size();
   if (m_progress) m_progress->SetRange(0, static_cast<int>(ids.size()));
   // The store is read here, one interview after the other; building each
@@ -324,7 +325,7 @@ bool CMergeSurvey::ExportInterviewsToXml(const CToolsData& source, const std::st
         else
           fail(error);
       } catch (const std::exception& e) {
-        fail("\"" + folder + job.name + "\" cannot be written: " + e.what());
+        fail(ToolsText(64321, {folder + job.name, e.what()}));
       }
       spent.Push(std::move(job.interview));
     }
@@ -354,7 +355,7 @@ bool CMergeSurvey::ExportInterviewsToXml(const CToolsData& source, const std::st
     }
   }
   if (failed) return Fail(failure);
-  if (cancelled) return Fail("Export cancelled.");
+  if (cancelled) return Fail(ToolsText(64365));
   if (std::string error; !files.Sync(error)) return Fail(error);
   summary = "Export terminé. " + std::to_string(exported.load()) + " interviews - " +
             std::to_string(errors) + " erreurs";
@@ -364,7 +365,8 @@ bool CMergeSurvey::ExportInterviewsToXml(const CToolsData& source, const std::st
 bool CMergeSurvey::ReadXmlFileText(const std::string& path, std::string& text, std::string& error) {
   std::string bytes;
   if (!platform::files::ReadFile(path, bytes, &error)) {
-    if (error.empty()) error = "\"" + path + "\" cannot be read.";
+    // The file layer words its own cause: quoted after what failed.
+    error = error.empty() ? ToolsText(64322, {path}) : ToolsText(64323, {path, error});
     return false;
   }
   error.clear();
@@ -428,7 +430,7 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
           }
         } catch (const std::exception& e) {
           p.read = false;
-          p.error = "\"" + folder + name + "\" cannot be read: " + e.what();
+          p.error = ToolsText(64323, {folder + name, e.what()});
         }
         if (!ahead.Put(k, std::move(p))) return;
       }
@@ -464,16 +466,16 @@ bool CMergeSurvey::ImportXmlInterviews(const CToolsData& source, const std::stri
       if (m_progress) {
         m_progress->SetPos(files);
         if (m_progress->IsCancelRequested())
-          return Fail("Import cancelled: the survey is as it was.");
+          return Fail(ToolsText(64324));
       }
     }
     // Other-specify texts new to the survey go with its interviews.
     if (auto* file = dynamic_cast<CDBStructure*>(store.get());
         newTexts && file && !file->DoSaveSemiOpens(q))
-      return Fail("The other-specify texts cannot be saved: " + file->GetLastError());
-    if (!whole.Commit(error)) return Fail("The interviews cannot be saved: " + error);
+      return Fail(ToolsText(64325, {file->GetLastError()}));
+    if (!whole.Commit(error)) return Fail(ToolsText(64326, {error}));
   } catch (const std::exception& e) {
-    return Fail(std::string("The interviews cannot be saved: ") + e.what());
+    return Fail(ToolsText(64326, {e.what()}));
   }
   summary = ImportSummary(imported, errors);
   if (batch) report.Write(summary);
@@ -557,7 +559,7 @@ bool CMergeSurvey::ImportInterviewFiles(const CToolsData& source, const std::str
     std::int32_t seed = 0;
     CInterviewTime end;
     if (!ReadInterviewFileHeader(folder + name, seed, end)) {
-      report.Write("Interview 0: \"" + name + "\" is not an interview data file.\r\n");
+      report.Write(ToolsText(64327, {name}) + "\r\n");
       ++errors;
       continue;
     }
@@ -599,12 +601,12 @@ bool CMergeSurvey::ImportInterviewFiles(const CToolsData& source, const std::str
       if (m_progress) {
         m_progress->SetPos(static_cast<int>(m) + 1);
         if (m_progress->IsCancelRequested())
-          return Fail("Import cancelled: the survey is as it was.");
+          return Fail(ToolsText(64324));
       }
     }
-    if (!whole.Commit(error)) return Fail("The interviews cannot be saved: " + error);
+    if (!whole.Commit(error)) return Fail(ToolsText(64326, {error}));
   } catch (const std::exception& e) {
-    return Fail(std::string("The interviews cannot be saved: ") + e.what());
+    return Fail(ToolsText(64326, {e.what()}));
   }
   summary = ImportSummary(imported, errors);
   if (batch) report.Write(summary);

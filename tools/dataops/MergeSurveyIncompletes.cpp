@@ -10,6 +10,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 namespace {
@@ -120,7 +121,7 @@ bool CMergeSurvey::AnalyseIncompletes(const CToolsData& source, const std::strin
     }
     if (m_progress) {
       m_progress->SetPos(static_cast<int>(i) + 1);
-      if (m_progress->IsCancelRequested()) return Fail("Analysis cancelled.");
+      if (m_progress->IsCancelRequested()) return Fail(ToolsText(64366));
     }
   }
   std::string report = header("Question\tNbr d'abandon\r\n");
@@ -156,10 +157,10 @@ bool CMergeSurvey::AnalyseIncompletes(const CToolsData& source, const std::strin
   }
   // Each file is written beside and renamed: a report is whole or absent.
   if (!platform::files::WriteFileAtomic(reportPath, Utf16(report), &why))
-    return Fail("\"" + reportPath + "\" cannot be written: " + why);
+    return Fail(ToolsText(64321, {reportPath, why}));
   if (!logPath.empty() && logPath != reportPath &&
       !platform::files::WriteFileAtomic(logPath, Utf16(logText), &why))
-    return Fail("\"" + logPath + "\" cannot be written: " + why);
+    return Fail(ToolsText(64321, {logPath, why}));
   return true;
 }
 

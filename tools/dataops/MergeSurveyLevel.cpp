@@ -22,6 +22,7 @@
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 namespace {
@@ -250,7 +251,7 @@ bool CMergeSurveyLevel::ImportInNewLevel(const CToolsData& target, const CQuesti
     std::filesystem::copy(folder, temporaryFolder, std::filesystem::copy_options::recursive, ec);
   if (ec) {
     discard();
-    return Fail("The folder " + folder + " cannot be copied: " + ec.message());
+    return Fail(ToolsText(64328, {folder, ec.message()}));
   }
   CQuestionnaire q(original);
   if (!Import(temporary, true, target.GetStorageMode(), q, targetKey, source, sourceKey, levelName,
@@ -365,7 +366,7 @@ bool CMergeSurveyLevel::Import(const std::string& path, bool inverted, std::int3
       CMasqueSaisie m(&q);
       if (!store.ReadMasque(m, targetIds[i], false)) return Fail(store.GetLastError());
       const int slot = m.TrouverCodeQuestion(levelId, 2, 0);
-      if (slot < 0) return Fail("The new level " + shortcut + " has no place in the interview.");
+      if (slot < 0) return Fail(ToolsText(64329, {shortcut}));
       std::vector<std::int32_t> items;
       for (std::size_t k = 1; k <= sources.size(); ++k)
         items.push_back(static_cast<std::int32_t>(k));
@@ -379,8 +380,7 @@ bool CMergeSurveyLevel::Import(const std::string& path, bool inverted, std::int3
         if (!from->ReadMasque(s, sources[k], false)) return Fail(from->GetLastError());
         const int iteration = m.DonnerPositionIteration(slot, static_cast<int>(k));
         if (iteration < 0 || m.GetReponse(iteration).GetChildCount() != s.GetNbreReponse())
-          return Fail("The interview " + std::to_string(sources[k]) +
-                      " does not fit the new level.");
+          return Fail(ToolsText(64330, {std::to_string(sources[k])}));
         CReponse& it = *m.GetAdrReponse(iteration);
         it.SetState(CReponse::kStored);
         CopyAnswersByPosition(m, s, iteration + 1, semiOpen);

@@ -17,6 +17,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 namespace {
@@ -92,11 +93,9 @@ bool CMergeSurvey::MergeAppended(
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     const auto [targetId, sourceId] = pairs[p];
     if (!interviews.ReadMasque(to, targetId, false))
-      return Fail("Interview " + std::to_string(targetId) +
-                  " of the target cannot be read: " + interviews.GetLastError());
+      return Fail(ToolsText(64313, {std::to_string(targetId), interviews.GetLastError()}));
     if (!sourceStore.ReadMasque(taken, sourceId, false))
-      return Fail("Interview " + std::to_string(sourceId) +
-                  " of the source cannot be read: " + sourceStore.GetLastError());
+      return Fail(ToolsText(64314, {std::to_string(sourceId), sourceStore.GetLastError()}));
     to.SetHeaderFlag(0);
     CopyAnswersByPosition(to, taken, to.GetNbreReponse() - taken.GetNbreReponse(), semiOpens, &positions);
     const SMergeDetails& d = targetDetails.at(targetId);
@@ -106,8 +105,7 @@ bool CMergeSurvey::MergeAppended(
     std::int32_t id = targetId;
     if (!interviews.WriteMasque(extended, to, id, d.seed, d.agent, completed, true,
                                 file ? &tables : nullptr))
-      return Fail("Interview " + std::to_string(targetId) +
-                  " cannot be written: " + interviews.GetLastError());
+      return Fail(ToolsText(64311, {std::to_string(targetId), interviews.GetLastError()}));
     if (m_progress) {
       m_progress->SetPos(static_cast<int>(p) + 1);
       if (m_progress->IsCancelRequested()) return Fail("Importation annulée.");

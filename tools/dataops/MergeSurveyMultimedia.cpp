@@ -17,6 +17,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 
@@ -97,7 +98,7 @@ int CMergeSurvey::ExportMultimedia(const CToolsData& source, const std::vector<s
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie m(&q);
     if (!store->ReadMasque(m, ids[i], false)) {
-      m_lastError = "Interview " + std::to_string(ids[i]) + " cannot be read: " + store->GetLastError();
+      m_lastError = ToolsText(64310, {std::to_string(ids[i]), store->GetLastError()});
       return synced();
     }
     for (int slot = 0; slot < m.GetNbreReponse(); ++slot) {

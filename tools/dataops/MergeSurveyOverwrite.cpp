@@ -33,6 +33,7 @@
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 
@@ -502,8 +503,7 @@ bool CMergeSurvey::OverwriteFromDelimited(const CToolsData& source, const std::s
       if (!survey.BeforeRereading(id, error) || !store.ReadMasque(m, id, false)) {
         report += "Interview " + std::to_string(id) + ": " + (error.empty() ? store.GetLastError() : error) + "\n";
         platform::files::WriteFileAtomic(run.reportPath, report);
-        return Fail("Interview " + std::to_string(id) + " cannot be read: " +
-                    (error.empty() ? store.GetLastError() : error));
+        return Fail(ToolsText(64310, {std::to_string(id), error.empty() ? store.GetLastError() : error}));
       }
       m.SetExecQuery(false);
       std::vector<bool> columnDone(columns.size(), false);
@@ -573,7 +573,7 @@ bool CMergeSurvey::OverwriteFromDelimited(const CToolsData& source, const std::s
         report += "Interview no" + std::to_string(run.processed) + ": erreur lors de l'écriture dans la base :'" +
                   store.GetLastError() + "'\r\n";
         platform::files::WriteFileAtomic(run.reportPath, report);
-        return Fail("Interview " + std::to_string(id) + " cannot be written: " + store.GetLastError());
+        return Fail(ToolsText(64311, {std::to_string(id), store.GetLastError()}));
       }
       survey.Written(id);
     }
@@ -667,11 +667,10 @@ bool CMergeSurvey::OverwriteFromSurvey(const CToolsData& target, const CToolsDat
   for (const auto& [targetId, sourceId] : paired) {
     CMasqueSaisie t(&tq), s(&sq);
     if (!interviews.ReadMasque(t, targetId, false))
-      return Fail("Interview " + std::to_string(targetId) + " cannot be read: " + interviews.GetLastError());
+      return Fail(ToolsText(64310, {std::to_string(targetId), interviews.GetLastError()}));
     t.SetExecQuery(false);
     if (!sourceStore->ReadMasque(s, sourceId, false))
-      return Fail("Interview " + std::to_string(sourceId) + " of the second survey cannot be read: " +
-                  sourceStore->GetLastError());
+      return Fail(ToolsText(64315, {std::to_string(sourceId), sourceStore->GetLastError()}));
     CopyMatchedAnswers(s, sq, t, tq, match, semiOpen);
     std::int32_t id = targetId;
     ++run.processed;
@@ -725,7 +724,7 @@ bool CMergeSurvey::ReadEquivalenceQuery(const std::string& connection, const std
     if (rows.FieldCount() < 2) return Fail("Pas assez de champs dans la requête !");
     for (; !rows.IsEOF(); rows.MoveNext()) table[rows.GetField(0).ToText(true)] = rows.GetField(1).ToText(true);
   } catch (const platform::jet::JetError& e) {
-    return Fail(e.Description());
+    return Fail(platform::jet::texts::FrenchDescription(e));
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -768,8 +767,7 @@ int CMergeSurvey::RecodeThroughTable(const CToolsData& source, const std::vector
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie m(&q);
     if (!survey.BeforeRereading(ids[i], error) || !store.ReadMasque(m, ids[i], false)) {
-      m_lastError = "Interview " + std::to_string(ids[i]) + " cannot be read: " +
-                    (error.empty() ? store.GetLastError() : error);
+      m_lastError = ToolsText(64310, {std::to_string(ids[i]), error.empty() ? store.GetLastError() : error});
       return -2;
     }
     bool changed = false;
@@ -796,7 +794,7 @@ int CMergeSurvey::RecodeThroughTable(const CToolsData& source, const std::vector
       std::int32_t id = ids[i];
       if (!store.WriteMasque(q, m, id, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), true,
                              survey.Inverted() ? nullptr : &tables)) {
-        m_lastError = "Interview " + std::to_string(ids[i]) + " cannot be written: " + store.GetLastError();
+        m_lastError = ToolsText(64311, {std::to_string(ids[i]), store.GetLastError()});
         return -3;
       }
       survey.Written(ids[i]);

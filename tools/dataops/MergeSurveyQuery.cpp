@@ -19,6 +19,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/Progress.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 
@@ -98,7 +99,7 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
   try {
     db = platform::jet::Database::OpenConnection(connection);
   } catch (const platform::jet::JetError& e) {
-    return failed(-4, e.Description());
+    return failed(-4, platform::jet::texts::FrenchDescription(e));
   } catch (const std::exception& e) {
     return failed(-4, e.what());
   }
@@ -106,7 +107,7 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
   auto store = source.CreateStructure(&why);
   if (!store || !store->Open(false)) return failed(-1, store ? store->GetLastError() : why);
   CQuestionnaire* q = source.GetQuestionnaire();
-  if (!q) return failed(-1, "The survey has no questionnaire.");
+  if (!q) return failed(-1, ToolsText(64331));
 
   // One transaction over the run where the driver has them, so a failure
   // part-way applies none of the statements.
@@ -135,7 +136,7 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
     if (!store->ReadMasque(interview, ids[i], false)) {
       rollBack();
       return failed(-2, store->GetLastError().empty()
-                            ? "The interview " + std::to_string(ids[i]) + " cannot be read."
+                            ? ToolsText(64317, {std::to_string(ids[i])})
                             : store->GetLastError());
     }
     std::vector<platform::jet::Value> params;
@@ -147,7 +148,7 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
       if (count > 0) total += count;
     } catch (const platform::jet::JetError& e) {
       rollBack();
-      return failed(-4, e.Description());
+      return failed(-4, platform::jet::texts::FrenchDescription(e));
     } catch (const std::exception& e) {
       rollBack();
       return failed(-4, e.what());
@@ -168,7 +169,7 @@ int CMergeSurvey::ExecuteQuery(const std::vector<std::int32_t>& ids, const CTool
       inTransaction = false;
     } catch (const platform::jet::JetError& e) {
       rollBack();
-      return failed(-4, e.Description());
+      return failed(-4, platform::jet::texts::FrenchDescription(e));
     }
   }
   if (affected) *affected = total;

@@ -24,6 +24,7 @@
 #include "tools/dataops/BoundedRegex.h"
 #include "tools/dataops/Restructure.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 namespace {
@@ -146,7 +147,7 @@ bool CMergeSurveyTransform::TransformIntoLoop(const CToolsData& source,
   if (positions.size() < 2) return false;
   for (const int p : positions)
     if (p < 0 || p >= q.GetNbreQuestion())
-      return Refuse("Question position " + std::to_string(p) + " does not exist", batch);
+      return Refuse(ToolsText(64333, {std::to_string(p)}), batch);
   const CQuestion& first = q.GetQuestion(positions[0]);
   if (!IsPlainOutsideLoops(q, positions[0])) return Refuse(Incompatible(first), batch);
   std::vector<const CModalite*> common;
@@ -277,7 +278,7 @@ bool CMergeSurveyTransform::TransformIntoMultiple(const CToolsData& source,
   if (positions.size() < 2) return false;
   for (const int p : positions)
     if (p < 0 || p >= q.GetNbreQuestion())
-      return Refuse("Question position " + std::to_string(p) + " does not exist", batch);
+      return Refuse(ToolsText(64333, {std::to_string(p)}), batch);
   const CQuestion& first = q.GetQuestion(positions[0]);
   const bool numeric = first.EstNumeriqueLibre();
   for (const int p : positions) {
@@ -393,7 +394,7 @@ bool CMergeSurveyTransform::TransformIntoMultiple(const CToolsData& source,
 bool CMergeSurveyTransform::GroupByPattern(
     const CToolsData& source, const std::string& pattern, bool expression, bool multiple,
     const std::function<bool(const std::vector<int>&, const std::string&)>& transform) {
-  if (pattern.empty()) return Fail("the pattern is empty");
+  if (pattern.empty()) return Fail(ToolsText(64334));
   const auto split = [&](const std::string& name, std::vector<std::string>& parts,
                          std::string& error) {
     parts.clear();
@@ -470,7 +471,7 @@ bool CMergeSurveyTransform::CreateClosedQuestion(const CToolsData& source, int p
   m_messages.clear();
   m_lastError.clear();
   const CQuestionnaire& q = *source.GetQuestionnaire();
-  if (position < 0 || position >= q.GetNbreQuestion()) return Refuse("No such question", batch);
+  if (position < 0 || position >= q.GetNbreQuestion()) return Refuse(ToolsText(64335), batch);
   const CQuestion& from = q.GetQuestion(position);
   const bool numeric = from.EstNumeriqueLibre();
   if (!numeric && !from.EstOuverte()) return Refuse(Incompatible(from), batch);

@@ -16,6 +16,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 namespace {
@@ -75,8 +76,7 @@ bool CMergeSurvey::ReadQuestionValues(int sourceKind, CDBStructureVirtual& store
       auto* file = dynamic_cast<CDBStructure*>(&store);
       if (!file) return Fail(kNotBuilt);
       if (table <= 0)
-        return Fail("The question " + question.GetShortcut() +
-                    " has no column in the response tables.");
+        return Fail(ToolsText(64336, {question.GetShortcut()}));
       const std::string field = CDBStructureVirtual::GetQESFieldName(qid, 1);
       const std::string key = CDBStructureVirtual::GetQESKeyName(1);
       try {
@@ -92,8 +92,7 @@ bool CMergeSurvey::ReadQuestionValues(int sourceKind, CDBStructureVirtual& store
         const int keyAt = first.FieldIndex(key);
         const int fieldAt = (table == 1 ? first : own).FieldIndex(field);
         if (keyAt < 0 || fieldAt < 0)
-          return Fail("The response tables have no column " + field + " for the question " +
-                      question.GetShortcut() + ".");
+          return Fail(ToolsText(64337, {field, question.GetShortcut()}));
         for (first.MoveFirst(); !first.IsEOF(); first.MoveNext()) {
           const std::int32_t id = first.GetField(keyAt).ToLong(0);
           ids.push_back(id);
@@ -114,8 +113,7 @@ bool CMergeSurvey::ReadQuestionValues(int sourceKind, CDBStructureVirtual& store
       auto* server = dynamic_cast<CDBStructureAdo*>(&store);
       if (!server) return Fail(kNotBuilt);
       if (table <= 0)
-        return Fail("The question " + question.GetShortcut() +
-                    " has no column in the response tables.");
+        return Fail(ToolsText(64336, {question.GetShortcut()}));
       platform::jet::Database* db = server->GetConnection();
       if (!db) return Fail(server->GetLastError());
       const bool qes = server->IsQesFile();
@@ -147,7 +145,7 @@ bool CMergeSurvey::ReadQuestionValues(int sourceKind, CDBStructureVirtual& store
           values.push_back(rows.GetField(1));
         }
       } catch (const platform::jet::JetError& e) {
-        return Fail(e.Description());
+        return Fail(platform::jet::texts::FrenchDescription(e));
       }
       return true;
     }
@@ -159,16 +157,15 @@ bool CMergeSurvey::ReadQuestionValues(int sourceKind, CDBStructureVirtual& store
       if (!folder->GetInterviewIds(ids, seeds, agents, completed)) {
         const std::string why =
             folder->GetLastError().empty() ? folder->GetFolderError() : folder->GetLastError();
-        return Fail(why.empty() ? "The interviews of " + folder->GetFolder() + " cannot be listed."
-                                : why);
+        return Fail(why.empty() ? ToolsText(64338, {folder->GetFolder()}) : why);
       }
       const std::size_t n = ids.size();
       // No file yet: no interview has an answer. A file there that does not
       // read, or does not hold one value per interview, fails: a shared
       // stand-in value would hide the damage.
       auto unreadable = [&](const std::string& path, const std::string& why) {
-        return Fail("The values of " + question.GetShortcut() + " cannot be read from " + path +
-                    (why.empty() ? std::string(".") : ": " + why));
+        return Fail(why.empty() ? ToolsText(64339, {question.GetShortcut(), path})
+                                : ToolsText(64340, {question.GetShortcut(), path, why}));
       };
       if (question.EstNumeriqueLibre()) {
         CVectorNumeric v;
@@ -202,9 +199,7 @@ bool CMergeSurvey::ReadQuestionValues(int sourceKind, CDBStructureVirtual& store
           values.push_back(Value::Text(v.GetAt(static_cast<std::int32_t>(i))));
         return true;
       }
-      return Fail("The question " + question.GetShortcut() +
-                  " is neither a free numeric nor an open question: its values cannot be read from "
-                  "the inverted store.");
+      return Fail(ToolsText(64341, {question.GetShortcut()}));
     }
     case CToolsData::single: {
       auto* single = dynamic_cast<CDBStructureSingle*>(&store);
@@ -216,9 +211,7 @@ bool CMergeSurvey::ReadQuestionValues(int sourceKind, CDBStructureVirtual& store
       else if (question.EstNumeriqueLibre())
         field = CDBStructureSingle::GetNumericDataFieldName();
       else
-        return Fail("The question " + question.GetShortcut() +
-                    " is neither a free numeric nor an open question: its values cannot be read "
-                    "from the survey table.");
+        return Fail(ToolsText(64342, {question.GetShortcut()}));
       const std::string sql = "SELECT InterviewID," + Bracket(field) + " FROM " +
                               Bracket(CDBStructureSingle::GetDataTableName(single->GetSurveyId())) +
                               " WHERE QuestionID = ? ORDER BY InterviewID";

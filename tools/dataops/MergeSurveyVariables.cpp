@@ -10,6 +10,7 @@
 #include "platform/files/Files.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/ToolsStrings.h"
 
 namespace nuvratools {
 
@@ -18,7 +19,8 @@ bool CMergeSurvey::ReadDeletionFile(const std::string& path, std::vector<std::st
   shortcuts.clear();
   std::string bytes;
   if (!platform::files::ReadFile(path, bytes, &error)) {
-    if (error.empty()) error = "\"" + path + "\" cannot be read.";
+    // The file layer words its own cause: quoted after what failed.
+    error = error.empty() ? ToolsText(64322, {path}) : ToolsText(64323, {path, error});
     return false;
   }
   // A list of shortcuts, never near this size: a larger file is no such list.

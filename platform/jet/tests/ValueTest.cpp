@@ -129,3 +129,47 @@ TEST(JetValue, NamesAndTextFoldCaseByOneRule) {
     db.DeleteTable(t.name);
   }
 }
+
+// The texts the layer words itself come back in French inside the French
+// sentences, their arguments kept: each phrase a repair or an outside file
+// names inside them too, the file library's words quoted.
+TEST(JetValue, OwnTextsReadInFrench) {
+  const auto english = [](const std::string& t) {
+    for (const char* w : {" the ", " is ", " cannot ", " not ", " of ", " its ", "Cannot ", "The "})
+      if (t.find(w) != std::string::npos) return true;
+    return false;
+  };
+  for (int k = 0; k <= static_cast<int>(Own::kCheckNotRun); ++k) {
+    const std::string en = OwnText(static_cast<Own>(k), {"ARG0", "ARG1", "ARG2"});
+    const std::string fr = texts::FrenchDescription(JetError(err::CannotOpenDatabase, en));
+    EXPECT_NE(fr, en) << k;
+    EXPECT_FALSE(english(fr)) << k << ": " << fr;
+    for (const char* a : {"ARG0", "ARG1", "ARG2"})
+      EXPECT_EQ(en.find(a) == std::string::npos, fr.find(a) == std::string::npos) << k << ": " << fr;
+  }
+  EXPECT_EQ(texts::FrenchDescription(JetError(
+                err::CannotOpenDatabase,
+                OwnText(Own::kRepair, {"/d/s.qes", OwnText(Own::kRepairOpen), "unable to open database file"}))),
+            "Impossible de réparer '/d/s.qes' : le fichier ne peut pas être ouvert : « unable to open database file ».");
+  EXPECT_EQ(texts::FrenchDescription(JetError(
+                err::CannotOpenDatabase, OwnText(Own::kMdbDamaged, {"/x.mdb", "T", OwnText(Own::kMdbGaveRows, {"3", "9"})}))),
+            "Impossible d'ouvrir la base de données '/x.mdb' : la table 'T' a donné 3 de ses 9 lignes. Le fichier est "
+            "endommagé ou incomplet.");
+  // As the engine throws them: a repair of what is no database.
+  nuvtest::CTempFolder dir;
+  const std::string garbage = dir.File("garbage.qes");
+  {
+    std::FILE* f = std::fopen(garbage.c_str(), "wb");
+    ASSERT_TRUE(f);
+    for (int i = 0; i < 4096; ++i) std::fputc(i * 37 % 251, f);
+    std::fclose(f);
+  }
+  try {
+    Database::Repair(garbage);
+    ADD_FAILURE() << "repaired garbage";
+  } catch (const JetError& e) {
+    const std::string fr = texts::ErreurDansOperation(e, "Repair");
+    EXPECT_NE(fr.find("Impossible de réparer"), std::string::npos) << e.Description() << " / " << fr;
+    EXPECT_FALSE(english(fr.substr(0, fr.find("\u00ab")))) << fr;
+  }
+}

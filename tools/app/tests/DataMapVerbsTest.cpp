@@ -285,6 +285,14 @@ TEST(DataMapVerbs, FailuresAndSummariesReadInFrench) {
       {{PathOf("french_missing.qes"), "exportdelimited", "completes", "datafile:" + PathOf("french_none.txt")},
        "exportdelimited"},
       {{d.path, "importdatadelimited", "datafile:/nonexistent/x.txt"}, "importdatadelimited"},
+      // The data operations engine's refusals, some quoting the file layer's cause.
+      {{d.path, "createloop", "regex:(?=Q)(Q)(.*)"},
+       "expression régulière '(?=Q)(Q)(.*)' invalide : les assertions avant ou arrière ne sont pas prises en charge"},
+      {{s.path, "analyseincompletes", "completes", "incompletes", "datafile:/nonexistent/dir/r.txt"},
+       "Le fichier \"/nonexistent/dir/r.txt\" ne peut pas être écrit"},
+      {{s.path, "deletevariable", "datafile:/nonexistent/x.xml"}, "Le fichier \"/nonexistent/x.xml\" ne peut pas être lu"},
+      // The engine's own words inside the verb's sentence: a repair that cannot read the file.
+      {{damaged, "compact"}, "Impossible de réparer"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(RunToolsFrench(c.args, &out), 0) << c.args[1];

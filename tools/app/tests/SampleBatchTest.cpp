@@ -2075,7 +2075,7 @@ TEST(SampleBatch, RestructuringVerbsFromAScript) {
       {"an expression that backtracks without end",
        {"createloop", "regex:((.*)*)*!"},
        1,
-       "takes too many steps",
+       "demande trop d'étapes",
        {},
        {}},
       {"a numeric with a closed question",
@@ -2502,4 +2502,119 @@ TEST(SampleBatch, AKilledStackedExportLeavesThePreviousTarget) {
     ASSERT_EQ(now.size(), whole.size()) << attempt;
     for (std::size_t i = 0; i < now.size(); ++i) ASSERT_EQ(roundtrip::Diff(now[i], whole[i]), "") << attempt;
   }
+}
+
+// Numbers with more decimals than their question declares, imported by
+// importdatadelimited into the sample: kept to the last digit, the question
+// declaring them, and written back so by the exports (delimited, Triple-S,
+// fixed length, .sav). Python reads the files and the survey (csv, sqlite3);
+// PSPP the .sav.
+TEST(SampleBatch, ImportedDecimalsReachTheSurveyAndTheExports) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  nuvtest::CTempFolder dir;
+  const std::string walked = WalkedSample(dir, "walked.qes", 30);
+  const std::string back = EmptySampleSurvey(dir.File("back.qes"));
+  const std::string exported = dir.File("exported.txt"), edited = dir.File("edited.txt"),
+                    again = dir.File("again.txt"), sav = dir.File("again.sav"), script = dir.File("decimals.py");
+  std::ofstream(script, std::ios::binary) << R"(import csv, glob, io, os, sqlite3, subprocess, sys, xml.etree.ElementTree as ET
+WANTED = {'BUDGET': ['123.4567', '0.000123', '499.999999', '87.123456789'],
+          'PRIXMACHINE': ['4999.1234567', '1234.56789', '0.0000001']}
+
+def read(path):
+    raw = open(path, 'rb').read()
+    text = raw[2:].decode('utf-16-le') if raw[:2] == b'\xff\xfe' else raw.decode('utf-8-sig')
+    return list(csv.reader(io.StringIO(text, newline=''), delimiter=(',' if path.endswith('.csv') else '\t')))
+
+def column(rows, name):
+    k = rows[0].index(name)
+    return sorted(r[k] for r in rows[1:] if r[k] != '')
+
+def decimals(text):
+    return len(text.split('.')[1]) if '.' in text else 0
+
+mode, path = sys.argv[1], sys.argv[2]
+if mode == 'edit':
+    rows = read(path)
+    for name, values in WANTED.items():
+        k, used = rows[0].index(name), 0
+        for r in rows[1:]:
+            if r[k] != '' and used < len(values):
+                r[k], used = values[used], used + 1
+        assert used == len(values), (name, used)
+    out = io.StringIO(newline='')
+    csv.writer(out, delimiter='\t', lineterminator='\r\n').writerows(rows)
+    open(sys.argv[3], 'wb').write(b'\xff\xfe' + out.getvalue().encode('utf-16-le'))
+    sys.exit(0)
+expected = {n: column(read(sys.argv[3]), n) for n in WANTED}
+if mode == 'store':
+    db = sqlite3.connect(path)
+    tables = [t for (t,) in db.execute("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'NUV Reponse%'")]
+    for name in WANTED:
+        code, declared = db.execute('SELECT CodeQuestion, NbreDecimal FROM Questionnaire WHERE LibelleCourt=?', (name,)).fetchone()
+        assert declared == max(decimals(v) for v in expected[name]), (name, declared)
+        field = '%d;1' % code
+        table = next(t for t in tables if field in [c[1] for c in db.execute('PRAGMA table_info("%s")' % t)])
+        stored = sorted(v for (v,) in db.execute('SELECT "%s" FROM "%s"' % (field, table)) if v is not None and v > -999999)
+        assert stored == sorted(float(v) for v in expected[name]), (name, stored)
+elif mode == 'csv':
+    rows = read(path)
+    for name in WANTED:
+        assert column(rows, name) == expected[name], (name, column(rows, name))
+elif mode == 'triples':
+    # The data file beside the metadata, its fields at their positions.
+    stem = os.path.splitext(path)[0]
+    data = sys.argv[4] if len(sys.argv) > 4 else [f for f in glob.glob(stem + '.*') if f != path][0]
+    lines = open(data, 'rb').read().decode('utf-8-sig').splitlines()
+    for name in WANTED:
+        v = next(v for v in ET.parse(path).iter('variable') if v.findtext('name') == name)
+        start, finish = int(v.find('position').get('start')), int(v.find('position').get('finish'))
+        values = sorted(l[start - 1:finish].strip() for l in lines if l[start - 1:finish].strip())
+        assert values == expected[name], (name, values)
+elif mode == 'sav':
+    csvPath = path + '.csv'
+    subprocess.run(['pspp-convert', path, csvPath], check=True)
+    rows = read(csvPath)
+    for name in WANTED:
+        k = rows[0].index(name)
+        values = sorted(float(r[k]) for r in rows[1:] if r[k].strip() not in ('', '.'))
+        assert sorted(float(v) for v in expected[name]) == [v for v in values if v > -999999], (name, values)
+)";
+  const auto python = [&](const std::vector<std::string>& args) {
+    std::string cmd = "python3 '" + script + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    const std::string log = dir.File("python.log");
+    const int rc = std::system((cmd + " > '" + log + "' 2>&1").c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return std::make_pair(rc, text.str());
+  };
+  auto run = RunProgram(dir.Path(), {walked, "exportdelimited", "completes", "incompletes", "datafile:" + exported});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  auto py = python({"edit", exported, edited});
+  ASSERT_EQ(py.first, 0) << py.second;
+  run = RunProgram(dir.Path(), {back, "importdatadelimited", "datafile:" + edited});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  py = python({"store", back, edited});
+  EXPECT_EQ(py.first, 0) << py.second;
+  run = RunProgram(dir.Path(), {back, "exportdelimited", "completes", "incompletes", "datafile:" + again});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  py = python({"csv", again, edited});
+  EXPECT_EQ(py.first, 0) << py.second;
+  const std::string triples = dir.File("sss.xml");
+  run = RunProgram(dir.Path(), {back, "exporttriples", "generate", "completes", "incompletes", "datafile:" + triples});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  py = python({"triples", triples, edited});
+  EXPECT_EQ(py.first, 0) << py.second;
+  // The fixed-length export writes the records of the same generated map.
+  const std::string fixed = dir.File("fixed.txt");
+  run = RunProgram(dir.Path(), {back, "exportfixedlength", "generate", "completes", "incompletes", "datafile:" + fixed});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  py = python({"triples", triples, edited, fixed});
+  EXPECT_EQ(py.first, 0) << py.second;
+  if (std::system("command -v pspp-convert >/dev/null 2>&1") != 0) return;
+  run = RunProgram(dir.Path(), {back, "exportsav", "completes", "incompletes", "datafile:" + sav});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  py = python({"sav", sav, edited});
+  EXPECT_EQ(py.first, 0) << py.second;
 }

@@ -386,9 +386,16 @@ TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
     ASSERT_TRUE(r.ok) << r.message;
     std::string report;
     platform::files::ReadFile(r.reportPath, report);
-    // A value with more decimals than the question takes is reported on its
-    // line, as the import's entry rule says, never rounded in silence.
-    EXPECT_EQ(r.errors, static_cast<int>(kManyDecimals.size())) << report;
+    // A value with more decimals than the question declares is data: kept
+    // to its last digit, and the question, in the file too, declares them.
+    EXPECT_EQ(r.errors, 0) << report;
+    {
+      CQuestionnaire stored;
+      CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+      ASSERT_TRUE(stored.Read(t.path)) << stored.GetLastError();
+      EXPECT_EQ(stored.GetQuestion(n).m_length, 12);  // 0.000001234567
+      EXPECT_EQ(t.q->GetQuestion(n).m_length, 12);
+    }
     auto before = ReadAll(s.path, *s.q);
     auto after = ReadAll(t.path, *t.q);
     ASSERT_EQ(before.size(), after.size());
@@ -406,11 +413,11 @@ TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
     for (std::size_t k = 0; k < kManyDecimals.size(); ++k) {
       const CMasqueSaisie& m = *after[2 + k];
       const std::string back = m.GetReponse(m.TrouverCodeQuestion(t.q->GetQuestion(n).GetCodeQuestion(), 2, -1)).m_text;
-      EXPECT_TRUE(back.empty() || std::strtod(back.c_str(), nullptr) == std::strtod(kManyDecimals[k], nullptr)) << back;
+      EXPECT_EQ(std::strtod(back.c_str(), nullptr), std::strtod(kManyDecimals[k], nullptr)) << back;
     }
     for (std::size_t i = 0; i < before.size(); ++i) {
       if (i == 1) continue;  // its text's number is the copy's
-      if (i >= 2 && i < 2 + kManyDecimals.size()) continue;  // reported above
+      if (i >= 2 && i < 2 + kManyDecimals.size()) continue;  // compared above
       ASSERT_EQ(Essence(*after[i]), Essence(*before[i])) << i;
     }
   }
@@ -729,6 +736,48 @@ TEST(DelimitedImportNew, TypesFromTheValuesAndReports) {
 // A file that is no delimited text is refused before anything is added; a
 // 60 MB line is read through in bounded memory, reported with its fields and
 // left out, and the lines around it are imported.
+// A number's real decimals beyond its question's raise the question's
+// decimals to them; a double's last bit is noise and raises nothing; the
+// bounds still hold.
+TEST(DelimitedImportExisting, RealDecimalsRaiseTheQuestionsNoiseDoesNot) {
+  using namespace nuv;
+  const struct {
+    const char* value;
+    const char* stored;  // the number kept; empty: refused
+    int decimals;        // the question's after the import
+  } cases[] = {
+      {"8.800000000000001", "8.8", 2}, {"1.5e-7", "0.00000015", 8}, {"12.3456", "12.3456", 4},
+      {"-253361.6801", "-253361.6801", 4}, {"1000.5", "", 2},  // past the maximum
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto q = NewQuestionnaire();
+    CQuestion* n = Add(*q, 1, kElementQuestion, kTypeNumeric, 1, "N");
+    n->m_length = 2;
+    n->m_maximum = 1000;
+    Survey sv = WriteSurvey("delim_decimals.qes", std::move(q));
+    const std::string file = PathOf("decimals.txt");
+    ASSERT_TRUE(platform::files::WriteFileAtomic(file, std::string("N\r\n") + c.value + "\r\n"));
+    SDelimitedImportSettings in;
+    in.source = file;
+    in.questionSeparator = ";";
+    in.alwaysPoint = true;
+    in.silent = true;
+    const SDelimitedImportResult r = ImportDelimitedIntoSurvey(*sv.data, in);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.errors, *c.stored ? 0 : 1);
+    auto got = ReadAll(sv.path, *sv.q);
+    ASSERT_EQ(got.size(), 1u);
+    const std::string back = got[0]->GetReponse(got[0]->FindResponse(1, {})).m_text;
+    if (*c.stored) EXPECT_EQ(std::strtod(back.c_str(), nullptr), std::strtod(c.stored, nullptr)) << back;
+    else EXPECT_EQ(back, "");
+    CQuestionnaire stored;
+    CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+    ASSERT_TRUE(stored.Read(sv.path)) << stored.GetLastError();
+    EXPECT_EQ(stored.GetQuestion(0).m_length, c.decimals);
+  }
+}
+
 TEST(DelimitedImportExisting, BinaryFilesAreRefusedAndHugeLinesLeftOutInBoundedMemory) {
   Survey t = WriteSurvey("delim_hostile.qes", DelimitedQuestionnaire());
   auto count = [&] {

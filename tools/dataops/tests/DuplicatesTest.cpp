@@ -300,7 +300,7 @@ TEST(Duplicates, AnUnreadableCopyStopsWithTheSurveyWhole) {
     const int key = s.q->FindQuestionByShortcut("O");
     EXPECT_FALSE(consolidate ? engine.ConsolidateInterviews(data, key, summary)
                              : engine.DeleteDuplicatesByQuestion(data, key, summary));
-    EXPECT_NE(engine.GetLastError().find("Interview 5"), std::string::npos)
+    EXPECT_NE(engine.GetLastError().find("interview 5"), std::string::npos)
         << engine.GetLastError();
     EXPECT_EQ(SeedsKept(s), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
     CMasqueSaisie after(s.q.get());

@@ -1,7 +1,7 @@
-#include "platform/jet/Value.h"
+#include "platform/value/Value.h"
 
-#include "platform/jet/Error.h"
-#include "platform/jet/Schema.h"
+#include "platform/value/Error.h"
+#include "platform/value/Schema.h"
 
 #include <charconv>
 #include <clocale>

@@ -1,5 +1,5 @@
 #include <string_view>
-#include "platform/jet/Schema.h"
+#include "platform/value/Schema.h"
 
 namespace platform::jet {
 

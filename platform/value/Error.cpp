@@ -1,6 +1,8 @@
-#include "platform/jet/Error.h"
+#include "platform/value/Error.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace platform::jet {
 
@@ -22,6 +24,7 @@ static const char* Template(int number) {
     case 94: return "Invalid use of Null";
     case 3003: return "Could not start transaction; too many transactions already nested.";
     case 3010: return "Table '%s' already exists.";
+    case 3012: return "Object '%s' already exists.";
     case 3019: return "Operation invalid without a current index.";
     case 3020: return "Update or CancelUpdate without AddNew or Edit.";
     case 3021: return "No current record.";
@@ -60,18 +63,23 @@ static const char* Template(int number) {
     case 3201: return "You cannot add or change a record because a related record is required in table '%s'.";
     case 3204: return "Database already exists.";
     case 3218: return "Could not update; currently locked.";
+    case 3219: return "Invalid operation.";
     case 3251: return "Operation is not supported for this type of object.";
+    case 3264: return "No field defined--cannot append TableDef or Index.";
     case 3265: return "Item not found in this collection.";
     case 3280: return "Can't delete a field that is part of an index or is needed by the system.";
+    case 3283: return "Primary key already exists.";
     case 3284: return "Index already exists.";
     case 3290: return "Syntax error in CREATE TABLE statement.";
     case 3293: return "Syntax error in ALTER TABLE statement.";
+    case 3303: return "Cannot delete this field. It's part of one or more relationships.";
     case 3314:
       return "The field '%s' cannot contain a Null value because the Required property for this "
              "field is set to True. Enter a value in this field.";
     case 3315: return "Field '%s' cannot be a zero-length string.";
     case 3343: return "Unrecognized database format '%s'.";
     case 3349: return "Numeric field overflow.";
+    case 3360: return "Query is too complex.";
     case 3380: return "Field '%s' already exists in table.";
     case 3420: return "Object invalid or no longer set.";
     case 3421: return "Data type conversion error.";
@@ -93,6 +101,7 @@ static const char* FrenchTemplate(int number) {
     case 94: return "Utilisation incorrecte de Null";
     case 3003: return "Impossible de démarrer la transaction : trop de transactions imbriquées.";
     case 3010: return "La table '%s' existe déjà.";
+    case 3012: return "L'objet '%s' existe déjà.";
     case 3019: return "Opération impossible sans index courant.";
     case 3020: return "Update ou CancelUpdate sans AddNew ni Edit.";
     case 3021: return "Aucun enregistrement en cours.";
@@ -134,18 +143,23 @@ static const char* FrenchTemplate(int number) {
              "requis dans la table '%s'.";
     case 3204: return "La base de données existe déjà.";
     case 3218: return "Mise à jour impossible : enregistrement verrouillé.";
+    case 3219: return "Opération non valide.";
     case 3251: return "Opération non prise en charge pour ce type d'objet.";
+    case 3264: return "Aucun champ défini : impossible d'ajouter la table ou l'index.";
     case 3265: return "Élément non trouvé dans cette collection.";
     case 3280: return "Impossible de supprimer un champ qui fait partie d'un index ou dont le système a besoin.";
+    case 3283: return "La clé primaire existe déjà.";
     case 3284: return "L'index existe déjà.";
     case 3290: return "Erreur de syntaxe dans l'instruction CREATE TABLE.";
     case 3293: return "Erreur de syntaxe dans l'instruction ALTER TABLE.";
+    case 3303: return "Impossible de supprimer ce champ : il fait partie d'une ou de plusieurs relations.";
     case 3314:
       return "Le champ '%s' ne peut pas contenir une valeur Null car sa propriété Null interdit est "
              "définie à Oui. Entrez une valeur dans ce champ.";
     case 3315: return "Le champ '%s' ne peut pas être une chaîne de longueur nulle.";
     case 3343: return "Format de base de données '%s' non reconnu.";
     case 3349: return "Dépassement de capacité d'un champ numérique.";
+    case 3360: return "La requête est trop complexe.";
     case 3380: return "Le champ '%s' existe déjà dans la table.";
     case 3420: return "Objet incorrect ou qui n'est plus défini.";
     case 3421: return "Erreur de conversion de type de données.";
@@ -163,6 +177,173 @@ std::string JetText(int number, std::string_view arg) {
 
 void Throw(int number, std::string_view arg) { throw JetError(number, JetText(number, arg)); }
 
+namespace {
+
+struct SOwnText {
+  const char* en;
+  const char* fr;
+};
+
+// In the order of Own. « » marks an outside library's words in French.
+constexpr SOwnText kOwnTexts[] = {
+    {"Cannot open '%s' read-only: the changes a program wrote into '%s-wal' (a program that stopped while "
+     "writing, or one writing it now) can be read only by a writable open, and the file or its folder cannot "
+     "be written. Open it once where it can be written, or keep the -wal file with it when copying it.",
+     "Impossible d'ouvrir '%s' en lecture seule : les modifications qu'un programme a écrites dans '%s-wal' "
+     "(un programme arrêté pendant une écriture, ou qui écrit en ce moment) ne se lisent que par une ouverture "
+     "en écriture, et le fichier ou son dossier n'est pas accessible en écriture. Ouvrez-le une fois là où il "
+     "peut être écrit, ou copiez le fichier -wal avec lui."},
+    {"Cannot open '%s' read-only: a program that stopped while writing left an unfinished change that only a "
+     "writable open can undo, and the file or its folder cannot be written.",
+     "Impossible d'ouvrir '%s' en lecture seule : un programme arrêté pendant une écriture a laissé une "
+     "modification inachevée que seule une ouverture en écriture peut défaire, et le fichier ou son dossier "
+     "n'est pas accessible en écriture."},
+    {"Operation is not supported for this type of object (an ODBC connection).",
+     "Opération non prise en charge pour ce type d'objet (une connexion ODBC)."},
+    {"Cannot update. Database or object is read-only. '%s' is an outside Jet file, read through mdbtools "
+     "without writing; convert it to the suite's format to change it.",
+     "Mise à jour impossible : la base de données ou l'objet est en lecture seule. '%s' est un fichier Jet "
+     "extérieur, lu par mdbtools sans écriture ; convertissez-le au format de la suite pour le modifier."},
+    {"Provider cannot be found. It may not be properly installed. '%s' is not available here.",
+     "Fournisseur introuvable. Il n'est peut-être pas installé correctement. '%s' n'est pas disponible ici."},
+    {"Cannot write the compacted copy '%s'.", "Impossible d'écrire la copie compactée '%s'."},
+    {"Cannot copy '%s' into '%s'.", "Impossible de copier '%s' dans '%s'."},
+    {"Cannot convert '%s' into '%s'.", "Impossible de convertir '%s' en '%s'."},
+    {"Cannot repair '%s': %s: %s.", "Impossible de réparer '%s' : %s : « %s »."},
+    {"the file cannot be opened", "le fichier ne peut pas être ouvert"},
+    {"its table list cannot be read", "sa liste des tables ne peut pas être lue"},
+    {"its catalogue cannot be read", "son catalogue ne peut pas être lu"},
+    {"the new file cannot be made", "le nouveau fichier ne peut pas être créé"},
+    {"writing the new file", "en écrivant le nouveau fichier"},
+    {"its table list is damaged at '%s'", "sa liste des tables est endommagée à '%s'"},
+    {"Cannot repair '%s': its catalogue table '%s' lost rows.",
+     "Impossible de réparer '%s' : sa table de catalogue '%s' a perdu des lignes."},
+    {"The database '%s' is still damaged after its repair: %s.",
+     "La base de données '%s' est encore endommagée après sa réparation : « %s »."},
+    {"Cannot open database '%s': table '%s' %s. The file is damaged or incomplete.",
+     "Impossible d'ouvrir la base de données '%s' : la table '%s' %s. Le fichier est endommagé ou incomplet."},
+    {"cannot be read", "ne peut pas être lue"},
+    {"has a damaged definition", "a une définition endommagée"},
+    {"holds an object without a name, a number or a type", "contient un objet sans nom, sans numéro ou sans type"},
+    {"holds a damaged property list", "contient une liste de propriétés endommagée"},
+    {"has no readable fields", "n'a aucun champ lisible"},
+    {"cannot be mirrored (%s)", "ne peut pas être recopiée (%s)"},
+    {"changed its fields", "a changé ses champs"},
+    {"holds a long value that cannot be read whole", "contient une valeur longue qui ne peut pas être lue entière"},
+    {"holds a row that cannot be kept (%s)", "contient une ligne qui ne peut pas être gardée (%s)"},
+    {"is marked as a system table", "est marquée comme table système"},
+    {"gave %s of its %s rows", "a donné %s de ses %s lignes"},
+    {"Nested transactions are not supported on an ODBC connection.",
+     "Les transactions imbriquées ne sont pas prises en charge sur une connexion ODBC."},
+    {"Integrated (Windows) security cannot be used here: give a SQL Server login (User ID and Password) in the "
+     "connection.",
+     "La sécurité intégrée (Windows) n'est pas utilisable ici : donnez un compte SQL Server (User ID et "
+     "Password) dans la connexion."},
+    {"The SQL Server connection names no server (Data Source).",
+     "La connexion SQL Server ne nomme aucun serveur (Data Source)."},
+    {"The SQL Server connection has no login: give a User ID and a Password in the connection.",
+     "La connexion SQL Server n'a pas de compte : donnez un User ID et un Password dans la connexion."},
+    {"The ODBC connection names no data source.", "La connexion ODBC ne nomme aucune source de données."},
+    {"Field '%s' already exists in table '%s'.", "Le champ '%s' existe déjà dans la table '%s'."},
+    {"Cannot add. Object already exists... data in table '%s' violates referential integrity rules.",
+     "Ajout impossible : les données de la table '%s' enfreignent les règles d'intégrité référentielle."},
+    {"Wrong number of arguments used with function in query expression '%s'.",
+     "Nombre d'arguments incorrect pour la fonction dans l'expression '%s'."},
+    {"Syntax error in date in query expression '#%s#'.", "Erreur de syntaxe dans la date de l'expression '#%s#'."},
+    {"TOP in a union query is not supported: '%s'.", "TOP dans une requête union n'est pas pris en charge : '%s'."},
+    {"Outer joins in an update are not supported: '%s'.",
+     "Les jointures externes dans une mise à jour ne sont pas prises en charge : '%s'."},
+    {"Numeric field overflow. Table '%s', field '%s' holds a value outside its type's range.",
+     "Dépassement de capacité d'un champ numérique. Dans la table '%s', le champ '%s' contient une valeur hors "
+     "des limites de son type."},
+    {"Seek: the number of key values does not fit the current index.",
+     "Seek : le nombre de valeurs de clé ne correspond pas à l'index courant."},
+    {"Seek: invalid comparison '%s'.", "Seek : comparaison '%s' incorrecte."},
+    {"Provider cannot be found. It may not be properly installed. '%s' is not available here: Jet and ACE files, "
+     "ODBC data sources and SQL Server open.",
+     "Fournisseur introuvable. Il n'est peut-être pas installé correctement. '%s' n'est pas disponible ici : "
+     "s'ouvrent les fichiers Jet et ACE, les sources de données ODBC et SQL Server."},
+    {"CHECK constraint failed in %s", "une contrainte CHECK n'est pas respectée dans %s"},
+    {"the check could not run", "la vérification n'a pas pu se faire"},
+};
+static_assert(std::size(kOwnTexts) == static_cast<std::size_t>(Own::kCheckNotRun) + 1);
+
+std::string FillAll(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto a = args.begin();
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's') {
+      if (a != args.end()) out += *a++;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+// The arguments `text` gives the pattern's %s, when it is that pattern's
+// text: literal runs matched in order, the last one at the end.
+bool Match(std::string_view pattern, std::string_view text, std::vector<std::string>& args) {
+  std::vector<std::string_view> runs;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = pattern.find("%s", from);
+    runs.push_back(pattern.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) break;
+    from = at + 2;
+  }
+  args.clear();
+  if (text.substr(0, runs.front().size()) != runs.front()) return false;
+  if (runs.size() == 1) return text.size() == runs.front().size();
+  std::size_t at = runs.front().size();
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    const bool last = r + 1 == runs.size();
+    std::size_t next;
+    if (last) {
+      if (text.size() < at + runs[r].size() || text.substr(text.size() - runs[r].size()) != runs[r]) return false;
+      next = text.size() - runs[r].size();
+    } else {
+      next = runs[r].empty() ? at : text.find(runs[r], at);
+      if (next == std::string_view::npos) return false;
+    }
+    args.emplace_back(text.substr(at, next - at));
+    at = next + runs[r].size();
+  }
+  return true;
+}
+
+// The layer's own text in French, its arguments that are phrases of the
+// table in French too; empty when `text` is none of them.
+std::string FrenchOwn(std::string_view text, int depth = 0) {
+  std::vector<std::string> args;
+  for (const SOwnText& t : kOwnTexts) {
+    if (!Match(t.en, text, args)) continue;
+    if (depth < 2)
+      for (std::string& a : args)
+        if (std::string fr = FrenchOwn(a, depth + 1); !fr.empty()) a = fr;
+    std::vector<std::string_view> views(args.begin(), args.end());
+    std::string out;
+    std::size_t next = 0;
+    const std::string_view fr = t.fr;
+    for (std::size_t i = 0; i < fr.size(); ++i) {
+      if (fr[i] == '%' && i + 1 < fr.size() && fr[i + 1] == 's') {
+        if (next < views.size()) out += views[next++];
+        ++i;
+      } else {
+        out += fr[i];
+      }
+    }
+    return out;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string OwnText(Own text, std::initializer_list<std::string_view> args) {
+  return FillAll(kOwnTexts[static_cast<std::size_t>(text)].en, args);
+}
+
 namespace texts {
 static std::string Fill(std::string t, std::initializer_list<std::string_view> args) {
   std::size_t from = 0;
@@ -175,16 +356,22 @@ static std::string Fill(std::string t, std::initializer_list<std::string_view> a
   return t;
 }
 std::string FrenchDescription(const JetError& e) {
+  const std::string d = e.Description();
   const char* fr = FrenchTemplate(e.Number());
-  if (!fr) return e.Description();
-  const std::string en = Template(e.Number()), d = e.Description();
+  // Else the layer's own text, or an outside library's as it stands.
+  const auto own = [&] {
+    std::string mine = FrenchOwn(d);
+    return mine.empty() ? d : mine;
+  };
+  if (!fr) return own();
+  const std::string en = Template(e.Number());
   const auto at = en.find("%s");
-  if (at == std::string::npos) return d == en ? fr : d;
+  if (at == std::string::npos) return d == en ? fr : own();
   // The engine's own text: its argument goes into the French one.
   const std::string head = en.substr(0, at), tail = en.substr(at + 2);
   if (d.size() < head.size() + tail.size() || d.compare(0, head.size(), head) != 0 ||
       d.compare(d.size() - tail.size(), tail.size(), tail) != 0)
-    return d;
+    return own();
   return Fill(fr, {std::string_view(d).substr(head.size(), d.size() - head.size() - tail.size())});
 }
 
