@@ -1,5 +1,5 @@
-// A branch of 1,000 questions (--size) with 400 routings inside it and to
-// questions outside, copied from a 5,000-question questionnaire as the tree's
+// A branch of 1,000 questions (--size) with 400 routings and their 400
+// condition scripts inside it and to questions outside, copied from a 5,000-question questionnaire as the tree's
 // copy does, through the clipboard's block, then pasted within the same
 // questionnaire and merged into the sample survey; beside them, a plain XML
 // parse (expat) of the same branch as the designer writes it in XML.
@@ -42,7 +42,10 @@ const SBranch& Made() {
       f->SetCodeQuestionDepart(b.whole.GetQuestion(from).GetCodeQuestion());
       f->SetCodeQuestionArrivee(b.whole.GetQuestion(to).GetCodeQuestion());
       f->SetModalites("1;2");
-      f->SetCondition("\"" + b.whole.GetQuestion(to).GetShortcut() + "\" = 1");
+      // A condition script in the stored and written forms, naming the target.
+      const CQuestion& named = b.whole.GetQuestion(to);
+      f->SetCondition("??#" + std::to_string(named.GetCodeQuestion()) + "?? = 1 Or $$" +
+                      named.GetShortcut() + "$$ > 0");
       b.whole.AddFiltre(std::move(f));
     }
     for (int i = 0; i < count; ++i) {
@@ -76,7 +79,7 @@ void Paste(benchmark::State& state, bool within) {
       return;
     }
     const duvodi::CAppendResult added = duvodi::AppendQuestionnaire(*target, pasted);
-    const std::string message = duvodi::EndedRoutingsText(*target, added.ended, *target, added.firstQuestion);
+    const std::string message = duvodi::EndedRoutingsText(*target, added.ended, nullptr, added.left);
     benchmark::DoNotOptimize(message);
     if (added.questions != g_size || added.routings != kRoutings) {
       state.SkipWithError("the paste lost questions or routings");

@@ -379,14 +379,13 @@ TEST(CopyTable, RoutingsOfACopiedBranchWithinAndIntoAnotherQuestionnaire) {
   } cases[] = {
       {"within", &edited,
        {"SEXE_1>AGE_1|", "SEXE_1>{Fin}|", "AGE_1>{Fin}|", "AGE_1>{Fin}|",
-        "SEXE_1>{Fin}|\"AVIS\" = 1 AND \"SEXE_1\" = 2", "AGE_1>{Fin}|"},
+        "SEXE_1>{Fin}|\"AVIS\" = 1 AND \"SEXE\" = 2", "AGE_1>{Fin}|"},
        {"SEXE_1 : Aller à AVIS", "AGE_1 : Ne pas poser IMAGE", "AGE_1 : Aller à question d'identifiant 90"}},
       {"into another", &other,
        {"SEXE>AGE|", "SEXE>{Fin}|", "AGE>{Fin}|", "AGE>{Fin}|", "SEXE>{Fin}|\"AVIS\" = 1 AND \"SEXE\" = 2",
         "AGE>{Fin}|"},
-       // Only questions that were there before name a former target: the
-       // target's own question of the same id is the best it can say.
-       {"SEXE : Aller à Z", "AGE : Ne pas poser question d'identifiant 4", "AGE : Aller à question d'identifiant 90"}},
+       // The copy carries its former targets' names: never Z, of AVIS's id here.
+       {"SEXE : Aller à AVIS", "AGE : Ne pas poser IMAGE", "AGE : Aller à question d'identifiant 90"}},
   };
   for (Case& c : cases) {
     CQuestionnaire& target = *c.target;
@@ -418,7 +417,7 @@ TEST(CopyTable, RoutingsOfACopiedBranchWithinAndIntoAnotherQuestionnaire) {
         EXPECT_EQ(question.GetModalite(m).m_questionId, question.GetCodeQuestion()) << c.name;
     }
     // The message lists exactly the routings sent to the end.
-    const std::string text = EndedRoutingsText(target, added.ended, target, questionsBefore);
+    const std::string text = EndedRoutingsText(target, added.ended, nullptr, added.left);
     std::vector<std::string> lines;
     for (std::size_t from = 0, at; (at = text.find('\n', from)) != std::string::npos || from < text.size();) {
       if (at == std::string::npos) at = text.size();
@@ -441,5 +440,5 @@ TEST(CopyTable, RoutingsOfACopiedBranchWithinAndIntoAnotherQuestionnaire) {
   Add(only, "Q", 1);
   AddRoutingOf(only, CFiltre::kAllerA, only.GetQuestion(0).GetCodeQuestion(), -1);
   CopyQuestionsWithRoutingsAndScreens(inside, only, {age1}, false);
-  EXPECT_EQ(EndedRoutingsText(other, AppendQuestionnaire(other, inside).ended, other), "");
+  EXPECT_EQ(EndedRoutingsText(other, AppendQuestionnaire(other, inside).ended, &other), "");
 }

@@ -251,7 +251,7 @@ void CDesignApp::OnAddToLibrary(bool local) {
   std::filesystem::create_directories(media, folderError);
   m_document->GatherResources(media, *category);
   if (SaveCategoryQuestionnaire(*category, library, id)) {
-    if (const std::string ended = EndedRoutingsText(*category, added.ended, *edited); !ended.empty())
+    if (const std::string ended = EndedRoutingsText(*category, added.ended, edited, added.left); !ended.empty())
       AfxMessageBox(ended, MB_OK | MB_ICONEXCLAMATION);
     AfxMessageBox(platform::strings::LoadString(kAddedToLibrary), MB_OK | MB_ICONINFORMATION);
     return;

@@ -1376,8 +1376,9 @@ void CLeftView::PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted) {
 
 // Said while the copy is still one step from being undone.
 void CLeftView::TellEndedRoutings(const CQuestionnaire& questionnaire, const CAppendResult& added) {
-  // Only the questions that were there before can be the targets the copy had.
-  const std::string text = EndedRoutingsText(questionnaire, added.ended, questionnaire, added.firstQuestion);
+  // The copy carries its former targets' names: the receiving questionnaire's
+  // question of the same id may be another.
+  const std::string text = EndedRoutingsText(questionnaire, added.ended, nullptr, added.left);
   if (!text.empty()) AfxMessageBox(text + " Ctrl+Z retire toute la copie.", MB_OK | MB_ICONEXCLAMATION);
 }
 
