@@ -95,8 +95,10 @@ class CRemapLanguage final : public CNuvraLanguage {
                              int& index) const override {
     index = -1;
     if (!toStored && m_pending && *m_pending == name) {
-      // Asked again the other way: a bare name, which no copied question has;
-      // a name of the host or of a module, not a question.
+      // Asked again the other way: a bare name, which no copied question has.
+      // A question of the target when it has one, else a name of the host or
+      // of a module.
+      if (m_target.FindQuestionByShortcut(name) >= 0) CommitPending();
       m_pending.reset();
     } else {
       CommitPending();
@@ -108,14 +110,25 @@ class CRemapLanguage final : public CNuvraLanguage {
     int k = -1;
     if (it != m_renamed.end() && m_source.FindQuestionByShortcut(name, k)) {
       out = it->second;
-      index = Remember(k, false);
+      index = Remember(k);
       return true;
     }
     out = std::string(name);
-    if (toStored) {
-      if (KnownLeftOut(name)) Leave(std::string(name));
-      else m_pending = std::string(name);
+    std::int32_t leftOut = 0;
+    if (!KnownLeftOut(name, leftOut)) {
+      if (toStored) m_pending = std::string(name);
+      return true;
     }
+    // A question the pasted structure stands on goes by the target's name.
+    if (m_outside) {
+      const CQuestion* there = nullptr;
+      if (const auto it = m_outside->find(leftOut);
+          it != m_outside->end() && m_target.FindQuestionById(it->second, there)) {
+        out = there->GetShortcut();
+        return true;
+      }
+    }
+    if (toStored) Leave(std::string(name));
     return true;
   }
 
@@ -123,9 +136,8 @@ class CRemapLanguage final : public CNuvraLanguage {
                          std::string&) const override {
     out = std::string(response);
     if (index < 0 || index >= static_cast<int>(m_named.size())) return true;
+    // Stored scripts hold response codes in their sets, whatever names the question.
     const SNamed& named = m_named[static_cast<std::size_t>(index)];
-    // Written names come with entry codes, which a copy keeps.
-    if (!named.byId) return true;
     std::int32_t code = 0;
     if (!ParseId(Trim(response), code)) return true;
     const std::string mapped = CMergeQuestionnaire::RemapResponseCodes(
@@ -137,13 +149,12 @@ class CRemapLanguage final : public CNuvraLanguage {
  private:
   struct SNamed {
     int source = -1, target = -1;
-    bool byId = false;
   };
 
-  int Remember(int sourceIndex, bool byId) const {
+  int Remember(int sourceIndex) const {
     const std::size_t k = static_cast<std::size_t>(sourceIndex);
     const int m = k < m_questions.size() ? m_questions[k] : -1;
-    m_named.push_back({sourceIndex, m, byId});
+    m_named.push_back({sourceIndex, m});
     return static_cast<int>(m_named.size()) - 1;
   }
 
@@ -155,7 +166,7 @@ class CRemapLanguage final : public CNuvraLanguage {
       if (m >= 0 && m < m_target.GetNbreQuestion()) {
         const CQuestion& copy = m_target.GetQuestion(m);
         out = toStored ? prefix + std::to_string(copy.GetCodeQuestion()) : copy.GetShortcut();
-        index = Remember(k, true);
+        index = Remember(k);
         return true;
       }
     }
@@ -185,10 +196,13 @@ class CRemapLanguage final : public CNuvraLanguage {
     return true;
   }
 
-  bool KnownLeftOut(std::string_view name) const {
+  bool KnownLeftOut(std::string_view name, std::int32_t& id) const {
     if (!m_carried) return false;
-    for (const auto& [id, shortcut] : *m_carried)
-      if (shortcut == name) return true;
+    for (const auto& [carriedId, shortcut] : *m_carried)
+      if (shortcut == name) {
+        id = carriedId;
+        return true;
+      }
     return false;
   }
 
