@@ -2375,7 +2375,10 @@ bool CDesignApp::DoSaveAs() {
 void CDesignApp::OnUndo() {
   if (!m_document->UndoList().Undo()) return;
   if (GetMode() == 0)
-    if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
+    if (CLeftView* tree = GetLeftView(false)) {
+      tree->RefreshRoutingItems();
+      tree->RefreshSelection();
+    }
   // The property pane shows values the record may have put back.
   if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
@@ -2383,7 +2386,10 @@ void CDesignApp::OnUndo() {
 void CDesignApp::OnRedo() {
   if (!m_document->UndoList().Redo()) return;
   if (GetMode() == 0)
-    if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
+    if (CLeftView* tree = GetLeftView(false)) {
+      tree->RefreshRoutingItems();
+      tree->RefreshSelection();
+    }
   if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
 

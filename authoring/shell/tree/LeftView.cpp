@@ -397,6 +397,47 @@ void CLeftView::AddRoutingItems(const CQuestionnaire& q, int index, const wxTree
   for (int r : it->second) m_tree->InsertKeyed(item, {}, -r - 2, true);
 }
 
+void CLeftView::RefreshRoutingItems() {
+  const CQuestionnaire* q = m_shown;
+  if (!q || !m_tree) return;
+  std::map<std::int32_t, std::vector<int>> byStart;
+  if (m_routingDisplay == 1)
+    for (int r = 0; r < q->GetNbreFiltre(); ++r)
+      if (!q->GetFiltre(r).IsDeleted()) byStart[q->GetFiltre(r).GetCodeQuestionDepart()].push_back(r);
+  std::vector<wxTreeItemId> pending = m_tree->ChildrenOf({});
+  while (!pending.empty()) {
+    const wxTreeItemId item = pending.back();
+    pending.pop_back();
+    const int key = GetKey(item);
+    if (key < 0 || key >= q->GetNbreQuestion()) continue;
+    const auto it = byStart.find(q->GetQuestion(key).GetCodeQuestion());
+    const std::vector<int> none;
+    const std::vector<int>& wanted = it == byStart.end() ? none : it->second;
+    // The question's routings come first among its children, in routing order.
+    wxTreeItemId after;
+    std::size_t next = 0;
+    for (const wxTreeItemId& child : m_tree->ChildrenOf(item)) {
+      const std::int32_t childKey = GetKey(child);
+      if (childKey >= 0) {
+        pending.push_back(child);
+        continue;
+      }
+      if (childKey > -2) continue;
+      const int routing = -childKey - 2;
+      while (next < wanted.size() && wanted[next] < routing)
+        after = m_tree->InsertKeyed(item, after, -wanted[next++] - 2);
+      if (next < wanted.size() && wanted[next] == routing) {
+        ++next;
+        m_tree->DecorateItem(child);
+        after = child;
+      } else {
+        m_tree->Delete(child);
+      }
+    }
+    while (next < wanted.size()) after = m_tree->InsertKeyed(item, after, -wanted[next++] - 2);
+  }
+}
+
 void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<int>& indexes) {
   m_shown = questionnaire;
   SetFilling(true);
@@ -1370,6 +1411,7 @@ void CLeftView::PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted) {
   for (int& level : levels) level = std::max(0, level - 1);
   PlaceQuestionList(itemAfter(static_cast<int>(match.NumberMap().size())), levels, added.firstQuestion);
   RecordAppended(*q, added, group);
+  RefreshRoutingItems();
   TellEndedRoutings(*q, added);
   Push(std::move(group));
 }
@@ -1419,6 +1461,7 @@ void CLeftView::InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& s
   group.push_back(std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(positions)));
   PlaceInsertedQuestions(target, source, added.firstQuestion);
   RecordAppended(*q, added, group);
+  RefreshRoutingItems();
   TellEndedRoutings(*q, added);
   Push(std::move(group));
 }

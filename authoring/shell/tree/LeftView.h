@@ -202,6 +202,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
   wxTextCtrl* GetShortcutBox() const { return m_shortcut; }
   bool GetKindFlag(int kind) const;
   int GetKey(const wxTreeItemId& item) const;
+  // Puts under each question of the tree the routings that start at it now:
+  // after a paste, a drop, an undo or a redo.
+  void RefreshRoutingItems();
 
  private:
   void BuildControls();
