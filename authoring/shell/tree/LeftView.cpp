@@ -1004,6 +1004,9 @@ void CLeftView::OnShortcutChanged() {
     m_typingNewQuestion = true;
     InsertNewQuestion(nuv::kElementQuestion, text, false);
     m_typingNewQuestion = false;
+    const wxTreeItemId made = m_tree->GetFocusedItem();
+    m_typedNewQuestion = made.IsOk() ? GetKey(made) : -1;
+    m_typedNewRecords = m_document.UndoList().GetSize();
     m_settingShortcut = true;
     m_shortcut->ChangeValue(wxString::FromUTF8(text));
     m_settingShortcut = false;
@@ -1052,12 +1055,38 @@ unsigned CLeftView::ShortcutRefusal(const std::string& text, int key) const {
 }
 
 bool CLeftView::RefuseTypedShortcut() {
-  if (!m_refusedShortcut) return false;
+  const int typedNew = m_typedNewQuestion;
+  const int typedRecords = m_typedNewRecords;
+  if (!m_refusedShortcut) {
+    // Accepted once the box is left: the question stays as any other.
+    if (!m_shortcut->HasFocus()) m_typedNewQuestion = -1;
+    return false;
+  }
+  m_typedNewQuestion = -1;
   const unsigned message = m_refusedShortcut;
   const int key = m_refusedQuestion;
   m_refusedShortcut = 0;
   m_refusedQuestion = -1;
   AfxMessageBox(message);
+  // A question made by typing on the end placeholder goes with its refused
+  // name: the placeholder stays empty, and no step is left to undo.
+  if (key >= 0 && key == typedNew && m_document.UndoList().GetSize() == typedRecords) {
+    const wxTreeItemId made = FindTreeItemByData(*m_tree, key);
+    if (made.IsOk()) {
+      const bool wasCaret = m_tree->GetFocusedItem() == made;
+      m_tree->Delete(made);
+      m_document.UndoList().DiscardLast();
+      if (wasCaret) {
+        const wxTreeItemId end = FindTreeItemByData(*m_tree, kEndPlaceholder);
+        if (end.IsOk()) m_tree->SelectOnly(end);
+      }
+      m_settingShortcut = true;
+      m_shortcut->ChangeValue(wxString());
+      m_settingShortcut = false;
+      OnSelectionChanged();
+      return true;
+    }
+  }
   const wxTreeItemId caret = m_tree->GetFocusedItem();
   if (caret.IsOk() && GetKey(caret) == key && Main() && key < Main()->GetNbreQuestion()) {
     m_settingShortcut = true;

@@ -748,6 +748,35 @@ TEST_F(LeftViewTest, TheShortcutBoxRefusesAnEmptyOrTakenShortcutOnceItIsLeft) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
+// Typing a taken shortcut on the end placeholder leaves no question behind:
+// the one its first letter made goes, with its undo step.
+TEST_F(LeftViewTest, ARefusedShortcutOnTheEndPlaceholderRemovesTheQuestionItMade) {
+  AddQuestion("SEXE", 1);
+  View();
+  Tree().SelectOnly(Tree().LastTopLevelItem());
+  View().FocusShortcut();
+  const int undo = m_doc.UndoList().GetSize();
+  // Each key as the box reports it.
+  const auto type = [this](const std::string& word) {
+    for (std::size_t n = 1; n <= word.size(); ++n) View().GetShortcutBox()->SetValue(word.substr(0, n));
+  };
+  type("SEXE");
+  EXPECT_EQ(Outline(), (Lines{"SEXE:1", "S:1"}));
+  nuvtest::Prompter().AnswerMessage(IDOK, "Ce raccourci est déjà utilisé pour une autre question");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, View().GetShortcutBox()->GetId());
+  enter.SetEventObject(View().GetShortcutBox());
+  View().GetShortcutBox()->ProcessWindowEvent(enter);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Outline(), (Lines{"SEXE:1"}));
+  EXPECT_EQ(Tree().GetKey(Tree().GetFocusedItem()), CLeftView::kEndPlaceholder);
+  EXPECT_EQ(m_doc.UndoList().GetSize(), undo);
+  EXPECT_EQ(Ordered(), (Lines{"SEXE:1"}));
+  // A free name typed there stays.
+  type("AGE");
+  Tree().SelectOnly(Item(0));
+  EXPECT_EQ(Outline(), (Lines{"SEXE:1", "AGE:1"}));
+}
+
 TEST_F(LeftViewTest, ClipboardKeysInTheShortcutBoxCopyAndPasteQuestions) {
   AddQuestion("AGE", 1);
   AddQuestion("SEXE", 1);
