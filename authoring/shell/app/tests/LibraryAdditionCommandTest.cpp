@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "authoring/dialogs/OptionsDlg.h"
 #include "authoring/library/DBLibrary.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/MediaResource.h"
@@ -105,6 +106,35 @@ TEST_F(LibraryAdditionCommandTest, TheSelectionGoesIntoANewAndAnExistingCategory
   AddTo("Profil");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Shortcuts(profileId), (std::vector<std::string>{"DEJA", a, b}));
+}
+
+// With no library set the command says what Ctrl+B says and opens the
+// settings where the path is given.
+TEST_F(LibraryAdditionCommandTest, WithoutALibrarySetTheCommandSaysWhereToSetItAndOpensTheSettings) {
+  duvodi::CIniFile().SetLibraryPath("");
+  const int first = FirstQuestion(Model());
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  tree.SelectOnly(duvodi::FindTreeItemByData(tree, first));
+  nuvtest::PumpRounds(5);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Options › Paramètres");
+  bool opened = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        opened = true;
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      duvodi::COptionsDlg::IDD);
+  duvodi::testing::ChooseFromTreePopup(tree, kIdAddToLocal);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(opened);
+  std::string said;
+  for (const auto& shown : nuvtest::Prompter().History())
+    if (shown.text.find("Options › Paramètres maintenant") != std::string::npos) said = shown.text;
+  EXPECT_EQ(said.rfind(MissingLibraryText("", ""), 0), 0u) << said;
+  EXPECT_EQ(said.find("registres"), std::string::npos) << said;
 }
 
 TEST_F(LibraryAdditionCommandTest, AnUnreadableCategoryFileStopsTheAdditionAndKeepsItsBytes) {
