@@ -76,6 +76,24 @@ TEST(MainFrame, StandardBarHasTheButtonsInOrderWithTheirTooltips) {
     EXPECT_NE(f.frame->GetFormattingBar()->FindTool(ui::WxId(static_cast<unsigned>(id))), nullptr) << id;
 }
 
+// The mode and library commands prompt in the status bar with their long
+// text; the library management's prompt is empty.
+TEST(MainFrame, ModeAndLibraryCommandsPromptWithTheirLongTexts) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  const std::pair<unsigned, const char*> prompts[] = {
+      {32837, "Passer en mode définition des questions"}, {32838, "Passer en mode définition des écrans"},
+      {32846, "Passer en mode définition des filtres"},   {32842, "Sélectionner le langage courant"},
+      {32811, "Tester l'ecran en mode Web"},              {32853, "Ouvrir la bibliothèque"},
+      {32947, ""}};
+  for (const auto& [id, prompt] : prompts) {
+    wxMenuItem* item = f.frame->GetMenuBar()->FindItem(ui::WxId(id));
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_EQ(item->GetHelp().utf8_string(), prompt) << id;
+  }
+  EXPECT_EQ(f.frame->GetStandardBar()->FindTool(ui::WxId(32846))->GetShortHelp(), "Mode filtre");
+}
+
 TEST(MainFrame, StatusBarHasSixPanesAndNamesTheQuestionnaire) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameFixture f;
