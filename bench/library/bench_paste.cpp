@@ -67,7 +67,7 @@ std::vector<std::uint8_t> CopiedBlock() {
 void Paste(benchmark::State& state, bool within) {
   const std::vector<std::uint8_t> block = CopiedBlock();
   const std::unique_ptr<CQuestionnaire> sample = nuvsample::MakeCoffeeSurvey();
-  std::size_t ended = 0;
+  std::size_t ended = 0, left = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto target = within ? std::make_unique<CQuestionnaire>(Made().whole) : std::make_unique<CQuestionnaire>(*sample);
@@ -86,6 +86,7 @@ void Paste(benchmark::State& state, bool within) {
       return;
     }
     ended = added.ended.size();
+    left = added.left.size();
     state.PauseTiming();
     target.reset();
     state.ResumeTiming();
@@ -93,6 +94,7 @@ void Paste(benchmark::State& state, bool within) {
   state.counters["questions"] = static_cast<double>(g_size);
   state.counters["routings"] = kRoutings;
   state.counters["sent_to_end"] = static_cast<double>(ended);
+  state.counters["naming_outside"] = static_cast<double>(left);
 }
 
 void BM_PasteWithinTheQuestionnaire(benchmark::State& state) { Paste(state, true); }
