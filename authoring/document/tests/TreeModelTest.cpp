@@ -3,6 +3,8 @@
 // question clipboard's block.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -537,6 +539,16 @@ TEST(CopyTable, ScriptsNameTheCopiesAndListWhatTheyLeftBehind) {
     EXPECT_EQ(sent.left.size(), 5u) << "the library is told of the names left behind";
     const std::string file = folder.File("category.qex");
     ASSERT_TRUE(category.SaveToExchangeFormat(file, folder.File("category.tmp/")));
+    // An outside reader finds the copied conditions in the file as written.
+    if (std::system("python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") == 0) {
+      const std::string script = folder.File("read.py");
+      std::ofstream(script) << "import sys, zipfile, xml.etree.ElementTree as ET\n"
+                               "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml'))\n"
+                               "text = ET.tostring(root, encoding='unicode')\n"
+                               "assert 'Size(??SEXE??) = 1' in text, 'the outside name'\n"
+                               "assert len(list(root.iter('Question'))) == 2\n";
+      EXPECT_EQ(std::system(("python3 '" + script + "' '" + file + "'").c_str()), 0) << file;
+    }
     CQuestionnaire read;
     ASSERT_TRUE(read.ReadFromExchangeFormat(file, folder.File("category.tmp/"))) << read.GetLastError();
     CTreeBranch all;
