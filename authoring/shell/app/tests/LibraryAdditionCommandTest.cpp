@@ -298,3 +298,42 @@ TEST_F(CoffeePasteTest, APasteNamesTheRoutingItSentToTheEndAndIsUndoneInOneStep)
   for (int r = routings; r < model.GetNbreFiltre(); ++r)
     EXPECT_TRUE(model.GetFiltre(r).IsDeleted()) << "and its routings with it";
 }
+
+// TASSES of the sample checks heavy drinkers with "$$TASSES$$ >= 8". Copied
+// (Ctrl+C) and pasted (Ctrl+V), its copy's condition names the copy, the
+// routing shows under the copy in the tree at once, and Ctrl+Z takes both out.
+TEST_F(CoffeePasteTest, ACopiedConditionNamesTheCopyAndItsRoutingShowsUnderItAtOnce) {
+  CQuestionnaire& model = Model();
+  const int cups = QuestionNamed(model, "TASSES");
+  ASSERT_GE(cups, 0);
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  ASSERT_TRUE(Focus(tree));
+  const wxTreeItemId cupsItem = duvodi::FindTreeItemByData(tree, cups);
+  tree.EnsureVisible(cupsItem);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(ClickOn(tree, CentreOf(tree, cupsItem)));
+  nuvtest::Prompter().AnswerMessage(IDYES, "copier les filtres");
+  Key('c', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const int questions = model.GetNbreQuestion(), routings = model.GetNbreFiltre(), steps = Steps();
+  ASSERT_TRUE(ClickOn(tree, CentreOf(tree, cupsItem)));
+  Key('v', wxMOD_CONTROL);
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(model.GetNbreQuestion(), questions + 1);
+  const CQuestion& copy = Live(questions);
+  int copied = -1;
+  for (int r = routings; r < model.GetNbreFiltre(); ++r)
+    if (model.GetFiltre(r).GetCondition().find("$$") != std::string::npos) copied = r;
+  ASSERT_GE(copied, 0);
+  EXPECT_EQ(model.GetFiltre(copied).GetCondition(), "$$" + copy.GetShortcut() + "$$ >= 8");
+  EXPECT_EQ(model.GetFiltre(copied).GetCodeQuestionDepart(), copy.GetCodeQuestion());
+  // Under the copy in the tree, without a rebuild.
+  bool shown = false;
+  for (const wxTreeItemId& child : tree.ChildrenOf(duvodi::FindTreeItemByData(tree, questions)))
+    shown = shown || tree.GetKey(child) == -copied - 2;
+  EXPECT_TRUE(shown);
+  Key('z', wxMOD_CONTROL);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_FALSE(duvodi::FindTreeItemByData(tree, questions).IsOk());
+  EXPECT_FALSE(duvodi::FindTreeItemByData(tree, -copied - 2).IsOk());
+}
