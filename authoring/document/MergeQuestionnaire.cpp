@@ -106,12 +106,16 @@ class CRemapLanguage final : public CNuvraLanguage {
     const bool hash = !name.empty() && name.front() == '#';
     std::int32_t id = 0;
     if (ParseId(hash ? name.substr(1) : name, id)) return TranslateId(id, hash, toStored, out, index);
-    const auto it = m_renamed.find(std::string(name));
-    int k = -1;
-    if (it != m_renamed.end() && m_source.FindQuestionByShortcut(name, k)) {
-      out = it->second;
-      index = Remember(k);
-      return true;
+    // By the source's own lookup, as the language reads the name there.
+    const int k = m_source.FindQuestionByShortcut(name);
+    if (k >= 0 && k < static_cast<int>(m_questions.size())) {
+      const int m = m_questions[static_cast<std::size_t>(k)];
+      const auto it = m_renamed.find(m_source.GetQuestion(k).GetShortcut());
+      if (it != m_renamed.end() || (m >= 0 && m < m_target.GetNbreQuestion())) {
+        out = it != m_renamed.end() ? it->second : m_target.GetQuestion(m).GetShortcut();
+        index = Remember(k);
+        return true;
+      }
     }
     out = std::string(name);
     std::int32_t leftOut = 0;
