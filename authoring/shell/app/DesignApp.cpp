@@ -2388,22 +2388,24 @@ bool CDesignApp::DoSaveAs() {
 // selection and the collapsed chapters.
 void CDesignApp::OnUndo() {
   if (!m_document->UndoList().Undo()) return;
+  // A routing the step made or took away shows or goes under its question,
+  // in whichever mode the tree shows.
+  if (CChildFrameSDI* frame = GetDesignFrame())
+    if (CLeftView* tree = frame->GetLeftView()) tree->RefreshRoutingItems();
   if (GetMode() == 0)
-    if (CLeftView* tree = GetLeftView(false)) {
-      tree->RefreshRoutingItems();
-      tree->RefreshSelection();
-    }
+    if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
   // The property pane shows values the record may have put back.
   if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
 
 void CDesignApp::OnRedo() {
   if (!m_document->UndoList().Redo()) return;
+  // A routing the step made or took away shows or goes under its question,
+  // in whichever mode the tree shows.
+  if (CChildFrameSDI* frame = GetDesignFrame())
+    if (CLeftView* tree = frame->GetLeftView()) tree->RefreshRoutingItems();
   if (GetMode() == 0)
-    if (CLeftView* tree = GetLeftView(false)) {
-      tree->RefreshRoutingItems();
-      tree->RefreshSelection();
-    }
+    if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
   if (m_mainFrame) m_mainFrame->RefreshProperties();
 }
 
