@@ -179,6 +179,28 @@ TEST(MergeQuestionnaire, RemapScriptFollowsIdsBetweenTheirMarks) {
   }
 }
 
+// Loop items and the sets compared with a copied question follow the
+// copies' response codes by position; a comment and a text stay.
+TEST(MergeQuestionnaire, LoopItemsAndComparedSetsFollowTheCopiesResponses) {
+  CQuestionnaire source, target;
+  const CQuestion* loop = Add(source, "L", {701, 702});
+  const CQuestion* q = Add(source, "Q", {11, 12});
+  Add(target, "T");
+  target.m_fileVersionMajor = 5;
+  target.m_fileVersionMinor = 0;
+  target.m_lastResponseId = 900;
+  const std::string l = std::to_string(loop->GetCodeQuestion()), x = std::to_string(q->GetCodeQuestion());
+  AddRouting(source, q->GetCodeQuestion(), -1,
+             "??#" + x + "|#" + l + "=702?? Has {12 ; NR} ' ??#" + x + "??\nWrite \"??#" + x + "??\"");
+  ASSERT_TRUE(CMergeQuestionnaire().Merge(target, source, true));
+  const CQuestion& loopCopy = target.GetQuestion(1);
+  const CQuestion& copy = target.GetQuestion(2);
+  const std::string l2 = std::to_string(loopCopy.GetCodeQuestion()), x2 = std::to_string(copy.GetCodeQuestion());
+  EXPECT_EQ(target.GetFiltre(0).GetCondition(),
+            "??#" + x2 + "|#" + l2 + "=" + std::to_string(loopCopy.GetModalite(1).GetCode()) + "?? Has {" +
+                std::to_string(copy.GetModalite(1).GetCode()) + " ; NR} ' ??#" + x + "??\nWrite \"??#" + x + "??\"");
+}
+
 TEST(MergeQuestionnaire, RemapResponseCodesGoesByPosition) {
   CQuestionnaire q;
   const CQuestion* from = Add(q, "F", {1, 3, 9});
