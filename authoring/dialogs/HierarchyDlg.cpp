@@ -165,6 +165,12 @@ bool CHierarchyDlg::OnInitDialog() {
   });
   m_dragTimer = std::make_unique<wxTimer>();
   m_dragTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ScrollWhileDragging(); });
+  // The dialog opens on the root, its top-level elements listed.
+  m_filling = true;
+  m_tree->SelectItem(m_root);
+  m_tree->SetFocusedItem(m_root);
+  m_filling = false;
+  ShowKey(CHierarchy::kRoot);
   return true;
 }
 

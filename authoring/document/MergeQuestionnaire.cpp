@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -14,13 +15,12 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/script/NuvraLanguage.h"
 
 namespace {
 
 constexpr std::int32_t kFirstNumberedResponses = 401;
 constexpr std::int32_t kFirstScreens = 500;
-constexpr std::int16_t kRoutingSetValue = 5;
-constexpr std::int16_t kRoutingSetValueAndHide = 18;
 
 // The file name of a path, in lower case: resources are told apart by it.
 std::string FileNameKey(const std::string& path) {
@@ -70,32 +70,167 @@ bool TargetId(std::int32_t sourceId, const CQuestionnaire& target, const CQuesti
   return false;
 }
 
-// Ids between pairs of `delimiter`; the delimiters stay.
-std::string RemapDelimitedIds(const std::string& text, std::string_view delimiter,
-                              const CQuestionnaire& target, const CQuestionnaire& source,
-                              const CMergeQuestionnaire::QuestionMap& questions,
-                              const CMergeQuestionnaire::OutsideIds* outside) {
-  std::string out;
-  std::size_t pos = 0;
-  for (;;) {
-    const std::size_t open = text.find(delimiter, pos);
-    if (open == std::string::npos) break;
-    const std::size_t start = open + delimiter.size();
-    const std::size_t close = text.find(delimiter, start);
-    if (close == std::string::npos) break;
-    out.append(text, pos, start - pos);
-    const std::string_view inside = std::string_view(text).substr(start, close - start);
-    std::int32_t id = 0, targetId = 0;
-    if (ParseId(inside, id) && TargetId(id, target, source, questions, outside, targetId))
-      out += std::to_string(targetId);
-    else
-      out.append(inside);
-    out.append(delimiter);
-    pos = close + delimiter.size();
+// The archive part in which a copy carries the names it left out.
+constexpr const char* kLeftOutPart = "LeftOutNames";
+
+// The script language's own reading of a script, with each question name it
+// meets translated from the source of a merge to the target. Called through
+// TranslateScript in the stored direction: a bare name is asked a second
+// time, the other way, only to learn whether it may stay bare.
+class CRemapLanguage final : public CNuvraLanguage {
+ public:
+  CRemapLanguage(const CQuestionnaire& target, const CQuestionnaire& source,
+                 const CMergeQuestionnaire::QuestionMap& questions,
+                 const CMergeQuestionnaire::OutsideIds* outside,
+                 const CMergeQuestionnaire::ShortcutMap& renamed,
+                 const CMergeQuestionnaire::CarriedNames* carried, std::vector<std::string>* left)
+      : m_target(target), m_source(source), m_questions(questions), m_outside(outside),
+        m_renamed(renamed), m_carried(carried), m_left(left) {}
+
+  // Ends the text: a name still waiting to be told apart from a host name is a question's.
+  void Finish() const { CommitPending(); }
+
+ protected:
+  bool TranslateQuestionName(std::string_view name, bool toStored, std::string& out,
+                             int& index) const override {
+    index = -1;
+    if (!toStored && m_pending && *m_pending == name) {
+      // Asked again the other way: a bare name, which no copied question has.
+      // A question of the target when it has one, else a name of the host or
+      // of a module.
+      if (m_target.FindQuestionByShortcut(name) >= 0) CommitPending();
+      m_pending.reset();
+    } else {
+      CommitPending();
+    }
+    const bool hash = !name.empty() && name.front() == '#';
+    std::int32_t id = 0;
+    if (ParseId(hash ? name.substr(1) : name, id)) return TranslateId(id, hash, toStored, out, index);
+    // By the source's own lookup, as the language reads the name there.
+    const int k = m_source.FindQuestionByShortcut(name);
+    if (k >= 0 && k < static_cast<int>(m_questions.size())) {
+      const int m = m_questions[static_cast<std::size_t>(k)];
+      const auto it = m_renamed.find(m_source.GetQuestion(k).GetShortcut());
+      if (it != m_renamed.end() || (m >= 0 && m < m_target.GetNbreQuestion())) {
+        out = it != m_renamed.end() ? it->second : m_target.GetQuestion(m).GetShortcut();
+        index = Remember(k);
+        return true;
+      }
+    }
+    out = std::string(name);
+    std::int32_t leftOut = 0;
+    if (!KnownLeftOut(name, leftOut)) {
+      if (toStored) m_pending = std::string(name);
+      return true;
+    }
+    // A question the pasted structure stands on goes by the target's name.
+    if (m_outside) {
+      const CQuestion* there = nullptr;
+      if (const auto it = m_outside->find(leftOut);
+          it != m_outside->end() && m_target.FindQuestionById(it->second, there)) {
+        out = there->GetShortcut();
+        return true;
+      }
+    }
+    if (toStored) Leave(std::string(name));
+    return true;
   }
-  out.append(text, pos, std::string::npos);
-  return out;
-}
+
+  bool TranslateResponse(int index, std::string_view response, bool, std::string& out,
+                         std::string&) const override {
+    out = std::string(response);
+    if (index < 0 || index >= static_cast<int>(m_named.size())) return true;
+    // Stored scripts hold response codes in their sets, whatever names the question.
+    const SNamed& named = m_named[static_cast<std::size_t>(index)];
+    std::int32_t code = 0;
+    if (!ParseId(Trim(response), code)) return true;
+    const std::string mapped = CMergeQuestionnaire::RemapResponseCodes(
+        std::to_string(code), m_source.GetQuestion(named.source), m_target.GetQuestion(named.target));
+    if (!mapped.empty()) out = mapped;
+    return true;
+  }
+
+ private:
+  struct SNamed {
+    int source = -1, target = -1;
+  };
+
+  int Remember(int sourceIndex) const {
+    const std::size_t k = static_cast<std::size_t>(sourceIndex);
+    const int m = k < m_questions.size() ? m_questions[k] : -1;
+    m_named.push_back({sourceIndex, m});
+    return static_cast<int>(m_named.size()) - 1;
+  }
+
+  bool TranslateId(std::int32_t id, bool hash, bool toStored, std::string& out, int& index) const {
+    const std::string prefix = hash ? "#" : "";
+    int k = -1;
+    if (m_source.FindQuestionById(id, k) && k >= 0 && k < static_cast<int>(m_questions.size())) {
+      const int m = m_questions[static_cast<std::size_t>(k)];
+      if (m >= 0 && m < m_target.GetNbreQuestion()) {
+        const CQuestion& copy = m_target.GetQuestion(m);
+        out = toStored ? prefix + std::to_string(copy.GetCodeQuestion()) : copy.GetShortcut();
+        index = Remember(k);
+        return true;
+      }
+    }
+    if (m_outside) {
+      if (const auto it = m_outside->find(id); it != m_outside->end()) {
+        const CQuestion* there = nullptr;
+        if (!toStored && m_target.FindQuestionById(it->second, there)) out = there->GetShortcut();
+        else out = prefix + std::to_string(it->second);
+        return true;
+      }
+    }
+    // Left out of the copy: the id stays while the target's question of that
+    // id is the one the copy named; elsewhere the carried name stands for it.
+    std::string carried;
+    if (m_carried)
+      if (const auto it = m_carried->find(id); it != m_carried->end()) carried = it->second;
+    const std::string asWritten = prefix + std::to_string(id);
+    const CQuestion* there = nullptr;
+    const bool same = m_target.FindQuestionById(id, there) && there->GetShortcut() == carried;
+    const bool keepId = carried.empty() || same;
+    if (!toStored) {
+      out = carried.empty() ? asWritten : carried;
+      return true;
+    }
+    out = keepId ? asWritten : carried;
+    Leave(carried.empty() ? "#" + std::to_string(id) : carried);
+    return true;
+  }
+
+  bool KnownLeftOut(std::string_view name, std::int32_t& id) const {
+    if (!m_carried) return false;
+    for (const auto& [carriedId, shortcut] : *m_carried)
+      if (shortcut == name) {
+        id = carriedId;
+        return true;
+      }
+    return false;
+  }
+
+  void Leave(std::string name) const {
+    if (!m_left) return;
+    if (std::find(m_left->begin(), m_left->end(), name) == m_left->end())
+      m_left->push_back(std::move(name));
+  }
+
+  void CommitPending() const {
+    if (m_pending) Leave(*m_pending);
+    m_pending.reset();
+  }
+
+  const CQuestionnaire& m_target;
+  const CQuestionnaire& m_source;
+  const CMergeQuestionnaire::QuestionMap& m_questions;
+  const CMergeQuestionnaire::OutsideIds* m_outside;
+  const CMergeQuestionnaire::ShortcutMap& m_renamed;
+  const CMergeQuestionnaire::CarriedNames* m_carried;
+  std::vector<std::string>* m_left;
+  mutable std::vector<SNamed> m_named;
+  mutable std::optional<std::string> m_pending;
+};
 
 }  // namespace
 
@@ -213,6 +348,8 @@ int CMergeQuestionnaire::CopyRoutings(CQuestionnaire& target, const CQuestionnai
   };
   const ShortcutMap renamed = RenamedShortcuts(target, source, questions);
   m_ended.clear();
+  m_left.clear();
+  m_carried = LeftOutNames(source);
   for (const auto& routing : source.GetFiltres()) {
     // A deleted routing is only kept for the file's history.
     if (routing->IsDeleted()) continue;
@@ -247,21 +384,36 @@ int CMergeQuestionnaire::CopyRoutings(CQuestionnaire& target, const CQuestionnai
       copy->SetCodeQuestionArrivee(outsideTarget);
     } else {
       const std::int32_t former = routing->GetCodeQuestionArrivee();
-      if (former != -1 && former != 0)
-        m_ended.push_back({target.GetNbreFiltre(), former});
+      if (former != -1 && former != 0) {
+        const auto it = m_carried.find(former);
+        m_ended.push_back(
+            {target.GetNbreFiltre(), former, it == m_carried.end() ? std::string() : it->second});
+      }
       copy->SetCodeQuestionArrivee(-1);
     }
-    copy->SetCondition(
-        RemapScript(routing->GetCondition(), target, source, questions, outside, renamed));
-    if (routing->GetTypeFiltre() == kRoutingSetValue) {
-      copy->SetValueIfTrue(
-          RemapScript(routing->GetValueIfTrue(), target, source, questions, outside, renamed));
-      copy->SetValueIfFalse(
-          RemapScript(routing->GetValueIfFalse(), target, source, questions, outside, renamed));
-    } else if (routing->GetTypeFiltre() == kRoutingSetValueAndHide) {
-      copy->SetValueIfTrue(
-          RemapScript(routing->GetValueIfTrue(), target, source, questions, outside, renamed));
+    std::vector<std::string> left;
+    auto remap = [&](const std::string& text) {
+      return RemapScript(text, target, source, questions, outside, renamed, &m_carried, &left);
+    };
+    copy->SetCondition(remap(routing->GetCondition()));
+    switch (routing->GetTypeFiltre()) {
+      case CFiltre::kIgnorerReponses:
+        if (!routing->m_listMode) copy->SetValueIfTrue(remap(routing->GetValueIfTrue()));
+        break;
+      case CFiltre::kSpecifierValeur:
+      case CFiltre::kValeurEtCacher:
+        copy->SetValueIfTrue(remap(routing->GetValueIfTrue()));
+        copy->SetValueIfFalse(remap(routing->GetValueIfFalse()));
+        break;
+      case CFiltre::kChangeOrdre:
+      case CFiltre::kChangerOrdreReponses:
+      case CFiltre::kScriptNuvra:
+        copy->SetValueIfTrue(remap(routing->GetValueIfTrue()));
+        break;
+      default:
+        break;
     }
+    if (!left.empty()) m_left.push_back({target.GetNbreFiltre(), std::move(left)});
     target.AddFiltre(std::move(copy));
   }
   return source.GetNbreFiltre();
@@ -331,9 +483,22 @@ void CMergeQuestionnaire::RemapScreen(CEcran& screen, const CQuestionnaire& targ
   // whatever the target holds at the source's index.
   screen.m_backgroundPicture = Mapped(resources, screen.m_backgroundPicture);
   screen.m_toolbarPicture = Mapped(resources, screen.m_toolbarPicture);
+  // Action buttons hold scripts, which name questions as routings do.
+  QuestionMap questions;
+  ShortcutMap renamed;
+  for (int e = 0; e < screen.GetNbreElement() && questions.empty(); ++e) {
+    const CElement* element = screen.GetAdrElement(e);
+    if (element->GetType() != kElemActionButton || element->m_dynamicResource.empty()) continue;
+    for (int k = 0; k < source.GetNbreQuestion(); ++k)
+      questions.push_back(firstNew + k < target.GetNbreQuestion() ? firstNew + k : -1);
+    renamed = RenamedShortcuts(target, source, questions);
+  }
   for (int e = 0; e < screen.GetNbreElement(); ++e) {
     CElement* element = screen.GetAdrElement(e);
     element->SetCodeElement(0);
+    if (element->GetType() == kElemActionButton && !element->m_dynamicResource.empty())
+      element->SetDynamicResource(RemapScript(element->m_dynamicResource, target, source, questions,
+                                              outside, renamed, &m_carried));
     if (element->GetCodeQuestion() > 0) {
       int k = -1;
       if (source.FindQuestionById(element->GetCodeQuestion(), k) &&
@@ -413,33 +578,57 @@ std::string CMergeQuestionnaire::RemapScript(const std::string& text, const CQue
                                              const CQuestionnaire& source,
                                              const QuestionMap& questions,
                                              const OutsideIds* outside,
-                                             const ShortcutMap& renamed) {
+                                             const ShortcutMap& renamed,
+                                             const CarriedNames* carried,
+                                             std::vector<std::string>* left) {
   if (text.empty()) return text;
-  std::string out = RemapDelimitedIds(text, "??", target, source, questions, outside);
-  out = RemapDelimitedIds(out, "%%", target, source, questions, outside);
-  out = RemapDelimitedIds(out, "^", target, source, questions, outside);
-  // Shortcuts: each quoted name is looked up once in the text as it came, so
-  // a name that a rename produced is never renamed again.
-  if (renamed.empty()) return out;
-  std::string result;
-  result.reserve(out.size());
-  std::size_t i = 0;
-  while (i < out.size()) {
-    if (out[i] != '"') {
-      result += out[i++];
+  std::vector<std::string> names;
+  CRemapLanguage language(target, source, questions, outside, renamed, carried, &names);
+  std::string out = text;
+  std::string error;
+  // A text that does not tokenize is no script the engine runs: it stays.
+  if (!language.TranslateScript(out, 1, error)) return text;
+  language.Finish();
+  if (left)
+    for (std::string& name : names)
+      if (std::find(left->begin(), left->end(), name) == left->end()) left->push_back(std::move(name));
+  return out;
+}
+
+void CMergeQuestionnaire::CarryLeftOutNames(CQuestionnaire& copy, const CQuestionnaire& original) {
+  std::string block;
+  for (int i = 0; i < original.GetNbreQuestion(); ++i) {
+    const CQuestion& question = original.GetQuestion(i);
+    int unused = -1;
+    if (question.GetShortcut().empty() || copy.FindQuestionById(question.GetCodeQuestion(), unused))
       continue;
-    }
-    const std::size_t end = out.find_first_of("\":", i + 1);
-    if (end != std::string::npos) {
-      if (const auto it = renamed.find(out.substr(i + 1, end - i - 1)); it != renamed.end()) {
-        result += '"';
-        result += it->second;
-        result += out[end];
-        i = end + 1;
-        continue;
-      }
-    }
-    result += out[i++];
+    block += std::to_string(question.GetCodeQuestion());
+    block += '\t';
+    block += question.GetShortcut();
+    block += '\n';
   }
-  return result;
+  auto& parts = copy.m_unknownArchiveParts;
+  parts.erase(std::remove_if(parts.begin(), parts.end(),
+                             [](const auto& part) { return part.first == kLeftOutPart; }),
+              parts.end());
+  if (!block.empty()) parts.emplace_back(kLeftOutPart, std::move(block));
+}
+
+CMergeQuestionnaire::CarriedNames CMergeQuestionnaire::LeftOutNames(const CQuestionnaire& copy) {
+  CarriedNames names;
+  for (const auto& [name, block] : copy.m_unknownArchiveParts) {
+    if (name != kLeftOutPart) continue;
+    std::size_t pos = 0;
+    while (pos < block.size()) {
+      std::size_t end = block.find('\n', pos);
+      if (end == std::string::npos) end = block.size();
+      const std::string_view line = std::string_view(block).substr(pos, end - pos);
+      const std::size_t tab = line.find('\t');
+      std::int32_t id = 0;
+      if (tab != std::string_view::npos && ParseId(line.substr(0, tab), id))
+        names.emplace(id, std::string(line.substr(tab + 1)));
+      pos = end + 1;
+    }
+  }
+  return names;
 }

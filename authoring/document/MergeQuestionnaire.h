@@ -44,13 +44,31 @@ class CMergeQuestionnaire {
   struct SEndedRouting {
     int routing = -1;
     std::int32_t formerTarget = 0;
+    // The former target's shortcut where the copy was taken, when it carried it.
+    std::string formerShortcut;
   };
+  // A copied routing whose scripts still name questions that were not copied:
+  // its index in the target and those questions' names.
+  struct SLeftReferences {
+    int routing = -1;
+    std::vector<std::string> names;
+  };
+  // Shortcuts, in the questionnaire a copy was taken from, of its questions
+  // left out of the copy (id to shortcut).
+  using CarriedNames = std::map<std::int32_t, std::string>;
 
   CMergeQuestionnaire() = default;
   virtual ~CMergeQuestionnaire() = default;
 
   // The routings that the last merge sent to the end, in target order.
   const std::vector<SEndedRouting>& EndedRoutings() const { return m_ended; }
+  // The routings of the last merge whose scripts still name questions outside it.
+  const std::vector<SLeftReferences>& LeftReferences() const { return m_left; }
+
+  // Writes into `copy` the shortcuts of the questions of `original` that the
+  // copy lacks, so that a paste elsewhere can name what the copy left behind.
+  static void CarryLeftOutNames(CQuestionnaire& copy, const CQuestionnaire& original);
+  static CarriedNames LeftOutNames(const CQuestionnaire& copy);
 
   // The whole merge. False, with nothing changed and the target's last error
   // set, when the target has no question or response ids left.
@@ -71,9 +89,14 @@ class CMergeQuestionnaire {
   // turned into the target question's codes at the same positions.
   static std::string RemapResponseCodes(const std::string& list, const CQuestion& source,
                                         const CQuestion& target);
-  // Question references of a script: ids between "??", "%%" and "^" pairs,
-  // and shortcuts as "X" or "X:". Every occurrence is replaced once, in one
-  // pass, so chained renames (A to B, B to C) leave A's reference as B.
+  // The question references of a script, read as the script language reads
+  // them: every stored and written form (??#id??, ??id??, ??name??, @id, a
+  // bare name, $$..$$, %%..%%, ^..^, loop items, ResponseCount("name")) that
+  // names a copied question names its copy, and the response codes of a set
+  // compared with it follow by position. Texts, comments and declared names
+  // stay. A reference outside the copy is kept (by its carried name when the
+  // target's question of that id is another) and its name added to `left`.
+  // A text that does not tokenize is given back unchanged.
   static std::string RemapScript(const std::string& text, const CQuestionnaire& target,
                                  const CQuestionnaire& source, const QuestionMap& questions,
                                  const OutsideIds* outside = nullptr);
@@ -84,10 +107,14 @@ class CMergeQuestionnaire {
                                       const QuestionMap& questions);
   static std::string RemapScript(const std::string& text, const CQuestionnaire& target,
                                  const CQuestionnaire& source, const QuestionMap& questions,
-                                 const OutsideIds* outside, const ShortcutMap& renamed);
+                                 const OutsideIds* outside, const ShortcutMap& renamed,
+                                 const CarriedNames* carried = nullptr,
+                                 std::vector<std::string>* left = nullptr);
 
  private:
   std::vector<SEndedRouting> m_ended;
+  std::vector<SLeftReferences> m_left;
+  CarriedNames m_carried;
 };
 
 // Appends the source languages the target lacks.

@@ -162,6 +162,7 @@ void CopyQuestionsWithRoutingsAndScreens(CQuestionnaire& target, CQuestionnaire&
   CopyRoutingsFor(target, source, ask);
   CopyScreensFor(target, source, ask,
                  [&](int index) { return CopyResourceOnce(index, target, source, resources); });
+  CMergeQuestionnaire::CarryLeftOutNames(target, source);
 }
 
 CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& source,
@@ -178,6 +179,7 @@ CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& 
   CMergeQuestionnaire merge;
   merge.Merge(target, source, !liveGroup, existingIds);
   r.ended = merge.EndedRoutings();
+  r.left = merge.LeftReferences();
   r.questions = target.GetNbreQuestion() - r.firstQuestion;
   r.routings = target.GetNbreFiltre() - r.firstRouting;
   r.screens = target.GetNbreEcran() - r.firstScreen;
@@ -187,29 +189,52 @@ CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& 
 
 std::string EndedRoutingsText(const CQuestionnaire& target,
                               const std::vector<CMergeQuestionnaire::SEndedRouting>& ended,
-                              const CQuestionnaire& before, int known) {
-  if (ended.empty()) return {};
-  auto shortcutOf = [](const CQuestionnaire& q, std::int32_t id, int limit) -> std::string {
+                              const CQuestionnaire* before,
+                              const std::vector<CMergeQuestionnaire::SLeftReferences>& left) {
+  if (ended.empty() && left.empty()) return {};
+  auto shortcutOf = [](const CQuestionnaire& q, std::int32_t id) -> std::string {
     int index = -1;
-    if (id > 0 && q.FindQuestionById(id, index) && index >= 0 && index < limit)
-      return q.GetQuestion(index).GetShortcut();
+    if (id > 0 && q.FindQuestionById(id, index)) return q.GetQuestion(index).GetShortcut();
     return {};
   };
-  std::string text = ended.size() == 1
-                         ? "Ce filtre menait à une question qui n'a pas été copiée ; "
-                           "il mène maintenant à {Fin} :\n"
-                         : "Ces filtres menaient à des questions qui n'ont pas été copiées ; "
-                           "ils mènent maintenant à {Fin} :\n";
-  for (const CMergeQuestionnaire::SEndedRouting& e : ended) {
-    if (e.routing < 0 || e.routing >= target.GetNbreFiltre()) continue;
-    const CFiltre& routing = target.GetFiltre(e.routing);
-    std::string start = shortcutOf(target, routing.GetCodeQuestionDepart(), target.GetNbreQuestion());
-    if (start.empty()) start = "{Début}";
-    std::string former = shortcutOf(before, e.formerTarget, known);
-    if (former.empty()) former = "question d'identifiant " + std::to_string(e.formerTarget);
+  auto startOf = [&](const CFiltre& routing) {
+    std::string start = shortcutOf(target, routing.GetCodeQuestionDepart());
+    return start.empty() ? std::string("{Début}") : start;
+  };
+  auto actionOf = [](const CFiltre& routing) {
     std::string action = routing::ActionText(routing.GetTypeFiltre());
-    if (action.empty()) action = "(action non définie) vers";
-    text += "\n" + start + " : " + action + " " + former;
+    return action.empty() ? std::string("(action non définie) vers") : action;
+  };
+  std::string text;
+  if (!ended.empty()) {
+    text = ended.size() == 1 ? "Ce filtre menait à une question qui n'a pas été copiée ; "
+                               "il mène maintenant à {Fin} :\n"
+                             : "Ces filtres menaient à des questions qui n'ont pas été copiées ; "
+                               "ils mènent maintenant à {Fin} :\n";
+    for (const CMergeQuestionnaire::SEndedRouting& e : ended) {
+      if (e.routing < 0 || e.routing >= target.GetNbreFiltre()) continue;
+      // Never the receiving questionnaire's question of that id: it may be another.
+      std::string former = e.formerShortcut;
+      if (former.empty() && before) former = shortcutOf(*before, e.formerTarget);
+      if (former.empty()) former = "question d'identifiant " + std::to_string(e.formerTarget);
+      const CFiltre& routing = target.GetFiltre(e.routing);
+      text += "\n" + startOf(routing) + " : " + actionOf(routing) + " " + former;
+    }
+  }
+  if (!left.empty()) {
+    if (!text.empty()) text += "\n\n";
+    text += left.size() == 1 ? "Ce filtre nomme encore des questions qui n'ont pas été copiées :\n"
+                             : "Ces filtres nomment encore des questions qui n'ont pas été copiées :\n";
+    for (const CMergeQuestionnaire::SLeftReferences& l : left) {
+      if (l.routing < 0 || l.routing >= target.GetNbreFiltre()) continue;
+      std::string names;
+      for (const std::string& name : l.names) {
+        if (!names.empty()) names += ", ";
+        names += name.size() > 1 && name[0] == '#' ? "question d'identifiant " + name.substr(1) : name;
+      }
+      const CFiltre& routing = target.GetFiltre(l.routing);
+      text += "\n" + startOf(routing) + " (" + actionOf(routing) + ") : " + names;
+    }
   }
   return text + "\n\nVérifiez ces filtres.";
 }

@@ -56,6 +56,8 @@ struct CAppendResult {
   int firstResource = 0, resources = 0;
   // The copied routings whose target was not copied and is now the end.
   std::vector<CMergeQuestionnaire::SEndedRouting> ended;
+  // The copied routings whose scripts still name questions that were not copied.
+  std::vector<CMergeQuestionnaire::SLeftReferences> left;
 };
 
 // Appends `source` to `target` through CMergeQuestionnaire (the one merge);
@@ -67,12 +69,15 @@ CAppendResult AppendQuestionnaire(
     const std::map<std::int32_t, std::int32_t>* existingIds = nullptr);
 
 // The message naming each routing that a copy sent to "{Fin}": its start
-// question in `target`, its action and the target it had, named by
-// `before` (the questionnaire that knew it, among its first `known`
-// questions) or by its id. Empty for none.
+// question in `target`, its action and the target it had, named by the
+// shortcut the copy carried, else by `before` (the questionnaire the copy
+// was taken from, when the caller holds it) or by its id. Then the routings
+// whose scripts still name questions left out of the copy, with those names.
+// Empty for none.
 std::string EndedRoutingsText(const CQuestionnaire& target,
                               const std::vector<CMergeQuestionnaire::SEndedRouting>& ended,
-                              const CQuestionnaire& before, int known = std::numeric_limits<int>::max());
+                              const CQuestionnaire* before,
+                              const std::vector<CMergeQuestionnaire::SLeftReferences>& left = {});
 
 class CQuestionnaireUtility : public CObjet {
  public:

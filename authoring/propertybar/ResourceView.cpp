@@ -458,57 +458,52 @@ std::string FileNameOf(const std::string& path) { return std::filesystem::path(p
 bool CResourceView::InsertFileResource(std::int16_t kind) {
   const unsigned filter = kind == 0 ? 64390 : kind == 1 ? 63498 : kind == 2 ? 64391 : kind == 3 ? 63971 : 63975;
   std::string path;
-  if (!AskFile(filter, true, path)) return false;
-  auto resource = std::make_unique<CMediaResource>();
-  resource->m_type = kind;
-  resource->SetName(FileNameOf(path));
-  resource->SetPath(path);
-  return AddResource(std::move(resource)) >= 0;
+  return AskFile(filter, true, path) && AddFileResource(path, kind);
 }
 
 bool CResourceView::InsertKvcResource() {
   std::string path;
-  if (!AskFile(63991, true, path)) return false;
-  auto resource = std::make_unique<CMediaResource>();
-  resource->m_type = CMediaResource::kKvc;
-  resource->SetPath(path);
-  if (!resource->ReadToMemory(files::FolderOf(path)) ||
-      !resource->PrepareKvxObject(m_host.tempFolder ? m_host.tempFolder() : std::string())) {
-    AfxMessageBox(resource->GetLastError(), MB_OK | MB_ICONEXCLAMATION);
-    return false;
-  }
-  resource->SetName(resource->GetKvxObject()->GetName());
-  return AddResource(std::move(resource), false) >= 0;
+  return AskFile(63991, true, path) && AddFileResource(path, CMediaResource::kKvc);
 }
 
 bool CResourceView::InsertKvpResource() {
   std::string path;
-  if (!AskFile(64187, true, path)) return false;
-  CKvxPage check;
-  if (!check.Read(path, m_host.tempFolder ? m_host.tempFolder() : std::string())) {
-    AfxMessageBox(check.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
-    return false;
-  }
-  auto resource = std::make_unique<CMediaResource>();
-  resource->m_type = CMediaResource::kKvp;
-  resource->SetPath(path);
-  resource->SetName(check.GetName());
-  if (!resource->ReadToMemory(files::FolderOf(path)) ||
-      !resource->PrepareKvxObject(m_host.tempFolder ? m_host.tempFolder() : std::string())) {
-    AfxMessageBox(resource->GetLastError(), MB_OK | MB_ICONEXCLAMATION);
-    return false;
-  }
-  return AddResource(std::move(resource), false) >= 0;
+  return AskFile(64187, true, path) && AddFileResource(path, CMediaResource::kKvp);
 }
 
 bool CResourceView::InsertKsxResource() {
   std::string path;
-  if (!AskFile(64267, false, path)) return false;
+  return AskFile(64267, false, path) && AddFileResource(path, CMediaResource::kKsx);
+}
+
+bool CResourceView::AddFileResource(const std::string& path, std::int16_t kind, const std::string& name) {
   auto resource = std::make_unique<CMediaResource>();
-  resource->m_type = CMediaResource::kKsx;
+  resource->m_type = kind;
   resource->SetPath(path);
-  resource->SetName(FileNameOf(path));
-  return AddResource(std::move(resource), false) >= 0;
+  const std::string temp = m_host.tempFolder ? m_host.tempFolder() : std::string();
+  if (kind == CMediaResource::kKvc) {
+    if (!resource->ReadToMemory(files::FolderOf(path)) || !resource->PrepareKvxObject(temp)) {
+      AfxMessageBox(resource->GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+    resource->SetName(resource->GetKvxObject()->GetName());
+    return AddResource(std::move(resource), false) >= 0;
+  }
+  if (kind == CMediaResource::kKvp) {
+    CKvxPage check;
+    if (!check.Read(path, temp)) {
+      AfxMessageBox(check.GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+    resource->SetName(check.GetName());
+    if (!resource->ReadToMemory(files::FolderOf(path)) || !resource->PrepareKvxObject(temp)) {
+      AfxMessageBox(resource->GetLastError(), MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+    return AddResource(std::move(resource), false) >= 0;
+  }
+  resource->SetName(name.empty() ? FileNameOf(path) : name);
+  return AddResource(std::move(resource), kind != CMediaResource::kKsx) >= 0;
 }
 
 // ---- commands ----

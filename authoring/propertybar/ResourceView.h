@@ -78,6 +78,10 @@ class CResourceView : public wxPanel, public CResourcesPane {
   bool InsertKvcResource();
   bool InsertKvpResource();
   bool InsertKsxResource();
+  // A file of resource kind `kind` (a dropped one) added as the insert
+  // commands add it, named `name` (empty: its file name); false, with the
+  // reason said, when it is refused.
+  bool AddFileResource(const std::string& path, std::int16_t kind, const std::string& name = {});
 
   void OpenResource();
   void EditResource();

@@ -35,6 +35,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/MultiTree.h"
 #include "platform/ui/PrivateMessages.h"
 
 namespace duvodi::routing {
@@ -1571,7 +1572,12 @@ class CRightRoutingNextCardPage : public CRoutingPage {
 // ---- The editor ----
 
 CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost& host, CRightTopRoutingView& list)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_host(host), m_list(list) {
+    : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTAB_TRAVERSAL | wxHSCROLL | wxVSCROLL),
+      m_host(host),
+      m_list(list) {
+  SetScrollRate(10, 10);
+  platform::ui::KeepScrollbarsStill(*this);
   const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
   const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
   new wxStaticText(this, wxID_ANY, "Question de départ :", at(7, 7), size(74, 11));
@@ -1724,14 +1730,41 @@ CRoutingPage* CRightBottomRoutingView::GetActionPage() const {
 }
 
 void CRightBottomRoutingView::DoLayout() {
+  // Laid out in the scrolled area, which is the pane or, when the controls
+  // need more, their extent: the bars then show.
+  const auto unscrolled = [this](const wxWindow& w) {
+    wxRect r = w.GetRect();
+    r.SetPosition(CalcUnscrolledPosition(r.GetPosition()));
+    return r;
+  };
+  wxSize need(0, 0);
+  for (wxWindow* child : GetChildren()) {
+    if (!child->IsShown() || std::find(m_pages.begin(), m_pages.end(), child) != m_pages.end()) continue;
+    const wxRect r = unscrolled(*child);
+    // The question boxes stretch: they need their narrowest width.
+    const int right = child == m_start || child == m_target ? r.x + 120 : r.GetRight();
+    need.IncTo(wxSize(right + 10, r.GetBottom() + 10));
+  }
+  const int targetBottom = unscrolled(*m_target).GetBottom();
+  const int targetTop = unscrolled(*m_target).y;
+  for (CRoutingPage* page : m_pages) {
+    if (!page->IsShown()) continue;
+    page->InvalidateBestSize();
+    const wxSize best = page->GetBestSize();
+    const int top = page->ShowsTarget() ? targetBottom + 10 : targetTop;
+    need.IncTo(wxSize(10 + best.x + 10, top + best.y + 10));
+  }
   const wxSize client = GetClientSize();
+  const wxSize area(std::max(client.x, need.x), std::max(client.y, need.y));
+  SetVirtualSize(area);
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_start, m_target}) {
-    const wxRect r = w->GetRect();
-    w->SetSize(r.x, r.y, std::max(120, client.x - 10 - r.x), wxDefaultCoord);
+    const wxRect r = unscrolled(*w);
+    w->SetSize(wxRect(CalcScrolledPosition(r.GetPosition()), wxSize(std::max(120, area.x - 10 - r.x), r.height)));
   }
   for (CRoutingPage* page : m_pages) {
-    const int top = page->ShowsTarget() ? m_target->GetRect().GetBottom() + 10 : m_target->GetRect().y;
-    page->SetSize(10, top, std::max(50, client.x - 20), std::max(40, client.y - 10 - top));
+    const int top = page->ShowsTarget() ? targetBottom + 10 : targetTop;
+    page->SetSize(wxRect(CalcScrolledPosition(wxPoint(10, top)),
+                         wxSize(std::max(50, area.x - 20), std::max(40, area.y - 10 - top))));
   }
 }
 
@@ -1798,8 +1831,10 @@ void CRightBottomRoutingView::ShowConditionPage(std::int32_t startCode) {
   for (CRoutingPage* p : {m_closedPage, m_numericPage})
     if (p != page) p->Hide();
   if (!page) return;
-  const int top = m_flags[2]->GetRect().GetBottom() + 10;
-  page->SetSize(10, top, page->GetSize().x, std::max(40, m_action->GetRect().y - 20 - top));
+  // In the scrolled area's coordinates, whatever the pane shows of it.
+  const int top = CalcUnscrolledPosition(m_flags[2]->GetRect().GetBottomLeft()).y + 10;
+  const int actionTop = CalcUnscrolledPosition(m_action->GetRect().GetTopLeft()).y;
+  page->SetSize(wxRect(CalcScrolledPosition(wxPoint(10, top)), wxSize(page->GetSize().x, std::max(40, actionTop - 20 - top))));
   if (!numeric) closed->SetQuestion(index);
   page->Show();
   page->ShowRouting(m_routing);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <cstdint>
 #include <functional>
@@ -134,7 +135,9 @@ class CRightTopRoutingView : public wxPanel {
 
 class CRoutingPage;
 
-class CRightBottomRoutingView : public wxPanel {
+// Scrolls when the pane is narrower or lower than its controls need, with
+// bars that stay shown.
+class CRightBottomRoutingView : public wxScrolled<wxPanel> {
  public:
   enum Id {
     IDC_START = 1133, IDC_BEFORE = 1134, IDC_DURING = 1135, IDC_AFTER = 1045, IDC_EDITS = 1046,

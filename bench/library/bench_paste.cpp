@@ -1,5 +1,5 @@
-// A branch of 1,000 questions (--size) with 400 routings inside it and to
-// questions outside, copied from a 5,000-question questionnaire as the tree's
+// A branch of 1,000 questions (--size) with 400 routings and their 400
+// condition scripts inside it and to questions outside, copied from a 5,000-question questionnaire as the tree's
 // copy does, through the clipboard's block, then pasted within the same
 // questionnaire and merged into the sample survey; beside them, a plain XML
 // parse (expat) of the same branch as the designer writes it in XML.
@@ -42,7 +42,10 @@ const SBranch& Made() {
       f->SetCodeQuestionDepart(b.whole.GetQuestion(from).GetCodeQuestion());
       f->SetCodeQuestionArrivee(b.whole.GetQuestion(to).GetCodeQuestion());
       f->SetModalites("1;2");
-      f->SetCondition("\"" + b.whole.GetQuestion(to).GetShortcut() + "\" = 1");
+      // A condition script in the stored and written forms, naming the target.
+      const CQuestion& named = b.whole.GetQuestion(to);
+      f->SetCondition("??#" + std::to_string(named.GetCodeQuestion()) + "?? = 1 Or $$" +
+                      named.GetShortcut() + "$$ > 0");
       b.whole.AddFiltre(std::move(f));
     }
     for (int i = 0; i < count; ++i) {
@@ -64,7 +67,7 @@ std::vector<std::uint8_t> CopiedBlock() {
 void Paste(benchmark::State& state, bool within) {
   const std::vector<std::uint8_t> block = CopiedBlock();
   const std::unique_ptr<CQuestionnaire> sample = nuvsample::MakeCoffeeSurvey();
-  std::size_t ended = 0;
+  std::size_t ended = 0, left = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto target = within ? std::make_unique<CQuestionnaire>(Made().whole) : std::make_unique<CQuestionnaire>(*sample);
@@ -76,13 +79,14 @@ void Paste(benchmark::State& state, bool within) {
       return;
     }
     const duvodi::CAppendResult added = duvodi::AppendQuestionnaire(*target, pasted);
-    const std::string message = duvodi::EndedRoutingsText(*target, added.ended, *target, added.firstQuestion);
+    const std::string message = duvodi::EndedRoutingsText(*target, added.ended, nullptr, added.left);
     benchmark::DoNotOptimize(message);
     if (added.questions != g_size || added.routings != kRoutings) {
       state.SkipWithError("the paste lost questions or routings");
       return;
     }
     ended = added.ended.size();
+    left = added.left.size();
     state.PauseTiming();
     target.reset();
     state.ResumeTiming();
@@ -90,6 +94,7 @@ void Paste(benchmark::State& state, bool within) {
   state.counters["questions"] = static_cast<double>(g_size);
   state.counters["routings"] = kRoutings;
   state.counters["sent_to_end"] = static_cast<double>(ended);
+  state.counters["naming_outside"] = static_cast<double>(left);
 }
 
 void BM_PasteWithinTheQuestionnaire(benchmark::State& state) { Paste(state, true); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Duvodi's folders in layers: no include of authoring/ runs from a folder to
-one above it, and between two folders of one layer only the includes that
-authoring/README.md allows.
+one above it, between two folders of one layer (or two subfolders of one
+folder) only the includes that authoring/README.md allows, and neither the
+allowed includes nor the includes written form a cycle of folders.
 
     check-authoring-layers.py <authoring folder>
 
@@ -62,6 +63,74 @@ def is_test(path):
     return "tests" in path.split("/")
 
 
+def is_within(folder, parent):
+    """Whether `parent` is a parent folder of `folder`."""
+    return folder.startswith(parent + "/")
+
+
+def cycles(graph):
+    """One cycle (a list of folders, the first repeated at the end) for each
+    group of folders that reach each other, in a stable order."""
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def visit(start):
+        # Tarjan's strongly connected components, without recursion.
+        work = [(start, iter(sorted(graph.get(start, ()))))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, targets = work[-1]
+            advanced = False
+            for target in targets:
+                if target not in index:
+                    index[target] = low[target] = len(index)
+                    stack.append(target)
+                    on_stack.add(target)
+                    work.append((target, iter(sorted(graph.get(target, ())))))
+                    advanced = True
+                    break
+                if target in on_stack:
+                    low[node] = min(low[node], index[target])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                group = set()
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.add(member)
+                    if member == node:
+                        break
+                if len(group) > 1:
+                    groups.append(group)
+
+    for node in sorted(graph):
+        if node not in index:
+            visit(node)
+    found = []
+    for group in groups:
+        # A shortest way round from the group's first folder back to it.
+        first = min(group)
+        paths = {first: [first]}
+        queue = [first]
+        cycle = None
+        while queue and cycle is None:
+            node = queue.pop(0)
+            for target in sorted(graph.get(node, ())):
+                if target == first:
+                    cycle = paths[node] + [first]
+                    break
+                if target in group and target not in paths:
+                    paths[target] = paths[node] + [target]
+                    queue.append(target)
+        found.append(cycle or sorted(group))
+    return sorted(found)
+
+
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
@@ -94,7 +163,7 @@ def main():
                 problems.append(f"README.md: allowed table names {name}, which holds no code")
         for target in sorted(targets):
             a, b = includer.split("/")[0], target.split("/")[0]
-            if a == b or layer_of.get(a) != layer_of.get(b):
+            if layer_of.get(a) != layer_of.get(b) or is_within(includer, target) or is_within(target, includer):
                 problems.append(f"README.md: {includer} -> {target} is not between two folders of one layer")
 
     def row_of(folder):
@@ -105,6 +174,23 @@ def main():
             folder = os.path.dirname(folder)
         return None
 
+    # The allowed includes: each folder's row (its own or its nearest
+    # parent's) and its parents. A cycle there lets a cycle of includes in.
+    allowed_graph = {}
+    for folder in sorted(folders):
+        if not folder:
+            continue
+        row = row_of(folder)
+        targets = set(allowed.get(row, set())) if row else set()
+        parent = os.path.dirname(folder)
+        while parent:
+            targets.add(parent)
+            parent = os.path.dirname(parent)
+        allowed_graph[folder] = targets - {folder}
+    for cycle in cycles(allowed_graph):
+        problems.append("README.md: the allowed includes form a cycle: " + " -> ".join(cycle))
+
+    written = {}
     count = 0
     for path in sources:
         if is_test(path):
@@ -120,9 +206,17 @@ def main():
                 included = match.group(1)
                 there = folder_of(included)
                 other = there.split("/")[0]
-                if not top or other == top:
-                    continue  # the program's main, or within one folder
+                if top and there != here:
+                    written.setdefault(here, set()).add(there)
+                if not top or there == here or is_within(here, there):
+                    continue  # the program's main, within one folder, or a parent of it
                 where = f"authoring/{path}:{number}: includes authoring/{included}"
+                if other == top:
+                    row = row_of(here)
+                    if row is None or there not in allowed[row]:
+                        problems.append(
+                            f"{where}: README.md does not allow {row or here} to include {there}")
+                    continue
                 if other not in layer_of:
                     problems.append(f"{where}, a folder in no layer")
                 elif layer_of[other] > layer_of[top]:
@@ -132,6 +226,8 @@ def main():
                     if row is None or there not in allowed[row]:
                         problems.append(
                             f"{where}: README.md does not allow {row or here} to include {there}")
+    for cycle in cycles(written):
+        problems.append("authoring/: the includes form a cycle of folders: " + " -> ".join(cycle))
     for problem in problems:
         print(problem)
     if problems:

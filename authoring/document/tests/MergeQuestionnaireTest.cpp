@@ -132,16 +132,14 @@ TEST(MergeQuestionnaire, TwoPastesGetDisjointIdsAndUniqueShortcuts) {
   EXPECT_EQ(ids.size(), 5u);
   EXPECT_EQ(shortcuts.size(), 5u);
   EXPECT_EQ(target.m_lastQuestionId, 5);
-  // The copied condition names the new shortcuts; an unquoted name is no reference.
+  // The copied condition names the new shortcut; texts are no references.
   const std::string& first = target.GetQuestion(1).GetShortcut();
-  const std::string& second = target.GetQuestion(2).GetShortcut();
   EXPECT_NE(first, "Q1");
-  EXPECT_EQ(target.GetFiltre(0).GetCondition(),
-            "\"" + first + "\" = 1 and \"" + second + ":1\" and Q1");
+  EXPECT_EQ(target.GetFiltre(0).GetCondition(), "\"Q1\" = 1 and \"Q2:1\" and " + first);
 }
 
 // Each occurrence is renamed once: with A going to B and B to C, A's
-// reference becomes B, never C.
+// reference becomes B, never C. Texts, comments and declared names stay.
 TEST(MergeQuestionnaire, RemapScriptReplacesEveryShortcutOnceInOnePass) {
   CQuestionnaire source, target;
   Add(source, "A");
@@ -153,9 +151,11 @@ TEST(MergeQuestionnaire, RemapScriptReplacesEveryShortcutOnceInOnePass) {
     const char* expected;
   };
   const std::vector<int> map{0, 1};
-  for (const Case& c : {Case{"\"A\" = 1", "\"B\" = 1"}, Case{"\"A\" = \"B\"", "\"B\" = \"C\""},
-                        Case{"\"A:2\" or \"B:3\"", "\"B:2\" or \"C:3\""},
-                        Case{"\"AB\" \"A", "\"AB\" \"A"}, Case{"", ""}}) {
+  for (const Case& c : {Case{"??A?? = 1", "??B?? = 1"}, Case{"??A?? = ??B??", "??B?? = ??C??"},
+                        Case{"$$A$$ + %%B%% + ^A^.Count", "$$B$$ + %%C%% + ^B^.Count"},
+                        Case{"A + B", "B + C"}, Case{"\"A\" = \"B\"", "\"A\" = \"B\""},
+                        Case{"ResponseCount(\"A\") ' A", "ResponseCount(\"B\") ' A"},
+                        Case{"Dim A\nA = ??B??", "Dim A\nA = ??C??"}, Case{"", ""}}) {
     EXPECT_EQ(CMergeQuestionnaire::RemapScript(c.text, target, source, map), c.expected) << c.text;
   }
 }
@@ -177,6 +177,28 @@ TEST(MergeQuestionnaire, RemapScriptFollowsIdsBetweenTheirMarks) {
                         Case{"^x^12^", "^x^12^"}, Case{"??12????12??", "??57????57??"}}) {
     EXPECT_EQ(CMergeQuestionnaire::RemapScript(c.text, target, source, map), c.expected) << c.text;
   }
+}
+
+// Loop items and the sets compared with a copied question follow the
+// copies' response codes by position; a comment and a text stay.
+TEST(MergeQuestionnaire, LoopItemsAndComparedSetsFollowTheCopiesResponses) {
+  CQuestionnaire source, target;
+  const CQuestion* loop = Add(source, "L", {701, 702});
+  const CQuestion* q = Add(source, "Q", {11, 12});
+  Add(target, "T");
+  target.m_fileVersionMajor = 5;
+  target.m_fileVersionMinor = 0;
+  target.m_lastResponseId = 900;
+  const std::string l = std::to_string(loop->GetCodeQuestion()), x = std::to_string(q->GetCodeQuestion());
+  AddRouting(source, q->GetCodeQuestion(), -1,
+             "??#" + x + "|#" + l + "=702?? Has {12 ; NR} ' ??#" + x + "??\nWrite \"??#" + x + "??\"");
+  ASSERT_TRUE(CMergeQuestionnaire().Merge(target, source, true));
+  const CQuestion& loopCopy = target.GetQuestion(1);
+  const CQuestion& copy = target.GetQuestion(2);
+  const std::string l2 = std::to_string(loopCopy.GetCodeQuestion()), x2 = std::to_string(copy.GetCodeQuestion());
+  EXPECT_EQ(target.GetFiltre(0).GetCondition(),
+            "??#" + x2 + "|#" + l2 + "=" + std::to_string(loopCopy.GetModalite(1).GetCode()) + "?? Has {" +
+                std::to_string(copy.GetModalite(1).GetCode()) + " ; NR} ' ??#" + x + "??\nWrite \"??#" + x + "??\"");
 }
 
 TEST(MergeQuestionnaire, RemapResponseCodesGoesByPosition) {
@@ -289,7 +311,7 @@ TEST(MergeQuestionnaire, RandomMergesKeepEveryReferenceOnItsCopy) {
       const std::int32_t from = sourceId();
       const CQuestion* other = &source.GetQuestion(pick(sourceCount));
       AddRouting(source, from, sourceId(),
-                 "\"" + other->GetShortcut() + "\" = 1 or ??" +
+                 "??" + other->GetShortcut() + "?? = 1 or ??#" +
                      std::to_string(other->GetCodeQuestion()) + "??");
     }
     for (int s = 0; s < 1 + pick(5); ++s)
@@ -335,8 +357,8 @@ TEST(MergeQuestionnaire, RandomMergesKeepEveryReferenceOnItsCopy) {
                 copyOf[from.GetCodeQuestionArrivee()]->GetCodeQuestion());
       // The condition names the same question twice: by shortcut and by id.
       const std::string& text = copy.GetCondition();
-      const std::string name = text.substr(1, text.find('"', 1) - 1);
-      const std::int32_t id = std::stoi(text.substr(text.find("??") + 2));
+      const std::string name = text.substr(2, text.find("??", 2) - 2);
+      const std::int32_t id = std::stoi(text.substr(text.find("??#") + 3));
       bool found = false;
       for (int i = 0; i < sourceCount; ++i)
         if (target.GetQuestion(targetCount + i).GetCodeQuestion() == id) {

@@ -3,6 +3,11 @@
 // question clipboard's block.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+
 #include "authoring/document/DuvodiStrings.h"
 #include "authoring/document/QuestionClipboard.h"
 #include "authoring/document/QuestionnaireUtility.h"
@@ -16,6 +21,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/script/MasqueLanguage.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -379,14 +385,13 @@ TEST(CopyTable, RoutingsOfACopiedBranchWithinAndIntoAnotherQuestionnaire) {
   } cases[] = {
       {"within", &edited,
        {"SEXE_1>AGE_1|", "SEXE_1>{Fin}|", "AGE_1>{Fin}|", "AGE_1>{Fin}|",
-        "SEXE_1>{Fin}|\"AVIS\" = 1 AND \"SEXE_1\" = 2", "AGE_1>{Fin}|"},
+        "SEXE_1>{Fin}|\"AVIS\" = 1 AND \"SEXE\" = 2", "AGE_1>{Fin}|"},
        {"SEXE_1 : Aller à AVIS", "AGE_1 : Ne pas poser IMAGE", "AGE_1 : Aller à question d'identifiant 90"}},
       {"into another", &other,
        {"SEXE>AGE|", "SEXE>{Fin}|", "AGE>{Fin}|", "AGE>{Fin}|", "SEXE>{Fin}|\"AVIS\" = 1 AND \"SEXE\" = 2",
         "AGE>{Fin}|"},
-       // Only questions that were there before name a former target: the
-       // target's own question of the same id is the best it can say.
-       {"SEXE : Aller à Z", "AGE : Ne pas poser question d'identifiant 4", "AGE : Aller à question d'identifiant 90"}},
+       // The copy carries its former targets' names: never Z, of AVIS's id here.
+       {"SEXE : Aller à AVIS", "AGE : Ne pas poser IMAGE", "AGE : Aller à question d'identifiant 90"}},
   };
   for (Case& c : cases) {
     CQuestionnaire& target = *c.target;
@@ -418,7 +423,7 @@ TEST(CopyTable, RoutingsOfACopiedBranchWithinAndIntoAnotherQuestionnaire) {
         EXPECT_EQ(question.GetModalite(m).m_questionId, question.GetCodeQuestion()) << c.name;
     }
     // The message lists exactly the routings sent to the end.
-    const std::string text = EndedRoutingsText(target, added.ended, target, questionsBefore);
+    const std::string text = EndedRoutingsText(target, added.ended, nullptr, added.left);
     std::vector<std::string> lines;
     for (std::size_t from = 0, at; (at = text.find('\n', from)) != std::string::npos || from < text.size();) {
       if (at == std::string::npos) at = text.size();
@@ -441,5 +446,159 @@ TEST(CopyTable, RoutingsOfACopiedBranchWithinAndIntoAnotherQuestionnaire) {
   Add(only, "Q", 1);
   AddRoutingOf(only, CFiltre::kAllerA, only.GetQuestion(0).GetCodeQuestion(), -1);
   CopyQuestionsWithRoutingsAndScreens(inside, only, {age1}, false);
-  EXPECT_EQ(EndedRoutingsText(other, AppendQuestionnaire(other, inside).ended, other), "");
+  EXPECT_EQ(EndedRoutingsText(other, AppendQuestionnaire(other, inside).ended, &other), "");
+}
+
+namespace {
+
+// `text` with each "{KEY}" of `values` replaced.
+std::string Filled(std::string text, const std::map<std::string, std::string>& values) {
+  for (const auto& [key, value] : values)
+    for (std::size_t at = text.find("{" + key + "}"); at != std::string::npos;
+         at = text.find("{" + key + "}", at + value.size()))
+      text.replace(at, key.size() + 2, value);
+  return text;
+}
+
+CQuestion* AddClosed(CQuestionnaire& q, const char* shortcut, std::vector<std::int32_t> codes) {
+  CQuestion* question = Add(q, shortcut, 1);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    auto response = std::make_unique<CModalite>(codes[i], "r" + std::to_string(i + 1));
+    response->SetEntryCode(std::to_string(i + 1));
+    question->AddModalite(std::move(response));
+  }
+  return question;
+}
+
+}  // namespace
+
+// Every form a script names a question in, naming a copied question or one
+// left behind, copied within the questionnaire, into another, to the library
+// and back, and as a structure paste. The copies, read by the script language
+// against the receiving questionnaire, name the questions they should, and
+// the message lists a routing exactly when its script names a question left out.
+TEST(CopyTable, ScriptsNameTheCopiesAndListWhatTheyLeftBehind) {
+  struct Form {
+    const char* stored;   // {AGE}/{SEXE}: the id, {AGE$}/{SEXE$}: the shortcut
+    const char* written;  // in the receiving questionnaire; {A}: AGE's copy
+    bool outside;
+    bool listed;
+  };
+  const Form forms[] = {
+      {"??#{AGE}?? Has {12}", "??{A}?? Has {2}", false, false},
+      {"@{AGE} HasNone {11}", "{A} HasNone {1}", false, false},
+      {"$${AGE$}$$ >= 8", "$${A}$$ >= 8", false, false},
+      {"%%#{AGE}%% = \"1\"", "%%{A}%% = \"1\"", false, false},
+      {"^{AGE$}^.Answered", "^{A}^.Answered", false, false},
+      {"\"AGE\" = \"x\"", "\"AGE\" = \"x\"", false, false},
+      {"{11 ; 12} IsIncludedIn ??{AGE$}?? ' {12}", "{1 ; 2} IsIncludedIn ??{A}?? ' {12}", false, false},
+      {"Size(??#{SEXE}??) = 1", "Size(??SEXE??) = 1", true, true},
+      {"Size(@{SEXE}) = 1", "Size(SEXE) = 1", true, true},
+      {"$${SEXE$}$$ >= 8", "$$SEXE$$ >= 8", true, true},
+      {"%%#{SEXE}%% = \"1\"", "%%SEXE%% = \"1\"", true, true},
+      {"^{SEXE$}^.Answered", "^SEXE^.Answered", true, true},
+      {"\"SEXE\" = \"x\"", "\"SEXE\" = \"x\"", true, false},
+  };
+
+  CQuestionnaire edited;
+  edited.SetNewestFileVersion();
+  CQuestion* sexe = AddClosed(edited, "SEXE", {21, 22});
+  CQuestion* age = AddClosed(edited, "AGE", {11, 12});
+  CQuestion* avis = AddClosed(edited, "AVIS", {31, 32});
+  AddClosed(edited, "REGION", {41});
+  const std::map<std::string, std::string> ids{{"AGE", std::to_string(age->GetCodeQuestion())},
+                                               {"SEXE", std::to_string(sexe->GetCodeQuestion())},
+                                               {"AGE$", "AGE"},
+                                               {"SEXE$", "SEXE"}};
+  for (const Form& form : forms)
+    AddRoutingOf(edited, CFiltre::kNePasPoser, avis->GetCodeQuestion(), -1, Filled(form.stored, ids));
+  CTreeBranch branch;
+  branch.keys = {1, 2};
+  branch.levels = {0, 0};
+  CQuestionnaire copy;
+  CopyQuestionsWithRoutingsAndScreens(copy, edited, {branch}, false);
+  std::string error;
+  CQuestionnaire pasted;
+  ASSERT_TRUE(LoadQuestionBlock(StoreQuestionBlock(copy), pasted, error)) << error;
+
+  // Another questionnaire, where AGE's and SEXE's ids are other questions'.
+  CQuestionnaire other;
+  other.SetNewestFileVersion();
+  AddClosed(other, "Z", {1});
+  AddClosed(other, "Y", {1});
+  const std::int32_t otherSexe = AddClosed(other, "SEXE", {5, 6})->GetCodeQuestion();
+
+  // To the library: a category's file, read again, and dragged back.
+  nuvtest::CTempFolder folder;
+  CQuestionnaire library;
+  {
+    CQuestionnaire category;
+    category.SetNewestFileVersion();
+    const CAppendResult sent = AppendQuestionnaire(category, pasted);
+    ASSERT_EQ(sent.questions, 2);
+    EXPECT_EQ(sent.left.size(), 5u) << "the library is told of the names left behind";
+    const std::string file = folder.File("category.qex");
+    ASSERT_TRUE(category.SaveToExchangeFormat(file, folder.File("category.tmp/")));
+    // An outside reader finds the copied conditions in the file as written.
+    if (std::system("python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") == 0) {
+      const std::string script = folder.File("read.py");
+      std::ofstream(script) << "import sys, zipfile, xml.etree.ElementTree as ET\n"
+                               "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml'))\n"
+                               "text = ET.tostring(root, encoding='unicode')\n"
+                               "assert 'Size(??SEXE??) = 1' in text, 'the outside name'\n"
+                               "assert len(list(root.iter('Question'))) == 2\n";
+      EXPECT_EQ(std::system(("python3 '" + script + "' '" + file + "'").c_str()), 0) << file;
+    }
+    CQuestionnaire read;
+    ASSERT_TRUE(read.ReadFromExchangeFormat(file, folder.File("category.tmp/"))) << read.GetLastError();
+    CTreeBranch all;
+    all.keys = {0, 1};
+    all.levels = {0, 0};
+    CQuestionnaire dragged;
+    CopyQuestionsWithRoutingsAndScreens(dragged, read, {all}, false);
+    ASSERT_TRUE(LoadQuestionBlock(StoreQuestionBlock(dragged), library, error)) << error;
+  }
+
+  struct Place {
+    const char* name;
+    const CQuestionnaire* into;
+    const CQuestionnaire* copied;
+    bool structure;  // SEXE stands for the target's SEXE
+  } places[] = {
+      {"within", &edited, &pasted, false},
+      {"into another", &other, &pasted, false},
+      {"library and back", &edited, &library, false},
+      {"structure paste", &other, &pasted, true},
+  };
+  for (const Place& place : places) {
+    CQuestionnaire target(*place.into);
+    const int firstRouting = target.GetNbreFiltre();
+    const std::map<std::int32_t, std::int32_t> existing{{sexe->GetCodeQuestion(), otherSexe}};
+    const CAppendResult added =
+        AppendQuestionnaire(target, *place.copied, place.structure ? &existing : nullptr);
+    ASSERT_EQ(added.routings, static_cast<int>(std::size(forms))) << place.name;
+    const CQuestion& ageCopy = target.GetQuestion(added.firstQuestion);
+    ASSERT_EQ(ageCopy.GetShortcut().rfind("AGE", 0), 0u);
+    std::set<int> listed;
+    for (const CMergeQuestionnaire::SLeftReferences& l : added.left) {
+      listed.insert(l.routing - firstRouting);
+      EXPECT_EQ(l.names, std::vector<std::string>{"SEXE"}) << place.name;
+    }
+    for (std::size_t f = 0; f < std::size(forms); ++f) {
+      const CFiltre& routing = target.GetFiltre(firstRouting + static_cast<int>(f));
+      std::string text = routing.GetCondition();
+      CMasqueLanguage language(&target, routing.GetCodeQuestionDepart());
+      ASSERT_TRUE(language.TranslateScript(text, 0, error)) << place.name << ": " << routing.GetCondition() << " " << error;
+      EXPECT_EQ(text, Filled(forms[f].written, {{"A", ageCopy.GetShortcut()}}))
+          << place.name << ": " << forms[f].stored;
+      CPrecompiledScript compiled;
+      int code = 0, start = 0, length = 0;
+      EXPECT_TRUE(language.Compile(routing.GetCondition(), 1, compiled, false, code, start, length))
+          << place.name << ": " << routing.GetCondition() << " code " << code;
+      EXPECT_EQ(listed.count(static_cast<int>(f)) == 1, forms[f].listed && !place.structure)
+          << place.name << ": " << forms[f].stored;
+    }
+    const std::string message = EndedRoutingsText(target, added.ended, nullptr, added.left);
+    EXPECT_EQ(message.find("nomment encore") != std::string::npos, !place.structure) << message;
+  }
 }

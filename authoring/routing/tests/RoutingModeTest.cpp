@@ -4,6 +4,10 @@
 #include "RoutingModeFixture.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include <wx/uiaction.h>
 #include <utility>
 
 #include "authoring/scripts/ScriptDialogs.h"
@@ -585,6 +589,72 @@ TEST_F(RoutingModeTest, TheScenarioPageRecordsOnlyAnotherChoice) {
   EXPECT_EQ(UndoSize(), undo + 1);
   Choose(scenario, 0);
   EXPECT_EQ(UndoSize(), undo + 2);
+}
+
+namespace {
+
+// The controls of the editor a user meets: its own and those of its shown pages.
+void EditorControls(wxWindow& root, std::vector<wxWindow*>& out, bool top = true) {
+  for (wxWindow* child : root.GetChildren()) {
+    if (!child->IsShown() || child->IsTopLevel()) continue;
+    if (top && dynamic_cast<duvodi::routing::CRoutingPage*>(child))
+      EditorControls(*child, out, false);
+    else
+      out.push_back(child);
+  }
+}
+
+}  // namespace
+
+// At 1024x720 and 1380x900, with the property pane docked at its width,
+// every control of the routing editor is in view or behind a shown scroll
+// bar, and once scrolled to, the pointer put on it finds it.
+TEST_F(RoutingModeTest, EveryControlOfTheEditorIsInViewOrBehindAShownScrollBar) {
+  EnterRoutingMode();
+  ASSERT_GE(q->GetVersionCount(), 2);
+  InsertShown();
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Sélectionner scénario courant")));
+  ASSERT_NE(editor->GetActionPage(), nullptr);
+  for (const wxSize size : {wxSize(1024, 720), wxSize(1380, 900)}) {
+    frame->SetSize(wxRect(wxPoint(0, 0), size));
+    nuvtest::PumpRounds(20);
+    ASSERT_EQ(frame->GetSize(), size);
+    ASSERT_NE(frame->GetPropertyBar(), nullptr);
+    ASSERT_TRUE(frame->GetPropertyBar()->IsShownOnScreen());
+    editor->Scroll(0, 0);
+    nuvtest::PumpRounds(5);
+    const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y) + " ";
+    const wxSize client = editor->GetClientSize(), whole = editor->GetSize(), area = editor->GetVirtualSize();
+    // A bar is shown where the area exceeds the pane: it takes its room.
+    if (area.x > client.x) EXPECT_LT(client.y, whole.y) << at << "no horizontal bar";
+    if (area.y > client.y) EXPECT_LT(client.x, whole.x) << at << "no vertical bar";
+    std::vector<wxWindow*> controls;
+    EditorControls(*editor, controls);
+    ASSERT_GT(controls.size(), 10u);
+    wxUIActionSimulator user;
+    for (wxWindow* control : controls) {
+      const wxString name = control->GetLabel().empty() ? wxString(control->GetClassInfo()->GetClassName()) : control->GetLabel();
+      const std::string what = at + name.utf8_string() + ": ";
+      const wxPoint inArea = editor->CalcUnscrolledPosition(editor->ScreenToClient(control->GetScreenPosition()));
+      EXPECT_LE(inArea.x + control->GetSize().x, area.x) << what << "outside the scrolled area";
+      EXPECT_LE(inArea.y + control->GetSize().y, area.y) << what << "outside the scrolled area";
+      int unitX = 1, unitY = 1;
+      editor->GetScrollPixelsPerUnit(&unitX, &unitY);
+      editor->Scroll(inArea.x / std::max(1, unitX), inArea.y / std::max(1, unitY));
+      nuvtest::PumpRounds(2);
+      const wxPoint inside = control->GetScreenPosition() + wxPoint(std::min(4, control->GetSize().x / 2),
+                                                                    std::min(4, control->GetSize().y / 2));
+      const wxRect pane(editor->ClientToScreen(wxPoint(0, 0)), editor->GetClientSize());
+      EXPECT_TRUE(pane.Contains(inside)) << what;
+      user.MouseMove(inside);
+      nuvtest::PumpRounds(2);
+      wxWindow* hit = wxFindWindowAtPoint(wxGetMousePosition());
+      while (hit && hit != control) hit = hit->GetParent();
+      EXPECT_EQ(hit, control) << what;
+    }
+    editor->Scroll(0, 0);
+  }
 }
 
 TEST_F(RoutingModeTest, MessageSelectRoutingOfTheMainFrameSelectsAndShowsIt) {

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace duvodi {
+#include "authoring/screens/images/BackgroundPlan.h"
 
-struct SRectPx {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const SRectPx&) const = default;
-};
+namespace duvodi {
 
 // The 70-pixel toolbar band of toolbar position 0 to 4 (0 and 4 top, 1
 // bottom, 2 left, 3 right) and the view rectangle; both empty otherwise.
@@ -47,15 +44,5 @@ std::vector<std::string> EntryCodes(const std::vector<SLayoutElement>& elements,
 // (the window then goes to the next screen when asked to).
 int NextQuestionFocus(const std::vector<SLayoutElement>& elements, const std::vector<int>& focusOrder,
                       const std::vector<bool>& canFocus, int from);
-
-// The screen's background under its controls: whether the whole area
-// (W x H, scrolled by x0, y0) is filled with the background colour first,
-// and where a w x h picture is drawn, by placement (0 centred, 1 left,
-// 2 right, 3 top, 4 bottom, 5 fitted, 6 tiled; others draw nothing).
-struct SBackgroundPlan {
-  bool m_fill = false;
-  std::vector<SRectPx> m_pictures;  // left, top, right, bottom in client pixels
-};
-SBackgroundPlan PlanBackground(int placement, bool hasPicture, int W, int H, int x0, int y0, int w, int h);
 
 }  // namespace duvodi

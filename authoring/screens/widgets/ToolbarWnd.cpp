@@ -3,7 +3,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 
-#include "authoring/screens/controls/ScreenLayout.h"
+#include "authoring/screens/images/BackgroundPlan.h"
 #include "platform/strings/StringTable.h"
 
 namespace duvodi {

@@ -558,7 +558,10 @@ bool CDesignApp::InitInstance() {
   });
   // The recent files follow the File menu's own items, in whichever menu
   // the frame shows.
-  auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) { m_recentFiles->FollowMenuBar(old, bar); };
+  auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) {
+    m_recentFiles->FollowMenuBar(old, bar);
+    ShowRoutingDisplayIn(bar);
+  };
   if (wxMenuBar* bar = m_mainFrame->GetMenuBar()) useFileMenu(nullptr, *bar);
   m_mainFrame->m_onMenuBarShown = useFileMenu;
   // Every way out (Quit, the close box, the session's end) comes here.
@@ -1540,8 +1543,19 @@ void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t
     pane->FillResources();
 }
 
+// A radio group starts on its first item: the dot goes on the display in
+// force as soon as a bar shows, not only once an update has reached it.
+void CDesignApp::ShowRoutingDisplayIn(wxMenuBar& bar) const {
+  const unsigned ids[] = {kIdNoRoutings, kIdRoutingsAtStart, kIdRoutingsAtTarget};
+  if (m_routingDisplay < 0 || m_routingDisplay > 2) return;
+  if (wxMenuItem* item = bar.FindItem(platform::ui::WxId(ids[m_routingDisplay])); item && item->IsCheckable())
+    item->Check(true);
+}
+
 void CDesignApp::SetRoutingDisplay(int display) {
   m_routingDisplay = display;
+  if (m_mainFrame)
+    if (wxMenuBar* bar = m_mainFrame->GetMenuBar()) ShowRoutingDisplayIn(*bar);
   if (GetMode() == 0) {
     ShowQuestionnaireMode(-1, {});
     return;
@@ -2374,6 +2388,10 @@ bool CDesignApp::DoSaveAs() {
 // selection and the collapsed chapters.
 void CDesignApp::OnUndo() {
   if (!m_document->UndoList().Undo()) return;
+  // A routing the step made or took away shows or goes under its question,
+  // in whichever mode the tree shows.
+  if (CChildFrameSDI* frame = GetDesignFrame())
+    if (CLeftView* tree = frame->GetLeftView()) tree->RefreshRoutingItems();
   if (GetMode() == 0)
     if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
   // The property pane shows values the record may have put back.
@@ -2382,6 +2400,10 @@ void CDesignApp::OnUndo() {
 
 void CDesignApp::OnRedo() {
   if (!m_document->UndoList().Redo()) return;
+  // A routing the step made or took away shows or goes under its question,
+  // in whichever mode the tree shows.
+  if (CChildFrameSDI* frame = GetDesignFrame())
+    if (CLeftView* tree = frame->GetLeftView()) tree->RefreshRoutingItems();
   if (GetMode() == 0)
     if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
   if (m_mainFrame) m_mainFrame->RefreshProperties();

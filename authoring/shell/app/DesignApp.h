@@ -23,6 +23,7 @@ class CKvxPage;
 class CMediaResource;
 class CQuestionnaire;
 class wxDocManager;
+class wxMenuBar;
 class wxTimer;
 class wxTimerEvent;
 class wxCloseEvent;
@@ -214,6 +215,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // drawn). The tree is drawn again; the editing mode stays.
   void SetRoutingDisplay(int display);
   int GetRoutingDisplay() const { return m_routingDisplay; }
+  // Puts the Affichage menu's radio dot on the routing display in force.
+  void ShowRoutingDisplayIn(wxMenuBar& bar) const;
   void ShowQuestionnaireMode(int question, const std::set<std::int32_t>& collapsed);
   void ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed);
   void ShowScreenMode(int index, const std::set<std::int32_t>& collapsed);

@@ -43,7 +43,7 @@ constexpr unsigned kIdFindReplace = 33067;
 constexpr unsigned kIdOptions = 33039;
 constexpr unsigned kIdErrorMessages = 32925;
 constexpr unsigned kIdAddToGlobalLibrary = 33001, kIdAddToLocalLibrary = 33002;
-constexpr unsigned kNoLibraryPath = 63687, kAddedToLibrary = 63691;
+constexpr unsigned kAddedToLibrary = 63691;
 constexpr unsigned kIdHierarchy = 33106;
 constexpr unsigned kIdRevisionTree = 32931;
 // The tree's import of changes; 33101 is "Insérer un KVC...".
@@ -185,7 +185,9 @@ void CDesignApp::OnAddToLibrary(bool local) {
   CIniFile ini;
   const std::string library = local ? ini.GetLibraryPath() : ini.GetGlobalLibraryPath();
   if (library.empty()) {
-    AfxMessageBox(platform::strings::LoadString(kNoLibraryPath), MB_OK | MB_ICONEXCLAMATION);
+    // What Ctrl+B says, with the way to the setting.
+    const std::string text = MissingLibraryText("", "") + "\n\nOuvrir Options › Paramètres maintenant ?";
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) OnOptions();
     return;
   }
   // A missing file is offered to be made; one that does not open stops the
@@ -251,7 +253,7 @@ void CDesignApp::OnAddToLibrary(bool local) {
   std::filesystem::create_directories(media, folderError);
   m_document->GatherResources(media, *category);
   if (SaveCategoryQuestionnaire(*category, library, id)) {
-    if (const std::string ended = EndedRoutingsText(*category, added.ended, *edited); !ended.empty())
+    if (const std::string ended = EndedRoutingsText(*category, added.ended, edited, added.left); !ended.empty())
       AfxMessageBox(ended, MB_OK | MB_ICONEXCLAMATION);
     AfxMessageBox(platform::strings::LoadString(kAddedToLibrary), MB_OK | MB_ICONINFORMATION);
     return;

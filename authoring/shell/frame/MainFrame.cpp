@@ -1,5 +1,6 @@
 #include "authoring/shell/frame/MainFrame.h"
 
+#include "authoring/propertybar/ResourceView.h"
 #include "authoring/propertybar/SizingPropertyBar.h"
 
 #include <wx/thread.h>
@@ -853,18 +854,35 @@ std::string CMainFrame::DroppedResourceName(const std::string& path) {
 }
 
 void CMainFrame::DropFiles(const std::vector<std::string>& paths) {
+  // A questionnaire among the files opens, and the others go with the one closed.
+  for (const std::string& path : paths) {
+    if (path.empty() || DroppedFileKind(path) != kDropQuestionnaire) continue;
+    if (CFrameApplication* app = App())
+      app->OpenQuestionnaire(path, false, true);
+    else if (CQuestionnaireDocument* document = GetQuestionnaireDocument())
+      document->OpenQuestionnaire(path, false);
+    return;
+  }
   for (const std::string& path : paths) {
     if (path.empty()) continue;
     const int kind = DroppedFileKind(path);
-    if (kind == kDropQuestionnaire) {
-      if (CFrameApplication* app = App())
-        app->OpenQuestionnaire(path, false, true);
-      else if (CQuestionnaireDocument* document = GetQuestionnaireDocument())
-        document->OpenQuestionnaire(path, false);
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (kind == kDropOther) {
+      AfxMessageBox("\"" + name + "\" n'est ni un questionnaire ni un fichier que le questionnaire "
+                    "peut prendre pour ressource : il n'est pas ajouté.",
+                    MB_OK | MB_ICONEXCLAMATION);
+      continue;
+    }
+    // A media file becomes a resource of the open questionnaire, as the
+    // resources pane's insert commands make one.
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    auto* resources = dynamic_cast<CResourceView*>(GetResourcesPane());
+    if (!document || !document->IsOpen() || !resources) {
+      AfxMessageBox("Ouvrez un questionnaire pour y ajouter \"" + name + "\" comme ressource.",
+                    MB_OK | MB_ICONEXCLAMATION);
       return;
     }
-    // Media files become resources through the resources pane, which is
-    // not built yet: they are passed over.
+    resources->AddFileResource(path, static_cast<std::int16_t>(kind), DroppedResourceName(path));
   }
 }
 

@@ -10,12 +10,16 @@
 #include "authoring/shell/frame/RightQuestionPage.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/ui/MultiTree.h"
 
 namespace duvodi {
 
 CRightView::CRightView(wxWindow* parent, CQuestionnaireDocument& document)
     : wxScrolledWindow(parent, wxID_ANY), m_document(document) {
   SetScrollRate(10, 10);
+  // GTK's overlay bars show only under a resting pointer: a page wider or
+  // taller than the pane shows plain bars.
+  platform::ui::KeepScrollbarsStill(*this);
   Bind(wxEVT_SIZE, &CRightView::OnSize, this);
   m_document.Views().AddView(*this);
 }

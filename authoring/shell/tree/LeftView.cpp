@@ -397,6 +397,47 @@ void CLeftView::AddRoutingItems(const CQuestionnaire& q, int index, const wxTree
   for (int r : it->second) m_tree->InsertKeyed(item, {}, -r - 2, true);
 }
 
+void CLeftView::RefreshRoutingItems() {
+  const CQuestionnaire* q = m_shown;
+  if (!q || !m_tree) return;
+  std::map<std::int32_t, std::vector<int>> byStart;
+  if (m_routingDisplay == 1)
+    for (int r = 0; r < q->GetNbreFiltre(); ++r)
+      if (!q->GetFiltre(r).IsDeleted()) byStart[q->GetFiltre(r).GetCodeQuestionDepart()].push_back(r);
+  std::vector<wxTreeItemId> pending = m_tree->ChildrenOf({});
+  while (!pending.empty()) {
+    const wxTreeItemId item = pending.back();
+    pending.pop_back();
+    const int key = GetKey(item);
+    if (key < 0 || key >= q->GetNbreQuestion()) continue;
+    const auto it = byStart.find(q->GetQuestion(key).GetCodeQuestion());
+    const std::vector<int> none;
+    const std::vector<int>& wanted = it == byStart.end() ? none : it->second;
+    // The question's routings come first among its children, in routing order.
+    wxTreeItemId after;
+    std::size_t next = 0;
+    for (const wxTreeItemId& child : m_tree->ChildrenOf(item)) {
+      const std::int32_t childKey = GetKey(child);
+      if (childKey >= 0) {
+        pending.push_back(child);
+        continue;
+      }
+      if (childKey > -2) continue;
+      const int routing = -childKey - 2;
+      while (next < wanted.size() && wanted[next] < routing)
+        after = m_tree->InsertKeyed(item, after, -wanted[next++] - 2);
+      if (next < wanted.size() && wanted[next] == routing) {
+        ++next;
+        m_tree->DecorateItem(child);
+        after = child;
+      } else {
+        m_tree->Delete(child);
+      }
+    }
+    while (next < wanted.size()) after = m_tree->InsertKeyed(item, after, -wanted[next++] - 2);
+  }
+}
+
 void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<int>& indexes) {
   m_shown = questionnaire;
   SetFilling(true);
@@ -963,6 +1004,9 @@ void CLeftView::OnShortcutChanged() {
     m_typingNewQuestion = true;
     InsertNewQuestion(nuv::kElementQuestion, text, false);
     m_typingNewQuestion = false;
+    const wxTreeItemId made = m_tree->GetFocusedItem();
+    m_typedNewQuestion = made.IsOk() ? GetKey(made) : -1;
+    m_typedNewRecords = m_document.UndoList().GetSize();
     m_settingShortcut = true;
     m_shortcut->ChangeValue(wxString::FromUTF8(text));
     m_settingShortcut = false;
@@ -1011,12 +1055,38 @@ unsigned CLeftView::ShortcutRefusal(const std::string& text, int key) const {
 }
 
 bool CLeftView::RefuseTypedShortcut() {
-  if (!m_refusedShortcut) return false;
+  const int typedNew = m_typedNewQuestion;
+  const int typedRecords = m_typedNewRecords;
+  if (!m_refusedShortcut) {
+    // Accepted once the box is left: the question stays as any other.
+    if (!m_shortcut->HasFocus()) m_typedNewQuestion = -1;
+    return false;
+  }
+  m_typedNewQuestion = -1;
   const unsigned message = m_refusedShortcut;
   const int key = m_refusedQuestion;
   m_refusedShortcut = 0;
   m_refusedQuestion = -1;
   AfxMessageBox(message);
+  // A question made by typing on the end placeholder goes with its refused
+  // name: the placeholder stays empty, and no step is left to undo.
+  if (key >= 0 && key == typedNew && m_document.UndoList().GetSize() == typedRecords) {
+    const wxTreeItemId made = FindTreeItemByData(*m_tree, key);
+    if (made.IsOk()) {
+      const bool wasCaret = m_tree->GetFocusedItem() == made;
+      m_tree->Delete(made);
+      m_document.UndoList().DiscardLast();
+      if (wasCaret) {
+        const wxTreeItemId end = FindTreeItemByData(*m_tree, kEndPlaceholder);
+        if (end.IsOk()) m_tree->SelectOnly(end);
+      }
+      m_settingShortcut = true;
+      m_shortcut->ChangeValue(wxString());
+      m_settingShortcut = false;
+      OnSelectionChanged();
+      return true;
+    }
+  }
   const wxTreeItemId caret = m_tree->GetFocusedItem();
   if (caret.IsOk() && GetKey(caret) == key && Main() && key < Main()->GetNbreQuestion()) {
     m_settingShortcut = true;
@@ -1370,14 +1440,16 @@ void CLeftView::PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted) {
   for (int& level : levels) level = std::max(0, level - 1);
   PlaceQuestionList(itemAfter(static_cast<int>(match.NumberMap().size())), levels, added.firstQuestion);
   RecordAppended(*q, added, group);
+  RefreshRoutingItems();
   TellEndedRoutings(*q, added);
   Push(std::move(group));
 }
 
 // Said while the copy is still one step from being undone.
 void CLeftView::TellEndedRoutings(const CQuestionnaire& questionnaire, const CAppendResult& added) {
-  // Only the questions that were there before can be the targets the copy had.
-  const std::string text = EndedRoutingsText(questionnaire, added.ended, questionnaire, added.firstQuestion);
+  // The copy carries its former targets' names: the receiving questionnaire's
+  // question of the same id may be another.
+  const std::string text = EndedRoutingsText(questionnaire, added.ended, nullptr, added.left);
   if (!text.empty()) AfxMessageBox(text + " Ctrl+Z retire toute la copie.", MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -1418,6 +1490,7 @@ void CLeftView::InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& s
   group.push_back(std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(positions)));
   PlaceInsertedQuestions(target, source, added.firstQuestion);
   RecordAppended(*q, added, group);
+  RefreshRoutingItems();
   TellEndedRoutings(*q, added);
   Push(std::move(group));
 }

@@ -202,6 +202,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
   wxTextCtrl* GetShortcutBox() const { return m_shortcut; }
   bool GetKindFlag(int kind) const;
   int GetKey(const wxTreeItemId& item) const;
+  // Puts under each question of the tree the routings that start at it now:
+  // after a paste, a drop, an undo or a redo.
+  void RefreshRoutingItems();
 
  private:
   void BuildControls();
@@ -257,6 +260,10 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
   static constexpr std::int32_t kNoRoutingStart = INT32_MIN;
   unsigned m_refusedShortcut = 0;  // the message for the box's text, kept until the box is left
   int m_refusedQuestion = -1;
+  // The question typing on the end placeholder made, and the undo list's
+  // size just after (-1: none).
+  int m_typedNewQuestion = -1;
+  int m_typedNewRecords = -1;
   // The question being renamed in the box as it was before the first key,
   // and whether the rename has an undo record of its own yet.
   int m_editedQuestion = -1;

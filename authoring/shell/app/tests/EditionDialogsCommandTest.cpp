@@ -150,6 +150,11 @@ TEST_F(EditionDialogsCommandTest, AChapterInsertedAndFilledInTheHierarchyIsOneUn
         ASSERT_TRUE(user.Ready());
         auto& dialog = dynamic_cast<CHierarchyDlg&>(user.Dialog());
         wxTreeCtrl& tree = *dialog.Tree();
+        // It opens on "Racine", the top-level elements listed.
+        EXPECT_TRUE(tree.IsSelected(dialog.ItemOf(CHierarchy::kRoot)));
+        EXPECT_EQ(dialog.ShownKey(), CHierarchy::kRoot);
+        EXPECT_EQ(static_cast<std::size_t>(dialog.List()->GetItemCount()),
+                  dialog.Model().Elements(CHierarchy::kRoot).size());
         const int source = NodeWithElements(dialog.Model(), 3);
         ASSERT_NE(source, -100);
         // A new chapter, its label typed at once.

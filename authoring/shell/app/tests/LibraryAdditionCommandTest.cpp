@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "authoring/dialogs/OptionsDlg.h"
 #include "authoring/library/DBLibrary.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/MediaResource.h"
@@ -105,6 +106,35 @@ TEST_F(LibraryAdditionCommandTest, TheSelectionGoesIntoANewAndAnExistingCategory
   AddTo("Profil");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Shortcuts(profileId), (std::vector<std::string>{"DEJA", a, b}));
+}
+
+// With no library set the command says what Ctrl+B says and opens the
+// settings where the path is given.
+TEST_F(LibraryAdditionCommandTest, WithoutALibrarySetTheCommandSaysWhereToSetItAndOpensTheSettings) {
+  duvodi::CIniFile().SetLibraryPath("");
+  const int first = FirstQuestion(Model());
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  tree.SelectOnly(duvodi::FindTreeItemByData(tree, first));
+  nuvtest::PumpRounds(5);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Options › Paramètres");
+  bool opened = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        opened = true;
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      duvodi::COptionsDlg::IDD);
+  duvodi::testing::ChooseFromTreePopup(tree, kIdAddToLocal);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(opened);
+  std::string said;
+  for (const auto& shown : nuvtest::Prompter().History())
+    if (shown.text.find("Options › Paramètres maintenant") != std::string::npos) said = shown.text;
+  EXPECT_EQ(said.rfind(MissingLibraryText("", ""), 0), 0u) << said;
+  EXPECT_EQ(said.find("registres"), std::string::npos) << said;
 }
 
 TEST_F(LibraryAdditionCommandTest, AnUnreadableCategoryFileStopsTheAdditionAndKeepsItsBytes) {
@@ -267,4 +297,43 @@ TEST_F(CoffeePasteTest, APasteNamesTheRoutingItSentToTheEndAndIsUndoneInOneStep)
   EXPECT_FALSE(duvodi::FindTreeItemByData(tree, questions).IsOk()) << "Ctrl+Z takes the copy out";
   for (int r = routings; r < model.GetNbreFiltre(); ++r)
     EXPECT_TRUE(model.GetFiltre(r).IsDeleted()) << "and its routings with it";
+}
+
+// TASSES of the sample checks heavy drinkers with "$$TASSES$$ >= 8". Copied
+// (Ctrl+C) and pasted (Ctrl+V), its copy's condition names the copy, the
+// routing shows under the copy in the tree at once, and Ctrl+Z takes both out.
+TEST_F(CoffeePasteTest, ACopiedConditionNamesTheCopyAndItsRoutingShowsUnderItAtOnce) {
+  CQuestionnaire& model = Model();
+  const int cups = QuestionNamed(model, "TASSES");
+  ASSERT_GE(cups, 0);
+  duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+  ASSERT_TRUE(Focus(tree));
+  const wxTreeItemId cupsItem = duvodi::FindTreeItemByData(tree, cups);
+  tree.EnsureVisible(cupsItem);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(ClickOn(tree, CentreOf(tree, cupsItem)));
+  nuvtest::Prompter().AnswerMessage(IDYES, "copier les filtres");
+  Key('c', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const int questions = model.GetNbreQuestion(), routings = model.GetNbreFiltre(), steps = Steps();
+  ASSERT_TRUE(ClickOn(tree, CentreOf(tree, cupsItem)));
+  Key('v', wxMOD_CONTROL);
+  nuvtest::PumpRounds(5);
+  ASSERT_EQ(model.GetNbreQuestion(), questions + 1);
+  const CQuestion& copy = Live(questions);
+  int copied = -1;
+  for (int r = routings; r < model.GetNbreFiltre(); ++r)
+    if (model.GetFiltre(r).GetCondition().find("$$") != std::string::npos) copied = r;
+  ASSERT_GE(copied, 0);
+  EXPECT_EQ(model.GetFiltre(copied).GetCondition(), "$$" + copy.GetShortcut() + "$$ >= 8");
+  EXPECT_EQ(model.GetFiltre(copied).GetCodeQuestionDepart(), copy.GetCodeQuestion());
+  // Under the copy in the tree, without a rebuild.
+  bool shown = false;
+  for (const wxTreeItemId& child : tree.ChildrenOf(duvodi::FindTreeItemByData(tree, questions)))
+    shown = shown || tree.GetKey(child) == -copied - 2;
+  EXPECT_TRUE(shown);
+  Key('z', wxMOD_CONTROL);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_FALSE(duvodi::FindTreeItemByData(tree, questions).IsOk());
+  EXPECT_FALSE(duvodi::FindTreeItemByData(tree, -copied - 2).IsOk());
 }

@@ -59,7 +59,8 @@ std::unique_ptr<CQuestionnaire> LibraryQuestions() {
   auto routing = std::make_unique<CFiltre>();
   routing->SetCodeQuestionDepart(age->GetCodeQuestion());
   routing->SetCodeQuestionArrivee(sex->GetCodeQuestion());
-  routing->SetCondition("\"FREQ\" = 1");
+  // A name of the question, and a text that only looks like it.
+  routing->SetCondition("Size(??FREQ??) = 1 And \"FREQ\" <> \"x\"");
   q->AddFiltre(std::move(routing));
   auto picture = std::make_unique<CMediaResource>();
   picture->SetName("biblio.png");
@@ -234,6 +235,9 @@ TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScr
   EXPECT_NE(nuvtest::Prompter().History().back().text.find("\n" + model.GetQuestion(questions).GetShortcut() + " : "),
             std::string::npos)
       << nuvtest::Prompter().History().back().text;
+  // Named as the library knew it, never by a question of the sample.
+  EXPECT_NE(nuvtest::Prompter().History().back().text.find(" SEXE"), std::string::npos)
+      << nuvtest::Prompter().History().back().text;
 
   // The question comes with its responses, routing and screen, each naming the copies.
   ASSERT_EQ(model.GetNbreQuestion(), questions + 1) << "the dragged question alone";
@@ -245,7 +249,7 @@ TEST_F(LibraryBrowserCommand, ADraggedLibraryQuestionArrivesWithItsRoutingAndScr
   const CFiltre& routing = model.GetFiltre(routings);
   EXPECT_EQ(routing.GetCodeQuestionDepart(), copy.GetCodeQuestion());
   EXPECT_EQ(routing.GetCodeQuestionArrivee(), -1) << "SEXE did not come";
-  EXPECT_EQ(routing.GetCondition(), "\"" + copy.GetShortcut() + "\" = 1");
+  EXPECT_EQ(routing.GetCondition(), "Size(??" + copy.GetShortcut() + "??) = 1 And \"FREQ\" <> \"x\"");
   ASSERT_EQ(model.GetNbreEcran(), screens + 1);
   auto checkScreen = [&](const CQuestionnaire& q, int index) {
     const CQuestion& question = q.GetQuestion(index);

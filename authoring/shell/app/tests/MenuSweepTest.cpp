@@ -240,6 +240,9 @@ TEST_F(MenuSweep, TheRoutingDisplayChoicesRedrawTheQuestionTree) {
   };
   EXPECT_EQ(routingItems(), 1);
   nuvtest::CMenuUser user;
+  // From the start the dot is on the display in force.
+  for (unsigned id : {33089u, 33088u, 33087u})
+    EXPECT_EQ(user.ShowMenuId(*app->GetMainFrame(), platform::ui::WxId(id)).checked, id == 33087u) << id;
   const struct {
     const char* path;
     unsigned id;

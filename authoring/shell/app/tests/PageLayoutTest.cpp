@@ -1,5 +1,6 @@
-// The right pane's pages in the real main window at a small and a wide size:
-// every control of each kind of page can be scrolled into view, and no label,
+// The right pane's pages in the real main window at 1024x720 and 1380x900:
+// every control of each kind of page can be scrolled into view behind a
+// shown bar and found by the pointer, and no label,
 // box or button is narrower than its text. The buttons of optional features
 // are given their longer, active caption on one question of each kind.
 #include <wx/bmpbuttn.h>
@@ -7,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,6 +114,12 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
       EXPECT_GE(view.GetVirtualSize().y, page->GetSize().y) << where;
       EXPECT_GE(page->GetSize().x, page->GetNeededSize().x) << where;
       EXPECT_GE(page->GetSize().y, page->GetNeededSize().y) << where;
+      // Where the page exceeds the pane, a plain bar shows and takes its room
+      // (an overlay bar shows only under a resting pointer).
+      if (view.GetVirtualSize().x > view.GetClientSize().x)
+        EXPECT_LT(view.GetClientSize().y, view.GetSize().y) << where << "no horizontal bar";
+      if (view.GetVirtualSize().y > view.GetClientSize().y)
+        EXPECT_LT(view.GetClientSize().x, view.GetSize().x) << where << "no vertical bar";
       std::vector<wxWindow*> controls;
       Controls(*page, controls);
       ASSERT_GT(controls.size(), 3u) << where;
@@ -134,10 +142,12 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
         nuvtest::PumpRounds(2);
         const wxRect pane(view.ClientToScreen(wxPoint(0, 0)), view.GetClientSize());
         EXPECT_TRUE(pane.Contains(control->GetScreenPosition())) << what;
-        // And a click there reaches it: no other pane lies over it.
+        // And the pointer put there finds it: no other pane lies over it.
         const wxPoint inside = control->GetScreenPosition() + wxPoint(std::min(4, control->GetSize().x / 2),
                                                                       std::min(4, control->GetSize().y / 2));
-        wxWindow* hit = wxFindWindowAtPoint(inside);
+        wxUIActionSimulator().MouseMove(inside);
+        nuvtest::PumpRounds(2);
+        wxWindow* hit = wxFindWindowAtPoint(wxGetMousePosition());
         while (hit && hit != control) hit = hit->GetParent();
         EXPECT_EQ(hit, control) << what << "under the pointer: "
                                 << (wxFindWindowAtPoint(inside) ? wxString(wxFindWindowAtPoint(inside)->GetClassInfo()->GetClassName())
@@ -159,5 +169,5 @@ TEST_F(PageLayoutTest, EveryControlCanBeReachedAndShowsItsWholeText) {
       break;
     }
   CheckAtSize(wxSize(1024, 720));
-  CheckAtSize(wxSize(1380, 1000));
+  CheckAtSize(wxSize(1380, 900));
 }

@@ -16,7 +16,12 @@
 #include <cstdlib>
 
 #include "FrameTestUtil.h"
+#include "authoring/document/ScreenAction.h"
+#include "authoring/propertybar/ResourceView.h"
 #include "authoring/scripts/DebugDialogs.h"
+#include "nuvcmn/MediaResource.h"
+#include "platform/files/Files.h"
+#include "platform/ui/TestPrompter.h"
 #include "authoring/scripts/ScriptView.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Language.h"
@@ -38,6 +43,8 @@
 #include "platform/ui/Timers.h"
 
 using duvodi::CMainFrame;
+using duvodi::CResourceView;
+using duvodi::SResourcesHost;
 namespace ui = platform::ui;
 
 TEST(MainFrame, MenuBarHasTheSevenMenusAndTheirCommands) {
@@ -74,6 +81,24 @@ TEST(MainFrame, StandardBarHasTheButtonsInOrderWithTheirTooltips) {
   ASSERT_NE(f.frame->GetFormattingBar(), nullptr);
   for (int id : {305, 4446, 33050, 33051, 33052, 33053, 33054})
     EXPECT_NE(f.frame->GetFormattingBar()->FindTool(ui::WxId(static_cast<unsigned>(id))), nullptr) << id;
+}
+
+// The mode and library commands prompt in the status bar with their long
+// text; the library management's prompt is empty.
+TEST(MainFrame, ModeAndLibraryCommandsPromptWithTheirLongTexts) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  const std::pair<unsigned, const char*> prompts[] = {
+      {32837, "Passer en mode définition des questions"}, {32838, "Passer en mode définition des écrans"},
+      {32846, "Passer en mode définition des filtres"},   {32842, "Sélectionner le langage courant"},
+      {32811, "Tester l'ecran en mode Web"},              {32853, "Ouvrir la bibliothèque"},
+      {32947, ""}};
+  for (const auto& [id, prompt] : prompts) {
+    wxMenuItem* item = f.frame->GetMenuBar()->FindItem(ui::WxId(id));
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_EQ(item->GetHelp().utf8_string(), prompt) << id;
+  }
+  EXPECT_EQ(f.frame->GetStandardBar()->FindTool(ui::WxId(32846))->GetShortHelp(), "Mode filtre");
 }
 
 TEST(MainFrame, StatusBarHasSixPanesAndNamesTheQuestionnaire) {
@@ -412,6 +437,33 @@ TEST(MainFrame, ADroppedQuestionnaireOpensAndTheFilesAfterItAreIgnored) {
   f.frame->DropFiles({f.folder->File("Logo.PNG"), f.folder->File("CAFE.QEX"), f.samplePath, f.folder->File("other.qex")});
   EXPECT_TRUE(f.document->IsOpen());
   EXPECT_EQ(f.document->GetFilePath(), f.samplePath);
+}
+
+// Dropped on the frame with a questionnaire open, a picture becomes one of
+// its resources, named after the file, as one undo step; a file of no known
+// kind is refused with a word.
+TEST(MainFrame, ADroppedMediaFileBecomesAResourceAndAnUnknownOneIsRefused) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  // The resources pane as the program puts it in its tab.
+  SResourcesHost host;
+  host.questionnaire = [&f] { return f.document->GetMainQuestionnaire(); };
+  host.addUndoAction = [&f](std::unique_ptr<duvodi::CScreenAction> record) { f.document->AddUndoAction(std::move(record)); };
+  f.frame->SetTabPage(CMainFrame::kTabResources, new CResourceView(f.frame, host));
+  ASSERT_NE(dynamic_cast<CResourceView*>(f.frame->GetResourcesPane()), nullptr);
+  const std::string picture = f.folder->File("Logo.PNG"), text = f.folder->File("notes.txt");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(picture, std::string("\x89PNG\r\n\x1a\n", 8)));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(text, "x"));
+  CQuestionnaire& q = *f.document->GetMainQuestionnaire();
+  const int before = q.GetResourceCount();
+  const int steps = f.document->UndoList().GetSize();
+  nuvtest::Prompter().AnswerMessage(IDOK, "notes.txt");
+  f.frame->DropFiles({picture, text});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_EQ(q.GetResourceCount(), before + 1);
+  EXPECT_EQ(q.GetResource(before).GetName(), "Logo");
+  EXPECT_EQ(q.GetResource(before).m_type, 0);
+  EXPECT_EQ(f.document->UndoList().GetSize(), steps + 1);
 }
 
 TEST(MainFrame, LocalAddressesAreDottedIPv4WithoutLoopback) {

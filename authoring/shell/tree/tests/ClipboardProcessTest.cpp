@@ -140,4 +140,30 @@ TEST_F(ClipboardBetweenDesigners, PastingWhatAnotherProgramPutInsertsItBeforeThe
   EXPECT_EQ(Outline(), (Lines{"A:1"}));
 }
 
+// SEXE, whose routing goes to AVIS if a condition names AGE, copied in
+// another designer and pasted here, where AVIS's id is REGION's: the message
+// names AVIS, the former target, and lists AGE, left behind.
+TEST_F(ClipboardBetweenDesigners, APasteFromAnotherDesignerNamesTheSourcesTargetAndWhatItLeftBehind) {
+  AddQuestion("X", 1);
+  AddQuestion("Y", 1);
+  AddQuestion("REGION", 1);  // the id AVIS has in the other designer
+  View();
+  nuvtest::CHelperProcess other("duvodi_tree_clipboard_helper", {"put-copy"});
+  ASSERT_TRUE(other.Started());
+  ASSERT_EQ(other.ReadLine(), "ready");
+  SelectOnly(2);
+  nuvtest::Prompter().AnswerMessage(IDOK, "{Fin}");
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupId(Tree(), On(2), platform::ui::WxId(platform::ui::ID_EDIT_PASTE)));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string said = nuvtest::Prompter().History().back().text;
+  EXPECT_NE(said.find("SEXE : Aller à AVIS"), std::string::npos) << said;
+  EXPECT_EQ(said.find("REGION"), std::string::npos) << said;
+  EXPECT_NE(said.find("SEXE (Aller à) : AGE"), std::string::npos) << said;
+  ASSERT_EQ(Q().GetNbreFiltre(), 1);
+  EXPECT_EQ(Q().GetFiltre(0).GetCodeQuestionArrivee(), -1);
+  // Here no question is AGE: the condition keeps the name it meant.
+  EXPECT_EQ(Q().GetFiltre(0).GetCondition(), "Size(??AGE??) = 1");
+}
+
 }  // namespace

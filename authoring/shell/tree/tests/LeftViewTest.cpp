@@ -414,6 +414,37 @@ TEST_F(LeftViewTest, CopyAndPasteInsertBeforeTheCaretAsOneUndoStepEachTime) {
   EXPECT_EQ(Ordered(), (Lines{"C:1", "Q1:2", "E:1"}));
 }
 
+// A pasted question's routings show under it at once, and a routing taken
+// away from under the tree leaves it on the next refresh (an undo's).
+TEST_F(LeftViewTest, PastedRoutingsShowAtOnceAndAGoneRoutingLeavesTheTree) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  auto routing = std::make_unique<CFiltre>();
+  routing->SetCodeQuestionDepart(Q().GetQuestion(0).GetCodeQuestion());
+  routing->SetCodeQuestionArrivee(Q().GetQuestion(1).GetCodeQuestion());
+  routing->SetTypeFiltre(CFiltre::kAllerA);
+  routing->SetCondition("??#" + std::to_string(Q().GetQuestion(1).GetCodeQuestion()) + "?? Has {1}");
+  Q().AddFiltre(std::move(routing));
+  View();
+  Tree().SelectOnly(Item(0));
+  Tree().SelectItem(Item(1));
+  nuvtest::Prompter().AnswerMessage(IDYES, "filtres");
+  EXPECT_TRUE(ChooseFromPopup(1, platform::ui::ID_EDIT_COPY));
+  Tree().UnselectAll();
+  Tree().SetFocusedItem(Tree().LastTopLevelItem());
+  View().OnEditPaste();
+  ASSERT_EQ(Q().GetNbreFiltre(), 2);
+  EXPECT_EQ(Outline(), (Lines{"A:1", "R0", "B:1", "A_2:1", "R1", "B_2:1"}));
+  // The copy's condition names B's copy.
+  EXPECT_EQ(Q().GetFiltre(1).GetCondition(), "??#" + std::to_string(Q().GetQuestion(3).GetCodeQuestion()) + "?? Has {1}");
+  Q().GetAdrFiltre(0)->SetDeleted(true);
+  View().RefreshRoutingItems();
+  EXPECT_EQ(Outline(), (Lines{"A:1", "B:1", "A_2:1", "R1", "B_2:1"}));
+  m_doc.UndoList().Undo();
+  View().RefreshRoutingItems();
+  EXPECT_EQ(Outline(), (Lines{"A:1", "B:1"}));
+}
+
 TEST_F(LeftViewTest, CutRemovesTheBranchWithoutAsking) {
   AddQuestion("C", 1, nuv::kElementChapter);
   AddQuestion("Q1", 2);
@@ -715,6 +746,35 @@ TEST_F(LeftViewTest, TheShortcutBoxRefusesAnEmptyOrTakenShortcutOnceItIsLeft) {
   SelectOnly(1);
   EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "SEXE2");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// Typing a taken shortcut on the end placeholder leaves no question behind:
+// the one its first letter made goes, with its undo step.
+TEST_F(LeftViewTest, ARefusedShortcutOnTheEndPlaceholderRemovesTheQuestionItMade) {
+  AddQuestion("SEXE", 1);
+  View();
+  Tree().SelectOnly(Tree().LastTopLevelItem());
+  View().FocusShortcut();
+  const int undo = m_doc.UndoList().GetSize();
+  // Each key as the box reports it.
+  const auto type = [this](const std::string& word) {
+    for (std::size_t n = 1; n <= word.size(); ++n) View().GetShortcutBox()->SetValue(word.substr(0, n));
+  };
+  type("SEXE");
+  EXPECT_EQ(Outline(), (Lines{"SEXE:1", "S:1"}));
+  nuvtest::Prompter().AnswerMessage(IDOK, "Ce raccourci est déjà utilisé pour une autre question");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, View().GetShortcutBox()->GetId());
+  enter.SetEventObject(View().GetShortcutBox());
+  View().GetShortcutBox()->ProcessWindowEvent(enter);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Outline(), (Lines{"SEXE:1"}));
+  EXPECT_EQ(Tree().GetKey(Tree().GetFocusedItem()), CLeftView::kEndPlaceholder);
+  EXPECT_EQ(m_doc.UndoList().GetSize(), undo);
+  EXPECT_EQ(Ordered(), (Lines{"SEXE:1"}));
+  // A free name typed there stays.
+  type("AGE");
+  Tree().SelectOnly(Item(0));
+  EXPECT_EQ(Outline(), (Lines{"SEXE:1", "AGE:1"}));
 }
 
 TEST_F(LeftViewTest, ClipboardKeysInTheShortcutBoxCopyAndPasteQuestions) {

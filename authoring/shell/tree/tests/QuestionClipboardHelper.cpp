@@ -8,6 +8,10 @@
 //                routing from P1 to P2 as "NuvraQuestion", and the same
 //                routing as "NuvraRouting"; prints "ready" and serves the
 //                clipboard until stopped
+//   put-copy     copies SEXE, as the tree copies it, from a questionnaire of
+//                SEXE, AGE and AVIS where SEXE goes to AVIS if
+//                "Size(??#<AGE>??) = 1"; prints "ready" and serves the
+//                clipboard until stopped
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -18,6 +22,7 @@
 #include <string>
 
 #include "authoring/document/QuestionClipboard.h"
+#include "authoring/document/QuestionnaireUtility.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -76,6 +81,33 @@ int Put() {
   return loop.Run();
 }
 
+int PutCopy() {
+  CQuestionnaire q;
+  Add(q, "SEXE", 1, nuv::kElementQuestion);
+  Add(q, "AGE", 1, nuv::kElementQuestion);
+  Add(q, "AVIS", 1, nuv::kElementQuestion);
+  auto routing = std::make_unique<CFiltre>();
+  routing->SetTypeFiltre(CFiltre::kAllerA);
+  routing->SetCodeQuestionDepart(q.GetQuestion(0).GetCodeQuestion());
+  routing->SetCodeQuestionArrivee(q.GetQuestion(2).GetCodeQuestion());
+  routing->SetCondition("Size(??#" + std::to_string(q.GetQuestion(1).GetCodeQuestion()) + "??) = 1");
+  q.AddFiltre(std::move(routing));
+  duvodi::CTreeBranch branch;
+  branch.keys = {0};
+  branch.levels = {0};
+  CQuestionnaire copy;
+  duvodi::CopyQuestionsWithRoutingsAndScreens(copy, q, {branch}, false);
+  std::string error;
+  if (!platform::ui::SetClipboardData({{duvodi::QuestionClipboardFormat(), duvodi::StoreQuestionBlock(copy)}}, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  wxEventLoop loop;
+  return loop.Run();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +118,7 @@ int main(int argc, char** argv) {
   int result = 1;
   if (mode == "get" && argc == 3) result = Get(argv[2]);
   if (mode == "put" && argc == 2) result = Put();
+  if (mode == "put-copy" && argc == 2) result = PutCopy();
   wxTheApp->OnExit();
   wxEntryCleanup();
   return result;
