@@ -44,8 +44,9 @@ struct MainDialog : ::testing::Test {
   std::unique_ptr<CSurveyFile> file;
 };
 
-// The program itself starts and shows its dialog.
-bool ProgramShows(const std::vector<std::string>& arguments) {
+// The program itself starts and shows a window of that title (its dialog,
+// or the box that comes before it).
+bool ProgramShows(const std::vector<std::string>& arguments, const std::string& title = "Nuvra Entry") {
   const pid_t pid = fork();
   if (pid == 0) {
     std::vector<char*> argv{const_cast<char*>(NUVRAENTRY_PROGRAM)};
@@ -63,7 +64,7 @@ bool ProgramShows(const std::vector<std::string>& arguments) {
     FILE* tree = popen("xwininfo -root -tree 2>/dev/null", "r");
     char line[1024];
     while (tree && fgets(line, sizeof line, tree))
-      if (std::string(line).find("\"Nuvra Entry\"") != std::string::npos) shown = true;
+      if (std::string(line).find("\"" + title + "\"") != std::string::npos) shown = true;
     if (tree) pclose(tree);
     if (!shown) wxMilliSleep(50);  // polling the X server, not a wait for time
   }
@@ -124,6 +125,47 @@ TEST_F(MainDialog, StartUpOpensTheFileOrTheLastSurveyAndAnUnreadableOneSilently)
     EXPECT_EQ(d.GetSelectedTab(), 1);
     EXPECT_TRUE(d.InterviewPage().GetSafeHwnd()->IsShownOnScreen());
   });
+}
+
+// A damaged survey named on the command line is named with the reason,
+// and the program goes on with no survey, the remembered one untouched.
+TEST_F(MainDialog, ADamagedSurveyOnTheCommandLineIsNamedWithItsReason) {
+  file->Write(file->agents[0], {});
+  std::string whole;
+  ASSERT_TRUE(platform::files::ReadFile(file->path, whole));
+  ASSERT_GT(whole.size(), 8192u);
+  std::string flipped = whole;
+  for (std::size_t i = 100; i < flipped.size(); i += 3) flipped[i] = static_cast<char>(~flipped[i]);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", whole.substr(0, whole.size() / 2)},
+      {"empty", ""},
+      {"text", "Surname;First name\nSmith;Jane\n"},
+      {"flipped", flipped},
+  };
+  nuvraentry::CIniFile().SetLastSurvey(file->path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged = file->path + "." + c.name + ".qes";
+    ASSERT_TRUE(platform::files::WriteFileAtomic(damaged, c.bytes));
+    const std::size_t before = nuvtest::Prompter().History().size();
+    nuvtest::Prompter().AnswerMessage(IDOK, "The survey " + damaged + " cannot be opened: ");
+    RunMain(damaged, [&](CDialogUser&, CNuvraEntryDlg& d) {
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      EXPECT_FALSE(d.Session().IsOpen());
+      EXPECT_EQ(d.GetSurveyPath(), "");
+    });
+    ASSERT_GT(nuvtest::Prompter().History().size(), before);
+    const std::string& text = nuvtest::Prompter().History()[before].text;
+    // A reason follows the name.
+    const std::string lead = "The survey " + damaged + " cannot be opened: ";
+    EXPECT_GT(text.size(), lead.size() + 3) << text;
+    EXPECT_EQ(nuvraentry::CIniFile().GetLastSurvey(), file->path);
+    // The program itself shows the box and lives on.
+    EXPECT_TRUE(ProgramShows({damaged}, "NuvraEntry"));
+  }
 }
 
 TEST_F(MainDialog, TheLastSurveyIsRememberedAbsoluteAndReopensFromAnotherFolder) {
