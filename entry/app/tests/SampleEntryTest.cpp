@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -861,6 +862,100 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
     for (const char* french :
          {"Oui", "Non", "Annuler", "Voulez", "Question termin", "Date invalide"})
       EXPECT_EQ(text.find(french), std::string::npos) << text;
+}
+
+// The favourite brand's screen, generated for the sample, for a respondent
+// who drinks every brand but Lavazza: the brands offered stand one under the
+// other in the places the generator gave the first of them, with no gap
+// where Lavazza is hidden, in the elements and in the live window.
+TEST(SampleScreens, TheFavouriteBrandsScreenShowsTheBrandsDrunkWithNoGap) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto q = nuvsample::MakeCoffeeSurvey();
+  SampleHeights heights;
+  const int group = q->AddScreenGroupFromSettings(CGenerationSettings());
+  duvodi::CScreenGeneration generation(q.get(), heights);
+  generation.GenerateGroup(*q->GetAdrScreenGroup(group));
+  const CQuestion& bues = q->GetQuestion(q->FindQuestionByShortcut("BUES"));
+  std::vector<std::int32_t> drunk;
+  std::int32_t lavazza = 0;
+  for (int k = 0; k < bues.GetNbreModalite(); ++k) {
+    const CModalite& m = bues.GetModalite(k);
+    if (m.GetShortCaption().find("Lavazza") != std::string::npos) lavazza = m.GetCode();
+    else if (drunk.size() < 3) drunk.push_back(m.GetCode());
+  }
+  ASSERT_NE(lavazza, 0);
+  // A respondent whose walk reaches the favourite brand with those brands drunk.
+  std::unique_ptr<CMasqueSaisie> engine;
+  int favourite = -1;
+  for (int respondent = 1; respondent < 300 && favourite < 0; ++respondent) {
+    engine = std::make_unique<CMasqueSaisie>(q.get());
+    engine->SetVersion(nuvsample::kVersionFull);
+    if (!engine->Creer(respondent)) continue;
+    CRandomSequence rng = nuvsample::Respondent(respondent);
+    std::string why;
+    for (int guard = 0; guard < 400 && engine->Avancer(); ++guard) {
+      const int slot = engine->m_currentPosition;
+      const std::string at = Current(*engine);
+      if (at == "PREFEREE") {
+        favourite = slot;
+        break;
+      }
+      CMasqueSaisie::ErrorPtr err;
+      const bool ok = at == "BUES" ? engine->StockerReponseModalite(slot, true, drunk, err)
+                                   : nuvsample::AnswerAtSlot(*engine, slot, rng, why);
+      if (!ok) break;
+    }
+  }
+  ASSERT_GE(favourite, 0) << "no respondent reaches PREFEREE";
+  std::unique_ptr<CEcran> screen;
+  ASSERT_TRUE(engine->AvancerEcran(screen, nullptr, nullptr, true) && screen);
+  ASSERT_EQ(engine->m_currentPosition, favourite);
+  // The places the generator gave the brands, top to bottom.
+  std::vector<double> places;
+  for (const auto& e : screen->GetElements())
+    if (!e->EstSupprime() && (e->GetType() == 2 || e->GetType() == 3) && e->GetCodeModalite() > 0 &&
+        e->GetCodeQuestion() == q->GetQuestion(engine->GetReponse(favourite).GetQuestionIndex()).GetCodeQuestion())
+      places.push_back(e->m_rect.m_y);
+  std::sort(places.begin(), places.end());
+  ASSERT_GT(places.size(), drunk.size()) << "a place for every brand";
+  engine->PreparerEcran(*screen, true, false);
+  std::vector<double> shown;
+  for (const auto& e : screen->GetElements())
+    if (!e->EstSupprime() && !e->m_hidden && e->m_interviewPosition == favourite &&
+        (e->GetType() == 2 || e->GetType() == 3) && e->GetCodeModalite() > 0) {
+      EXPECT_NE(e->GetCodeModalite(), lavazza);
+      shown.push_back(e->m_rect.m_y);
+    }
+  std::sort(shown.begin(), shown.end());
+  ASSERT_EQ(shown.size(), drunk.size());
+  for (std::size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k], places[k]) << "brand " << k;
+
+  // The live window: the shown brands' buttons one under the other, each
+  // less than a button's height below the one before.
+  nuvraentry::InstallEntryScreenServices();
+  duvodi::CNuvraEntryInfo info;
+  duvodi::CScreenRunWnd window(*screen, *engine, info);
+  window.m_forcedRect = wxRect(0, 0, 1000, 700);
+  std::vector<wxRect> buttons;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow&) {
+        for (const auto& [element, c] : window.Controls())
+          if (c.m_position == favourite && (c.m_kind == 2 || c.m_kind == 3) &&
+              window.GetScreen().GetAdrElement(element)->GetCodeModalite() > 0 && c.m_window->IsShown())
+            buttons.push_back(c.m_window->GetRect());
+        nuvtest::KeepPicture(*window.GetDialog(), "nuvraentry-favourite-brand-screen");
+        window.EndScreen(duvodi::CScreenWnd::kStop);
+      },
+      duvodi::CScreenWnd::kTemplate);
+  window.RunModal(nullptr);
+  window.Close();
+  ASSERT_EQ(buttons.size(), drunk.size());
+  std::sort(buttons.begin(), buttons.end(), [](const wxRect& a, const wxRect& b) { return a.y < b.y; });
+  for (std::size_t k = 1; k < buttons.size(); ++k) {
+    EXPECT_EQ(buttons[k].x, buttons[0].x);
+    EXPECT_GT(buttons[k].y, buttons[k - 1].GetBottom());
+    EXPECT_LT(buttons[k].y - buttons[k - 1].GetBottom(), buttons[k - 1].height) << "a gap above brand " << k;
+  }
 }
 
 // Typed in each locale's own order, listed in it with a four-digit year.
