@@ -145,6 +145,8 @@ TEST_F(ScreenEntry, NewInterviewsAreKeyedScreenByScreenAndGoToGoesBack) {
       nuvtest::Prompter().AnswerDialog(
           [&w, &windows, &gotos, &keyed](ui::CModalWindow&) {
             ++windows;
+            // The screen window's own texts (its tool tips) in English too.
+            EXPECT_EQ(FrenchAmong(WindowTexts(*w.GetDialog())), std::vector<std::string>{});
             if (gotos == 0) {
               // The first screen: go to its first question, which shows it again.
               ++gotos;
@@ -156,6 +158,7 @@ TEST_F(ScreenEntry, NewInterviewsAreKeyedScreenByScreenAndGoToGoesBack) {
                     // In the program's language, as its other windows.
                     EXPECT_EQ(go.GetSafeHwnd()->GetLabel(), "Go To question");
                     EXPECT_EQ(go.GetDlgItem(IDCANCEL)->GetLabel(), "Cancel");
+                    EXPECT_EQ(FrenchAmong(WindowTexts(*go.GetSafeHwnd())), std::vector<std::string>{});
                     auto* list = go.GetList();
                     ASSERT_NE(list, nullptr);
                     const long row = list->RowOfSlot(0) >= 0 ? list->RowOfSlot(0) : 0;
