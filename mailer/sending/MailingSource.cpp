@@ -1,6 +1,7 @@
 #include "mailer/sending/MailingSource.h"
 
 #include "mailer/sending/Recipients.h"
+#include "mailer/sending/Texts.h"
 #include "platform/jet/Error.h"
 
 #include <limits>
@@ -13,8 +14,8 @@ bool LoadStoredCondition(const std::string& crypted, ConditionList& rows, std::s
   rows.clear();
   if (crypted.empty()) return true;
   if (!GetDecryptedCondition(crypted, rows, error) || rows.empty()) {
-    if (error.empty()) error = "The stored condition is empty.";
-    error = "The mail's condition cannot be read: " + error;
+    if (error.empty()) error = LoadResString(1036);
+    error = LoadResString(1053, {error});
     rows.clear();
     return false;
   }

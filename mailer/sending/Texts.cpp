@@ -40,6 +40,18 @@ void InitTexts() {
 
 std::string LoadResString(unsigned id) { return strings::LoadString(id); }
 
+std::string LoadResString(unsigned id, std::initializer_list<std::string_view> values) {
+  std::string text = strings::LoadString(id);
+  std::size_t at = 0;
+  for (std::string_view v : values) {
+    at = text.find("%s", at);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+    at += v.size();
+  }
+  return text;
+}
+
 std::string StripAccessKeys(std::string_view text) {
   std::string r;
   r.reserve(text.size());
