@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <langinfo.h>
 
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
@@ -40,12 +39,6 @@ namespace {
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
-
-// The user's date form, as the C library's time locale gives it.
-wxString LocaleDateFormat() {
-  const char* format = nl_langinfo(D_FMT);
-  return format && *format ? wxString::FromUTF8(format) : wxString("%d/%m/%Y");
-}
 
 // OLE dates (days since 30 December 1899) as the edits' local date-times.
 wxDateTime FromOle(double ole) {
@@ -194,16 +187,11 @@ std::int16_t CFastEntryDatePage::DateKind() const {
   return q ? q->m_dateKind : 0;
 }
 
-std::string CFastEntryDatePage::FormatDatePart(double ole) {
-  // Four-digit years, so a date outside the two-digit window reads back the same.
-  wxString format = LocaleDateFormat();
-  format.Replace("%y", "%Y");
-  return U(FromOle(ole).Format(format));
-}
+std::string CFastEntryDatePage::FormatDatePart(double ole) { return FormatTypedDate(ole, LocaleDateFormat()); }
 std::string CFastEntryDatePage::FormatTimePart(double ole) { return U(FromOle(ole).Format("%H:%M")); }
 
 bool CFastEntryDatePage::ParseDatePart(const std::string& text, double& ole) {
-  return ParseTypedDate(text, U(LocaleDateFormat()), ole);
+  return ParseTypedDate(text, LocaleDateFormat(), ole);
 }
 
 bool CFastEntryDatePage::ParseTimePart(const std::string& text, double& ole) {

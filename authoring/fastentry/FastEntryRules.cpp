@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
+
+#include <langinfo.h>
 
 #include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Filtre.h"
@@ -124,6 +127,27 @@ bool ParseTypedDate(const std::string& text, const std::string& localeFormat, do
   if (cy != y || cm != m || cd != d) return false;  // 31 April, 29 February of a common year
   oleDate = static_cast<double>(days);
   return true;
+}
+
+std::string LocaleDateFormat() {
+  const char* format = nl_langinfo(D_FMT);
+  return format && *format ? std::string(format) : std::string("%d/%m/%Y");
+}
+
+std::string FormatTypedDate(double oleDate, const std::string& localeFormat) {
+  int y = 0, m = 0, d = 0;
+  nuvdate::CivilFromDays(static_cast<long>(std::floor(oleDate)), y, m, d);
+  // Four-digit years, so a date outside the two-digit window reads back the same.
+  std::string format = localeFormat;
+  for (std::size_t at = format.find("%y"); at != std::string::npos; at = format.find("%y", at + 2)) format[at + 1] = 'Y';
+  std::tm when{};
+  when.tm_year = y - 1900;
+  when.tm_mon = m - 1;
+  when.tm_mday = d;
+  when.tm_isdst = -1;
+  char text[128];
+  const std::size_t n = std::strftime(text, sizeof text, format.c_str(), &when);
+  return n ? std::string(text, n) : std::string();
 }
 
 bool ParseTypedTime(const std::string& text, double& dayFraction) {
@@ -298,7 +322,13 @@ std::string AnswerText(const CMasqueSaisie& engine, int i, const std::string& ot
     if (r.GetReponse().empty()) return {};
     double value = 0;
     if (!CMasqueSaisie::ParseDate(r.GetReponse(), engine.GetLanguage(), value)) return r.GetReponse();
-    return q.FormatDateTime(value, engine.GetLanguage());
+    // Listed in the order the date box reads it, the user's locale.
+    const double whole = std::floor(value);
+    long secs = std::lround((value - whole) * 86400.0);
+    if (secs >= 86400) secs = 86399;
+    const std::string date = FormatTypedDate(value, LocaleDateFormat());
+    const std::string time = ZeroPadded(secs / 3600, 2) + ":" + ZeroPadded(secs / 60 % 60, 2) + ":" + ZeroPadded(secs % 60, 2);
+    return q.m_dateKind == 1 ? date : q.m_dateKind == 2 ? time : date + " " + time;
   }
   return r.GetReponse();
 }

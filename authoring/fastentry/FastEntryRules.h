@@ -80,6 +80,11 @@ bool AsksInterviewVersion(const CQuestionnaire& q);
 // digits) in any locale. False for anything else or a day that does not
 // exist; `oleDate` is then left alone.
 bool ParseTypedDate(const std::string& text, const std::string& localeFormat, double& oleDate);
+// The locale's date form (LC_TIME's D_FMT), "%d/%m/%Y" when it has none.
+std::string LocaleDateFormat();
+// A date written in the order of `localeFormat`, the year in four digits:
+// what the date page shows and what ParseTypedDate reads back.
+std::string FormatTypedDate(double oleDate, const std::string& localeFormat);
 // A time typed on the date page: H:MM or H:MM:SS, hours 0 to 23, as a
 // fraction of a day.
 bool ParseTypedTime(const std::string& text, double& dayFraction);

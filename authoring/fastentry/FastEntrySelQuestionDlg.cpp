@@ -17,10 +17,19 @@ namespace ui = platform::ui;
 
 namespace {
 
+constexpr unsigned kIdsCaption = 64409;
+constexpr unsigned kIdsCancel = 64408;
+
+// The caption and Cancel in the program's language, from its string table.
+std::string Text(unsigned id, const char* french) {
+  std::string text;
+  return platform::strings::LoadString(id, text) ? text : std::string(french);
+}
+
 ui::CDialogTemplate SelTemplate() {
   ui::CDialogTemplate t;
   t.id = CFastEntrySelQuestionDlg::IDD;
-  t.caption = "S\xC3\xA9lectionner les questions que vous souhaitez voir";
+  t.caption = Text(kIdsCaption, "S\xC3\xA9lectionner les questions que vous souhaitez voir");
   t.cx = 300;
   t.cy = 200;
   t.controls = {{CFastEntrySelQuestionDlg::IDC_ALL, ui::CtrlKind::Custom, "", 7, 7, 125, 165, 0},
@@ -28,7 +37,7 @@ ui::CDialogTemplate SelTemplate() {
                 {CFastEntrySelQuestionDlg::IDC_REMOVE, ui::CtrlKind::Button, "<", 139, 80, 22, 14, 0},
                 {CFastEntrySelQuestionDlg::IDC_CHOSEN, ui::CtrlKind::Custom, "", 168, 7, 125, 165, 0},
                 {IDOK, ui::CtrlKind::Button, "OK", 185, 180, 50, 14, ui::kCtrlDefault},
-                {IDCANCEL, ui::CtrlKind::Button, "Annuler", 243, 180, 50, 14, 0}};
+                {IDCANCEL, ui::CtrlKind::Button, Text(kIdsCancel, "Annuler"), 243, 180, 50, 14, 0}};
   return t;
 }
 

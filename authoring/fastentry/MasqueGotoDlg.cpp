@@ -3,6 +3,7 @@
 #include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/FastEntryRules.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
 namespace duvodi {
@@ -11,15 +12,24 @@ namespace ui = platform::ui;
 
 namespace {
 
+constexpr unsigned kIdsGotoCaption = 64405;
+constexpr unsigned kIdsGotoCancel = 64408;
+
+// The caption and Cancel in the program's language, from its string table.
+std::string Text(unsigned id, const char* french) {
+  std::string text;
+  return platform::strings::LoadString(id, text) ? text : std::string(french);
+}
+
 ui::CDialogTemplate GotoTemplate() {
   ui::CDialogTemplate t;
   t.id = CMasqueGotoDlg::IDD;
-  t.caption = "Aller \xC3\xA0 question";
+  t.caption = Text(kIdsGotoCaption, "Aller \xC3\xA0 question");
   t.cx = 355;
   t.cy = 188;
   t.controls = {{CMasqueGotoDlg::IDC_LIST, ui::CtrlKind::Custom, "", 7, 7, 341, 148, 0},
                 {IDOK, ui::CtrlKind::Button, "OK", 239, 167, 50, 14, ui::kCtrlDefault},
-                {IDCANCEL, ui::CtrlKind::Button, "Annuler", 298, 167, 50, 14, 0}};
+                {IDCANCEL, ui::CtrlKind::Button, Text(kIdsGotoCancel, "Annuler"), 298, 167, 50, 14, 0}};
   return t;
 }
 

@@ -1,4 +1,5 @@
-// CMasqueGotoDlg: "Aller à question", the position of a running test
+// CMasqueGotoDlg: the go-to dialog ("Aller à question" in Duvodi, its texts
+// from the program's string table), the position of a running test
 // interview to jump to, chosen in the fast-entry form's question list.
 #pragma once
 

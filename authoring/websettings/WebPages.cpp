@@ -16,6 +16,9 @@ namespace {
 
 using O = CInternetOptions;
 
+// The enlarge button of a multi-line field whose page names none.
+constexpr int kEnlargeBase = 20000;
+
 constexpr const char* kDefault =
     "Utiliser d\xC3\xA9"
     "faut";
@@ -69,7 +72,16 @@ SControl Line(int id, std::string label, std::string O::*member, int box = 0,
 
 SControl Multi(int id, std::string label, std::string O::*member, int box = 0,
                bool enterConsumed = false) {
-  return Text(id, EControl::Multi, std::move(label), member, box, enterConsumed);
+  SControl c = Text(id, EControl::Multi, std::move(label), member, box, enterConsumed);
+  c.enlarge = kEnlargeBase + id;
+  return c;
+}
+
+// A field's enlarge button by the id its page gives it.
+SControl Enlarged(SControl c, int button, bool multiLine) {
+  c.enlarge = button;
+  c.enlargeMultiLine = multiLine;
+  return c;
 }
 
 // A list's index; a negative or out-of-range index is refused.
@@ -176,24 +188,24 @@ std::vector<SPageRules> MakePages() {
       List(1002, "G\xC3\xA9n\xC3\xA9ration:", {"HTML 4", "XHTML 1.0 transitional"},
            &O::GenerationType, 1050, false),
       Box(1048, &O::UseDefaultHtmlTag),
-      Line(1104, "HTML tag:", &O::HtmlTag, 1048, false),
+      Enlarged(Line(1104, "HTML tag:", &O::HtmlTag, 1048, false), 1094, false),
       Box(1049, &O::UseDefaultHeadTag),
-      Multi(1105, "Head:", &O::HeadTag, 1049),
+      Enlarged(Multi(1105, "Head:", &O::HeadTag, 1049), 1334, true),
       Box(1044, &O::UseDefaultBodyTag),
-      Line(1103, "Body tag :", &O::BodyTag, 1044, false),
+      Enlarged(Line(1103, "Body tag :", &O::BodyTag, 1044, false), 1326, false),
       Box(1045, &O::UseDefaultHeader),
-      Multi(1023, "En-t\xC3\xAAte:", &O::Header, 1045),
+      Enlarged(Multi(1023, "En-t\xC3\xAAte:", &O::Header, 1045), 1327, true),
       Box(1046, &O::UseDefaultFooter),
-      Multi(1024, "Pied de page:", &O::Footer, 1046),
+      Enlarged(Multi(1024, "Pied de page:", &O::Footer, 1046), 1328, true),
   };
   pages.push_back(std::move(header));
 
   SPageRules content{"Content", 64033, "Contenu", {}, nullptr};
   content.controls = {
       Box(1051, &O::UseDefaultBeforeContent),
-      Multi(1025, "Avant contenu:", &O::BeforeContent, 1051),
+      Enlarged(Multi(1025, "Avant contenu:", &O::BeforeContent, 1051), 1329, true),
       Box(1052, &O::UseDefaultAfterContent),
-      Multi(1027, "Apr\xC3\xA8s contenu :", &O::AfterContent, 1052),
+      Enlarged(Multi(1027, "Apr\xC3\xA8s contenu :", &O::AfterContent, 1052), 1330, true),
       Box(1047, &O::UseDefaultResourcePath),
       Path(1305, "Chemin en live:", &O::ResourceLivePath, 1047),
       Path(1026, "Chemin en test:", &O::ResourceTestPath, 1047),
@@ -243,6 +255,22 @@ std::vector<SPageRules> MakePages() {
       Line(1298, "Texte de l'en-t\xC3\xAAte:", &O::HeaderColumnText, 1045),
       Multi(1299, "<TD>de l'en-t\xC3\xAAte:", &O::HeaderColumnTD, 1045),
   };
+  layout.frames = {{-1, true, "HTML generation", {6, 7, 367, 119}}, {-1, true, "Table", {6, 129, 367, 120}}};
+  Place(layout, 1048, {15, 17, 163, 9});
+  Place(layout, 1002, {120, 28, 150, 12}, {15, 30, 100, 10});
+  Place(layout, 1004, {120, 45, 150, 12}, {15, 47, 100, 10});
+  Place(layout, 1003, {120, 62, 150, 12}, {15, 64, 100, 10});
+  Place(layout, 1043, {15, 80, 170, 10});
+  Place(layout, 1103, {290, 78, 60, 12}, {195, 80, 90, 10});
+  Place(layout, 1104, {120, 94, 60, 12}, {15, 96, 100, 10});
+  Place(layout, 1105, {290, 94, 60, 12}, {195, 96, 90, 10});
+  Place(layout, 1044, {15, 110, 200, 10});
+  Place(layout, 1045, {15, 139, 163, 9});
+  Place(layout, 1172, {120, 150, 244, 12}, {15, 152, 100, 10});
+  Place(layout, 1297, {120, 165, 230, 22}, {15, 167, 100, 10});
+  Place(layout, 1026, {15, 190, 200, 10});
+  Place(layout, 1298, {120, 203, 244, 12}, {15, 205, 100, 10});
+  Place(layout, 1299, {120, 218, 230, 22}, {15, 220, 100, 10});
   layout.enabled = [](const CPageState& s, int id) {
     switch (id) {
       case 1004:
@@ -385,6 +413,20 @@ std::vector<SPageRules> MakePages() {
       Box(1307, &O::UseDefaultSkin),
       skin,
   };
+  script.frames = {{-1, true, "Code de validation", {6, 50, 367, 104}},
+                   {-1, true, "Skin des r\xC3\xA9ponses", {6, 159, 367, 46}}};
+  Place(script, 1304, {7, 7, 163, 9});
+  Place(script, 1045, {7, 19, 250, 10});
+  Place(script, 1224, {120, 32, 120, 12}, {7, 34, 110, 10});
+  Place(script, 1049, {15, 62, 250, 10});
+  Place(script, 1306, {120, 76, 244, 12}, {15, 78, 100, 10});
+  Place(script, 1046, {15, 93, 250, 10});
+  Place(script, 1048, {15, 106, 250, 10});
+  Place(script, 1047, {200, 93, 160, 10});  // never shown
+  Place(script, 1305, {120, 119, 244, 12}, {15, 121, 100, 10});
+  Place(script, 1026, {120, 135, 244, 12}, {15, 137, 100, 10});
+  Place(script, 1307, {15, 171, 163, 9});
+  Place(script, 1002, {120, 185, 244, 12}, {15, 187, 100, 10});
   script.enabled = [](const CPageState& s, int id) {
     switch (id) {
       case 1224:

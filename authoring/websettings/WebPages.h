@@ -57,6 +57,10 @@ struct SControl {
   int followsBox = 0;          // the "Utiliser défaut" box that disables this control
   bool enterConsumed = true;   // after Enter ran the change: consumed, or left to the dialog
   bool reshowOnLeave = false;  // a path: shown again as stored when the field loses focus
+  // The enlarge button beside a text field (0: none): its id, and whether
+  // the editor it opens is multi-line.
+  int enlarge = 0;
+  bool enlargeMultiLine = true;
   // Where a page laid out at fixed places puts the control and its label
   // (dialog units; an empty place for none).
   SPlace place, labelPlace;

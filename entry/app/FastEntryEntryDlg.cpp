@@ -65,7 +65,7 @@ bool CFastEntryEntryDlg::OnInitDialog() {
   const bool result = CFastEntryDlg::OnInitDialog();
   wxWindow* window = GetSafeHwnd();
   SetWindowText("Fast Entry");
-  if (wxWindow* cancel = m_bottom->FindWindow(wxID_CANCEL)) cancel->SetLabel("Cancel");
+  if (wxWindow* cancel = m_bottom->FindWindow(wxID_CANCEL)) cancel->SetLabel(wxString::FromUTF8(LoadString(IDS_CANCEL)));
   UpdateBar();
   // The shortcut menu of this program, on the list; its commands on the form.
   m_list->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
@@ -373,6 +373,8 @@ void CFastEntryEntryDlg::RunFilter(const CQuestion& question, const std::vector<
   bool ran = false, cancelled = false;
   {
     nuvratools::CGaugeDlg gauge(GetSafeHwnd());
+    // The tools' progress window, in this program's words.
+    if (wxWindow* cancel = gauge.GetDlgItem(IDCANCEL)) cancel->SetLabel(wxString::FromUTF8(LoadString(IDS_CANCEL)));
     gauge.SetRange(0, static_cast<int>(m_currentList.size()));
     gauge.SetText(LoadString(IDS_SELECTING));
     ran = nuvraentry::RunFilter(*store, *m_questionnaire, question.GetCodeQuestion(), loopCodes, condition, m_currentList,

@@ -440,16 +440,17 @@ bool CNuvraEntryDlg::OnInitDialog() {
     if (e.GetKeyCode() == WXK_F1) ShowHelp();
     else e.Skip();
   });
-  if (m_path.empty()) m_path = CIniFile().GetLastSurvey();
+  const bool given = !m_path.empty();
+  if (!given) m_path = CIniFile().GetLastSurvey();
   const std::string wanted = AbsolutePath(m_path);
   m_path.clear();
-  // A survey that is gone is named; one that cannot be read opens an empty
-  // program, silently.
+  // A survey that is gone is named. One named on the command line that cannot
+  // be read says why; only the remembered one opens an empty program silently.
   std::error_code ec;
   if (!wanted.empty() && !std::filesystem::exists(wanted, ec))
     AfxMessageBox(NamedIn(IDS_LAST_SURVEY_GONE, wanted), MB_OK | MB_ICONEXCLAMATION);
   else if (!wanted.empty())
-    OpenSurvey(wanted, false);
+    OpenSurvey(wanted, given);
   m_session.LoadSeed();
   ShowPath();
   return true;

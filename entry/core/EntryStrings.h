@@ -27,6 +27,9 @@ enum : unsigned {
   IDS_LAST_SURVEY_GONE = 61021,
   IDS_NO_QUESTION = 61022,
   IDS_WAITING_FOR_FILE = 61023,
+  IDS_SURVEY_UNREADABLE = 61024,
+  // The shared windows' Cancel in this program's words.
+  IDS_CANCEL = 64408,
 };
 
 // Registers the English table and makes it the one LoadString reads.

@@ -49,14 +49,18 @@ bool Fail(COpenFailure& failure, std::string text, bool always) {
   return false;
 }
 
+// A survey that cannot be opened is named with the model's or the store's reason.
+std::string Unreadable(const std::string& path, const std::string& why) {
+  return Fill(platform::strings::LoadString(IDS_SURVEY_UNREADABLE), {path, why.empty() ? std::string("unknown error") : why});
+}
+
 bool ReadQuestionnaire(const std::string& path, CEntrySurvey& s, COpenFailure& failure) {
   CDBStructure::InstallQuestionnaireReader();
   s.path = path;
   s.questionnaire = std::make_unique<CQuestionnaire>();
   if (!s.questionnaire->Read(path, true, true, true, true, true, 0, kEnglishUK, true) &&
       s.questionnaire->GetLastErrorCode() < kFirstWarning)
-    return Fail(failure, s.questionnaire->GetLastError().empty() ? "Cannot read " + path : s.questionnaire->GetLastError(),
-                false);
+    return Fail(failure, Unreadable(path, s.questionnaire->GetLastError()), false);
   s.hasScreens = s.questionnaire->GetNbreEcran() > 0;
   s.source = std::make_unique<CToolsData>(s.questionnaire.get(), path, 0);
   return true;
@@ -92,7 +96,7 @@ bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& fa
   std::vector<std::string> firstNames, surnames;
   if (!store.Open(true) || !store.GetInterviewIds(ids, seeds, agents, completed) ||
       !store.GetAgentList(agentIds, firstNames, surnames))
-    return Fail(failure, store.GetLastError(), true);
+    return Fail(failure, Unreadable(path, store.GetLastError()), true);
   // Said now rather than when the first interview keyed is saved.
   int lacking = -1;
   if (!store.CanTakeInterviews(q, &lacking))

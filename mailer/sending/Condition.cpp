@@ -1,5 +1,7 @@
 #include "mailer/sending/Condition.h"
 
+#include "mailer/sending/Texts.h"
+
 #include "platform/jet/Database.h"
 #include "platform/jet/Schema.h"
 
@@ -120,7 +122,7 @@ std::string GetCryptedCondition(const ConditionList& rows) {
 
 bool GetDecryptedCondition(std::string_view text, ConditionList& rows, std::string& error) {
   if (text.size() > 65536) {
-    error = "The stored condition is too long.";
+    error = LoadResString(1033);
     return false;
   }
   std::vector<std::string_view> pieces = Split(text, kPound);
@@ -131,7 +133,7 @@ bool GetDecryptedCondition(std::string_view text, ConditionList& rows, std::stri
     if (piece.empty() && i + 1 == pieces.size() && !read.empty() && read.back().isBond) break;
     if (expectBond) {
       if (piece != "0" && piece != "1") {
-        error = "The stored condition lacks a logical bond between two comparisons.";
+        error = LoadResString(1034);
         return false;
       }
       SConditionRow b;
@@ -145,7 +147,7 @@ bool GetDecryptedCondition(std::string_view text, ConditionList& rows, std::stri
     int type = 0, op = 0;
     if (parts.size() != 4 || parts[0].empty() || !ToIndex(parts[1], type) || type < 1 || type > 20 ||
         !ToIndex(parts[2], op) || op > 3) {
-      error = "The stored condition holds a damaged comparison: \"" + std::string(piece.substr(0, 80)) + "\".";
+      error = LoadResString(1035, {piece.substr(0, 80)});
       return false;
     }
     SConditionRow c;
@@ -157,7 +159,7 @@ bool GetDecryptedCondition(std::string_view text, ConditionList& rows, std::stri
     read.push_back(std::move(c));
   }
   if (read.empty()) {
-    error = "The stored condition is empty.";
+    error = LoadResString(1036);
     return false;
   }
   rows.insert(rows.end(), read.begin(), read.end());
@@ -173,13 +175,13 @@ bool BindCondition(const ConditionList& rows, const jet::TableDef& table, SBound
   for (const SConditionRow& r : rows) {
     int op = 0;
     if (!ToIndex(r.op, op) || r.isBond != expectBond) {
-      error = "The condition's rows are not comparisons joined by logical bonds.";
+      error = LoadResString(1037);
       return false;
     }
     expectBond = !expectBond;
     if (r.isBond) {
       if (op > 1) {
-        error = "The condition holds an unknown logical bond.";
+        error = LoadResString(1038);
         return false;
       }
       acc += std::string(" ") + kLogicalOperators[op];
@@ -187,25 +189,25 @@ bool BindCondition(const ConditionList& rows, const jet::TableDef& table, SBound
     }
     const jet::FieldDef* f = table.FindField(r.field);
     if (!f) {
-      error = "The field \"" + r.field + "\" is not in the table " + table.name + ".";
+      error = LoadResString(1039, {r.field, table.name});
       return false;
     }
     if (op > 3) {
-      error = "The condition holds an unknown operator.";
+      error = LoadResString(1040);
       return false;
     }
     std::string name;
     try {
       name = jet::Bracket(f->name);
     } catch (...) {
-      error = "The field name \"" + f->name + "\" cannot be used in a query.";
+      error = LoadResString(1041, {f->name});
       return false;
     }
     int type = static_cast<int>(f->type);
     std::string k = GetKeyWordValue(r.value);
     if (k == "Null") {
       if (op > 1) {
-        error = "Cannot use this operator with this value ! ";
+        error = LoadResString(1027);
         return false;
       }
       acc += " " + name + (op == 0 ? " Is Null" : " Is Not Null");
@@ -216,21 +218,21 @@ bool BindCondition(const ConditionList& rows, const jet::TableDef& table, SBound
       v = type == 1 ? jet::Value::Bool(k == "-1") : jet::Value::Long(k == "-1" ? -1 : 0);
     } else if (type == 1) {
       if (r.value != "0" && r.value != "-1") {
-        error = "Incorrect value: \"" + r.value + "\" for the Boolean field " + f->name + ".";
+        error = LoadResString(1042, {r.value, f->name});
         return false;
       }
       v = jet::Value::Bool(r.value == "-1");
     } else if (IsNumericType(type)) {
       double d = 0;
       if (!jet::ParseNumberText(r.value, d)) {
-        error = "Incorrect value: \"" + r.value + "\" is not a number for the field " + f->name + ".";
+        error = LoadResString(1043, {r.value, f->name});
         return false;
       }
       v = jet::Value::Double(d);
     } else if (type == 8) {
       jet::OleDate d;
       if (!jet::ParseDate(r.value, d)) {
-        error = "Incorrect value: \"" + r.value + "\" is not a date for the field " + f->name + ".";
+        error = LoadResString(1044, {r.value, f->name});
         return false;
       }
       v = jet::Value::Date(d);
@@ -241,7 +243,7 @@ bool BindCondition(const ConditionList& rows, const jet::TableDef& table, SBound
     out.params.push_back(std::move(v));
   }
   if (!expectBond) {
-    error = "The condition ends with a logical bond.";
+    error = LoadResString(1045);
     return false;
   }
   out.where = " WHERE" + acc;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
 #include "platform/net/SmtpClient.h"
 
@@ -109,15 +110,15 @@ std::string QuotedPrintable(std::string_view body) {
 
 bool BuildEml(const SEmlMail& mail, std::string& out, std::string& error) {
   if (HasLineBreak(mail.senderName) || HasLineBreak(mail.subject)) {
-    error = "A sender name or subject holds a line break.";
+    error = LoadResString(1050);
     return false;
   }
   if (!IsPlainAddress(mail.senderAddress) || !IsPlainAddress(mail.recipient)) {
-    error = "An address holds characters an address cannot hold.";
+    error = LoadResString(1051);
     return false;
   }
   if (mail.priorityIndex < -32768 || mail.priorityIndex > 32765) {
-    error = "The priority is out of range.";
+    error = LoadResString(1052);
     return false;
   }
   std::string body;

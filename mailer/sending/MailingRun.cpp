@@ -131,7 +131,7 @@ bool MailingRun::Attachments(const RunRow* row, std::vector<platform::net::SmtpA
       std::string source;
       // read whole: a first empty line does not end the file
       if (!platform::files::ReadFile(a.path, source, &error)) {
-        error = "Dynamic attachment unreadable: " + a.path + ": " + error;
+        error = LoadResString(1046, {a.path}) + " (" + error + ")";
         return false;
       }
       content = Merge(source, *row, true);
@@ -139,7 +139,7 @@ bool MailingRun::Attachments(const RunRow* row, std::vector<platform::net::SmtpA
         path = platform::files::WithSeparator(work_) + FileNamePart(a.path);
         if (!platform::files::CreateFolders(work_) ||
             !platform::files::WriteFileAtomic(path, content, &error)) {
-          error = "Dynamic attachment not written: " + path + ": " + error;
+          error = LoadResString(1047, {path}) + " (" + error + ")";
           return false;
         }
       }
@@ -151,13 +151,13 @@ bool MailingRun::Attachments(const RunRow* row, std::vector<platform::net::SmtpA
         if (c != '[' && c != ']') name += c;
       const RunField* f = FindField(*row, Trim(name));
       if (!f || !f->value || Trim(*f->value).empty()) {
-        error = "Merged attachment missing: " + a.path;
+        error = LoadResString(1048, {a.path});
         return false;
       }
       path = Trim(*f->value);
     }
     if (!platform::files::ReadFile(path, content, &error)) {
-      error = "Attachment unreadable: " + path + ": " + error;
+      error = LoadResString(1049, {path}) + " (" + error + ")";
       return false;
     }
     out.push_back({FileNamePart(path), content, "application/octet-stream"});
@@ -216,7 +216,7 @@ RunEnd MailingRun::SendTest(const std::string& address) {
     log_.push_back(why);
     std::string logError;
     if (!WriteBadMail(address, why, &logError))
-      log_.push_back("Bad-mail log not written: " + logError);
+      log_.push_back(LoadResString(1054, {logError}));
     return RunEnd::TestFailed;
   }
   ++sent_;
@@ -231,7 +231,7 @@ void MailingRun::Refuse(const std::string& reason) {
     std::string path = BadMailPath(), old;
     platform::files::ReadFile(path, old);
     if (!platform::files::WriteFileAtomic(path, old + reason + "\r\n", &error))
-      log_.push_back("Bad-mail log not written: " + error);
+      log_.push_back(LoadResString(1054, {error}));
   }
 }
 
@@ -253,7 +253,7 @@ void MailingRun::Bad(size_t i, const std::string& address, const std::string& re
   bad_.push_back({i, address, reason});
   log_.push_back(address + ": " + reason);
   std::string error;
-  if (!WriteBadMail(address, cause, &error)) log_.push_back("Bad-mail log not written: " + error);
+  if (!WriteBadMail(address, cause, &error)) log_.push_back(LoadResString(1054, {error}));
   // each failed row counts once, under one heading
   if (address.empty())
     ++empty_;

@@ -1,6 +1,7 @@
 #include "mailer/sending/MailingSource.h"
 
 #include "mailer/sending/Recipients.h"
+#include "mailer/sending/Texts.h"
 #include "platform/jet/Error.h"
 
 #include <limits>
@@ -13,8 +14,8 @@ bool LoadStoredCondition(const std::string& crypted, ConditionList& rows, std::s
   rows.clear();
   if (crypted.empty()) return true;
   if (!GetDecryptedCondition(crypted, rows, error) || rows.empty()) {
-    if (error.empty()) error = "The stored condition is empty.";
-    error = "The mail's condition cannot be read: " + error;
+    if (error.empty()) error = LoadResString(1036);
+    error = LoadResString(1053, {error});
     rows.clear();
     return false;
   }
@@ -56,7 +57,7 @@ bool MailingSource::Query(const std::string& table, const std::string& emailColu
   rows.clear();
   m_marks.clear();
   if (!m_db.IsOpen()) {
-    error = "The recipients database is not open.";
+    error = LoadResString(1055);
     return false;
   }
   std::string sql;
@@ -66,7 +67,7 @@ bool MailingSource::Query(const std::string& table, const std::string& emailColu
   if (!ReadSourceColumns(m_db, table, def, error)) return false;
   const jet::FieldDef* mail = def.FindField(emailColumn);
   if (!mail) {
-    error = "The column \"" + emailColumn + "\" is not in " + table + ".";
+    error = LoadResString(1056, {emailColumn, table});
     return false;
   }
   try {
@@ -74,7 +75,7 @@ bool MailingSource::Query(const std::string& table, const std::string& emailColu
     jet::Recordset count =
         m_db.OpenRecordset("SELECT Count(" + jet::Bracket(mail->name) + ") AS MailCount" + where, jet::dbOpenSnapshot, params);
     if (count.IsEOF() || count.GetField("MailCount").IsNull()) {
-      error = "The number of recipients could not be read.";
+      error = LoadResString(1057);
       return false;
     }
     addressCount = count.GetField("MailCount").AsLong();
@@ -105,12 +106,12 @@ bool MailingSource::Query(const std::string& table, const std::string& emailColu
 
 bool MailingSource::MarkSent(size_t row, double moment, std::string& error) {
   if (row >= m_marks.size() || !m_rs.IsOpen()) {
-    error = "No such row in the recipients.";
+    error = LoadResString(1058);
     return false;
   }
   try {
     if (m_marks[row] < 0) {
-      error = "The recipients cannot be updated (read-only).";
+      error = LoadResString(1059);
       return false;
     }
     m_rs.SetBookmark(m_marks[row]);

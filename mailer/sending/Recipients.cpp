@@ -1,5 +1,6 @@
 #include "mailer/sending/Recipients.h"
 
+#include "mailer/sending/Texts.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
@@ -31,7 +32,7 @@ bool ReadSourceColumns(jet::Database& db, const std::string& table, jet::TableDe
       for (int i = 0; i < rs.FieldCount(); ++i) out.AddField(rs.FieldName(i), rs.FieldTypeAt(i));
       return true;
     }
-    error = "The table or query \"" + table + "\" is not in the database.";
+    error = LoadResString(1060, {table});
   } catch (const jet::JetError& e) {
     error = e.Description();
   }
@@ -78,7 +79,7 @@ SRecipientCount CountRecipients(const std::string& path, const std::string& tabl
   ReadSourceColumns(db, table, def, r.error);
   const jet::FieldDef* mail = def.FindField(emailColumn);
   if (!mail) {
-    r.error = "The column \"" + emailColumn + "\" is not in " + table + ".";
+    r.error = LoadResString(1056, {emailColumn, table});
     r.statement = sql;
     return r;
   }
@@ -88,7 +89,7 @@ SRecipientCount CountRecipients(const std::string& path, const std::string& tabl
     jet::Recordset rs = db.OpenRecordset(r.statement, jet::dbOpenSnapshot, params);
     // A count that cannot be read is a failure, not an empty success.
     if (rs.IsEOF() || rs.GetField("CountOfMail").IsNull()) {
-      r.error = "The number of recipients could not be read.";
+      r.error = LoadResString(1057);
       return r;
     }
     r.count = rs.GetField("CountOfMail").AsLong();

@@ -29,16 +29,41 @@ int LanguageFromEnvironment() {
   return strings::kLangFrench;
 }
 
-void InitTexts() {
+namespace {
+
+// The tables once, whoever asks first: a text is never empty for want of
+// InitTexts (a library call before the program's start, a test).
+void RegisterTexts() {
   static std::once_flag once;
   std::call_once(once, [] {
     strings::RegisterTable(strings::kLangFrench, kStrings_postrel_fr);
     strings::RegisterTable(strings::kLangEnglish, kStrings_postrel_en);
   });
+}
+
+}  // namespace
+
+void InitTexts() {
+  RegisterTexts();
   strings::SetLanguage(LanguageFromEnvironment());
 }
 
-std::string LoadResString(unsigned id) { return strings::LoadString(id); }
+std::string LoadResString(unsigned id) {
+  RegisterTexts();
+  return strings::LoadString(id);
+}
+
+std::string LoadResString(unsigned id, std::initializer_list<std::string_view> values) {
+  std::string text = LoadResString(id);
+  std::size_t at = 0;
+  for (std::string_view v : values) {
+    at = text.find("%s", at);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+    at += v.size();
+  }
+  return text;
+}
 
 std::string StripAccessKeys(std::string_view text) {
   std::string r;

@@ -1,6 +1,7 @@
 // The mailer's texts by number (101 to 457) and the language they are read in.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ int LanguageFromEnvironment();
 
 // The text of `id` in the chosen block.
 std::string LoadResString(unsigned id);
+// The same with each "%s" replaced by the next of `values`, in order.
+std::string LoadResString(unsigned id, std::initializer_list<std::string_view> values);
 // Every "&" removed, for tooltips and plain captions.
 std::string StripAccessKeys(std::string_view text);
 

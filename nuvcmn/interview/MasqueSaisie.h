@@ -349,7 +349,8 @@ class CMasqueSaisie {
   // Prepares a screen whose elements carry their slots for display: elements
   // of skipped slots and ignored responses hidden, of read-only slots
   // read-only, answered responses ticked, response elements placed in the
-  // display order (GetResponseOrder), list items filled in that order.
+  // display order (GetResponseOrder), the responses offered closing up over
+  // the places of hidden ones, list items filled in that order.
   // `captions`: captions taken from the questionnaire and dynamic captions
   // filled with the answers (TraduireLibelle); `web`: ??RESPONSENO?? and
   // ??ITEMNO?? in the HTML fragments become the slot and the loop item.

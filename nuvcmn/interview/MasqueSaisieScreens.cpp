@@ -405,6 +405,27 @@ void PlaceInDisplayOrder(std::vector<CElement*>& elements, const std::vector<std
   for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->m_rect = places[i];
 }
 
+// The responses offered close up over the places of hidden ones: in display
+// order, each shown response takes the next place the list holds. Elements
+// of other responses (other-specify) keep theirs.
+void CloseUpHiddenResponses(const std::vector<CElement*>& elements, const std::vector<std::int32_t>& order) {
+  auto rank = [&](const CElement* e) {
+    return static_cast<std::size_t>(std::find(order.begin(), order.end(), e->GetCodeModalite()) - order.begin());
+  };
+  std::vector<CElement*> listed;
+  for (CElement* e : elements)
+    if (rank(e) < order.size()) listed.push_back(e);
+  if (std::none_of(listed.begin(), listed.end(), [](const CElement* e) { return e->m_hidden; })) return;
+  std::stable_sort(listed.begin(), listed.end(), [&](const CElement* a, const CElement* b) { return rank(a) < rank(b); });
+  std::vector<CRectDouble> places;
+  for (const CElement* e : listed) places.push_back(e->m_rect);
+  std::size_t next = 0;
+  for (CElement* e : listed)
+    if (!e->m_hidden) e->m_rect = places[next++];
+  for (CElement* e : listed)
+    if (e->m_hidden) e->m_rect = places[next++];
+}
+
 }  // namespace
 
 void CMasqueSaisie::PreparerEcran(CEcran& screen, bool captions, bool web) {
@@ -486,6 +507,14 @@ void CMasqueSaisie::PreparerEcran(CEcran& screen, bool captions, bool web) {
     for (int k = 0; k < q.GetNbreModalite(); ++k) natural.push_back(q.GetModalite(k).GetCode());
     std::vector<std::int32_t> order = GetResponseOrder(p);
     if (order != natural) PlaceInDisplayOrder(elements, order);
+    // A linked question offers the responses its link brings after its own.
+    if (q.m_linkType != 0) {
+      std::vector<std::int32_t> all;
+      q.DonnerCodeModalites(all, true);
+      for (std::int32_t code : all)
+        if (std::find(order.begin(), order.end(), code) == order.end()) order.push_back(code);
+    }
+    CloseUpHiddenResponses(elements, order);
   }
 }
 

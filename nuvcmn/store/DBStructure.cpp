@@ -41,8 +41,11 @@ void CDBStructure::RollbackQuietly() {
 }
 
 bool CDBStructure::Report(const char* operation, const std::exception& e) {
-  if (auto* j = dynamic_cast<const JetError*>(&e))
+  if (auto* j = dynamic_cast<const JetError*>(&e)) {
+    if (!CQuestionnaire::MessagesInFrench())
+      return Fail("Database error '" + j->Truncated(255) + "' in '" + operation + "'");
     return Fail(platform::jet::texts::ErreurDansOperation(*j, operation));
+  }
   return Fail(StoreText("Erreur de base de données '", "Database error '") + e.what() +
               StoreText("' dans '", "' in '") + operation + "'");
 }

@@ -1,11 +1,15 @@
 #include "platform/ui/WxPrompter.h"
 
+#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/colordlg.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/dcscreen.h>
+#include <wx/settings.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "platform/strings/StringTable.h"
@@ -26,7 +30,42 @@ wxWindow* Owner() {
 wxString Wx(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
+// The width a box needs for a window manager to show its whole title: the
+// title in the bold face title bars use, and room for the bar's buttons.
+int TitleWidth(const std::string& caption) {
+  wxScreenDC dc;
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+  return dc.GetTextExtent(Wx(caption)).x + 160;
+}
+
+// The toolkit sizes its box to the text alone, so a short text cuts the
+// title ("Nu… ry"): once the box exists (it is made inside ShowModal), it
+// is asked to be at least as wide as its title needs.
+class CTitleWidth {
+ public:
+  CTitleWidth(wxDialog& box, int width) : m_box(box), m_width(width) {
+    using SetSize = void (*)(void*, int, int);
+    auto setSize = reinterpret_cast<SetSize>(::dlsym(RTLD_DEFAULT, "gtk_widget_set_size_request"));
+    if (!setSize) return;
+    m_timer.Bind(wxEVT_TIMER, [this, setSize](wxTimerEvent&) {
+      void* widget = static_cast<void*>(m_box.GetHandle());
+      if (!widget) return;
+      setSize(widget, m_width, -1);
+      m_timer.Stop();
+    });
+    m_timer.Start(1);
+  }
+  ~CTitleWidth() { m_timer.Stop(); }
+
+ private:
+  wxDialog& m_box;
+  int m_width;
+  wxTimer m_timer;
+};
+
 }  // namespace
+
+int MessageBoxTitleWidth(const std::string& caption) { return TitleWidth(caption); }
 
 void UseWxPrompterByDefault() {
   SetDefaultPrompterFactory([]() -> std::unique_ptr<CPrompter> { return std::make_unique<CWxPrompter>(); });
@@ -71,7 +110,11 @@ int CWxPrompter::MessageBox(const std::string& text, const std::string& caption,
   if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", Wx(labels[2]));
   if ((type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
     dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
-  int answer = dialog.ShowModal();
+  int answer = 0;
+  {
+    CTitleWidth wide(dialog, TitleWidth(caption));
+    answer = dialog.ShowModal();
+  }
   unsigned kind = type & MB_TYPEMASK;
   switch (answer) {
     case wxID_OK: return kind == MB_RETRYCANCEL ? IDRETRY : IDOK;

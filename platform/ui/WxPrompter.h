@@ -22,6 +22,10 @@ class CWxPrompter : public CPrompter {
 // cancel, OK.
 std::vector<std::string> MessageBoxButtonLabels();
 
+// The width in pixels a message box is made at least, so that a window
+// manager shows its whole title over a short text.
+int MessageBoxTitleWidth(const std::string& caption);
+
 // Makes the wxWidgets prompter the default (a windowed program's start).
 void UseWxPrompterByDefault();
 

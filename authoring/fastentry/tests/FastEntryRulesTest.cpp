@@ -262,6 +262,23 @@ TEST(TypedDate, EachFormGivesTheDateOrInvalidInEachLocale) {
   }
 }
 
+// What the date box and the list show reads back as the same day, in the
+// locale's order with a four-digit year.
+TEST(TypedDate, AShownDateReadsBackInEachLocale) {
+  using namespace typed;
+  const double day = static_cast<double>(nuvdate::DaysFromCivil(2026, 12, 15));
+  const struct {
+    const char* format;
+    const char* shown;
+  } rows[] = {{kFr, "15/12/2026"}, {kUs, "12/15/2026"}, {kDe, "15.12.2026"}, {kC, "12/15/2026"}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(FormatTypedDate(day + 0.75, row.format), row.shown) << row.format;
+    double back = -1;
+    EXPECT_TRUE(ParseTypedDate(row.shown, row.format, back)) << row.format;
+    EXPECT_EQ(back, day) << row.format;
+  }
+}
+
 TEST(TypedDate, TheInstalledFrenchLocaleReadsDayFirst) {
   const std::string saved = std::setlocale(LC_TIME, nullptr);
   if (!std::setlocale(LC_TIME, "fr_FR.UTF-8"))

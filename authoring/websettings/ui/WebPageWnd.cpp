@@ -1,5 +1,7 @@
 #include "authoring/websettings/ui/WebPageWnd.h"
 
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 
 #include "authoring/properties/MaximizedEditDlg.h"
+#include "authoring/screens/images/ProgramIcons.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/strings/StringTable.h"
 
 namespace duvodi {
@@ -24,6 +28,7 @@ wxString Wx(const std::string& text) { return wxString::FromUTF8(text.c_str()); 
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
 
 constexpr int kPageWidth = 380;
+constexpr int kEnlargeIcon = 327;  // the enlarge icon of every enlarge button
 
 std::string PageTitle(const SPageRules& rules) {
   std::string text;
@@ -82,8 +87,7 @@ ui::CDialogTemplate PlacedTemplate(const SPageRules& rules, bool inherit) {
                                                           : ui::CtrlKind::Edit;
     t.controls.push_back(
         {c.id, kind, "", p.x, p.y, p.cx, p.cy, c.kind == EControl::Multi ? ui::kCtrlMultiLine : 0u});
-    if (c.kind == EControl::Multi)
-      t.controls.push_back({20000 + c.id, ui::CtrlKind::Button, "...", p.x + p.cx + 1, p.y, 10, 9, 0});
+    if (c.enlarge) t.controls.push_back({c.enlarge, ui::CtrlKind::Custom, "", p.x + p.cx + 1, p.y, 10, 9, 0});
   }
   return t;
 }
@@ -137,8 +141,7 @@ ui::CDialogTemplate PageTemplate(const SPageRules& rules, bool inherit) {
       const int width = c.kind == EControl::Number ? 60 : kPageWidth - 24 - controlX;
       t.controls.push_back(
           {c.id, kind, "", controlX, y, width, h, c.kind == EControl::Multi ? ui::kCtrlMultiLine : 0u});
-      if (c.kind == EControl::Multi)
-        t.controls.push_back({20000 + c.id, ui::CtrlKind::Button, "...", 356, y, 20, 12, 0});
+      if (c.enlarge) t.controls.push_back({c.enlarge, ui::CtrlKind::Custom, "", 356, y, 20, 12, 0});
     }
     y += h + 3;
   }
@@ -149,6 +152,42 @@ ui::CDialogTemplate PageTemplate(const SPageRules& rules, bool inherit) {
 }  // namespace
 
 // ---- CWebPageWnd ------------------------------------------------------------------------
+
+wxWindow* CWebPageWnd::CreateCustomControl(const ui::CDialogControl& control, wxWindow* parent) {
+  for (const SControl& c : m_state.Rules().controls) {
+    if (c.enlarge != control.id) continue;
+    // The enlarge icon; "..." where the icon cannot be read.
+    const wxBitmap icon = LoadPngBitmap(kEnlargeIcon);
+    if (icon.IsOk())
+      return new wxBitmapButton(parent, WxIdOf(control.id), icon, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    return new wxButton(parent, WxIdOf(control.id), "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  }
+  return CPropertyPage::CreateCustomControl(control, parent);
+}
+
+// An enlarge button at least as big as its icon needs, inside the page and
+// the group box of its field: a button that would pass their right edge
+// moves left, and its field gives up the room.
+void CWebPageWnd::FitEnlargeButton(const SControl& c) {
+  wxWindow* button = GetDlgItem(c.enlarge);
+  wxWindow* field = GetDlgItem(c.id);
+  if (!button || !field) return;
+  wxRect rect = button->GetRect();
+  const wxSize best = button->GetBestSize();
+  rect.width = std::max(rect.width, best.x);
+  rect.height = std::max(rect.height, best.y);
+  int rightUnits = kPageWidth;
+  const websettings::SPlace& p = c.place;
+  for (const websettings::SFrame& f : m_state.Rules().frames)
+    if (f.group && !p.Empty() && p.x >= f.place.x && p.y >= f.place.y && p.x + p.cx <= f.place.x + f.place.cx &&
+        p.y + p.cy <= f.place.y + f.place.cy)
+      rightUnits = std::min(rightUnits, f.place.x + f.place.cx - 1);
+  const int right = ui::DialogToPixels(*GetSafeHwnd(), rightUnits, 0).x - 2;
+  if (rect.GetRight() > right) rect.x = right - rect.width + 1;
+  button->SetSize(rect);
+  wxRect edit = field->GetRect();
+  if (edit.GetRight() >= rect.x - 1 && edit.x < rect.x) field->SetSize(edit.x, edit.y, rect.x - 2 - edit.x, edit.height);
+}
 
 CWebPageWnd::CWebPageWnd(const SPageRules& rules, CInternetOptions& target, bool inherit)
     : CWebPageWnd(rules, std::vector<CInternetOptions*>{&target}, inherit) {}
@@ -184,13 +223,15 @@ bool CWebPageWnd::OnInitDialog() {
       MapChange(c.id, [this, control] { Changed(*control); });
     if (c.kind == EControl::Check || c.kind == EControl::List || c.kind == EControl::Combo)
       MapCommand(c.id, [this, control] { Changed(*control); });
-    if (c.kind == EControl::Multi)
-      MapCommand(EnlargeId(c.id), [this, id = c.id] {
+    if (c.enlarge) {
+      MapCommand(c.enlarge, [this, id = c.id, multiLine = c.enlargeMultiLine] {
         if (auto* edit = Item<wxTextCtrl>(id)) {
-          CMaximizedEditDlg editor(edit, true, GetSafeHwnd(), false, WxIdOf(id));
+          CMaximizedEditDlg editor(edit, multiLine, GetSafeHwnd(), false, WxIdOf(id));
           editor.DoModal();
         }
       });
+      FitEnlargeButton(c);
+    }
   }
   // Enter runs the focused control's change; some keep the key, the others
   // leave it to the dialog.
@@ -263,8 +304,9 @@ void CWebPageWnd::UpdateControlStates() {
   for (const SControl& c : m_state.Rules().controls) {
     const bool enabled = m_state.Enabled(c.id);
     EnableItem(c.id, enabled);
-    if (c.kind == EControl::Multi) EnableItem(EnlargeId(c.id), enabled);
+    if (c.enlarge) EnableItem(c.enlarge, enabled);
     if (wxWindow* w = GetDlgItem(c.id)) w->Show(m_state.Visible(c.id));
+    if (wxWindow* b = c.enlarge ? GetDlgItem(c.enlarge) : nullptr) b->Show(m_state.Visible(c.id));
   }
 }
 

@@ -23,10 +23,11 @@ class CWebPageWnd : public platform::ui::CPropertyPage {
 
  protected:
   bool OnInitDialog() override;
-  // A multi-line edit's enlarge button: the id it is given.
-  static int EnlargeId(int controlId) { return 20000 + controlId; }
+  // The enlarge buttons: icon 327 beside their fields.
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
 
  private:
+  void FitEnlargeButton(const websettings::SControl& control);
   void Changed(const websettings::SControl& control);
   void UpdateControlStates();
   std::string ControlValue(const websettings::SControl& control) const;

@@ -3,6 +3,15 @@
 #include "entry/app/EntryDialogs.h"
 
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
+#include <wx/ctrlsub.h>
+#include <wx/listctrl.h>
+#include <wx/tooltip.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +64,78 @@ void CLockHolder::Release() {
   m_input = -1;
   if (m_pid > 0) waitpid(m_pid, nullptr, 0);
   m_pid = -1;
+}
+
+namespace {
+
+// A string table's texts by id ("<id>\t<text>" lines).
+std::map<unsigned, std::string> ReadTable(const std::string& path) {
+  std::map<unsigned, std::string> table;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    table[static_cast<unsigned>(std::strtoul(line.substr(0, tab).c_str(), nullptr, 10))] = line.substr(tab + 1);
+  }
+  return table;
+}
+
+std::string Trimmed(std::string text) {
+  const auto first = text.find_first_not_of(" \t\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> WindowTexts(wxWindow& window) {
+  std::vector<std::string> texts;
+  auto add = [&](const wxString& text) {
+    if (!text.empty()) texts.push_back(text.utf8_string());
+  };
+  add(window.GetLabel());
+  if (wxToolTip* tip = window.GetToolTip()) add(tip->GetTip());
+  if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
+    for (size_t i = 0; i < book->GetPageCount(); ++i) add(book->GetPageText(i));
+  if (auto* list = dynamic_cast<wxListCtrl*>(&window); list && list->InReportView())
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+      wxListItem column;
+      column.SetMask(wxLIST_MASK_TEXT);
+      if (list->GetColumn(c, column)) add(column.GetText());
+    }
+  if (auto* items = dynamic_cast<wxItemContainerImmutable*>(&window))
+    for (unsigned i = 0; i < items->GetCount(); ++i) add(items->GetString(i));
+  for (wxWindow* child : window.GetChildren()) {
+    const std::vector<std::string> more = WindowTexts(*child);
+    texts.insert(texts.end(), more.begin(), more.end());
+  }
+  return texts;
+}
+
+std::vector<std::string> FrenchAmong(const std::vector<std::string>& texts) {
+  const char* source = std::getenv("NUV_SOURCE_DIR");
+  EXPECT_NE(source, nullptr) << "NUV_SOURCE_DIR: the checkout, where the string tables are";
+  std::set<std::string> french{"Annuler", "&Oui", "&Non", "Oui", "Non", "Fermer", "Ouvrir", "Enregistrer"}, english;
+  if (source) {
+    const std::string resources = std::string(source) + "/resources/";
+    for (const char* program : {"duvodi", "nuvratools"}) {
+      const auto fr = ReadTable(resources + program + "/strings.fr.txt");
+      const auto en = ReadTable(resources + program + "/strings.en.txt");
+      for (const auto& [id, text] : en) english.insert(Trimmed(text));
+      for (const auto& [id, text] : fr) {
+        const auto it = en.find(id);
+        if (it == en.end() || Trimmed(it->second) != Trimmed(text)) french.insert(Trimmed(text));
+      }
+    }
+    for (const auto& [id, text] : ReadTable(resources + "nuvraentry/strings.en.txt")) english.insert(Trimmed(text));
+  }
+  std::vector<std::string> found;
+  for (const std::string& text : texts) {
+    const std::string t = Trimmed(text);
+    if (t.size() > 2 && french.count(t) && !english.count(t)) found.push_back(text);
+  }
+  return found;
 }
 
 void PrepareProfile() {

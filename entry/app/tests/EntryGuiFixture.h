@@ -14,6 +14,8 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
+class wxWindow;
+
 namespace nuvraentry {
 class CNuvraEntryDlg;
 }
@@ -59,6 +61,14 @@ class CLockHolder {
   int m_pid = -1;
   int m_input = -1;
 };
+
+// Every text a window and its children show: titles, labels, tab names,
+// column headers, list entries and tool tips.
+std::vector<std::string> WindowTexts(wxWindow& window);
+// Those of `texts` that are the French of the suite's shared windows (the
+// designer's and the tools' French string tables, where they differ from
+// their English) or the toolkit's French buttons.
+std::vector<std::string> FrenchAmong(const std::vector<std::string>& texts);
 
 void PrepareProfile();
 // Answers the next "Version of the interview" (a new interview on a survey

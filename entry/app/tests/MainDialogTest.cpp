@@ -15,9 +15,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "EntryGuiFixture.h"
 #include "authoring/fastentry/FastEntryBottomPage.h"
+#include "authoring/fastentry/FastEntryList.h"
+#include "authoring/fastentry/FastEntrySelQuestionDlg.h"
 #include "entry/app/EntryDialogs.h"
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
@@ -26,6 +29,7 @@
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/TestPrompter.h"
 
 namespace {
@@ -44,8 +48,9 @@ struct MainDialog : ::testing::Test {
   std::unique_ptr<CSurveyFile> file;
 };
 
-// The program itself starts and shows its dialog.
-bool ProgramShows(const std::vector<std::string>& arguments) {
+// The program itself starts and shows a window of that title (its dialog,
+// or the box that comes before it).
+bool ProgramShows(const std::vector<std::string>& arguments, const std::string& title = "Nuvra Entry") {
   const pid_t pid = fork();
   if (pid == 0) {
     std::vector<char*> argv{const_cast<char*>(NUVRAENTRY_PROGRAM)};
@@ -63,7 +68,7 @@ bool ProgramShows(const std::vector<std::string>& arguments) {
     FILE* tree = popen("xwininfo -root -tree 2>/dev/null", "r");
     char line[1024];
     while (tree && fgets(line, sizeof line, tree))
-      if (std::string(line).find("\"Nuvra Entry\"") != std::string::npos) shown = true;
+      if (std::string(line).find("\"" + title + "\"") != std::string::npos) shown = true;
     if (tree) pclose(tree);
     if (!shown) wxMilliSleep(50);  // polling the X server, not a wait for time
   }
@@ -124,6 +129,128 @@ TEST_F(MainDialog, StartUpOpensTheFileOrTheLastSurveyAndAnUnreadableOneSilently)
     EXPECT_EQ(d.GetSelectedTab(), 1);
     EXPECT_TRUE(d.InterviewPage().GetSafeHwnd()->IsShownOnScreen());
   });
+}
+
+// A damaged survey named on the command line is named with the reason,
+// and the program goes on with no survey, the remembered one untouched.
+TEST_F(MainDialog, ADamagedSurveyOnTheCommandLineIsNamedWithItsReason) {
+  file->Write(file->agents[0], {});
+  std::string whole;
+  ASSERT_TRUE(platform::files::ReadFile(file->path, whole));
+  ASSERT_GT(whole.size(), 8192u);
+  std::string flipped = whole;
+  for (std::size_t i = 100; i < flipped.size(); i += 3) flipped[i] = static_cast<char>(~flipped[i]);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", whole.substr(0, whole.size() / 2)},
+      {"empty", ""},
+      {"text", "Surname;First name\nSmith;Jane\n"},
+      {"flipped", flipped},
+  };
+  nuvraentry::CIniFile().SetLastSurvey(file->path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged = file->path + "." + c.name + ".qes";
+    ASSERT_TRUE(platform::files::WriteFileAtomic(damaged, c.bytes));
+    const std::size_t before = nuvtest::Prompter().History().size();
+    nuvtest::Prompter().AnswerMessage(IDOK, "The survey " + damaged + " cannot be opened: ");
+    RunMain(damaged, [&](CDialogUser&, CNuvraEntryDlg& d) {
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      EXPECT_FALSE(d.Session().IsOpen());
+      EXPECT_EQ(d.GetSurveyPath(), "");
+    });
+    ASSERT_GT(nuvtest::Prompter().History().size(), before);
+    const std::string& text = nuvtest::Prompter().History()[before].text;
+    // A reason follows the name.
+    const std::string lead = "The survey " + damaged + " cannot be opened: ";
+    EXPECT_GT(text.size(), lead.size() + 3) << text;
+    EXPECT_EQ(nuvraentry::CIniFile().GetLastSurvey(), file->path);
+    // The program itself shows the box and lives on.
+    EXPECT_TRUE(ProgramShows({damaged}, "NuvraEntry"));
+  }
+}
+
+// The language walk: every window NuvraEntry opens on a survey, and every
+// box it shows, holds no French text of the shared windows. The survey's own
+// texts aside (this one has none in French).
+TEST_F(MainDialog, TheLanguageWalkFindsNoFrenchInAnyWindow) {
+  file->Write(file->agents[0], {});
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Smith");
+  ini.SetFirstname("Jane");
+  std::map<std::string, std::vector<std::string>> shown;  // by window
+  auto take = [&](const std::string& name, wxWindow& window) {
+    const std::vector<std::string> texts = WindowTexts(window);
+    shown[name].insert(shown[name].end(), texts.begin(), texts.end());
+  };
+  // A dialog taken as it shows, then cancelled.
+  auto takeDialog = [&](const std::string& name, int templateId) {
+    nuvtest::Prompter().AnswerDialog(
+        [&, name](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          take(name, *u.Dialog().GetSafeHwnd());
+          ASSERT_TRUE(u.Click(IDCANCEL));
+        },
+        templateId);
+  };
+  const std::size_t before = nuvtest::Prompter().History().size();
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    take("main dialog, Agents", *d.GetSafeHwnd());
+    takeDialog("new agent", nuvraentry::CAgentDlg::IDD);
+    ASSERT_TRUE(user.Click(*d.AgentPage().GetDlgItem(nuvraentry::CAgentPage::IDC_NEW)));
+    takeDialog("field survey", nuvraentry::CSelectFieldTaskDlg::IDD);
+    ASSERT_TRUE(user.Click(*d.GetDlgItem(CNuvraEntryDlg::IDC_OPEN_FIELD)));
+    ASSERT_TRUE(d.SelectTab(1));
+    take("main dialog, Interviews", *d.GetSafeHwnd());
+    ASSERT_TRUE(user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_FASTENTRY)));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
+          take("fast entry", *form.GetSafeHwnd());
+          // The list's commands that open windows: a filter per kind of question, the question choice.
+          wxListCtrl& list = *form.GetList();
+          auto rowOf = [&](int question) {
+            const int slot = file->Slot(*form.GetEngine(), question);
+            for (long row = 0; row < list.GetItemCount(); ++row)
+              if (static_cast<int>(list.GetItemData(row)) == slot) return row;
+            return -1L;
+          };
+          const std::pair<int, int> filters[] = {{kS, nuvraentry::CFastEntryFilterClosedDlg::IDD},
+                                                 {kN, nuvraentry::CFastEntryFilterNumericDlg::IDD},
+                                                 {kO, nuvraentry::CFastEntryFilterOpenDlg::IDD}};
+          for (const auto& [question, dialog] : filters) {
+            const long row = rowOf(question);
+            ASSERT_GE(row, 0) << question;
+            takeDialog("filter " + std::to_string(dialog), dialog);
+            form.RunListCommand(CFastEntryEntryDlg::ID_FILTER_RESPONSES, row);
+          }
+          takeDialog("visible questions", duvodi::CFastEntrySelQuestionDlg::IDD);
+          form.RunListCommand(CFastEntryEntryDlg::ID_SELECT_VISIBLE, rowOf(kS));
+          u.Key(WXK_ESCAPE);
+          ASSERT_TRUE(u.WaitClosed());
+        },
+        CFastEntryEntryDlg::IDD);
+    ASSERT_TRUE(user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY)));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  });
+  for (const char* window : {"main dialog, Agents", "new agent", "field survey", "main dialog, Interviews", "fast entry",
+                             "visible questions"})
+    EXPECT_FALSE(shown[window].empty()) << window << " was not shown";
+  EXPECT_EQ(shown.size(), 9u);
+  const auto& history = nuvtest::Prompter().History();
+  for (std::size_t i = before; i < history.size(); ++i)
+    if (history[i].kind == platform::ui::CTestPrompter::Kind::Message) shown["boxes"].push_back(history[i].text);
+  const std::vector<std::string> buttons = platform::ui::MessageBoxButtonLabels();
+  shown["boxes"].insert(shown["boxes"].end(), buttons.begin(), buttons.end());
+  for (const auto& [window, texts] : shown)
+    for (const std::string& french : FrenchAmong(texts)) ADD_FAILURE() << window << " shows \"" << french << "\"";
+  // The check itself finds what it looks for.
+  EXPECT_EQ(FrenchAmong({"Annuler", "Aller \xC3\xA0 question", "Cancel", "Go To question"}).size(), 2u);
 }
 
 TEST_F(MainDialog, TheLastSurveyIsRememberedAbsoluteAndReopensFromAnotherFolder) {

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -30,12 +31,14 @@
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/WxPrompter.h"
@@ -128,8 +131,9 @@ void WalkTheSameAnswers(CMasqueSaisie& e, const std::set<std::string>* only = nu
 
 // One non-drinker's interview keyed into the open form, the date typed
 // as `date`; the form asks the next one when it is written.
+// `listedDate` gets the date's text in the form's list once it is taken.
 void KeySampleInterview(CDialogUser& u, CFastEntryEntryDlg& form, const std::string& date,
-                        std::vector<std::string>& asked) {
+                        std::vector<std::string>& asked, std::string* listedDate = nullptr) {
   for (int guard = 0; guard < 80; ++guard) {
     CMasqueSaisie* e = form.GetEngine();
     ASSERT_NE(e, nullptr);
@@ -173,6 +177,11 @@ void KeySampleInterview(CDialogUser& u, CFastEntryEntryDlg& form, const std::str
     ASSERT_TRUE(
         nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; }, 3000))
         << "the form stays on " << at;
+    if (at == "DISPONIBLE" && listedDate) {
+      wxListCtrl& list = *form.GetList();
+      for (long row = 0; row < list.GetItemCount(); ++row)
+        if (static_cast<int>(list.GetItemData(row)) == slot) *listedDate = list.GetItemText(row, 1).utf8_string();
+    }
   }
 }
 
@@ -208,18 +217,34 @@ void ExpectStoredAsFreshWalk(const std::string& path, std::int32_t id, bool comp
   EXPECT_GT(answers, only ? 0 : 10) << id;
 }
 
-// Under a French desk's locale, as the program sets it: the date typed as
-// written on paper, in the short and the long year and in the ISO form.
-struct SampleEntry : ::testing::TestWithParam<const char*> {
+// The locale `name` ("en_US.UTF-8") as the program sets it from LC_ALL. One
+// the machine lacks is compiled from its source definition into `folder`
+// (LOCPATH), so the test needs no locale installed.
+bool UseLocale(const std::string& name, const nuvtest::CTempFolder& folder) {
+  setenv("LC_ALL", name.c_str(), 1);
+  nuvraentry::UseUserLocale();
+  const std::string language = name.substr(0, name.find('.'));
+  auto taken = [&] { return std::string(std::setlocale(LC_TIME, nullptr)).rfind(language, 0) == 0; };
+  if (taken()) return true;
+  const std::string compiled = folder.File("locales");
+  std::filesystem::create_directories(compiled);
+  const std::string command = "localedef -i " + language + " -f UTF-8 '" + compiled + "/" + name + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) > 1) return false;  // 1: warnings only
+  setenv("LOCPATH", compiled.c_str(), 1);
+  nuvraentry::UseUserLocale();
+  return taken();
+}
+
+// Under a desk's locale, as the program sets it (French unless the test
+// says otherwise).
+struct SampleEntry : ::testing::Test {
+  virtual std::string Locale() const { return "fr_FR.UTF-8"; }
   void SetUp() override {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
     saved = std::setlocale(LC_ALL, nullptr);
     const char* before = std::getenv("LC_ALL");
     savedEnv = before ? before : "";
-    setenv("LC_ALL", "fr_FR.UTF-8", 1);
-    nuvraentry::UseUserLocale();
-    if (std::string(std::setlocale(LC_TIME, nullptr)).rfind("fr_FR", 0) != 0)
-      GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/install-deps)";
+    if (!UseLocale(Locale(), folder)) GTEST_SKIP() << Locale() << " is not installed nor can be compiled";
     entrygui::PrepareProfile();
     path = folder.File("cafe.qes");
     ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(path));
@@ -232,18 +257,54 @@ struct SampleEntry : ::testing::TestWithParam<const char*> {
       unsetenv("LC_ALL");
     else
       setenv("LC_ALL", savedEnv.c_str(), 1);
+    unsetenv("LOCPATH");
     if (!saved.empty()) std::setlocale(LC_ALL, saved.c_str());
   }
   nuvtest::CTempFolder folder;
   std::string path, saved, savedEnv;
 };
 
-TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
+// A date typed in a locale's order, and how the form's list shows it.
+struct SDateCase {
+  const char* locale;
+  const char* typed;
+  const char* listed;
+};
+
+struct SampleDates : SampleEntry, ::testing::WithParamInterface<SDateCase> {
+  std::string Locale() const override { return GetParam().locale; }
+};
+
+// The stored DISPONIBLE of interview `id` as the sqlite3 module of Python
+// reads the file: its OLE date number, or a message.
+std::string StoredOleDate(const std::string& path, std::int32_t field, std::int32_t id) {
+  const std::string script =
+      "import sqlite3,sys\n"
+      "db=sqlite3.connect('file:'+sys.argv[1]+'?mode=ro',uri=True)\n"
+      "col=sys.argv[2]+';1'\n"
+      "for (t,) in db.execute(\"select name from sqlite_master where type='table' and name like 'NUV Reponse%'\"):\n"
+      "  if col in [r[1] for r in db.execute('pragma table_info(\"%s\")'%t)]:\n"
+      "    print(repr(db.execute('select \"%s\" from \"%s\" where Cle1=?'%(col,t),(int(sys.argv[3]),)).fetchone()[0]))\n";
+  const std::string file = path + ".read.py";
+  if (!platform::files::WriteFileAtomic(file, script)) return "no script";
+  const std::string command = "python3 '" + file + "' '" + path + "' " + std::to_string(field) + " " + std::to_string(id);
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+TEST_P(SampleDates, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
   nuvraentry::CIniFile ini;
   ini.SetSurname("Martin");
   ini.SetFirstname("Claire");
   std::vector<std::string> asked;
   std::vector<std::int32_t> written;
+  std::string listed;
   entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
     ASSERT_GT(d.Session().GetCurrentAgent(), 0) << "the sample's interviewer is not known";
     ASSERT_TRUE(d.SelectTab(1));
@@ -253,7 +314,7 @@ TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
           CDialogUser u(w);
           ASSERT_TRUE(u.Ready());
           auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
-          KeySampleInterview(u, form, GetParam(), asked);
+          KeySampleInterview(u, form, GetParam().typed, asked, &listed);
           if (HasFatalFailure()) return;
           ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
           written = form.GetFullList();
@@ -285,6 +346,19 @@ TEST_P(SampleEntry, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
   const std::int32_t id = written.back();
   EXPECT_EQ(id, nuvsample::kSampleInterviews + 1);
   EXPECT_EQ(asked.back(), "MERCI");
+  // Listed as typed, in the order the date box reads it.
+  EXPECT_EQ(listed, GetParam().listed);
+  {
+    CQuestionnaire read;
+    ASSERT_TRUE(read.Read(path));
+    const std::int32_t field = read.GetQuestion(read.FindQuestionByShortcut("DISPONIBLE")).GetCodeQuestion();
+    // Stored as meant: 15 June 2025 as an OLE date, read from outside.
+    const std::string ole = StoredOleDate(path, field, id);
+    char* end = nullptr;
+    const double value = std::strtod(ole.c_str(), &end);
+    ASSERT_TRUE(end && end != ole.c_str()) << ole;
+    EXPECT_DOUBLE_EQ(value, static_cast<double>(nuvdate::DaysFromCivil(2025, 6, 15))) << ole;
+  }
   for (const char* skipped : {"TASSES", "BUES", "MAGASIN", "BUDGET", "RECO", "PREFEREE"})
     EXPECT_EQ(std::find(asked.begin(), asked.end(), skipped), asked.end()) << skipped;
 
@@ -790,7 +864,107 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
       EXPECT_EQ(text.find(french), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(DatesTyped, SampleEntry,
-                         ::testing::Values("15/06/2025", "15/06/25", "2025-06-15"));
+// The favourite brand's screen, generated for the sample, for a respondent
+// who drinks every brand but Lavazza: the brands offered stand one under the
+// other in the places the generator gave the first of them, with no gap
+// where Lavazza is hidden, in the elements and in the live window.
+TEST(SampleScreens, TheFavouriteBrandsScreenShowsTheBrandsDrunkWithNoGap) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto q = nuvsample::MakeCoffeeSurvey();
+  SampleHeights heights;
+  const int group = q->AddScreenGroupFromSettings(CGenerationSettings());
+  duvodi::CScreenGeneration generation(q.get(), heights);
+  generation.GenerateGroup(*q->GetAdrScreenGroup(group));
+  const CQuestion& bues = q->GetQuestion(q->FindQuestionByShortcut("BUES"));
+  std::vector<std::int32_t> drunk;
+  std::int32_t lavazza = 0;
+  for (int k = 0; k < bues.GetNbreModalite(); ++k) {
+    const CModalite& m = bues.GetModalite(k);
+    if (m.GetShortCaption().find("Lavazza") != std::string::npos) lavazza = m.GetCode();
+    else if (drunk.size() < 3) drunk.push_back(m.GetCode());
+  }
+  ASSERT_NE(lavazza, 0);
+  // A respondent whose walk reaches the favourite brand with those brands drunk.
+  std::unique_ptr<CMasqueSaisie> engine;
+  int favourite = -1;
+  for (int respondent = 1; respondent < 300 && favourite < 0; ++respondent) {
+    engine = std::make_unique<CMasqueSaisie>(q.get());
+    engine->SetVersion(nuvsample::kVersionFull);
+    if (!engine->Creer(respondent)) continue;
+    CRandomSequence rng = nuvsample::Respondent(respondent);
+    std::string why;
+    for (int guard = 0; guard < 400 && engine->Avancer(); ++guard) {
+      const int slot = engine->m_currentPosition;
+      const std::string at = Current(*engine);
+      if (at == "PREFEREE") {
+        favourite = slot;
+        break;
+      }
+      CMasqueSaisie::ErrorPtr err;
+      const bool ok = at == "BUES" ? engine->StockerReponseModalite(slot, true, drunk, err)
+                                   : nuvsample::AnswerAtSlot(*engine, slot, rng, why);
+      if (!ok) break;
+    }
+  }
+  ASSERT_GE(favourite, 0) << "no respondent reaches PREFEREE";
+  std::unique_ptr<CEcran> screen;
+  ASSERT_TRUE(engine->AvancerEcran(screen, nullptr, nullptr, true) && screen);
+  ASSERT_EQ(engine->m_currentPosition, favourite);
+  // The places the generator gave the brands, top to bottom.
+  std::vector<double> places;
+  for (const auto& e : screen->GetElements())
+    if (!e->EstSupprime() && (e->GetType() == 2 || e->GetType() == 3) && e->GetCodeModalite() > 0 &&
+        e->GetCodeQuestion() == q->GetQuestion(engine->GetReponse(favourite).GetQuestionIndex()).GetCodeQuestion())
+      places.push_back(e->m_rect.m_y);
+  std::sort(places.begin(), places.end());
+  ASSERT_GT(places.size(), drunk.size()) << "a place for every brand";
+  engine->PreparerEcran(*screen, true, false);
+  std::vector<double> shown;
+  for (const auto& e : screen->GetElements())
+    if (!e->EstSupprime() && !e->m_hidden && e->m_interviewPosition == favourite &&
+        (e->GetType() == 2 || e->GetType() == 3) && e->GetCodeModalite() > 0) {
+      EXPECT_NE(e->GetCodeModalite(), lavazza);
+      shown.push_back(e->m_rect.m_y);
+    }
+  std::sort(shown.begin(), shown.end());
+  ASSERT_EQ(shown.size(), drunk.size());
+  for (std::size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k], places[k]) << "brand " << k;
+
+  // The live window: the shown brands' buttons one under the other, each
+  // less than a button's height below the one before.
+  nuvraentry::InstallEntryScreenServices();
+  duvodi::CNuvraEntryInfo info;
+  duvodi::CScreenRunWnd window(*screen, *engine, info);
+  window.m_forcedRect = wxRect(0, 0, 1000, 700);
+  std::vector<wxRect> buttons;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow&) {
+        for (const auto& [element, c] : window.Controls())
+          if (c.m_position == favourite && (c.m_kind == 2 || c.m_kind == 3) &&
+              window.GetScreen().GetAdrElement(element)->GetCodeModalite() > 0 && c.m_window->IsShown())
+            buttons.push_back(c.m_window->GetRect());
+        nuvtest::KeepPicture(*window.GetDialog(), "nuvraentry-favourite-brand-screen");
+        window.EndScreen(duvodi::CScreenWnd::kStop);
+      },
+      duvodi::CScreenWnd::kTemplate);
+  window.RunModal(nullptr);
+  window.Close();
+  ASSERT_EQ(buttons.size(), drunk.size());
+  std::sort(buttons.begin(), buttons.end(), [](const wxRect& a, const wxRect& b) { return a.y < b.y; });
+  for (std::size_t k = 1; k < buttons.size(); ++k) {
+    EXPECT_EQ(buttons[k].x, buttons[0].x);
+    EXPECT_GT(buttons[k].y, buttons[k - 1].GetBottom());
+    EXPECT_LT(buttons[k].y - buttons[k - 1].GetBottom(), buttons[k - 1].height) << "a gap above brand " << k;
+  }
+}
+
+// Typed in each locale's own order, listed in it with a four-digit year.
+INSTANTIATE_TEST_SUITE_P(DatesTyped, SampleDates,
+                         ::testing::Values(SDateCase{"fr_FR.UTF-8", "15/06/2025", "15/06/2025"},
+                                           SDateCase{"fr_FR.UTF-8", "15/06/25", "15/06/2025"},
+                                           SDateCase{"fr_FR.UTF-8", "2025-06-15", "15/06/2025"},
+                                           SDateCase{"C.UTF-8", "06/15/2025", "06/15/2025"},
+                                           SDateCase{"C.UTF-8", "06/15/25", "06/15/2025"},
+                                           SDateCase{"en_US.UTF-8", "06/15/2025", "06/15/2025"}));
 
 }  // namespace

@@ -145,6 +145,8 @@ TEST_F(ScreenEntry, NewInterviewsAreKeyedScreenByScreenAndGoToGoesBack) {
       nuvtest::Prompter().AnswerDialog(
           [&w, &windows, &gotos, &keyed](ui::CModalWindow&) {
             ++windows;
+            // The screen window's own texts (its tool tips) in English too.
+            EXPECT_EQ(FrenchAmong(WindowTexts(*w.GetDialog())), std::vector<std::string>{});
             if (gotos == 0) {
               // The first screen: go to its first question, which shows it again.
               ++gotos;
@@ -153,6 +155,10 @@ TEST_F(ScreenEntry, NewInterviewsAreKeyedScreenByScreenAndGoToGoesBack) {
                     CDialogUser u(dialog);
                     ASSERT_TRUE(u.Ready());
                     auto& go = static_cast<duvodi::CMasqueGotoDlg&>(u.Dialog());
+                    // In the program's language, as its other windows.
+                    EXPECT_EQ(go.GetSafeHwnd()->GetLabel(), "Go To question");
+                    EXPECT_EQ(go.GetDlgItem(IDCANCEL)->GetLabel(), "Cancel");
+                    EXPECT_EQ(FrenchAmong(WindowTexts(*go.GetSafeHwnd())), std::vector<std::string>{});
                     auto* list = go.GetList();
                     ASSERT_NE(list, nullptr);
                     const long row = list->RowOfSlot(0) >= 0 ? list->RowOfSlot(0) : 0;
@@ -441,7 +447,7 @@ TEST_F(ScreenEntry, ASaveOnALockedFileKeepsTheScreenAndYesAgainStoresIt) {
                   holder = std::make_unique<CLockHolder>(file->path);
                   ASSERT_TRUE(holder->Holds());
                   nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
-                  nuvtest::Prompter().AnswerMessage(IDOK, "Mise à jour impossible : enregistrement verrouillé.");
+                  nuvtest::Prompter().AnswerMessage(IDOK, "Database error 'Could not update; currently locked.' in 'WriteMasque'");
                 } else {
                   EXPECT_EQ(w.GetEngine()->GetReponse(file->Slot(*w.GetEngine(), kS)).GetCodes(),
                             std::vector<std::int32_t>{file->Code(kS, keyed.s)});

@@ -1,4 +1,6 @@
 // The mailing run's rules with a stand-in for the SMTP server.
+#include "mailer/sending/Condition.h"
+#include "mailer/sending/EmlWriter.h"
 #include "mailer/sending/MailingRun.h"
 #include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
@@ -157,6 +159,60 @@ TEST(MailingRunTest, TheBadMailLogNamesABrokenMergedHeaderInTheUsersLanguage) {
     ASSERT_TRUE(platform::files::ReadFile(run.BadMailPath(), log)) << locale;
     EXPECT_EQ(log, entry) << locale;
     std::filesystem::remove_all(dir);
+  }
+  ::setenv("LANG", was.c_str(), 1);
+  InitTexts();
+}
+
+// The condition checker's errors, an unreadable attachment and the .eml
+// writer's refusals in the user's language, as the string tables give them.
+TEST(MailingRunTest, ConditionAttachmentAndEmlRefusalsSpeakTheUsersLanguage) {
+  const std::string was = std::getenv("LANG") ? std::getenv("LANG") : "";
+  struct Case {
+    const char* locale;
+    const char* tooLong;
+    const char* damaged;
+    const char* attachment;
+    const char* lineBreak;
+  } cases[] = {{"fr_FR.UTF-8", "La condition enregistr\xC3\xA9" "e est trop longue.",
+                "La condition enregistr\xC3\xA9" "e contient une comparaison endommag\xC3\xA9" "e : \"Town\".",
+                "Pi\xC3\xA8" "ce jointe dynamique illisible : /nonexistent/nuv/lettre.txt (",
+                "Un nom d'exp\xC3\xA9" "diteur ou un objet contient un saut de ligne."},
+               {"en_US.UTF-8", "The stored condition is too long.", "The stored condition holds a damaged comparison: \"Town\".",
+                "Dynamic attachment unreadable: /nonexistent/nuv/lettre.txt (",
+                "A sender name or subject holds a line break."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", c.locale, 1);
+    InitTexts();
+    ConditionList rows;
+    std::string error;
+    EXPECT_FALSE(GetDecryptedCondition(std::string(70000, 'x'), rows, error));
+    EXPECT_EQ(error, c.tooLong);
+    EXPECT_FALSE(GetDecryptedCondition("Town", rows, error));
+    EXPECT_EQ(error, c.damaged);
+
+    RunMail mail = Template();
+    mail.attachments = {{"/nonexistent/nuv/lettre.txt", true, false}};
+    FakeServer server;
+    MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
+    const std::string dir = TempFolder();
+    run.SetTraceFolder(dir);
+    run.SetRows("Email", {Row("a@example.net", "A")});
+    EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+    ASSERT_EQ(run.BadRows().size(), 1u);
+    EXPECT_EQ(run.BadRows()[0].reason.rfind(c.attachment, 0), 0u) << run.BadRows()[0].reason;
+    std::filesystem::remove_all(dir);
+
+    SEmlMail eml;
+    eml.senderName = "Ann";
+    eml.senderAddress = eml.recipient = "a@example.net";
+    eml.subject = "Hi\r\nBcc: all@example.org";
+    std::string bytes;
+    EXPECT_FALSE(BuildEml(eml, bytes, error));
+    EXPECT_EQ(error, c.lineBreak);
   }
   ::setenv("LANG", was.c_str(), 1);
   InitTexts();

@@ -2,12 +2,15 @@
 // on tables the tests make and on a copy of an outside Northwind file.
 #include "mailer/sending/MailingSource.h"
 #include "mailer/sending/Schedule.h"
+#include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,6 +224,20 @@ TEST_F(MailingSourceTest, AMissingFileOrColumnIsAClearFailure) {
   error.clear();
   EXPECT_FALSE(src.Query("Nobody", "Email", {}, count, rows, error));
   EXPECT_NE(error, "");
+  // In the user's language, from the string tables.
+  const std::string was = std::getenv("LANG") ? std::getenv("LANG") : "";
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  for (auto [locale, text] : {std::pair<const char*, const char*>{"fr_FR.UTF-8", "La colonne \"Mail\" n'est pas dans Clients."},
+                              {"en_US.UTF-8", "The column \"Mail\" is not in Clients."}}) {
+    ::setenv("LANG", locale, 1);
+    InitTexts();
+    error.clear();
+    EXPECT_FALSE(src.Query("Clients", "Mail", {}, count, rows, error));
+    EXPECT_EQ(error, text);
+  }
+  ::setenv("LANG", was.c_str(), 1);
+  InitTexts();
 }
 
 TEST_F(MailingSourceTest, AKilledRunLeavesEachRowMarkedWholeOrNotAtAll) {

@@ -380,8 +380,9 @@ TEST_F(ScreenWalkTest, PreparingAScreenShowsTheInterviewOnItsElements) {
     if (element->GetType() == kElemSingle) byCode[element->GetCodeModalite()] = element.get();
   ASSERT_EQ(byCode.size(), 3u);
   struct Case { std::int32_t code; bool ticked, hidden; double top; };
-  // Reversed: r3 takes r1's place, r1 takes r3's.
-  const Case cases[] = {{r1, false, false, 900.0}, {r2, true, false, 600.0}, {r3, false, true, 300.0}};
+  // Reversed (r3, r2, r1), the hidden r3 leaving no gap: r2 and r1 close up
+  // into the first two places, r3 goes to the last.
+  const Case cases[] = {{r1, false, false, 600.0}, {r2, true, false, 300.0}, {r3, false, true, 900.0}};
   for (const Case& c : cases) {
     EXPECT_EQ(byCode[c.code]->m_ticked, c.ticked) << c.code;
     EXPECT_EQ(byCode[c.code]->m_hidden, c.hidden) << c.code;

@@ -1,6 +1,8 @@
 #include "platform/ui/WxPrompter.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 
 TEST(Prompter, FiltersLoseTheirClosingBars) {
   EXPECT_EQ(platform::ui::WxFilter("Questionnaire (*.qes)|*.qes||"), "Questionnaire (*.qes)|*.qes");
@@ -118,4 +120,59 @@ TEST(Prompter, MessageBoxButtonsSpeakTheProgramsLanguageWhateverTheLocale) {
   }
   std::setlocale(LC_ALL, saved.c_str());
   platform::strings::SetLanguage(language);
+}
+
+namespace {
+
+// Notes the toolkit's box as it opens (it is shown, not answered, here).
+class CBoxNote : public wxModalDialogHook {
+ public:
+  wxDialog* box = nullptr;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dynamic_cast<wxMessageDialogBase*>(dialog)) box = dialog;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+}  // namespace
+
+// A short text under a longer title: the box is as wide as the title needs,
+// as the box reports once mapped, and a long text's box no narrower.
+TEST(Prompter, AShortMessageIsWideEnoughForItsTitle) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  using GetWidth = int (*)(void*);
+  using IsMapped = int (*)(void*);
+  using Respond = void (*)(void*, int);
+  auto width = reinterpret_cast<GetWidth>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+  auto mapped = reinterpret_cast<IsMapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+  auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  if (!width || !mapped || !respond) GTEST_SKIP() << "not GTK";
+  const std::string longText(300, 'x');
+  for (const std::string& text : {std::string("Invalid entry"), longText}) {
+    CBoxNote note;
+    note.Register();
+    int seen = 0, shownWidth = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      void* widget = note.box ? static_cast<void*>(note.box->GetHandle()) : nullptr;
+      if (!widget || !mapped(widget)) return;
+      // The size the box reports after it has settled a few rounds.
+      const int now = width(widget);
+      if (now != shownWidth) {
+        shownWidth = now;
+        seen = 0;
+        return;
+      }
+      if (++seen < 5) return;
+      respond(widget, -4);
+    });
+    timer.Start(20);
+    platform::ui::CWxPrompter().MessageBox(text, "NuvraEntry", MB_OK);
+    timer.Stop();
+    note.Unregister();
+    EXPECT_GE(shownWidth, platform::ui::MessageBoxTitleWidth("NuvraEntry")) << text.size();
+  }
 }

@@ -3,6 +3,7 @@
 // saved in both file forms, and a test run whose pages, fetched from the
 // local survey server and read by Python's HTML parser, show them.
 #include <dlfcn.h>
+#include <wx/bmpbuttn.h>
 #include <wx/bmpcbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -17,6 +18,7 @@
 
 #include "authoring/library/DBLibrary.h"
 #include "authoring/properties/InPlaceEditors.h"
+#include "authoring/screens/images/ProgramIcons.h"
 #include "authoring/properties/MaximizedEditDlg.h"
 #include "authoring/properties/PropertyListCtrl.h"
 #include "authoring/propertybar/SizingPropertyBar.h"
@@ -396,6 +398,10 @@ TEST_F(InternetSettingsCommand, PagesShowTheirGroupsWholeLabelsAndTheThemeByCate
             {"Content", 3, "Chemin des ressources (accessible avec ?" "?ResPath ?" "?)", {1305, 1026}},
             {"Error", 6, "D\xC3\xA9placer les contr\xC3\xB4le vers le bas si erreurs", {1103, 1104}},
             {"Error", 6, "Contr\xC3\xB4le d'erreur ", {1301, 1294, 1079, 1078, 1173}},
+            {"Javascript", 7, "Code de validation", {1049, 1306, 1046, 1048, 1305, 1026}},
+            {"Javascript", 7, "Skin des r\xC3\xA9ponses", {1002}},
+            {"PageLayout", 4, "HTML generation", {1002, 1004, 1003, 1043, 1103, 1104, 1105, 1044}},
+            {"PageLayout", 4, "Table", {1172, 1297, 1026, 1298, 1299}},
         };
         for (const SGroupCase& g : groups) {
           ui::CDialog& page = ShowTab(dialog, g.page, g.tab);
@@ -441,6 +447,134 @@ TEST_F(InternetSettingsCommand, PagesShowTheirGroupsWholeLabelsAndTheThemeByCate
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
+// The ten tabs walked by their pages' template ids: each page's group boxes
+// with their captions hold the controls its table places in them, and each
+// enlarge button shows icon 327 whole, beside its field, and opens the
+// editor on that field, one-line or multi-line as the table says.
+TEST_F(InternetSettingsCommand, EveryPageShowsItsGroupsAndEnlargeButtonsThatOpenTheirEditors) {
+  const wxBitmap icon = duvodi::LoadPngBitmap(327);
+  ASSERT_TRUE(icon.IsOk());
+  int editors = 0;
+  bool multiLine = false;
+  std::vector<int> opened;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        wxNotebook* tabs = dialog.GetTabs();
+        ASSERT_EQ(tabs->GetPageCount(), 10u);
+        ShowTab(dialog, "Javascript", 7);
+        KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-javascript");
+        const std::vector<std::pair<const char*, int>> pages = {
+            {"Theme", CWebThemeWnd::IDD}, {"Css", 369},   {"Header", 272},     {"Content", 355}, {"PageLayout", 326},
+            {"Button", 274},              {"Error", 275}, {"Javascript", 334}, {"FinalPages", 337}, {"Other", 338}};
+        for (std::size_t tab = 0; tab < pages.size(); ++tab) {
+          const auto& [key, id] = pages[tab];
+          SCOPED_TRACE(key);
+          ui::CDialog& page = ShowTab(dialog, key, static_cast<int>(tab));
+          EXPECT_EQ(page.TemplateId(), id);
+          EXPECT_TRUE(page.GetSafeHwnd()->IsShownOnScreen());
+          if (tab == 0) continue;  // the theme's grid: its own test
+          const duvodi::websettings::SPageRules& rules = duvodi::websettings::Page(key);
+          // Each group box of the table, with what it places inside it.
+          for (const duvodi::websettings::SFrame& frame : rules.frames) {
+            if (!frame.group) continue;
+            wxStaticBox* box = nullptr;
+            for (wxWindow* child : page.GetSafeHwnd()->GetChildren())
+              if (auto* b = dynamic_cast<wxStaticBox*>(child); b && b->GetLabel() == wxString::FromUTF8(frame.caption))
+                box = b;
+            ASSERT_NE(box, nullptr) << frame.caption;
+            int members = 0;
+            for (const duvodi::websettings::SControl& c : rules.controls) {
+              const auto& p = c.place;
+              if (p.Empty() || p.x < frame.place.x || p.y < frame.place.y ||
+                  p.x + p.cx > frame.place.x + frame.place.cx || p.y + p.cy > frame.place.y + frame.place.cy)
+                continue;
+              ++members;
+              wxWindow* control = page.GetDlgItem(c.id);
+              ASSERT_NE(control, nullptr) << c.id;
+              EXPECT_TRUE(box->GetRect().Contains(control->GetRect())) << frame.caption << " lacks " << c.id;
+              if (wxWindow* b = c.enlarge ? page.GetDlgItem(c.enlarge) : nullptr)
+                EXPECT_TRUE(box->GetRect().Contains(b->GetRect())) << frame.caption << " lacks " << c.enlarge;
+            }
+            EXPECT_GT(members, 0) << frame.caption;
+          }
+          // Each enlarge button: the icon whole, inside the page, beside its field.
+          const wxRect inside(wxPoint(0, 0), page.GetSafeHwnd()->GetClientSize());
+          for (const duvodi::websettings::SControl& c : rules.controls) {
+            if (!c.enlarge) continue;
+            SCOPED_TRACE(c.enlarge);
+            auto* button = dynamic_cast<wxBitmapButton*>(page.GetDlgItem(c.enlarge));
+            ASSERT_NE(button, nullptr) << "no icon button";
+            EXPECT_EQ(button->GetBitmapLabel().GetSize(), icon.GetSize());
+            EXPECT_GE(button->GetSize().x, button->GetBestSize().x);
+            EXPECT_GE(button->GetSize().y, button->GetBestSize().y);
+            EXPECT_TRUE(inside.Contains(button->GetRect()));
+            wxWindow* field = page.GetDlgItem(c.id);
+            ASSERT_NE(field, nullptr);
+            EXPECT_FALSE(field->GetRect().Intersects(button->GetRect()));
+            if (!button->IsEnabled()) {
+              // A field its page's rule disables now: the rule's condition met.
+              if (std::string(key) == "PageLayout") ASSERT_TRUE(user.Click(*page.GetDlgItem(1026)));
+              nuvtest::PumpRounds(3);
+            }
+            ASSERT_TRUE(button->IsEnabled());
+            const int before = editors;
+            ASSERT_TRUE(user.Click(*button));
+            nuvtest::PumpRounds(3);
+            EXPECT_EQ(editors, before + 1) << "no editor";
+            EXPECT_EQ(multiLine, c.enlargeMultiLine);
+            opened.push_back(c.enlarge);
+          }
+        }
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      CInternetSettingsDlg::IDD);
+  // Every editor the walk opens: which mode it shows, then closed.
+  int buttons = 0;
+  for (const auto& rules : duvodi::websettings::Pages())
+    for (const auto& c : rules.controls) buttons += c.enlarge ? 1 : 0;
+  for (int i = 0; i < buttons; ++i)
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          ++editors;
+          wxWindow* multi = user.Dialog().GetDlgItem(duvodi::CMaximizedEditDlg::IDC_MULTI);
+          multiLine = multi && multi->IsShown();
+          ASSERT_TRUE(user.Click(duvodi::CMaximizedEditDlg::IDC_CLOSE));
+        },
+        duvodi::CMaximizedEditDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(editors, buttons);
+  // The Header page's five, among them 1094 and 1326 beside the one-line tags.
+  for (int id : {1094, 1334, 1326, 1327, 1328, 1329, 1330})
+    EXPECT_NE(std::find(opened.begin(), opened.end(), id), opened.end()) << id;
+  EXPECT_EQ(static_cast<int>(opened.size()), editors);
+}
+
+// The Page layout page as the README shows it: its two groups.
+TEST_F(InternetSettingsCommand, ThePageLayoutPageShowsItsTwoGroups) {
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        ui::CDialog& page = ShowTab(dialog, "PageLayout", 4);
+        KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-page-layout");
+        std::vector<std::string> groups;
+        for (wxWindow* child : page.GetSafeHwnd()->GetChildren())
+          if (auto* box = dynamic_cast<wxStaticBox*>(child); box && box->IsShown()) groups.push_back(box->GetLabel().utf8_string());
+        EXPECT_EQ(groups, (std::vector<std::string>{"HTML generation", "Table"}));
+        ASSERT_TRUE(user.Click(IDCANCEL));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 // The pages as the keyboard meets them: the skins found on disk, a path shown
 // again with forward slashes once the field is left, the enlarge window, and
 // Enter kept by a field or passed on to OK.
@@ -469,7 +603,7 @@ TEST_F(InternetSettingsCommand, PagesFollowTheKeysAndTheDisk) {
         EXPECT_EQ(content.GetDlgItemText(1305), "c:/res/img");
 
         ui::CDialog& header = ShowTab(dialog, "Header", 2);
-        ASSERT_TRUE(user.Click(*header.GetDlgItem(20000 + 1023)));
+        ASSERT_TRUE(user.Click(*header.GetDlgItem(1327)));  // the header's enlarge button
         nuvtest::PumpRounds(3);
         EXPECT_TRUE(enlarged);
         EXPECT_EQ(header.GetDlgItemText(1023), "<h3>Agrandi</h3>");
