@@ -86,11 +86,20 @@ std::string SiblingPath(const std::string& target) {
 
 // One lock per file in this process, shared by its documents: only another
 // process is another Duvodi. Null when another holds it or none can be made.
-std::shared_ptr<platform::files::CFileLock> ShareLock(const std::string& path) {
+std::map<std::string, std::weak_ptr<platform::files::CFileLock>>& HeldHere() {
   static std::map<std::string, std::weak_ptr<platform::files::CFileLock>> held;
+  return held;
+}
+
+std::string LockKey(const std::string& path) {
   std::error_code error;
   std::string key = fs::weakly_canonical(fs::absolute(path), error).string();
-  if (error) key = path;
+  return error ? path : key;
+}
+
+std::shared_ptr<platform::files::CFileLock> ShareLock(const std::string& path) {
+  auto& held = HeldHere();
+  const std::string key = LockKey(path);
   if (auto lock = held[key].lock()) return lock;
   auto lock = std::make_shared<platform::files::CFileLock>();
   if (!lock->Acquire(path, nullptr, CQuestionnaireDocument::kLockHolder)) return nullptr;
@@ -433,6 +442,12 @@ bool CQuestionnaireDocument::LockForOpen(const std::string& path, bool silent) {
   return true;
 }
 
+bool CQuestionnaireDocument::IsHeldByAnotherDuvodi(const std::string& path) {
+  if (GetFileFormat(path) == kFormatVad) return false;
+  if (auto found = HeldHere().find(LockKey(path)); found != HeldHere().end() && !found->second.expired()) return false;
+  return platform::files::CFileLock::IsLockedElsewhere(path);
+}
+
 bool CQuestionnaireDocument::LockFile(const std::string& path) {
   auto lock = ShareLock(path);
   // A folder where no lock file can be made locks nothing.
@@ -467,8 +482,9 @@ bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQ
       q = std::move(again);
     }
   }
+  // A read-only copy reads: the file is another Duvodi's to write.
   CDBStructure store(path);
-  if (store.Open(false)) m_dataInFile = store.IsDataInFile();
+  if (store.Open(m_readOnly)) m_dataInFile = store.IsDataInFile();
   return true;
 }
 

@@ -66,6 +66,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // Takes `path`'s lock as an open does, in place of the one held; false when
   // another Duvodi holds it.
   bool LockFile(const std::string& path);
+  // Another process holds `path`'s lock: a Duvodi edits it. A campaign file
+  // is Tide's to lock and never counts.
+  static bool IsHeldByAnotherDuvodi(const std::string& path);
   // Save As: adopts the path; the next save writes every part into it.
   bool ChangeFilePath(const std::string& path, bool silent);
   // Records the question and response ids the file holds now, so that the
