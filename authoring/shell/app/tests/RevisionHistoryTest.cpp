@@ -515,7 +515,9 @@ TEST_F(RevisionHistoryTest, EverySittingsChangesAreInTheSavedRevisionWhateverThe
           if (*step == 'x') nuvtest::Prompter().AnswerMessage(IDYES, "supprimer cet élément");
           ClickOn(*button);
           ASSERT_EQ(Steps(), steps + 1);
-          if (*step == 'x') ASSERT_FALSE(duvodi::FindTreeItemByData(*view.GetTree(), at).IsOk());
+          if (*step == 'x') {
+            ASSERT_FALSE(duvodi::FindTreeItemByData(*view.GetTree(), at).IsOk());
+          }
           questions.insert(Live(at).GetCodeQuestion());
           break;
         }
