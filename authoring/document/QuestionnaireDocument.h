@@ -267,6 +267,10 @@ class CQuestionnaireDocument : public CScreenActionHost {
   bool m_hasFileStamp = false;
   // The questionnaire part of a .qes as read or last written (see the .cpp).
   std::string m_partStamp;
+  // The stamp a .qes save read of what it wrote, for AfterSave; and what
+  // the file's status showed when the stamp was taken.
+  std::string m_writtenStamp;
+  std::string m_writeSignature;
   std::shared_ptr<platform::files::CFileLock> m_fileLock;
   std::string m_lockedPath;
   bool m_readOnly = false;

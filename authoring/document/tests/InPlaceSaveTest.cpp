@@ -366,3 +366,34 @@ TEST(InPlaceSave, AKilledSaveOfALargeQuestionnaireLeavesItWholeAndTheNextOpenRec
               killedAfter);
 }
 
+
+// Another questionnaire copied over the open .qes in place, its times then
+// set back as `cp -p` or `touch -r` do: the save still notices it (a silent
+// document refuses) and leaves the other questionnaire whole.
+TEST(InPlaceSave, AnotherQuestionnaireCopiedInPlaceWithItsTimesSetBackIsNoticed) {
+  duvodi::InitStartupCore();
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("survey.qes"), other = folder.File("other.qes");
+  ASSERT_TRUE(duvodi::test::WriteSample(path));
+  ASSERT_TRUE(LargeQuestionnaire(100)->SaveToQesFormat(other));
+  CQuestionnaireDocument document;
+  ASSERT_TRUE(document.OpenQuestionnaire(path, true));
+  duvodi::test::EditCaption(document, 0, "Première");
+  ASSERT_TRUE(document.SaveQuestionnaire()) << "nothing else wrote to it";
+
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  ASSERT_EQ(std::system(("cp '" + other + "' '" + path + "'").c_str()), 0);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  ASSERT_EQ(after.st_ino, before.st_ino) << "cp made a new file";
+
+  duvodi::test::EditCaption(document, 0, "Seconde");
+  EXPECT_FALSE(document.SaveQuestionnaire());
+  CQuestionnaire back;
+  ASSERT_TRUE(back.Read(path));
+  EXPECT_EQ(back.GetNbreQuestion(), 100);
+  EXPECT_EQ(IntegrityCheck(path), "ok");
+}
