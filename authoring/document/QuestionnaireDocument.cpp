@@ -1,11 +1,14 @@
 #include "authoring/document/QuestionnaireDocument.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <utility>
 
 #include "authoring/settings/IniFile.h"
 #include "campaign/database/DBAccessDAO.h"
@@ -86,11 +89,20 @@ std::string SiblingPath(const std::string& target) {
 
 // One lock per file in this process, shared by its documents: only another
 // process is another Duvodi. Null when another holds it or none can be made.
-std::shared_ptr<platform::files::CFileLock> ShareLock(const std::string& path) {
+std::map<std::string, std::weak_ptr<platform::files::CFileLock>>& HeldHere() {
   static std::map<std::string, std::weak_ptr<platform::files::CFileLock>> held;
+  return held;
+}
+
+std::string LockKey(const std::string& path) {
   std::error_code error;
   std::string key = fs::weakly_canonical(fs::absolute(path), error).string();
-  if (error) key = path;
+  return error ? path : key;
+}
+
+std::shared_ptr<platform::files::CFileLock> ShareLock(const std::string& path) {
+  auto& held = HeldHere();
+  const std::string key = LockKey(path);
   if (auto lock = held[key].lock()) return lock;
   auto lock = std::make_shared<platform::files::CFileLock>();
   if (!lock->Acquire(path, nullptr, CQuestionnaireDocument::kLockHolder)) return nullptr;
@@ -103,9 +115,8 @@ std::shared_ptr<platform::files::CFileLock> ShareLock(const std::string& path) {
 // tables. The interviews are elsewhere in the file, so the interviewing
 // programs' writes leave it as it was; another questionnaire written in
 // place changes it. Empty when the file does not read as a .qes.
-std::string QuestionnairePartStamp(const std::string& path) {
+std::string QuestionnairePartStamp(platform::jet::Database& db) {
   try {
-    platform::jet::Database db = platform::jet::Database::Open(path, true);
     std::uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](const std::string& text) {
       for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
@@ -128,13 +139,40 @@ std::string QuestionnairePartStamp(const std::string& path) {
           newest = std::to_string(n) + "@" + rows.GetField("DateRevision").ToText();
         }
     }
-    db.Close();
     char text[24];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return newest + "#" + text;
   } catch (const std::exception&) {
     return {};
   }
+}
+
+std::string QuestionnairePartStamp(const std::string& path) {
+  try {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    std::string stamp = QuestionnairePartStamp(db);
+    db.Close();
+    return stamp;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// What any write to a .qes changes, its log included: the status-change
+// times, which no program can set back, with the sizes. While it stays the
+// same, nothing wrote to the file and its stamp need not be read again.
+std::string WriteSignature(const std::string& path) {
+  std::string signature;
+  for (const std::string& file : {path, path + "-wal", path + "-journal"}) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+      signature += "-;";
+      continue;
+    }
+    signature += std::to_string(st.st_ino) + "," + std::to_string(st.st_size) + "," +
+                 std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + ";";
+  }
+  return signature;
 }
 
 // A Duvodi that died holding `path` left its lock file, unlocked (a release
@@ -295,6 +333,7 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   m_readOnly = false;
   m_hasFileStamp = false;
   m_partStamp.clear();
+  m_writeSignature.clear();
 }
 
 void CQuestionnaireDocument::CreateMapQuestionResponseToDelete() {
@@ -404,6 +443,7 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   }
   m_hasFileStamp = platform::files::GetFileStamp(path, m_fileStamp);
   m_partStamp = m_format == kFormatQes ? QuestionnairePartStamp(path) : std::string();
+  m_writeSignature = m_partStamp.empty() ? std::string() : WriteSignature(path);
   // The questionnaire is named after its file, whatever the file says.
   m_main->SetName(m_fileName);
   PrepareAfterRead(*m_main);
@@ -431,6 +471,12 @@ bool CQuestionnaireDocument::LockForOpen(const std::string& path, bool silent) {
   if (!silent && AfxMessageBox(TextWith(kInUse, path), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   m_readOnly = true;
   return true;
+}
+
+bool CQuestionnaireDocument::IsHeldByAnotherDuvodi(const std::string& path) {
+  if (GetFileFormat(path) == kFormatVad) return false;
+  if (auto found = HeldHere().find(LockKey(path)); found != HeldHere().end() && !found->second.expired()) return false;
+  return platform::files::CFileLock::IsLockedElsewhere(path);
 }
 
 bool CQuestionnaireDocument::LockFile(const std::string& path) {
@@ -467,8 +513,9 @@ bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQ
       q = std::move(again);
     }
   }
+  // A read-only copy reads: the file is another Duvodi's to write.
   CDBStructure store(path);
-  if (store.Open(false)) m_dataInFile = store.IsDataInFile();
+  if (store.Open(m_readOnly)) m_dataInFile = store.IsDataInFile();
   return true;
 }
 
@@ -705,6 +752,7 @@ bool CQuestionnaireDocument::CheckFileBeforeSave(bool& handled) {
   const bool inPlace = m_format == kFormatQes || m_format == kFormatVad;
   // The same file holding another questionnaire: its ids are not ours.
   const bool rewritten = !replaced && m_format == kFormatQes && !m_partStamp.empty() &&
+                         WriteSignature(m_filePath) != m_writeSignature &&
                          QuestionnairePartStamp(m_filePath) != m_partStamp;
   if (!replaced && !rewritten && (inPlace || now == m_fileStamp)) return true;
   if (m_silent) return false;
@@ -722,7 +770,11 @@ bool CQuestionnaireDocument::CheckFileBeforeSave(bool& handled) {
 
 void CQuestionnaireDocument::AfterSave() {
   m_hasFileStamp = platform::files::GetFileStamp(m_filePath, m_fileStamp);
-  m_partStamp = m_format == kFormatQes ? QuestionnairePartStamp(m_filePath) : std::string();
+  // A .qes save took its stamp before its commit, as it wrote it.
+  m_partStamp = m_format != kFormatQes ? std::string()
+                : m_writtenStamp.empty() ? QuestionnairePartStamp(m_filePath)
+                                         : std::exchange(m_writtenStamp, std::string());
+  m_writeSignature = m_partStamp.empty() ? std::string() : WriteSignature(m_filePath);
   // After Save As the lock follows the file; a read-only copy saved
   // elsewhere becomes that file's editor.
   if (m_fileLock && m_lockedPath == m_filePath) return;
@@ -753,6 +805,7 @@ bool CQuestionnaireDocument::SaveQuestionnaire() {
   // Screens are edited on the working copy; the main questionnaire follows.
   if (saved && m_mode != 0) m_main->CopyScreenInformation(*m_workingCopy);
   if (saved) AfterSave();
+  m_writtenStamp.clear();
   return saved;
 }
 
@@ -786,6 +839,7 @@ bool CQuestionnaireDocument::SaveQes() {
       CDBStructure store(work);
       ok = store.CreateDatabase(CQuestionnaire::kNewestFileVersion) && store.SaveAllRevisions(q) && writeParts(store);
       if (!ok) error = store.GetLastError();
+      if (ok) m_writtenStamp = QuestionnairePartStamp(store.GetDatabase());
       store.Close();
     }
     if (ok && !platform::files::ReplaceFile(work, m_filePath, &error)) ok = false;
@@ -828,6 +882,9 @@ bool CQuestionnaireDocument::SaveQesInPlace(const std::function<bool(CDBStructur
     // the database's timeout, then fails here.
     db.BeginTrans();
     ok = writeParts(store);
+    // The stamp of what is committed, read within the transaction: no other
+    // program writes between the two, and the pages are in the cache.
+    if (ok) m_writtenStamp = QuestionnairePartStamp(db);
     if (ok)
       db.CommitTrans();
     else

@@ -66,6 +66,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // Takes `path`'s lock as an open does, in place of the one held; false when
   // another Duvodi holds it.
   bool LockFile(const std::string& path);
+  // Another process holds `path`'s lock: a Duvodi edits it. A campaign file
+  // is Tide's to lock and never counts.
+  static bool IsHeldByAnotherDuvodi(const std::string& path);
   // Save As: adopts the path; the next save writes every part into it.
   bool ChangeFilePath(const std::string& path, bool silent);
   // Records the question and response ids the file holds now, so that the
@@ -264,6 +267,10 @@ class CQuestionnaireDocument : public CScreenActionHost {
   bool m_hasFileStamp = false;
   // The questionnaire part of a .qes as read or last written (see the .cpp).
   std::string m_partStamp;
+  // The stamp a .qes save read of what it wrote, for AfterSave; and what
+  // the file's status showed when the stamp was taken.
+  std::string m_writtenStamp;
+  std::string m_writeSignature;
   std::shared_ptr<platform::files::CFileLock> m_fileLock;
   std::string m_lockedPath;
   bool m_readOnly = false;

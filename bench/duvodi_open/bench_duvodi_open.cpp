@@ -5,7 +5,8 @@
 // in its real main window (tree, panes, idle time served), routing mode is
 // entered with validation (the tree check, the working copy and the routing
 // list and editor filled) and question mode again. Each step's milliseconds
-// are printed. Needs a display (xvfb-run). --write=PATH writes the file
+// are printed; then the same questionnaire is opened as a .qes and saved in
+// place after one edit. Needs a display (xvfb-run). --write=PATH writes the file
 // only, for a plain parse of its XML beside (see bench/README.md).
 #include <wx/app.h>
 #include <wx/init.h>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "BenchSize.h"
+#include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "nuvcmn/Filtre.h"
@@ -94,13 +96,16 @@ std::unique_ptr<CQuestionnaire> MakeQuestionnaire(long n) {
 
 int main(int argc, char** argv) {
   const long size = nuvbench::TakeSize(argc, argv, 5000);
-  // --write=PATH: only writes the questionnaire there, for a yardstick that
-  // parses the same file's XML.
+  // --write=PATH: only writes the questionnaire there (a .qes when the name
+  // ends so), for a yardstick that parses the same file's XML or reads its
+  // tables.
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--write=", 8) == 0) {
       const std::string target = argv[i] + 8;
       const std::string scratch = platform::files::CreateTempFolder("duvodi-open-");
-      const bool written = MakeQuestionnaire(size)->SaveToExchangeFormat(target, scratch + "/none/");
+      const bool qes = target.size() > 4 && target.compare(target.size() - 4, 4, ".qes") == 0;
+      const bool written = qes ? MakeQuestionnaire(size)->SaveToQesFormat(target)
+                               : MakeQuestionnaire(size)->SaveToExchangeFormat(target, scratch + "/none/");
       platform::files::RemoveFolder(scratch);
       if (!written) std::fprintf(stderr, "cannot write %s\n", target.c_str());
       return written ? 0 : 1;
@@ -146,6 +151,31 @@ int main(int argc, char** argv) {
     std::printf("routing mode    %8.1f ms%s\n", Ms(t1, t2), routing ? "" : " (refused)");
     std::printf("question mode   %8.1f ms\n", Ms(t2, t3));
     std::printf("routing again   %8.1f ms%s\n", Ms(t3, t4), again ? "" : " (refused)");
+    // The same questionnaire as a survey file: its open and an in-place save
+    // each read back the questionnaire part's stamp (four tables).
+    app->SetQuestionMode(false);
+    Settle();
+    const std::string survey = folder + "/large.qes";
+    if (!MakeQuestionnaire(size)->SaveToQesFormat(survey)) {
+      std::fprintf(stderr, "cannot write %s\n", survey.c_str());
+      rc = 1;
+    } else {
+      auto t5 = Clock::now();
+      const bool opened = app->OpenQuestionnaire(survey, true);
+      Settle();
+      auto t6 = Clock::now();
+      bool saved = false;
+      if (opened) {
+        app->GetMainQuestionnaire()->GetAdrQuestion(1)->SetShortcut("RENOMMEE");
+        app->GetDocument().Flags().m_questionnaire = true;
+        saved = app->GetDocument().SaveQuestionnaire();
+      }
+      Settle();
+      auto t7 = Clock::now();
+      std::printf("open .qes       %8.1f ms%s\n", Ms(t5, t6), opened ? "" : " (failed)");
+      std::printf("save .qes       %8.1f ms%s\n", Ms(t6, t7), saved ? "" : " (failed)");
+      if (!opened || !saved) rc = 1;
+    }
     wxWindow* frame = app->GetMainFrame();
     app->ExitInstance();
     if (frame) frame->Destroy();

@@ -151,6 +151,7 @@ constexpr unsigned kBadXmlFile = 64040;
 constexpr unsigned kCannotWrite = 64902;
 constexpr unsigned kReadOnlyTitle = 64962;
 constexpr unsigned kReplaceExisting = 64970;
+constexpr unsigned kHeldElsewhere = 64972;
 constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
 constexpr unsigned kOldFileForLanguages = 63596;
 
@@ -2358,18 +2359,35 @@ bool CDesignApp::DoSaveAs() {
   int filter = platform::ui::FilterIndexForPath(proposed, request.filter);
   request.chosenFilter = &filter;
   std::vector<std::string> paths;
-  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
-  // The name typed is kept; the format follows its extension.
-  const std::string path = SaveAsTarget(paths.front(), request.filter, filter);
+  std::string path;
+  for (;;) {
+    if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+    // The name typed is kept; the format follows its extension.
+    path = SaveAsTarget(paths.front(), request.filter, filter);
+    // A file another Duvodi edits is never written over, the read-only
+    // copy's own included: it says so and asks for another name.
+    if (!CQuestionnaireDocument::IsHeldByAnotherDuvodi(path)) break;
+    std::string text = platform::strings::LoadString(kHeldElsewhere);
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    const std::filesystem::path refused(path);
+    if (refused.has_parent_path()) request.initialFolder = refused.parent_path().string();
+    request.fileName = refused.filename().string();
+  }
   // The dialog asked about the name typed, not about the one completed here.
   if (path != paths.front() && platform::files::FileExists(path)) {
     std::string text = platform::strings::LoadString(kReplaceExisting);
     if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
     if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return false;
   }
-  // A read-only copy never writes over the file another Duvodi holds.
-  if (wxString::FromUTF8(path).CmpNoCase(wxString::FromUTF8(m_document->GetFilePath())) == 0)
-    return !m_document->IsReadOnly() && m_document->SaveQuestionnaire();
+  // The copy opened read-only while another Duvodi held its file writes it
+  // once that Duvodi has let it go: the lock is taken first.
+  if (wxString::FromUTF8(path).CmpNoCase(wxString::FromUTF8(m_document->GetFilePath())) == 0) {
+    if (m_document->IsReadOnly() && !m_document->LockFile(path)) return false;
+    const bool saved = PromptRevision(false) && m_document->SaveQuestionnaire();
+    UpdateTitle();
+    return saved;
+  }
   if (m_document->IsDataInFile() && AfxMessageBox(kInterviewsNotCopied, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
   if (!PromptRevision(true)) return false;

@@ -3,6 +3,9 @@
 // way given, answering the save question from the command line.
 //
 //   duvodi_exit_helper <quit|close|crash|recover> <yes|no|cancel-then-no> <file>
+//   duvodi_exit_helper hold - <file>
+//   duvodi_exit_helper saveas - <file> <held> <free>
+//   duvodi_exit_helper readonly - <held>
 //
 // Prints "asked <text>" for every question, "file dialog <proposed name>"
 // for every file dialog (answered with <file>) and "alive" when a cancelled
@@ -10,6 +13,12 @@
 // crash: the edit is saved automatically, then the program is killed.
 // recover: the start-up's recovery is acknowledged and the document told
 // ("name", "path", "recent" lines) before the edit and the quit.
+// hold: the file stays open ("holding") until the program is stopped.
+// saveas: after the edit, Save As is given <held>, which another Duvodi
+// holds, then <free> ("saved <path>").
+// readonly: <held> is opened read-only; Quitter answers Yes, the file
+// dialog <held> again and is then cancelled ("alive"), and the next Quitter
+// answers No ("offers no" when the save question has that button).
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -18,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/app/DesignApp.h"
@@ -37,6 +47,7 @@
 namespace {
 
 std::string g_way, g_answer, g_file;
+std::vector<std::string> g_others;
 platform::ui::CTestPrompter* g_prompter = nullptr;
 
 void Say(const std::string& line) {
@@ -70,6 +81,10 @@ class CExitApp : public duvodi::CDesignApp {
       if (frame) frame->Destroy();
       return;
     }
+    if (g_way == "hold") {
+      Say("holding " + GetDocument().GetFilePath());
+      return;
+    }
     if (g_way == "recover") {
       Say("name " + GetDocument().GetFileName());
       Say("path " + GetDocument().GetFilePath());
@@ -83,6 +98,32 @@ class CExitApp : public duvodi::CDesignApp {
       Say(AutoSave() ? "autosaved" : "not autosaved");
       ::raise(SIGKILL);
     }
+    if (g_way == "saveas" && g_others.size() == 2) {
+      g_prompter->AnswerFile({g_others[0]}, 1);
+      g_prompter->AnswerMessage(IDOK, "enregistré sous ce nom");
+      g_prompter->AnswerFile({g_others[1]}, 1);
+      AnswerRevisionNote();
+      if (DoSaveAs()) Say("saved " + GetDocument().GetFilePath());
+      Leave(*frame);
+      return;
+    }
+    if (g_way == "readonly") {
+      Say(GetDocument().IsReadOnly() ? "read-only" : "editing");
+      g_prompter->AnswerMessage(IDYES, GetDocument().GetFilePath());
+      g_prompter->AnswerFile({g_file}, 1);
+      g_prompter->AnswerMessage(IDOK, "enregistré sous ce nom");
+      g_prompter->AnswerFile({});
+      Leave(*frame);
+      if (!GetMainFrame()) return;
+      Say("alive");
+      for (const auto& shown : g_prompter->History())
+        if (shown.kind == platform::ui::CTestPrompter::Kind::Message && shown.text.find(g_file) != std::string::npos &&
+            (shown.type & MB_TYPEMASK) == MB_YESNOCANCEL)
+          Say("offers no");
+      g_prompter->AnswerMessage(IDNO, GetDocument().GetFilePath());
+      Leave(*frame);
+      return;
+    }
     if (g_answer == "cancel-then-no") {
       g_prompter->AnswerMessage(IDCANCEL);
       Leave(*frame);
@@ -91,18 +132,21 @@ class CExitApp : public duvodi::CDesignApp {
     } else {
       g_prompter->AnswerMessage(g_answer == "yes" ? IDYES : IDNO);
       // A save asks for its revision note first.
-      if (g_answer == "yes")
-        g_prompter->AnswerDialog(
-            [](platform::ui::CModalWindow& window) {
-              nuvtest::CDialogUser user(window);
-              if (!user.Ready() || !user.Click(IDOK) || !user.WaitClosed()) {
-                Say("note not taken");
-                if (user.Dialog().IsOpen()) window.End(IDCANCEL);
-              }
-            },
-            duvodi::CRevisionDlg::IDD);
+      if (g_answer == "yes") AnswerRevisionNote();
     }
     Leave(*frame);
+  }
+
+  static void AnswerRevisionNote() {
+    g_prompter->AnswerDialog(
+        [](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          if (!user.Ready() || !user.Click(IDOK) || !user.WaitClosed()) {
+            Say("note not taken");
+            if (user.Dialog().IsOpen()) window.End(IDCANCEL);
+          }
+        },
+        duvodi::CRevisionDlg::IDD);
   }
 };
 
@@ -112,15 +156,18 @@ class CExitApp : public duvodi::CDesignApp {
 duvodi::CDesignApp& wxGetApp() { return *static_cast<duvodi::CDesignApp*>(wxApp::GetInstance()); }
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc < 4) return 2;
   g_way = argv[1];
   g_answer = argv[2];
   g_file = argv[3];
+  g_others.assign(argv + 4, argv + argc);
   auto prompter = std::make_unique<platform::ui::CTestPrompter>();
   g_prompter = prompter.get();
   prompter->SetUnansweredHandler([](const std::string& what) { Say("unanswered " + what); });
   // The start-up tells of the recovery before anything else.
   if (g_way == "recover") prompter->AnswerMessage(IDOK);
+  // The open of a file another Duvodi holds offers a read-only copy.
+  if (g_way == "readonly") prompter->AnswerMessage(IDYES, "lecture seule");
   platform::ui::SetPrompter(std::move(prompter));
   // Questions are reported as they come: wrap the scripted answers.
   // The path proposed: its folder and its name.

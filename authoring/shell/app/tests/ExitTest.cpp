@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include "authoring/document/SampleQuestionnaire.h"
@@ -12,6 +13,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/HelperProcess.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -23,12 +25,13 @@ struct CRun {
 
 // Runs the helper with a profile, data and lock folder of its own under `home`.
 CRun RunDesigner(const std::string& home, const std::string& way, const std::string& answer,
-                 const std::string& file) {
+                 const std::string& file, const std::vector<std::string>& others = {}) {
   const std::string program = platform::files::ProgramFolder() + "duvodi_exit_helper";
-  const std::string command = "env NUV_PROFILE_DIR='" + home + "profile' XDG_CONFIG_HOME='" + home +
-                              "config' XDG_DATA_HOME='" + home + "data' XDG_RUNTIME_DIR='" + home +
-                              "run' timeout 60 '" + program + "' " + way + " " + answer + " '" + file +
-                              "' 2>/dev/null";
+  std::string command = "env NUV_PROFILE_DIR='" + home + "profile' XDG_CONFIG_HOME='" + home +
+                        "config' XDG_DATA_HOME='" + home + "data' XDG_RUNTIME_DIR='" + home +
+                        "run' timeout 60 '" + program + "' " + way + " " + answer + " '" + file + "'";
+  for (const std::string& other : others) command += " '" + other + "'";
+  command += " 2>/dev/null";
   CRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -124,4 +127,71 @@ TEST(DesignerExit, ARecoveredQuestionnaireKeepsItsNameAndItsFirstSaveAsksWhereWi
   EXPECT_NE(recover.output.find("file dialog " + file), std::string::npos) << recover.output;
   EXPECT_EQ(FirstShortcut(file), "RENAMED");
   EXPECT_EQ(AllText(home.File("profile")).find("autosave-"), std::string::npos);
+}
+
+// Two designers: one holds a questionnaire, the other's Save As onto it says
+// why it cannot, once, in French, and asks for another name; its read-only
+// copy of that file neither writes it nor loops back to the file dialog
+// silently when Quitter's save is answered Yes, and Quitter offers No.
+TEST(DesignerExit, ASaveAsOntoAFileAnotherDuvodiHoldsIsRefusedOnceAndAsksAnotherName) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  nuvtest::CTempFolder home;
+  for (const char* who : {"a/", "b/"})
+    for (const char* sub : {"profile", "config", "data", "run"})
+      std::filesystem::create_directories(home.File(std::string(who) + sub));
+  const std::string held = home.File("tenu.qes"), mine = home.File("mien.qes"), free = home.File("libre.qes");
+  duvodi::InitStartupCore();
+  ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToQesFormat(held));
+  ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToQesFormat(mine));
+
+  // The holder runs with a profile of its own, as another user's session would.
+  const std::string a = home.File("a/");
+  for (const auto& [name, value] : {std::pair<const char*, std::string>{"NUV_PROFILE_DIR", a + "profile"},
+                                    {"XDG_CONFIG_HOME", a + "config"},
+                                    {"XDG_DATA_HOME", a + "data"},
+                                    {"XDG_RUNTIME_DIR", a + "run"}})
+    ::setenv(name, value.c_str(), 1);
+  nuvtest::CHelperProcess holder("duvodi_exit_helper", {"hold", "-", held});
+  for (const char* name : {"NUV_PROFILE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) ::unsetenv(name);
+  ASSERT_TRUE(holder.Started());
+  nuvtest::CHangGuard guard(120);
+  ASSERT_EQ(holder.ReadLine(), "holding " + held);
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(held, before));
+
+  auto count = [](const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  const std::string refused = "ne peut pas être enregistré sous ce nom";
+  const CRun saveAs = RunDesigner(home.File("b/"), "saveas", "-", mine, {held, free});
+  EXPECT_EQ(saveAs.code, 0) << saveAs.output;
+  EXPECT_EQ(saveAs.output.find("unanswered"), std::string::npos) << saveAs.output;
+  EXPECT_EQ(count(saveAs.output, refused), 1) << saveAs.output;
+  EXPECT_NE(saveAs.output.find("asked Le questionnaire « " + held + " » est ouvert dans un autre Duvodi"), std::string::npos)
+      << saveAs.output;
+  // The dialog comes back on the name refused, for another to be typed.
+  EXPECT_NE(saveAs.output.find("file dialog " + held), std::string::npos) << saveAs.output;
+  EXPECT_NE(saveAs.output.find("saved " + free), std::string::npos) << saveAs.output;
+  EXPECT_EQ(FirstShortcut(free), "RENAMED");
+
+  const CRun readOnly = RunDesigner(home.File("b/"), "readonly", "-", held);
+  EXPECT_EQ(readOnly.code, 0) << readOnly.output;
+  EXPECT_EQ(readOnly.output.find("unanswered"), std::string::npos) << readOnly.output;
+  EXPECT_NE(readOnly.output.find("read-only"), std::string::npos) << readOnly.output;
+  EXPECT_EQ(count(readOnly.output, refused), 1) << readOnly.output;
+  EXPECT_NE(readOnly.output.find("alive"), std::string::npos) << readOnly.output;
+  EXPECT_NE(readOnly.output.find("offers no"), std::string::npos) << readOnly.output;
+
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(held, after));
+  EXPECT_TRUE(before == after) << "the held file was written";
+  for (const std::string& file : {held, mine, free}) {
+    FILE* pipe = ::popen(("sqlite3 '" + file + "' 'PRAGMA integrity_check'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[64] = {};
+    EXPECT_TRUE(std::fgets(line, sizeof line, pipe) && std::string(line) == "ok\n") << file << ": " << line;
+    ::pclose(pipe);
+  }
 }

@@ -2,16 +2,21 @@
 // the revision's note, then after a new open the history of the response
 // (Ctrl+H in the response list) and the revision tree of the Edition menu.
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "authoring/dialogs/RevisionHistoryTreeDlg.h"
+#include "authoring/library/DBLibrary.h"
+#include "authoring/library/ui/LibMainDlg.h"
 #include "authoring/properties/ResponseList.h"
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/routing/RoutingViews.h"
@@ -313,6 +318,48 @@ print(ids('Questions') + '|' + ids('Routings'))
   return out;
 }
 
+// A local library of one category holding one closed question, AVIS.
+bool MakeOneQuestionLibrary(const std::string& path) {
+  constexpr std::uint32_t kFrench = 0x040C;
+  CDBLibrary library(path);
+  CLibCategory category;
+  category.m_name = "Satisfaction";
+  if (!library.Create() || !library.SaveCategory(category)) return false;
+  auto q = NewCategoryQuestionnaire(kFrench);
+  auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, "AVIS");
+  question->SetCodeQuestion(q->NewQuestionId());
+  question->SetLevel(1);
+  question->SetLongCaption(kFrench, "Votre avis ?");
+  for (const char* text : {"Bon", "Mauvais"}) question->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), text));
+  q->AddQuestion(std::move(question));
+  return SaveCategoryQuestionnaire(*q, path, category.m_categoryId);
+}
+
+// Steps run from timer ticks, so the pointer goes on moving while a drag
+// runs its own loop.
+class CDragSteps : public wxTimer {
+ public:
+  std::vector<std::function<void()>> steps;
+  std::size_t next = 0;
+  void Notify() override {
+    if (next < steps.size()) steps[next++]();
+    if (next >= steps.size()) Stop();
+  }
+  bool Done() const { return next >= steps.size(); }
+};
+
+wxPoint CentreOnScreen(wxTreeCtrl& tree, const wxTreeItemId& item) {
+  wxRect rect;
+  tree.GetBoundingRect(item, rect, true);
+  return tree.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+}
+
+std::set<std::int32_t> QuestionIds(const CQuestionnaire& q) {
+  std::set<std::int32_t> ids;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) ids.insert(q.GetQuestion(i).GetCodeQuestion());
+  return ids;
+}
+
 std::string Joined(const std::set<std::int32_t>& ids) {
   std::string text;
   for (std::int32_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
@@ -321,15 +368,30 @@ std::string Joined(const std::set<std::int32_t>& ids) {
 
 }  // namespace
 
-// Sittings driven through the real keys and buttons: routing mode (R) and
-// back (Q), a routing made with "Insérer" (m) or deleted with "Supprimer"
-// (d, the last one made), a question copied and pasted in the tree (p), and
-// Ctrl+S (S), in several orders. After each, the newest revision in the
+// Sittings driven through the real keys, buttons and pointer: routing mode
+// (R) and back (Q), a routing made with "Insérer" (m) or deleted with
+// "Supprimer" (d, the last one made), a question copied and pasted in the
+// tree (p), dragged from the library browser onto the tree (l), moved down
+// (v) or deleted (x) with the tree pane's buttons, and Ctrl+S (S), in
+// several orders. After each, the newest revision in the
 // file, read by Python, lists exactly the routings and questions touched,
 // whichever mode each change and each save was made in.
 TEST_F(RevisionHistoryTest, EverySittingsChangesAreInTheSavedRevisionWhateverTheModeOrder) {
-  const int index = ClosedQuestion();
-  ASSERT_GE(index, 0);
+  ASSERT_GE(ClosedQuestion(), 0);
+  const std::string closed = Live(ClosedQuestion()).GetShortcut();
+  // Questions without routings, moved and deleted; their indexes change as
+  // the tree is saved, their shortcuts do not.
+  auto indexOf = [&](const std::string& shortcut) {
+    for (int i = 0; i < Model().GetNbreQuestion(); ++i)
+      if (Live(i).GetShortcut() == shortcut) return i;
+    return -1;
+  };
+  const std::string library = folder.File("biblio.bib");
+  ASSERT_TRUE(MakeOneQuestionLibrary(library));
+  duvodi::CIniFile().SetLibraryPath(library);
+  struct Forget {
+    ~Forget() { duvodi::CIniFile().SetLibraryPath(""); }
+  } forget;
   struct Row {
     const char* name;
     const char* steps;
@@ -340,6 +402,9 @@ TEST_F(RevisionHistoryTest, EverySittingsChangesAreInTheSavedRevisionWhateverThe
       {"a paste, then a routing saved in routing mode", "pRmS"},
       {"made and deleted before any save", "RmdQS"},
       {"a paste saved, then a routing after several switches", "pSRmQRQS"},
+      {"dropped from the library, then a routing saved in routing mode", "lRmS"},
+      {"moved and deleted, saved, then a routing saved after going back", "vxSRmQS"},
+      {"a routing made and deleted, then a drop, a move and a delete", "RmdQlvxS"},
   };
   int row = 0;
   for (const Row& r : rows) {
@@ -356,7 +421,7 @@ TEST_F(RevisionHistoryTest, EverySittingsChangesAreInTheSavedRevisionWhateverThe
       SCOPED_TRACE(std::string("step ") + *step);
       switch (*step) {
         case 'R':
-          ASSERT_NE(Select(index), nullptr);
+          ASSERT_NE(Select(indexOf(closed)), nullptr);
           Accelerator("Ctrl+R");
           ASSERT_EQ(app->GetMode(), 1);
           break;
@@ -387,7 +452,7 @@ TEST_F(RevisionHistoryTest, EverySittingsChangesAreInTheSavedRevisionWhateverThe
           break;
         }
         case 'p': {
-          ASSERT_NE(Select(index), nullptr);
+          ASSERT_NE(Select(indexOf(closed)), nullptr);
           app->GetLeftView(false)->GetTree()->SetFocus();
           nuvtest::PumpRounds(5);
           const int before = Model().GetNbreQuestion();
@@ -398,6 +463,62 @@ TEST_F(RevisionHistoryTest, EverySittingsChangesAreInTheSavedRevisionWhateverThe
           ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(ui::ID_EDIT_PASTE)));
           ASSERT_EQ(Model().GetNbreQuestion(), before + 1);
           questions.insert(Live(before).GetCodeQuestion());
+          break;
+        }
+        case 'l': {
+          duvodi::CLeftView& view = *app->GetLeftView(false);
+          ASSERT_TRUE(Focus(*view.GetTree()));
+          wxUIActionSimulator().Char('b', wxMOD_CONTROL);
+          ASSERT_TRUE(nuvtest::PumpUntil([&] {
+            return app->GetLibraryBrowser() && app->GetLibraryBrowser()->GetSafeHwnd() &&
+                   app->GetLibraryBrowser()->GetSafeHwnd()->IsShownOnScreen();
+          }));
+          nuvtest::PumpRounds(20);
+          duvodi::CLibMainDlg& browser = *app->GetLibraryBrowser();
+          duvodi::CKeyedTree& shelf = *browser.GetTree();
+          const wxTreeItemId avis = duvodi::FindTreeItemByData(shelf, 0);
+          ASSERT_TRUE(avis.IsOk());
+          const wxTreeItemId on = view.GetTree()->GetFirstVisibleItem();
+          ASSERT_TRUE(on.IsOk());
+          const wxPoint from = CentreOnScreen(shelf, avis), to = CentreOnScreen(*view.GetTree(), on);
+          const std::set<std::int32_t> before = QuestionIds(Model());
+          CDragSteps drag;
+          wxUIActionSimulator mouse;
+          drag.steps.push_back([&] { mouse.MouseMove(from); });
+          drag.steps.push_back([&] { mouse.MouseDown(); });
+          for (int i = 1; i <= 12; ++i) drag.steps.push_back([&, i] { mouse.MouseMove(from + (to - from) * i / 12); });
+          drag.steps.push_back([&] { mouse.MouseMove(to + wxPoint(1, 1)); });
+          drag.steps.push_back([&] { mouse.MouseUp(); });
+          drag.Start(60);
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return drag.Done(); }, 15000));
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return QuestionIds(Model()).size() == before.size() + 1; }, 5000))
+              << "the drop took nothing";
+          for (std::int32_t id : QuestionIds(Model()))
+            if (!before.count(id)) questions.insert(id);
+          browser.GetSafeHwnd()->Close();
+          ASSERT_TRUE(nuvtest::PumpUntil([&] {
+            return !app->GetLibraryBrowser() || !app->GetLibraryBrowser()->GetSafeHwnd() ||
+                   !app->GetLibraryBrowser()->GetSafeHwnd()->IsShownOnScreen();
+          }));
+          break;
+        }
+        case 'v':
+        case 'x': {
+          const int at = indexOf(*step == 'v' ? "TASSES" : "POURQUOI");
+          ASSERT_GE(at, 0);
+          ASSERT_NE(Select(at), nullptr);
+          duvodi::CLeftView& view = *app->GetLeftView(false);
+          auto* button = wxWindow::FindWindowById(*step == 'v' ? duvodi::CLeftView::kMoveDown : duvodi::CLeftView::kDelete,
+                                                  &view);
+          ASSERT_NE(button, nullptr);
+          const int steps = Steps();
+          if (*step == 'x') nuvtest::Prompter().AnswerMessage(IDYES, "supprimer cet élément");
+          ClickOn(*button);
+          ASSERT_EQ(Steps(), steps + 1);
+          if (*step == 'x') {
+            ASSERT_FALSE(duvodi::FindTreeItemByData(*view.GetTree(), at).IsOk());
+          }
+          questions.insert(Live(at).GetCodeQuestion());
           break;
         }
         case 'S': {

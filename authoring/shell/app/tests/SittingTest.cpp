@@ -339,7 +339,16 @@ TEST_F(SittingTest, AQuestionnaireOpenInAnotherDuvodiOpensReadOnly) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(platform::files::GetFileStamp(path, after));
   EXPECT_TRUE(before == after) << "the read-only copy wrote over the file";
-  app->GetDocument().Flags() = duvodi::CModifiedFlags();
+  // Once the other lets the file go, Save As onto it takes its lock and writes it.
+  other.Release();
+  nuvtest::Prompter().AnswerFile({path}, 1);
+  duvodi::testing::AnswerRevision("la copie en lecture seule");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().IsReadOnly());
+  EXPECT_FALSE(app->GetDocument().Flags().m_questionnaire);
+  EXPECT_EQ(frame->GetTitle().utf8_string().find("(lecture seule)"), std::string::npos) << frame->GetTitle();
+  EXPECT_EQ(Shell("sqlite3 '" + path + "' \"SELECT count(*) FROM Questionnaire WHERE LibelleCourt LIKE '%Z'\""), "1");
 }
 
 // A save killed between its writing and its rename left its temporary: the
