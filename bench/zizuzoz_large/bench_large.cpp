@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -64,17 +65,48 @@ double Ms(Clock::time_point a) {
 }
 
 // The resident peak since the last call (the kernel's high-water mark, reset
-// after reading), printed under each step.
+// after reading), printed under each step with what is resident at its end:
+// the heap's and the database file's pages SQLite maps.
 long g_largestPeak = 0;
 
 void StepPeak(const char* step) {
-  long peak = -1;
+  long peak = -1, anonymous = -1, file = -1;
   std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
+  for (std::string line; std::getline(status, line);) {
     if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6) / 1024;
+    if (line.rfind("RssAnon:", 0) == 0) anonymous = std::atol(line.c_str() + 8) / 1024;
+    if (line.rfind("RssFile:", 0) == 0) file = std::atol(line.c_str() + 8) / 1024;
+  }
   std::ofstream("/proc/self/clear_refs") << "5";
-  std::printf("  peak memory of %s: %ld MB\n", step, peak);
+  std::printf("  peak memory of %s: %ld MB (at its end %ld MB anonymous, %ld MB of mapped files)\n", step,
+              peak, anonymous, file);
   g_largestPeak = std::max(g_largestPeak, peak);
+}
+
+// The data folder's files, names and bytes, as one number to compare runs by
+// (the stamp and the answers' mark, which carry the survey's dates, left out).
+std::uint64_t FolderDigest(const std::string& folder, std::size_t& files) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (path != datafolder::StampPath(folder) && path != datafolder::AnswersMarkPath(folder))
+      names.push_back(path);
+  }
+  std::sort(names.begin(), names.end());
+  std::uint64_t h = 1469598103934665603ull;
+  const auto add = [&h](const std::string& bytes) {
+    for (unsigned char c : bytes) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+  };
+  for (const std::string& name : names) {
+    add(std::filesystem::path(name).filename().string());
+    std::ifstream in(name, std::ios::binary);
+    add(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  files = names.size();
+  return h;
 }
 
 struct Counts {
@@ -588,6 +620,9 @@ int main(int argc, char** argv) {
       return std::fprintf(stderr, "%s\n", Tx(error).c_str()), 1;
     std::printf("inversion: %.0f ms\n", Ms(t0));
     StepPeak("the inversion");
+    std::size_t files = 0;
+    const std::uint64_t digest = FolderDigest(datafolder::GetDataFolder(path), files);
+    std::printf("data folder: %zu files, digest %016llx\n", files, static_cast<unsigned long long>(digest));
   }
   {
     CLargeEtude study;
