@@ -69,6 +69,9 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   // What a killed run left goes; this run's stamp comes only at its end.
   datafolder::RemovePartialFiles(folder);
   if (!datafolder::SetStampAside(folder, error)) return false;
+  // The run reads every response table whole: mapped, the file's pages would
+  // all count in its memory.
+  tables.ReadThroughCache();
   // The preloaded fields go whatever way the run ends.
   struct Dropper {
     CTablesReponses& tables;

@@ -266,6 +266,8 @@ bool CTablesReponses::Preload(int table, int depth,
   }
 }
 
+void CTablesReponses::ReadThroughCache() { m_db.ReadThroughCache(); }
+
 void CTablesReponses::ReleasePreloaded(const CQuestionAna& question) {
   for (Preloaded& p : m_preloaded) {
     const auto keys = static_cast<std::size_t>(p.depth) + 1;

@@ -57,6 +57,9 @@ class CTablesReponses {
   // DropPreloaded.
   bool Preload(int table, int depth, const std::vector<const CQuestionAna*>& questions);
   void DropPreloaded() { m_preloaded.clear(); }
+  // The connection's reads go through SQLite's page cache, the file unmapped:
+  // a read of every table then does not hold the whole file in memory.
+  void ReadThroughCache();
   // Frees the preloaded fields of `question`: a later read of them goes to the table.
   void ReleasePreloaded(const CQuestionAna& question);
   // A question's answers at its level (`depth`, `keys`): closed answers as
