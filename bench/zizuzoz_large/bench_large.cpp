@@ -68,8 +68,9 @@ double Ms(Clock::time_point a) {
 // after reading), printed under each step with what is resident at its end:
 // the heap's and the database file's pages SQLite maps.
 long g_largestPeak = 0;
+long g_inversionPeak = 0;
 
-void StepPeak(const char* step) {
+long StepPeak(const char* step) {
   long peak = -1, anonymous = -1, file = -1;
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -81,6 +82,7 @@ void StepPeak(const char* step) {
   std::printf("  peak memory of %s: %ld MB (at its end %ld MB anonymous, %ld MB of mapped files)\n", step,
               peak, anonymous, file);
   g_largestPeak = std::max(g_largestPeak, peak);
+  return peak;
 }
 
 // The data folder's files, names and bytes, as one number to compare runs by
@@ -479,9 +481,10 @@ bool WriteSav(const std::string& qes, const std::string& sav) {
 // R (haven) on the .sav: its read, then the cross-tab of the single Q2 by
 // every mention of the multiple Q31 with Zizuzoz's margins (a line counts a
 // respondent once, a column each mention) and its chi-square, timed around
-// the call. False when R or haven cannot run.
+// the call, and R's resident peak holding the data (its kernel's high-water
+// mark). False when R or haven cannot run.
 bool RCross(const std::string& dir, const std::string& sav, bool noAnswerA, bool noAnswerB, double& chi,
-            double& readMs, double& crossMs) {
+            double& readMs, double& crossMs, double& peakMb) {
   const std::string script = dir + "/cross.R", output = dir + "/cross.txt";
   std::ofstream(script)
       << "suppressMessages(library(haven))\n"
@@ -505,11 +508,13 @@ bool RCross(const std::string& dir, const std::string& sav, bool noAnswerA, bool
       << "t2 <- proc.time()[['elapsed']]\n"
       << "chi <- cross(as.vector(d$Q2_1), cbind(as.vector(d$Q31_1), as.vector(d$Q31_2), as.vector(d$Q31_3)))\n"
       << "t3 <- proc.time()[['elapsed']]\n"
-      << "cat(sprintf('%.17g %.1f %.1f\\n', chi, 1000 * (t1 - t0), 1000 * (t3 - t2)), file = '" << output
-      << "')\n";
+      << "hwm <- grep('^VmHWM:', readLines('/proc/self/status'), value = TRUE)\n"
+      << "hwm <- as.numeric(gsub('[^0-9]', '', hwm)) / 1024\n"
+      << "cat(sprintf('%.17g %.1f %.1f %.1f\\n', chi, 1000 * (t1 - t0), 1000 * (t3 - t2), hwm), file = '"
+      << output << "')\n";
   if (std::system(("Rscript '" + script + "' >/dev/null 2>&1").c_str()) != 0) return false;
   std::ifstream in(output);
-  return static_cast<bool>(in >> chi >> readMs >> crossMs);
+  return static_cast<bool>(in >> chi >> readMs >> crossMs >> peakMb);
 }
 
 // The Pearson chi-square PSPP's CROSSTABS printed (its text output), or -1.
@@ -619,7 +624,7 @@ int main(int argc, char** argv) {
     if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, {}, loadedLevels))
       return std::fprintf(stderr, "%s\n", Tx(error).c_str()), 1;
     std::printf("inversion: %.0f ms\n", Ms(t0));
-    StepPeak("the inversion");
+    g_inversionPeak = StepPeak("the inversion");
     std::size_t files = 0;
     const std::uint64_t digest = FolderDigest(datafolder::GetDataFolder(path), files);
     std::printf("data folder: %zu files, digest %016llx\n", files, static_cast<unsigned long long>(digest));
@@ -691,8 +696,8 @@ int main(int argc, char** argv) {
     } else {
       std::printf("pspp: not installed\n");
     }
-    double rChi = 0, rRead = 0, rCross = 0;
-    if (RCross(dir, sav, noAnswer[1], noAnswer[3], rChi, rRead, rCross)) {
+    double rChi = 0, rRead = 0, rCross = 0, rPeak = 0;
+    if (RCross(dir, sav, noAnswer[1], noAnswer[3], rChi, rRead, rCross, rPeak)) {
       if (std::abs(rChi - again) > 1e-9 * std::max(1.0, again))
         return std::fprintf(stderr, "R's chi-square of Q2 x Q31 (%.12g) differs from Zizuzoz's (%.12g)\n", rChi,
                             again),
@@ -701,6 +706,9 @@ int main(int argc, char** argv) {
           "R (haven): read_sav %.0f ms; cross-tab Q2 x Q31 (all mentions) with chi-square %.0f ms beside Zizuzoz's "
           "%.2f ms once loaded; chi-square %.6g equal to Zizuzoz's\n",
           rRead, rCross, loadedCross, rChi);
+      std::printf("R's peak memory holding the same data: %.0f MB beside Zizuzoz's inversion %ld MB (%.2fx) and "
+                  "largest step %ld MB (%.2fx)\n",
+                  rPeak, g_inversionPeak, g_inversionPeak / rPeak, g_largestPeak, g_largestPeak / rPeak);
     } else {
       std::printf("R with haven: not installed\n");
     }
