@@ -107,8 +107,8 @@ double CMoteurClassification::GroupDistance(std::int32_t a, std::int32_t b) {
   return CentreDistance(m_scratchA, massA, m_scratchB, massB);
 }
 
-void CMoteurClassification::GroupDistances(std::int32_t a, const std::int32_t* others, std::size_t count,
-                                           double* out) {
+void CMoteurClassification::GroupDistances(std::int32_t a, const std::int32_t* others,
+                                           std::size_t count, double* out) {
   for (std::size_t i = 0; i < count; ++i) out[i] = GroupDistance(a, others[i]);
 }
 
@@ -342,7 +342,7 @@ const double* CMoteurClassificationNumerique::CentreOf(std::int32_t element) {
     for (std::int32_t e = 0; e < m_elementCount; ++e) {
       auto found = m_centres.find(e);
       m_centreOf[e] = found != m_centres.end() ? found->second.values.data()
-                                                : m_data + static_cast<std::size_t>(e) * (m_p + m_q);
+                                               : m_data + static_cast<std::size_t>(e) * (m_p + m_q);
     }
   }
   return m_centreOf[element];
@@ -358,8 +358,8 @@ double CMoteurClassificationNumerique::GroupDistance(std::int32_t a, std::int32_
   return StandardisedDistance(CentreOf(a), CentreOf(b), m_deviations.data(), m_p);
 }
 
-void CMoteurClassificationNumerique::GroupDistances(std::int32_t a, const std::int32_t* others, std::size_t count,
-                                                    double* out) {
+void CMoteurClassificationNumerique::GroupDistances(std::int32_t a, const std::int32_t* others,
+                                                    std::size_t count, double* out) {
   // StandardisedDistance's arithmetic, column by column in the same order, for
   // two pairs at once (one in each lane): every distance is the same to the bit.
   const double* x = CentreOf(a);

@@ -91,7 +91,8 @@ class CMoteurClassification {
   // The distance of the centres of two elements; a kind may compute it in place.
   virtual double GroupDistance(std::int32_t a, std::int32_t b);
   // GroupDistance(a, others[i]) into out[i], each as GroupDistance gives it.
-  virtual void GroupDistances(std::int32_t a, const std::int32_t* others, std::size_t count, double* out);
+  virtual void GroupDistances(std::int32_t a, const std::int32_t* others, std::size_t count,
+                              double* out);
   // Told after a merge moved a's centre and absorbed b.
   virtual void CentreMoved(std::int32_t, std::int32_t) {}
   bool Merge(std::int32_t a, std::int32_t b);
@@ -160,7 +161,8 @@ class CMoteurClassificationNumerique : public CMoteurClassification {
   double InertiaOf(double distance) const override { return distance * distance; }
   // LoadCentre's values read where they lie, without copying them.
   double GroupDistance(std::int32_t a, std::int32_t b) override;
-  void GroupDistances(std::int32_t a, const std::int32_t* others, std::size_t count, double* out) override;
+  void GroupDistances(std::int32_t a, const std::int32_t* others, std::size_t count,
+                      double* out) override;
   void CentreMoved(std::int32_t a, std::int32_t b) override;
 
  private:

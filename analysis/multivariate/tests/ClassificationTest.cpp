@@ -183,7 +183,8 @@ std::uint64_t RunDigest(const CMoteurClassificationNumerique& engine) {
     std::memcpy(&u, &d, sizeof u);
     return u;
   };
-  for (auto [a, b] : engine.GetMerges()) add(static_cast<std::uint64_t>(a) << 32 | static_cast<std::uint32_t>(b));
+  for (auto [a, b] : engine.GetMerges())
+    add(static_cast<std::uint64_t>(a) << 32 | static_cast<std::uint32_t>(b));
   for (double d : engine.GetMergeDistances()) add(bits(d));
   for (double s : engine.GetShares()) add(bits(s));
   for (std::int32_t s : engine.GetSizes()) add(static_cast<std::uint32_t>(s));
@@ -199,7 +200,8 @@ TEST_F(Classification, NumericRunsKeepEveryMergeAndDistance) {
   auto data = enginetest::Blobs(11, n, p + q, 6);
   for (std::int32_t i = 0; i < n; ++i) {
     data[static_cast<std::size_t>(i) * (p + q) + 3] = 5;
-    if (i % 7 == 0) data[static_cast<std::size_t>(i) * (p + q) + 1] = std::round(data[i * (p + q) + 1]);
+    if (i % 7 == 0)
+      data[static_cast<std::size_t>(i) * (p + q) + 1] = std::round(data[i * (p + q) + 1]);
   }
   for (std::int32_t i = 0; i + 1 < n; i += 37)
     std::copy_n(data.begin() + i * (p + q), p + q, data.begin() + (i + 1) * (p + q));
