@@ -481,16 +481,20 @@ bool WriteSav(const std::string& qes, const std::string& sav) {
 // R (haven) on the .sav: its read, then the cross-tab of the single Q2 by
 // every mention of the multiple Q31 with Zizuzoz's margins (a line counts a
 // respondent once, a column each mention) and its chi-square, timed around
-// the call, and R's resident peak holding the data (its kernel's high-water
-// mark). False when R or haven cannot run.
+// the call, and R's memory: its resident peak (the kernel's high-water mark)
+// and what it holds once the file is read. False when R or haven cannot run.
 bool RCross(const std::string& dir, const std::string& sav, bool noAnswerA, bool noAnswerB, double& chi,
-            double& readMs, double& crossMs, double& peakMb) {
+            double& readMs, double& crossMs, double& peakMb, double& heldMb) {
   const std::string script = dir + "/cross.R", output = dir + "/cross.txt";
   std::ofstream(script)
       << "suppressMessages(library(haven))\n"
       << "t0 <- proc.time()[['elapsed']]\n"
       << "d <- read_sav('" << sav << "')\n"
       << "t1 <- proc.time()[['elapsed']]\n"
+      // What R holds once the file is read, its garbage collected.
+      << "invisible(gc())\n"
+      << "held <- grep('^VmRSS:', readLines('/proc/self/status'), value = TRUE)\n"
+      << "held <- as.numeric(gsub('[^0-9]', '', held)) / 1024\n"
       // Zizuzoz reads an interview without answer as its no-answer response (-2), when the question has one.
       << "cross <- function(a, m) {\n"
       << (noAnswerA ? "  a[is.na(a)] <- -2\n" : "")
@@ -510,11 +514,11 @@ bool RCross(const std::string& dir, const std::string& sav, bool noAnswerA, bool
       << "t3 <- proc.time()[['elapsed']]\n"
       << "hwm <- grep('^VmHWM:', readLines('/proc/self/status'), value = TRUE)\n"
       << "hwm <- as.numeric(gsub('[^0-9]', '', hwm)) / 1024\n"
-      << "cat(sprintf('%.17g %.1f %.1f %.1f\\n', chi, 1000 * (t1 - t0), 1000 * (t3 - t2), hwm), file = '"
+      << "cat(sprintf('%.17g %.1f %.1f %.1f %.1f\\n', chi, 1000 * (t1 - t0), 1000 * (t3 - t2), hwm, held), file = '"
       << output << "')\n";
   if (std::system(("Rscript '" + script + "' >/dev/null 2>&1").c_str()) != 0) return false;
   std::ifstream in(output);
-  return static_cast<bool>(in >> chi >> readMs >> crossMs >> peakMb);
+  return static_cast<bool>(in >> chi >> readMs >> crossMs >> peakMb >> heldMb);
 }
 
 // The Pearson chi-square PSPP's CROSSTABS printed (its text output), or -1.
@@ -696,8 +700,8 @@ int main(int argc, char** argv) {
     } else {
       std::printf("pspp: not installed\n");
     }
-    double rChi = 0, rRead = 0, rCross = 0, rPeak = 0;
-    if (RCross(dir, sav, noAnswer[1], noAnswer[3], rChi, rRead, rCross, rPeak)) {
+    double rChi = 0, rRead = 0, rCross = 0, rPeak = 0, rHeld = 0;
+    if (RCross(dir, sav, noAnswer[1], noAnswer[3], rChi, rRead, rCross, rPeak, rHeld)) {
       if (std::abs(rChi - again) > 1e-9 * std::max(1.0, again))
         return std::fprintf(stderr, "R's chi-square of Q2 x Q31 (%.12g) differs from Zizuzoz's (%.12g)\n", rChi,
                             again),
@@ -706,9 +710,9 @@ int main(int argc, char** argv) {
           "R (haven): read_sav %.0f ms; cross-tab Q2 x Q31 (all mentions) with chi-square %.0f ms beside Zizuzoz's "
           "%.2f ms once loaded; chi-square %.6g equal to Zizuzoz's\n",
           rRead, rCross, loadedCross, rChi);
-      std::printf("R's peak memory holding the same data: %.0f MB beside Zizuzoz's inversion %ld MB (%.2fx) and "
-                  "largest step %ld MB (%.2fx)\n",
-                  rPeak, g_inversionPeak, g_inversionPeak / rPeak, g_largestPeak, g_largestPeak / rPeak);
+      std::printf("R's memory on the same data: peak %.0f MB, holding it once read %.0f MB; Zizuzoz's inversion "
+                  "%ld MB (%.2fx R's hold), largest step %ld MB (%.2fx)\n",
+                  rPeak, rHeld, g_inversionPeak, g_inversionPeak / rHeld, g_largestPeak, g_largestPeak / rHeld);
     } else {
       std::printf("R with haven: not installed\n");
     }
