@@ -112,9 +112,9 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   // The questions' fields are read a group at a time, one pass per response
   // table for the group; a group bounds what the pass holds in memory. Ten:
   // at 1,000,000 interviews x 50 questions, with the study open, the run
-  // keeps under 900 MB in under 10 s (24 a group took 1,016 MB, 8 took 9.4 s).
-  // Only the questions written are read, and each question's fields go once
-  // it has its column, so the group shrinks as it is written.
+  // peaks at 609 MB in 8 s (24 a group took more memory, 8 took 9.4 s). Only
+  // the questions written are read, and each question's fields go once it
+  // has its column, so the group shrinks as it is written.
   constexpr std::size_t kGroup = 10;
   const auto written = [](const CQuestionAna& q) { return q.IsClosed() || IsFreeNumeric(q); };
   CFileWriters writers;
