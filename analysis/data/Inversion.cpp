@@ -69,6 +69,9 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   // What a killed run left goes; this run's stamp comes only at its end.
   datafolder::RemovePartialFiles(folder);
   if (!datafolder::SetStampAside(folder, error)) return false;
+  // The run reads every response table whole: mapped, the file's pages would
+  // all count in its memory.
+  tables.ReadThroughCache();
   // The preloaded fields go whatever way the run ends.
   struct Dropper {
     CTablesReponses& tables;
@@ -109,8 +112,11 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   // The questions' fields are read a group at a time, one pass per response
   // table for the group; a group bounds what the pass holds in memory. Ten:
   // at 1,000,000 interviews x 50 questions, with the study open, the run
-  // keeps under 900 MB in under 10 s (24 a group took 1,016 MB, 8 took 9.4 s).
+  // peaks at 609 MB in 8 s (24 a group took more memory, 8 took 9.4 s). Only
+  // the questions written are read, and each question's fields go once it
+  // has its column, so the group shrinks as it is written.
   constexpr std::size_t kGroup = 10;
+  const auto written = [](const CQuestionAna& q) { return q.IsClosed() || IsFreeNumeric(q); };
   CFileWriters writers;
   for (std::size_t index = 0; index < plan.questions.size(); ++index) {
     if (writers.Failed()) return writers.Wait(&error);
@@ -119,6 +125,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
       std::map<std::pair<int, int>, std::vector<const CQuestionAna*>> byTable;  // (table, depth)
       for (std::size_t k = index; k < std::min(index + kGroup, plan.questions.size()); ++k) {
         const auto& e = plan.questions[k];
+        if (!written(*e.question)) continue;
         const int depth = plan.levels[static_cast<std::size_t>(e.level)].depth;
         std::vector<std::int32_t> perResponse;
         bool perPosition = false;
@@ -138,12 +145,20 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     const std::string name = datafolder::GetDataFileName(folder, *question);
     const LevelInfo& info = plan.levels[static_cast<std::size_t>(entry.level)];
     const KeyMap& map = *keys[static_cast<std::size_t>(entry.level)];
+    // The question's fields go unless a later entry of the group reads them too.
+    const auto release = [&] {
+      const std::size_t end = std::min((index / kGroup + 1) * kGroup, plan.questions.size());
+      for (std::size_t k = index + 1; k < end; ++k)
+        if (plan.questions[k].question == question) return;
+      tables.ReleasePreloaded(*question);
+    };
     if (question->IsClosed()) {
       CMatriceReponses m;
       if (!tables.ReadClosed(*question, info.depth, map, m)) {
         error = tables.GetError();
         return false;
       }
+      release();
       writers.Add([&folder, &entry, name, m = std::move(m)](SMessage& failure) {
         return WriteLoopCombinationFiles(folder, *entry.question, &m, nullptr, entry.loops,
                                          entry.childCounts, failure) &&
@@ -155,6 +170,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
         error = tables.GetError();
         return false;
       }
+      release();
       writers.Add([&folder, &entry, name, v = std::move(v)](SMessage& failure) {
         return WriteLoopCombinationFiles(folder, *entry.question, nullptr, &v, entry.loops,
                                          entry.childCounts, failure) &&

@@ -248,10 +248,14 @@ bool CTablesReponses::Preload(int table, int depth,
       if (q->IsClosed()) {
         for (const auto& [t, positions] : ClosedTables(*q))
           if (t == table)
-            for (int position : positions) p.fields.push_back(ClosedField(*q, position));
+            for (int position : positions) {
+              p.fields.push_back(ClosedField(*q, position));
+              p.owners.push_back(q);
+            }
       } else if (q->m_responseTable == table) {
         p.fields.push_back(q->m_typeQuestion == nuv::kTypeOpen ? OpenField(*q)
                                                                : NumericField(*q, 1));
+        p.owners.push_back(q);
       }
     }
     p.read = ReadByKey(m_db, table, depth, KeysAnd(depth, p.fields));
@@ -259,6 +263,20 @@ bool CTablesReponses::Preload(int table, int depth,
     return true;
   } catch (const std::exception& e) {
     return Fail(e, "CDBReponses::Preload");
+  }
+}
+
+void CTablesReponses::ReadThroughCache() { m_db.ReadThroughCache(); }
+
+void CTablesReponses::ReleasePreloaded(const CQuestionAna& question) {
+  for (Preloaded& p : m_preloaded) {
+    const auto keys = static_cast<std::size_t>(p.depth) + 1;
+    for (std::size_t k = p.fields.size(); k-- > 0;) {
+      if (p.owners[k] != &question) continue;
+      p.fields.erase(p.fields.begin() + static_cast<std::ptrdiff_t>(k));
+      p.owners.erase(p.owners.begin() + static_cast<std::ptrdiff_t>(k));
+      p.read.columns.erase(p.read.columns.begin() + static_cast<std::ptrdiff_t>(keys + k));
+    }
   }
 }
 

@@ -57,6 +57,11 @@ class CTablesReponses {
   // DropPreloaded.
   bool Preload(int table, int depth, const std::vector<const CQuestionAna*>& questions);
   void DropPreloaded() { m_preloaded.clear(); }
+  // The connection's reads go through SQLite's page cache, the file unmapped:
+  // a read of every table then does not hold the whole file in memory.
+  void ReadThroughCache();
+  // Frees the preloaded fields of `question`: a later read of them goes to the table.
+  void ReleasePreloaded(const CQuestionAna& question);
   // A question's answers at its level (`depth`, `keys`): closed answers as
   // response positions, the no-answer response for a record without any.
   bool ReadClosed(const CQuestionAna& question, int depth, const KeyMap& keys,
@@ -127,6 +132,7 @@ class CTablesReponses {
     int table = 0, depth = 0;
     platform::jet::ColumnSet read;  // the keys 1 .. depth + 1, then `fields`
     std::vector<platform::jet::ColumnRequest> fields;
+    std::vector<const CQuestionAna*> owners;  // the question of each field
   };
   std::vector<Preloaded> m_preloaded;
 };

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "analysis/multivariate/Distances.h"
 #include "analysis/multivariate/MatrixHelpers.h"
@@ -104,6 +107,11 @@ double CMoteurClassification::GroupDistance(std::int32_t a, std::int32_t b) {
   return CentreDistance(m_scratchA, massA, m_scratchB, massB);
 }
 
+void CMoteurClassification::GroupDistances(std::int32_t a, const std::int32_t* others,
+                                           std::size_t count, double* out) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = GroupDistance(a, others[i]);
+}
+
 bool CMoteurClassification::Merge(std::int32_t a, std::int32_t b) {
   SCentre merged;
   LoadCentre(a, merged.values, merged.mass);
@@ -118,6 +126,7 @@ bool CMoteurClassification::Merge(std::int32_t a, std::int32_t b) {
   m_between += m_sizes[a] * InertiaOf(GravityDistance(merged.values, merged.mass));
   m_centres[a] = std::move(merged);
   m_centres.erase(b);
+  CentreMoved(a, b);
   return true;
 }
 
@@ -166,12 +175,19 @@ bool CMoteurClassification::Run(bool useTypology, std::int32_t k, std::int32_t s
     m_distances.Allocate(N);
     std::vector<std::uint8_t> duplicate(static_cast<std::size_t>(N), 0);
     std::vector<std::int32_t> same;
+    // A row's (or a merge's) distances come in one batch, set in the same order.
+    std::vector<std::int32_t> others(static_cast<std::size_t>(N));
+    std::vector<double> found(static_cast<std::size_t>(N));
     for (std::int32_t i = 0; i < N; ++i) {
       if (stopped(0.5 * (1 - (N - i) * (N - i) / (static_cast<double>(N) * N)))) return false;
       if (duplicate[i]) continue;
       same.clear();
-      for (std::int32_t j = i + 1; j < N; ++j) {
-        double d = GroupDistance(i, j);
+      const auto count = static_cast<std::size_t>(N - i - 1);
+      for (std::size_t k = 0; k < count; ++k) others[k] = i + 1 + static_cast<std::int32_t>(k);
+      GroupDistances(i, others.data(), count, found.data());
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t j = others[k];
+        double d = found[k];
         m_distances.Set(i, j, d);
         if (d == 0) same.push_back(j);
       }
@@ -197,12 +213,16 @@ bool CMoteurClassification::Run(bool useTypology, std::int32_t k, std::int32_t s
         if (!Merge(a, b)) return false;
         m_distances.SetAbsorbed(b);
         if (v != 0) {
-          for (std::int32_t x = 0; x < N; ++x) {
-            if (x == a || m_sizes[x] == -1) continue;
+          std::size_t count = 0;
+          for (std::int32_t x = 0; x < N; ++x)
+            if (x != a && m_sizes[x] != -1) others[count++] = x;
+          GroupDistances(a, others.data(), count, found.data());
+          for (std::size_t k = 0; k < count; ++k) {
+            const std::int32_t x = others[k];
             if (x < a)
-              m_distances.Set(x, a, GroupDistance(x, a));
+              m_distances.Set(x, a, found[k]);
             else
-              m_distances.Set(a, x, GroupDistance(a, x));
+              m_distances.Set(a, x, found[k]);
           }
         }
         m_merges.emplace_back(a, b);
@@ -293,6 +313,14 @@ CMoteurClassificationNumerique::CMoteurClassificationNumerique(std::int32_t n, s
 
 void CMoteurClassificationNumerique::Prepare() {
   ComputeMeansAndDeviations(m_means, m_deviations, m_data, m_n, m_p + m_q);
+  m_active.clear();
+  m_activeDeviations.clear();
+  for (std::int32_t j = 0; j < m_p; ++j)
+    if (m_deviations[j] > 0) {
+      m_active.push_back(j);
+      m_activeDeviations.push_back(m_deviations[j]);
+    }
+  m_centreOf.clear();
 }
 
 void CMoteurClassificationNumerique::LoadCentre(std::int32_t element, std::vector<double>& centre,
@@ -308,16 +336,68 @@ void CMoteurClassificationNumerique::LoadCentre(std::int32_t element, std::vecto
   mass = 1;
 }
 
-const double* CMoteurClassificationNumerique::CentreOf(std::int32_t element) const {
-  if (!m_centres.empty()) {
-    auto found = m_centres.find(element);
-    if (found != m_centres.end()) return found->second.values.data();
+const double* CMoteurClassificationNumerique::CentreOf(std::int32_t element) {
+  if (m_centreOf.empty()) {
+    m_centreOf.resize(static_cast<std::size_t>(m_elementCount));
+    for (std::int32_t e = 0; e < m_elementCount; ++e) {
+      auto found = m_centres.find(e);
+      m_centreOf[e] = found != m_centres.end() ? found->second.values.data()
+                                               : m_data + static_cast<std::size_t>(e) * (m_p + m_q);
+    }
   }
-  return m_data + static_cast<std::size_t>(element) * (m_p + m_q);
+  return m_centreOf[element];
+}
+
+void CMoteurClassificationNumerique::CentreMoved(std::int32_t a, std::int32_t b) {
+  if (m_centreOf.empty()) return;
+  m_centreOf[a] = m_centres[a].values.data();
+  m_centreOf[b] = nullptr;
 }
 
 double CMoteurClassificationNumerique::GroupDistance(std::int32_t a, std::int32_t b) {
   return StandardisedDistance(CentreOf(a), CentreOf(b), m_deviations.data(), m_p);
+}
+
+void CMoteurClassificationNumerique::GroupDistances(std::int32_t a, const std::int32_t* others,
+                                                    std::size_t count, double* out) {
+  // StandardisedDistance's arithmetic, column by column in the same order, for
+  // two pairs at once (one in each lane): every distance is the same to the bit.
+  const double* x = CentreOf(a);
+  const std::int32_t* active = m_active.data();
+  const double* s = m_activeDeviations.data();
+  const auto p = m_active.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4) {
+    const double* y0 = CentreOf(others[i]);
+    const double* y1 = CentreOf(others[i + 1]);
+    const double* y2 = CentreOf(others[i + 2]);
+    const double* y3 = CentreOf(others[i + 3]);
+    __m128d d01 = _mm_setzero_pd(), d23 = _mm_setzero_pd();
+    for (std::size_t k = 0; k < p; ++k) {
+      const std::int32_t j = active[k];
+      const __m128d xj = _mm_set1_pd(x[j]), sj = _mm_set1_pd(s[k]);
+      const __m128d e01 = _mm_div_pd(_mm_sub_pd(xj, _mm_set_pd(y1[j], y0[j])), sj);
+      const __m128d e23 = _mm_div_pd(_mm_sub_pd(xj, _mm_set_pd(y3[j], y2[j])), sj);
+      d01 = _mm_add_pd(d01, _mm_mul_pd(e01, e01));
+      d23 = _mm_add_pd(d23, _mm_mul_pd(e23, e23));
+    }
+    out[i] = std::sqrt(_mm_cvtsd_f64(d01));
+    out[i + 1] = std::sqrt(_mm_cvtsd_f64(_mm_unpackhi_pd(d01, d01)));
+    out[i + 2] = std::sqrt(_mm_cvtsd_f64(d23));
+    out[i + 3] = std::sqrt(_mm_cvtsd_f64(_mm_unpackhi_pd(d23, d23)));
+  }
+#endif
+  for (; i < count; ++i) {
+    const double* y = CentreOf(others[i]);
+    double d = 0;
+    for (std::size_t k = 0; k < p; ++k) {
+      const std::int32_t j = active[k];
+      double diff = (x[j] - y[j]) / s[k];
+      d += diff * diff;
+    }
+    out[i] = std::sqrt(d);
+  }
 }
 
 double CMoteurClassificationNumerique::CentreDistance(const std::vector<double>& a, double,

@@ -4,6 +4,7 @@
 // all pairs tied at the smallest distance; a merge keeps the lower index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,6 +90,11 @@ class CMoteurClassification {
 
   // The distance of the centres of two elements; a kind may compute it in place.
   virtual double GroupDistance(std::int32_t a, std::int32_t b);
+  // GroupDistance(a, others[i]) into out[i], each as GroupDistance gives it.
+  virtual void GroupDistances(std::int32_t a, const std::int32_t* others, std::size_t count,
+                              double* out);
+  // Told after a merge moved a's centre and absorbed b.
+  virtual void CentreMoved(std::int32_t, std::int32_t) {}
   bool Merge(std::int32_t a, std::int32_t b);
 
   std::int32_t m_n, m_p, m_q;
@@ -155,12 +161,20 @@ class CMoteurClassificationNumerique : public CMoteurClassification {
   double InertiaOf(double distance) const override { return distance * distance; }
   // LoadCentre's values read where they lie, without copying them.
   double GroupDistance(std::int32_t a, std::int32_t b) override;
+  void GroupDistances(std::int32_t a, const std::int32_t* others, std::size_t count,
+                      double* out) override;
+  void CentreMoved(std::int32_t a, std::int32_t b) override;
 
  private:
-  const double* CentreOf(std::int32_t element) const;
+  const double* CentreOf(std::int32_t element);
 
   const double* m_data;
   std::vector<double> m_means, m_deviations;
+  // The columns of deviation above 0, found once: the others add nothing to a distance.
+  std::vector<std::int32_t> m_active;
+  std::vector<double> m_activeDeviations;
+  // Each element's centre (its row, or its merged centre), made on first use.
+  std::vector<const double*> m_centreOf;
 };
 
 }  // namespace zizuzoz

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -64,17 +65,50 @@ double Ms(Clock::time_point a) {
 }
 
 // The resident peak since the last call (the kernel's high-water mark, reset
-// after reading), printed under each step.
+// after reading), printed under each step with what is resident at its end:
+// the heap's and the database file's pages SQLite maps.
 long g_largestPeak = 0;
+long g_inversionPeak = 0;
 
-void StepPeak(const char* step) {
-  long peak = -1;
+long StepPeak(const char* step) {
+  long peak = -1, anonymous = -1, file = -1;
   std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
+  for (std::string line; std::getline(status, line);) {
     if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6) / 1024;
+    if (line.rfind("RssAnon:", 0) == 0) anonymous = std::atol(line.c_str() + 8) / 1024;
+    if (line.rfind("RssFile:", 0) == 0) file = std::atol(line.c_str() + 8) / 1024;
+  }
   std::ofstream("/proc/self/clear_refs") << "5";
-  std::printf("  peak memory of %s: %ld MB\n", step, peak);
+  std::printf("  peak memory of %s: %ld MB (at its end %ld MB anonymous, %ld MB of mapped files)\n", step,
+              peak, anonymous, file);
   g_largestPeak = std::max(g_largestPeak, peak);
+  return peak;
+}
+
+// The data folder's files, names and bytes, as one number to compare runs by
+// (the stamp and the answers' mark, which carry the survey's dates, left out).
+std::uint64_t FolderDigest(const std::string& folder, std::size_t& files) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (path != datafolder::StampPath(folder) && path != datafolder::AnswersMarkPath(folder))
+      names.push_back(path);
+  }
+  std::sort(names.begin(), names.end());
+  std::uint64_t h = 1469598103934665603ull;
+  const auto add = [&h](const std::string& bytes) {
+    for (unsigned char c : bytes) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+  };
+  for (const std::string& name : names) {
+    add(std::filesystem::path(name).filename().string());
+    std::ifstream in(name, std::ios::binary);
+    add(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  files = names.size();
+  return h;
 }
 
 struct Counts {
@@ -447,15 +481,20 @@ bool WriteSav(const std::string& qes, const std::string& sav) {
 // R (haven) on the .sav: its read, then the cross-tab of the single Q2 by
 // every mention of the multiple Q31 with Zizuzoz's margins (a line counts a
 // respondent once, a column each mention) and its chi-square, timed around
-// the call. False when R or haven cannot run.
+// the call, and R's memory: its resident peak (the kernel's high-water mark)
+// and what it holds once the file is read. False when R or haven cannot run.
 bool RCross(const std::string& dir, const std::string& sav, bool noAnswerA, bool noAnswerB, double& chi,
-            double& readMs, double& crossMs) {
+            double& readMs, double& crossMs, double& peakMb, double& heldMb) {
   const std::string script = dir + "/cross.R", output = dir + "/cross.txt";
   std::ofstream(script)
       << "suppressMessages(library(haven))\n"
       << "t0 <- proc.time()[['elapsed']]\n"
       << "d <- read_sav('" << sav << "')\n"
       << "t1 <- proc.time()[['elapsed']]\n"
+      // What R holds once the file is read, its garbage collected.
+      << "invisible(gc())\n"
+      << "held <- grep('^VmRSS:', readLines('/proc/self/status'), value = TRUE)\n"
+      << "held <- as.numeric(gsub('[^0-9]', '', held)) / 1024\n"
       // Zizuzoz reads an interview without answer as its no-answer response (-2), when the question has one.
       << "cross <- function(a, m) {\n"
       << (noAnswerA ? "  a[is.na(a)] <- -2\n" : "")
@@ -473,11 +512,13 @@ bool RCross(const std::string& dir, const std::string& sav, bool noAnswerA, bool
       << "t2 <- proc.time()[['elapsed']]\n"
       << "chi <- cross(as.vector(d$Q2_1), cbind(as.vector(d$Q31_1), as.vector(d$Q31_2), as.vector(d$Q31_3)))\n"
       << "t3 <- proc.time()[['elapsed']]\n"
-      << "cat(sprintf('%.17g %.1f %.1f\\n', chi, 1000 * (t1 - t0), 1000 * (t3 - t2)), file = '" << output
-      << "')\n";
+      << "hwm <- grep('^VmHWM:', readLines('/proc/self/status'), value = TRUE)\n"
+      << "hwm <- as.numeric(gsub('[^0-9]', '', hwm)) / 1024\n"
+      << "cat(sprintf('%.17g %.1f %.1f %.1f %.1f\\n', chi, 1000 * (t1 - t0), 1000 * (t3 - t2), hwm, held), file = '"
+      << output << "')\n";
   if (std::system(("Rscript '" + script + "' >/dev/null 2>&1").c_str()) != 0) return false;
   std::ifstream in(output);
-  return static_cast<bool>(in >> chi >> readMs >> crossMs);
+  return static_cast<bool>(in >> chi >> readMs >> crossMs >> peakMb >> heldMb);
 }
 
 // The Pearson chi-square PSPP's CROSSTABS printed (its text output), or -1.
@@ -587,7 +628,10 @@ int main(int argc, char** argv) {
     if (!InvertDatabase(tables, datafolder::GetDataFolder(path), plan, error, {}, loadedLevels))
       return std::fprintf(stderr, "%s\n", Tx(error).c_str()), 1;
     std::printf("inversion: %.0f ms\n", Ms(t0));
-    StepPeak("the inversion");
+    g_inversionPeak = StepPeak("the inversion");
+    std::size_t files = 0;
+    const std::uint64_t digest = FolderDigest(datafolder::GetDataFolder(path), files);
+    std::printf("data folder: %zu files, digest %016llx\n", files, static_cast<unsigned long long>(digest));
   }
   {
     CLargeEtude study;
@@ -656,8 +700,8 @@ int main(int argc, char** argv) {
     } else {
       std::printf("pspp: not installed\n");
     }
-    double rChi = 0, rRead = 0, rCross = 0;
-    if (RCross(dir, sav, noAnswer[1], noAnswer[3], rChi, rRead, rCross)) {
+    double rChi = 0, rRead = 0, rCross = 0, rPeak = 0, rHeld = 0;
+    if (RCross(dir, sav, noAnswer[1], noAnswer[3], rChi, rRead, rCross, rPeak, rHeld)) {
       if (std::abs(rChi - again) > 1e-9 * std::max(1.0, again))
         return std::fprintf(stderr, "R's chi-square of Q2 x Q31 (%.12g) differs from Zizuzoz's (%.12g)\n", rChi,
                             again),
@@ -666,6 +710,9 @@ int main(int argc, char** argv) {
           "R (haven): read_sav %.0f ms; cross-tab Q2 x Q31 (all mentions) with chi-square %.0f ms beside Zizuzoz's "
           "%.2f ms once loaded; chi-square %.6g equal to Zizuzoz's\n",
           rRead, rCross, loadedCross, rChi);
+      std::printf("R's memory on the same data: peak %.0f MB, holding it once read %.0f MB; Zizuzoz's inversion "
+                  "%ld MB (%.2fx R's hold), largest step %ld MB (%.2fx)\n",
+                  rPeak, rHeld, g_inversionPeak, g_inversionPeak / rHeld, g_largestPeak, g_largestPeak / rHeld);
     } else {
       std::printf("R with haven: not installed\n");
     }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <tuple>
 
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/Inversion.h"
 #include "analysis/data/TablesReponses.h"
-#include "platform/files/Files.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
@@ -15,6 +15,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -79,8 +80,22 @@ TEST_F(TablesReponsesTest, SeededInterviewsReadBackFromTheStoreWithAndWithoutThe
     platform::jet::Database db = platform::jet::Database::Open(path, /*readOnly*/ true);
     CTablesReponses reader(db);
     EXPECT_GE(reader.CountResponseTables(), 1);
-    for (bool completedOnly : {false, true}) {
+    std::vector<std::unique_ptr<CQuestionAna>> questions;
+    std::vector<const CQuestionAna*> group;
+    for (int k = 0; k < q->GetNbreQuestion(); ++k) {
+      questions.push_back(std::make_unique<CQuestionAna>(&m_study, q->GetQuestion(k)));
+      group.push_back(questions.back().get());
+    }
+    // Read straight from the table, from one pass over it, and (as the
+    // inversion does) with each question's fields freed before its read: the
+    // read then goes to the table.
+    for (int run = 0; run < 6; ++run) {
+      const int mode = run / 2;
+      const bool completedOnly = run % 2 == 1;
       SCOPED_TRACE(completedOnly ? "completed only" : "all interviews");
+      SCOPED_TRACE(mode == 0 ? "straight" : mode == 1 ? "preloaded" : "preloaded, then freed");
+      reader.DropPreloaded();
+      if (mode > 0) ASSERT_TRUE(reader.Preload(1, 0, group)) << reader.GetErrorText();
       KeyMap keys;
       ASSERT_TRUE(reader.BuildKeyMap(1, 0, completedOnly, keys)) << reader.GetErrorText();
       std::vector<int> kept;  // interview index of each row
@@ -88,7 +103,8 @@ TEST_F(TablesReponsesTest, SeededInterviewsReadBackFromTheStoreWithAndWithoutThe
         if (!completedOnly || all[i].completed) kept.push_back(static_cast<int>(i));
       ASSERT_EQ(keys.size(), kept.size());
       for (int k = 0; k < q->GetNbreQuestion(); ++k) {
-        CQuestionAna question(&m_study, q->GetQuestion(k));
+        const CQuestionAna& question = *questions[static_cast<std::size_t>(k)];
+        if (mode == 2 && k % 2 == 0) reader.ReleasePreloaded(question);
         const auto type = question.GetTypeQuestion();
         if (type == nuv::kTypeClosed) {
           CMatriceReponses got;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -162,6 +164,58 @@ TEST_F(Classification, NumericMergesAgainstScipyCentroidLinkage) {
       EXPECT_EQ(engineGroups[a], merged) << "step " << step;
       EXPECT_NEAR(engine.GetMergeDistances()[step], out[3 * step + 2], 1e-9) << "step " << step;
     }
+  }
+}
+
+// Everything a numeric run gives, bit for bit, folded into one number: the
+// values below were taken before the distances were computed in batches, so
+// any change of the arithmetic or of the merge order shows.
+std::uint64_t RunDigest(const CMoteurClassificationNumerique& engine) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto add = [&h](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= (v >> (8 * i)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  const auto bits = [](double d) {
+    std::uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  for (auto [a, b] : engine.GetMerges())
+    add(static_cast<std::uint64_t>(a) << 32 | static_cast<std::uint32_t>(b));
+  for (double d : engine.GetMergeDistances()) add(bits(d));
+  for (double s : engine.GetShares()) add(bits(s));
+  for (std::int32_t s : engine.GetSizes()) add(static_cast<std::uint32_t>(s));
+  add(bits(engine.GetTotalInertia()));
+  add(bits(engine.GetStartShare()));
+  return h;
+}
+
+TEST_F(Classification, NumericRunsKeepEveryMergeAndDistance) {
+  // Seven active numerics (one constant, so of deviation 0) and two more
+  // columns the rows carry; copies and rounded values give ties and zeros.
+  const std::int32_t n = 400, p = 7, q = 2;
+  auto data = enginetest::Blobs(11, n, p + q, 6);
+  for (std::int32_t i = 0; i < n; ++i) {
+    data[static_cast<std::size_t>(i) * (p + q) + 3] = 5;
+    if (i % 7 == 0)
+      data[static_cast<std::size_t>(i) * (p + q) + 1] = std::round(data[i * (p + q) + 1]);
+  }
+  for (std::int32_t i = 0; i + 1 < n; i += 37)
+    std::copy_n(data.begin() + i * (p + q), p + q, data.begin() + (i + 1) * (p + q));
+  const struct {
+    bool typology;
+    std::int32_t groups;
+    std::uint64_t digest;
+  } cases[] = {{false, 0, 0xb92fc5e2073c9d33ull}, {true, 60, 0xce64ddc20639ef3full}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typology ? "from a typology" : "from the rows");
+    CMoteurClassificationNumerique engine(n, p, q, data.data());
+    ASSERT_TRUE(engine.Run(c.typology, c.groups, 5));
+    ASSERT_EQ(engine.GetMerges().size(), static_cast<std::size_t>((c.typology ? c.groups : n) - 1));
+    EXPECT_EQ(RunDigest(engine), c.digest) << std::hex << RunDigest(engine);
   }
 }
 
