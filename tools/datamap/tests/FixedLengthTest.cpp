@@ -404,7 +404,7 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
       std::error_code sizeError;
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0 && e.file_size(sizeError) > 0 && !sizeError)
+      if (e.path().filename().string().rfind(".kill.txt.nuvtmp", 0) == 0 && e.file_size(sizeError) > 0 && !sizeError)
         return true;
     }
     return false;
@@ -438,15 +438,37 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
       for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
       EXPECT_EQ(lines, 300u);
     }
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0) std::filesystem::remove(e.path(), ec);
   }
+  // The killed writers' files carry the target's name. Aged past an hour,
+  // the next export removes them; a recent one, an old one of an older
+  // program and one whose writer still runs are told apart.
+  std::vector<std::filesystem::path> killed;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().filename().string().rfind(".kill.txt.nuvtmp", 0) == 0) killed.push_back(e.path());
+  ASSERT_FALSE(killed.empty());
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  auto plant = [&](const std::string& name, bool aged) {
+    const std::string path = folder + "/" + name;
+    EXPECT_TRUE(platform::files::WriteFileAtomic(path, "partial"));
+    if (aged) std::filesystem::last_write_time(path, old);
+    return path;
+  };
+  for (const auto& k : killed) std::filesystem::last_write_time(k, old);
+  const std::string legacy = plant(".nuvtmpAbC123", true);
+  const std::string recent = plant(".kill.txt.nuvtmp999999999.x1", false);
+  const std::string running = plant(".kill.txt.nuvtmp" + std::to_string(getpid()) + ".x2", true);
   SDataMapRun run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
   ASSERT_TRUE(run.ok);
   std::string bytes;
   ASSERT_TRUE(platform::files::ReadFile(file, bytes));
   EXPECT_NE(bytes, "OLD\r\n");
+  for (const auto& k : killed) EXPECT_FALSE(std::filesystem::exists(k)) << k;
+  EXPECT_FALSE(std::filesystem::exists(legacy));
+  EXPECT_TRUE(std::filesystem::exists(recent));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  std::filesystem::remove(recent, ec);
+  std::filesystem::remove(running, ec);
 }
 
 // Sequence numbers wider than the id column would run over the first

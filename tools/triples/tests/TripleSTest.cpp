@@ -335,7 +335,7 @@ TEST(TripleSExport, AKilledExportLeavesTheOldMetadataWhole) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
       std::error_code sizeError;
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0 && e.file_size(sizeError) > 0 && !sizeError)
+      if (e.path().filename().string().rfind(".kill.xml.nuvtmp", 0) == 0 && e.file_size(sizeError) > 0 && !sizeError)
         return true;
     }
     return false;
@@ -365,7 +365,7 @@ TEST(TripleSExport, AKilledExportLeavesTheOldMetadataWhole) {
     }
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0) std::filesystem::remove(e.path(), ec);
+      if (e.path().filename().string().find(".nuvtmp") != std::string::npos) std::filesystem::remove(e.path(), ec);
   }
 }
 
