@@ -338,7 +338,8 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     if (!db.CreateDatabase(q.GetFileVersion()) || !db.DoSaveQuestionnaire(q)) {
       const std::string why = db.GetLastError().empty() ? q.GetLastError() : db.GetLastError();
       db.Close();
-      return fail(why.empty() ? "la base '" + target + "' ne peut être créée" : why);
+      // The engine's own words are quoted after ours.
+      return fail("L'enquête '" + target + "' ne peut être créée" + (why.empty() ? "" : " : « " + why + " »"));
     }
     db.Close();
   }
@@ -520,6 +521,12 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
   STripleSMetadata meta;
   std::string why;
   if (!ParseMetadataXml(bytes, meta, why)) return failed("'" + metadataPath + "' : " + why);
+  if (!meta.warning.empty()) {
+    // Said, not counted: the import goes on with the labels as read.
+    const std::string warning = "'" + metadataPath + "' : " + meta.warning;
+    m_messages.push_back(warning);
+    if (!how.silent && prompter) prompter->Show(warning);
+  }
 
   SBuild b;
   b.q = std::make_unique<CQuestionnaire>();
