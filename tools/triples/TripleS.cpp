@@ -411,7 +411,9 @@ bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQ
   const std::string dataPath = DataPath(path);
   std::string folder = platform::files::FolderOf(dataPath);
   if (folder.empty()) folder = ".";
-  const std::string dataTemp = folder + "/.nuvtriples-" + std::to_string(::getpid()) + ".asc";
+  // Named as the writer's work files are, so a killed export's is cleared by a later one.
+  const std::string dataTemp =
+      folder + "/." + dataPath.substr(dataPath.find_last_of('/') + 1) + ".nuvtmp" + std::to_string(::getpid()) + ".data";
   m_run = dataMap.ExportFixedLength(source, dataTemp, true, o, ids, how.silent);
   dataMap.SetProgress(previous);
   for (int i : hidden) dataMap.GetColumn(i).exported = true;

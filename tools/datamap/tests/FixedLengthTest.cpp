@@ -390,6 +390,56 @@ TEST(FixedLengthRuns, SilentRunsCountTheirErrorsAndFailClearly) {
   EXPECT_EQ(stored[1]->GetSeed(), 2);
 }
 
+// The export resolves each closed column once: its lines are the records
+// built one by one, and a second export on the same map with other
+// options or places writes what those give, never what the first resolved.
+TEST(FixedLengthRuns, AnExportWritesTheRecordsItsOwnMapAndOptionsGive) {
+  Survey s = RandomSurvey("fixed_plans.qes", 21, 40);
+  const std::string file = PathOf("plans.txt");
+  CDataMap map(s.q.get(), s.path, 0);
+  map.LoadDefinition();
+  auto stored = ReadAll(s.path, *s.q);
+  ASSERT_EQ(stored.size(), 40u);
+  int closed = -1;
+  for (int k = 0; k < map.GetColumnCount() && closed < 0; ++k)
+    if (map.GetColumn(k).question->EstQuestion() && map.GetColumn(k).question->EstAModalite() &&
+        map.GetColumn(k).maxResponses > 1)
+      closed = k;
+  ASSERT_GE(closed, 0);
+  std::string first;
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    CDataMapOption o;
+    o.isOpen = true;
+    o.useEntryCode = pass != 1;
+    o.closedDKAsZero = pass == 1;
+    map.Generate(o);
+    CDataMapCol& c = map.GetColumn(closed);
+    if (pass == 2) c.spacing = 0, c.length = c.length * 2 + 1;  // no longer a multiple of its answers
+    RecordingPrompter p;
+    map.SetPrompter(&p);
+    const SDataMapRun run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
+    ASSERT_TRUE(run.ok) << run.error;
+    std::string bytes, expected;
+    ASSERT_TRUE(platform::files::ReadFile(file, bytes));
+    SDataMapErrors errors;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      std::string record;
+      ASSERT_TRUE(map.BuildRecord(*stored[i], static_cast<int>(i) + 1, o, false, record, errors));
+      std::string ansi;
+      ASSERT_TRUE(platform::encoding::Utf8ToAnsi(record, ansi));
+      expected += ansi + "\r\n";
+    }
+    EXPECT_EQ(bytes, expected);
+    if (pass == 0) first = bytes;
+    if (pass == 1) EXPECT_NE(bytes, first);
+    if (pass == 2) {
+      EXPECT_GT(run.errors, 0);
+      EXPECT_EQ(run.error.rfind("À la question '" + c.question->GetShortcut() + "', la longueur (", 0), 0u) << run.error;
+    }
+  }
+}
+
 TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
   Survey s = RandomSurvey("fixed_kill.qes", 5, 300);
   const std::string file = PathOf("kill.txt");

@@ -635,5 +635,5 @@ TEST(TripleSExport, AGeneratedMapHoldsEveryInterviewNumber) {
   ASSERT_TRUE(platform::files::ReadFile(sss, after));
   EXPECT_EQ(after, before);
   for (const auto& entry : std::filesystem::directory_iterator(Dir()))
-    EXPECT_EQ(entry.path().filename().string().find(".nuvtriples"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".nuvtmp"), std::string::npos) << entry.path();
 }
