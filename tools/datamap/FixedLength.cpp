@@ -12,6 +12,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/TextFile.h"
@@ -453,22 +454,57 @@ SDataMapRun CDataMap::ExportFixedLength(const CToolsData& source, const std::str
     std::shared_ptr<SClosedPlans>& plans;
     ~SDrop() { plans.reset(); }
   } drop{m_closedPlans};
-  for (std::size_t i = 0; i < ids.size(); ++i) {
+  std::size_t i = 0;
+  bool stopped = false;
+  auto write = [&](const CMasqueSaisie& m) {
+    if (!BuildRecord(m, static_cast<int>(i) + 1, o, fixedDecimals, record, errors)) {
+      stopped = true;
+      return false;
+    }
+    out.Write(record);
+    out.Write("\r\n");
+    ++run.records;
+    if (m_progress) m_progress->SetPos(static_cast<int>(i) + 1);
+    ++i;
+    return true;
+  };
+  // Interviews in ascending order, every one in the file: a survey file
+  // gives them in one pass over its tables, far faster than one read each.
+  if (auto* qes = dynamic_cast<CDBStructure*>(store.get());
+      qes && !ids.empty() && std::is_sorted(ids.begin(), ids.end()) &&
+      std::adjacent_find(ids.begin(), ids.end()) == ids.end()) {
+    std::vector<std::int32_t> stored;
+    if (qes->GetInterviewIds(stored) && std::is_sorted(stored.begin(), stored.end()) &&
+        std::includes(stored.begin(), stored.end(), ids.begin(), ids.end())) {
+      const bool read = qes->ReadMasques(interview, [&](CMasqueSaisie& m) {
+        if (i >= ids.size()) return false;
+        return m.GetInterviewId() != ids[i] || write(m);
+      });
+      if (stopped) {
+        run.error = "Exportation interrompue";
+        run.errors = errors.count;
+        return run;
+      }
+      if (!read && i < ids.size() && i > 0) {
+        run.error = qes->GetLastError();
+        run.errors = errors.count;
+        Message(run.error, !silent);
+        return run;  // the file is left as it was
+      }
+    }
+  }
+  for (; i < ids.size();) {
     if (!store->ReadMasque(interview, ids[i], false)) {
       run.error = "Interview " + std::to_string(ids[i]) + " : " + store->GetLastError();
       run.errors = errors.count;
       Message(run.error, !silent);
       return run;  // the file is left as it was
     }
-    if (!BuildRecord(interview, static_cast<int>(i) + 1, o, fixedDecimals, record, errors)) {
+    if (!write(interview)) {
       run.error = "Exportation interrompue";
       run.errors = errors.count;
       return run;
     }
-    out.Write(record);
-    out.Write("\r\n");
-    ++run.records;
-    if (m_progress) m_progress->SetPos(static_cast<int>(i) + 1);
   }
   if (!out.Commit()) {
     run.error = out.GetLastError();

@@ -1448,6 +1448,13 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61485, {"0", "12"}));
   FromMenu(CMainFrame::kExportDimensions);
   ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // The case data alone beside the metadata, in rollback-journal mode: the
+  // plain shell opens them read-only.
+  const std::string ddf = m_dir.File("walked.ddf");
+  EXPECT_FALSE(std::filesystem::exists(ddf + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(ddf + "-shm"));
+  if (std::filesystem::exists("/usr/bin/sqlite3"))
+    EXPECT_EQ(std::system(("/usr/bin/sqlite3 -readonly '" + ddf + "' 'SELECT count(*) FROM L0' >/dev/null 2>&1").c_str()), 0);
   // Annuler in the progress window as soon as it shows: no survey is made
   // and the dialog stays for another try.
   {
