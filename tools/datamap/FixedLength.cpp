@@ -468,29 +468,30 @@ SDataMapRun CDataMap::ExportFixedLength(const CToolsData& source, const std::str
     ++i;
     return true;
   };
-  // Interviews in ascending order, every one in the file: a survey file
-  // gives them in one pass over its tables, far faster than one read each.
+  // Interviews in ascending order: a survey file gives them in one pass
+  // over its tables, far faster than one read each. An id the pass does not
+  // meet is then read alone, and fails as it would have.
   if (auto* qes = dynamic_cast<CDBStructure*>(store.get());
       qes && !ids.empty() && std::is_sorted(ids.begin(), ids.end()) &&
       std::adjacent_find(ids.begin(), ids.end()) == ids.end()) {
-    std::vector<std::int32_t> stored;
-    if (qes->GetInterviewIds(stored) && std::is_sorted(stored.begin(), stored.end()) &&
-        std::includes(stored.begin(), stored.end(), ids.begin(), ids.end())) {
-      const bool read = qes->ReadMasques(interview, [&](CMasqueSaisie& m) {
-        if (i >= ids.size()) return false;
-        return m.GetInterviewId() != ids[i] || write(m);
-      });
-      if (stopped) {
-        run.error = "Exportation interrompue";
-        run.errors = errors.count;
-        return run;
-      }
-      if (!read && i < ids.size() && i > 0) {
-        run.error = qes->GetLastError();
-        run.errors = errors.count;
-        Message(run.error, !silent);
-        return run;  // the file is left as it was
-      }
+    bool missing = false;
+    const bool read = qes->ReadMasques(interview, [&](CMasqueSaisie& m) {
+      if (i >= ids.size()) return false;
+      if (m.GetInterviewId() < ids[i]) return true;
+      if (m.GetInterviewId() == ids[i]) return write(m);
+      missing = true;
+      return false;
+    });
+    if (stopped) {
+      run.error = "Exportation interrompue";
+      run.errors = errors.count;
+      return run;
+    }
+    if (!read && !missing && i < ids.size() && i > 0) {
+      run.error = qes->GetLastError();
+      run.errors = errors.count;
+      Message(run.error, !silent);
+      return run;  // the file is left as it was
     }
   }
   for (; i < ids.size();) {

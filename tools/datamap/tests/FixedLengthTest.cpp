@@ -370,6 +370,32 @@ TEST(FixedLengthRuns, SilentRunsCountTheirErrorsAndFailClearly) {
   EXPECT_NE(run.error.find("/nonexistent/folder/out.txt"), std::string::npos);
   CToolsData missing(s.q.get(), PathOf("absent.qes"), 0);
   EXPECT_FALSE(map.ExportFixedLength(missing, PathOf("x.txt"), false, o, s.ids, true).ok);
+  // Some of the interviews, in order, read in one pass: those alone; an id
+  // the survey lacks fails the export and the file stays as it was.
+  const std::string some = PathOf("some.txt");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(some, "OLD"));
+  run = map.ExportFixedLength(*s.data, some, false, o, {s.ids[1], s.ids[3]}, true);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(run.records, 2);
+  const auto source = ReadAll(s.path, *s.q);
+  std::string expected;
+  SDataMapErrors counted;
+  counted.showErrors = false;
+  for (const int k : {1, 3}) {
+    std::string record, ansi;
+    ASSERT_TRUE(map.BuildRecord(*source[static_cast<std::size_t>(k)], k == 1 ? 1 : 2, o, false, record, counted));
+    ASSERT_TRUE(platform::encoding::Utf8ToAnsi(record, ansi));
+    expected += ansi + "\r\n";
+  }
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(some, bytes));
+  EXPECT_EQ(bytes, expected);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(some, "OLD"));
+  run = map.ExportFixedLength(*s.data, some, false, o, {s.ids[0], s.ids[2] + 1000, s.ids[4] + 2000}, true);
+  EXPECT_FALSE(run.ok);
+  EXPECT_EQ(run.error.rfind("Interview " + std::to_string(s.ids[2] + 1000) + " : ", 0), 0u) << run.error;
+  ASSERT_TRUE(platform::files::ReadFile(some, bytes));
+  EXPECT_EQ(bytes, "OLD");
   EXPECT_FALSE(map.ImportFixedLength(missing, PathOf("err.txt"), o, true).ok);
   EXPECT_FALSE(map.ImportFixedLength(*s.data, PathOf("none.txt"), o, true).ok);
   EXPECT_TRUE(p.shown.empty() && p.asked.empty());
