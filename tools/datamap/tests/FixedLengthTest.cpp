@@ -466,54 +466,29 @@ TEST(FixedLengthRuns, AnExportWritesTheRecordsItsOwnMapAndOptionsGive) {
   }
 }
 
+// Killed at seeded moments, from the work file's opening to its last
+// record, the export leaves the previous file byte for byte.
 TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
   Survey s = RandomSurvey("fixed_kill.qes", 5, 300);
   const std::string file = PathOf("kill.txt");
-  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "OLD\r\n"));
+  std::string previous = "OLD\r\n";
+  for (int b = 0; b < 256; ++b) previous += static_cast<char>(b);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, previous));
   CDataMapOption o;
   o.isOpen = true;
   CDataMap map(s.q.get(), s.path, 0);
   map.LoadDefinition();
   map.Generate(o);
   const std::string folder = platform::files::FolderOf(file);
-  auto tempExists = [&] {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-      std::error_code sizeError;
-      if (e.path().filename().string().rfind(".kill.txt.nuvtmp", 0) == 0 && e.file_size(sizeError) > 0 && !sizeError)
-        return true;
-    }
-    return false;
-  };
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Bounded, so a parent that stops early leaves no writer behind.
-      for (int run = 0; run < 2000; ++run) map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
-      _exit(0);
-    }
-    struct SKill {
-      pid_t pid;
-      ~SKill() {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-      }
-    };
-    {
-      SKill guard{child};
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!tempExists() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    }
+  for (const auto& [moment, at] : KillMoments(static_cast<int>(s.ids.size()))) {
+    SCOPED_TRACE(moment + ": killed after record " + std::to_string(at));
+    EXPECT_TRUE(DiesAt(at, [&](nuvratools::IProgress& p) {
+      map.SetProgress(&p);
+      map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
+    }));
     std::string bytes;
     ASSERT_TRUE(platform::files::ReadFile(file, bytes));
-    // The old file, or a whole export: never a part of one.
-    if (bytes != "OLD\r\n") {
-      std::size_t lines = 0;
-      for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-      EXPECT_EQ(lines, 300u);
-    }
+    EXPECT_EQ(bytes, previous);
   }
   // The killed writers' files carry the target's name. Aged past an hour,
   // the next export removes them; a recent one, an old one of an older
@@ -538,7 +513,7 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
   ASSERT_TRUE(run.ok);
   std::string bytes;
   ASSERT_TRUE(platform::files::ReadFile(file, bytes));
-  EXPECT_NE(bytes, "OLD\r\n");
+  EXPECT_NE(bytes, previous);
   for (const auto& k : killed) EXPECT_FALSE(std::filesystem::exists(k)) << k;
   EXPECT_FALSE(std::filesystem::exists(legacy));
   EXPECT_TRUE(std::filesystem::exists(recent));
