@@ -272,6 +272,13 @@ std::string Variables(int count, const std::string& label) {
   return out;
 }
 
+// A multiple variable spread over `count` answers of one column each.
+std::string WideMultiple(int count) {
+  return "<variable ident=\"3\" type=\"multiple\"><name>LARGE</name><label>l</label><position start=\"3\" finish=\"" +
+         std::to_string(count + 2) + "\"/><spread subfields=\"" + std::to_string(count) +
+         "\" width=\"1\"/><values><value code=\"1\">a</value><value code=\"2\">b</value></values></variable>";
+}
+
 std::string Document(const std::string& encoding, const std::string& variables) {
   return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<sss version=\"2.0\"><survey><record ident=\"A\">" +
          variables + "</record></survey></sss>\n";
@@ -310,6 +317,8 @@ TEST(TripleSImport, HostileMetadataIsRefusedInFrenchOrReadAsAnOutsideReaderDoes)
                                         "</value></values></variable>"),
        true, "", ""},
       {"many variables", Document("UTF-8", Variables(3000, "v")), true, "", ""},
+      {"a multiple of more codes than a survey file holds", Document("UTF-8", Variables(2, "v") + WideMultiple(400)),
+       false, "", "' : la variable 'LARGE' a plus de réponses qu'une enquête n'en tient : « Trop de champs définis. »"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -332,6 +341,7 @@ TEST(TripleSImport, HostileMetadataIsRefusedInFrenchOrReadAsAnOutsideReaderDoes)
     EXPECT_EQ(shown.find("defined"), std::string::npos) << shown;
     ASSERT_EQ(run.ok, c.imported) << run.error;
     if (!c.imported) {
+      EXPECT_EQ(p.shown.size(), 1u) << shown;  // said once
       EXPECT_FALSE(platform::files::FileExists(target));
       continue;
     }
