@@ -9,9 +9,9 @@
 //                 target by ID (the copy not timed)
 //   R merge       Rscript: haven's read_sav of both files, merge by ID,
 //                 write_sav of the result (when R and haven are installed)
-//   R equal       the merged survey exported to .sav (not timed) and read
-//                 back by haven beside R's merge of the two .sav files: the
-//                 cells that differ are counted, any one fails the step
+//   R equal       the merged survey exported to .sav and read back by haven
+//                 beside R's merge of the two .sav files (the roundtrip
+//                 test's merge_equal.R): any cell that differs fails the step
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -120,19 +120,11 @@ int main(int argc, char** argv) {
   run.Step("R equal", [&] {
     const std::string merged = folder + "/merged.qes", sav = folder + "/merged.sav";
     if (!ExportSav(merged, sav, n)) return false;
-    // The merged file holds the target's columns, then the source's with
-    // its own copy of ID (equal to the target's on every paired interview);
-    // R's merge holds ID, then the target's others, then the source's.
-    const std::string script =
-        "suppressMessages(library(haven)); a <- read_sav('" + folder + "/target.sav'); b <- read_sav('" + folder +
-        "/source.sav'); e <- read_sav('" + sav +
-        "'); m <- merge(a, b, by = 'ID'); na <- ncol(a); ia <- match('ID', names(a)); ib <- match('ID', names(b)); "
-        "stopifnot(ncol(e) == na + ncol(b), nrow(e) == nrow(m), identical(as.numeric(e[[na + ib]]), as.numeric(e[[ia]]))); "
-        "e <- e[order(as.numeric(e[[ia]])), c(ia, setdiff(seq_len(na), ia), na + setdiff(seq_len(ncol(b)), ib))]; "
-        "bad <- 0; for (j in seq_len(ncol(m))) { x <- as.vector(zap_labels(e[[j]])); y <- as.vector(zap_labels(m[[j]])); "
-        "bad <- bad + sum(!((is.na(x) & is.na(y)) | (!is.na(x) & !is.na(y) & x == y))) }; "
-        "cat(sprintf('R equal: %d rows x %d columns, %d cells differ\\n', nrow(m), ncol(m), bad)); quit(status = bad != 0)";
-    return std::system(("Rscript -e \"" + script + "\"").c_str()) == 0;
+    const std::string cmd = "Rscript '" NUV_SOURCE_DIR "/tools/roundtrip/tests/merge_equal.R' '" + folder +
+                            "/target.sav' '" + folder + "/source.sav' '" + sav + "'";
+    std::printf("R equal: ");
+    std::fflush(stdout);
+    return std::system(cmd.c_str()) == 0;
   });
   return 0;
 }
