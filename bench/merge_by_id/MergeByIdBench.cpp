@@ -9,6 +9,9 @@
 //                 target by ID (the copy not timed)
 //   R merge       Rscript: haven's read_sav of both files, merge by ID,
 //                 write_sav of the result (when R and haven are installed)
+//   R equal       the merged survey exported to .sav and read back by haven
+//                 beside R's merge of the two .sav files (the roundtrip
+//                 test's merge_equal.R): any cell that differs fails the step
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +116,15 @@ int main(int argc, char** argv) {
                                folder + "/source.sav'); m <- merge(a, b, by = 'ID'); stopifnot(nrow(m) == " +
                                std::to_string(n) + "); write_sav(m, '" + folder + "/merged_r.sav')";
     return std::system(("Rscript -e \"" + script + "\" >/dev/null 2>&1").c_str()) == 0;
+  });
+  run.Step("R equal", [&] {
+    const std::string merged = folder + "/merged.qes", sav = folder + "/merged.sav";
+    if (!ExportSav(merged, sav, n)) return false;
+    const std::string cmd = "Rscript '" NUV_SOURCE_DIR "/tools/roundtrip/tests/merge_equal.R' '" + folder +
+                            "/target.sav' '" + folder + "/source.sav' '" + sav + "'";
+    std::printf("R equal: ");
+    std::fflush(stdout);
+    return std::system(cmd.c_str()) == 0;
   });
   return 0;
 }

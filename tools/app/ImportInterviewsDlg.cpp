@@ -430,19 +430,27 @@ void CImportLevelDlg::OnOK() {
   const std::unique_ptr<CToolsData> source = m_source.MakeData();
   if (!source) return;
   bool ok = false, cancelled = false;
-  std::string error;
+  std::string error, summary;
+  const int added = m_source.questionnaire->GetNbreQuestion();
   {
     CGaugeDlg gauge(GetSafeHwnd());
     if (m_mode == 1) {
       CMergeSurveyLevel engine;
       engine.SetProgress(&gauge);
-      ok = engine.ImportInNewLevel(m_target, *targetKey, *source, *sourceKey, "");
+      int matched = 0;
+      ok = engine.ImportInNewLevel(m_target, *targetKey, *source, *sourceKey, "", &matched);
       error = engine.GetLastError();
+      summary = std::to_string(added) + " question(s) ajoutée(s) dans un nouveau niveau, " + std::to_string(matched) +
+                " interview(s) ont reçu le nouveau niveau.";
+      for (const std::string& line : engine.Messages()) summary += "\n" + line;
     } else {
       CMergeSurvey engine;
       engine.SetProgress(&gauge);
       ok = engine.MergeQuestionnaireUsingId(m_target, targetIndex, *source, sourceIndex);
       error = engine.GetLastError();
+      summary = std::to_string(added) + " question(s) ajoutée(s), " + std::to_string(engine.MergedCount()) +
+                " interview(s) fusionnée(s).";
+      for (const std::string& line : engine.Messages()) summary += "\n" + line;
     }
     cancelled = gauge.IsCancelRequested();
   }
@@ -451,6 +459,8 @@ void CImportLevelDlg::OnOK() {
     return;
   }
   m_target.ResetInvertedDB();
+  // The closing word, as the batch verbs print it, naming both surveys.
+  AfxMessageBox("'" + m_target.GetSurveyPath() + "' ← '" + m_source.path + "' :\n" + summary, MB_OK);
   EndDialog(IDOK);
 }
 

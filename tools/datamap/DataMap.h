@@ -183,6 +183,10 @@ class CDataMap {
 
   bool ReportError(const std::string& message, SDataMapErrors& errors, std::int32_t questionId, int severity);
 
+  // What a closed column writes, resolved once per export (fixed-length
+  // records); defined where the records are built.
+  struct SClosedPlans;
+
  private:
   bool BuildFromStored(std::map<std::int32_t, CDataMapCol>& stored);
   void Message(const std::string& text, bool show);
@@ -195,6 +199,7 @@ class CDataMap {
   IDataMapPrompter* m_prompter = nullptr;
   IProgress* m_progress = nullptr;
   std::string m_lastError;
+  std::shared_ptr<SClosedPlans> m_closedPlans;  // during an export only
 };
 
 // The positions given plus the loops that enclose them, in questionnaire

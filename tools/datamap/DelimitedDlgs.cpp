@@ -211,10 +211,16 @@ void CExportDelimitedAsciiDlg::OnOK() {
   CToolsData subData(&sub, m_data);
   std::string why;
   CGaugeDlg gauge(GetSafeHwnd());
-  if (ExportDelimitedAscii(subData, map, sub, cells, s, &why, &gauge) != 0) {
+  int otherLeftOut = 0;
+  if (ExportDelimitedAscii(subData, map, sub, cells, s, &why, &gauge, &otherLeftOut) != 0) {
     AfxMessageBox(why, MB_OK);
     return;
   }
+  // The closing word, as the batch verb prints it, naming the file.
+  std::string done = "'" + m_target + "' :\nExportation terminée : 0 erreur(s) - " + std::to_string(ids.size()) +
+                     " interview(s)";
+  if (otherLeftOut > 0) done += "\n" + std::to_string(otherLeftOut) + " réponses autres non exportées";
+  AfxMessageBox(done, MB_OK);
   EndDialog(IDOK);
 }
 

@@ -521,7 +521,7 @@ bool CDetailedDataMap::Verify(int& question) {
     if (IsClosedItem(i) && GetExportFlag(i, 0) == 1) {
       const std::int32_t w = GetWidth(i, 0), m = std::max<std::int16_t>(1, q.GetNbMaxReponse());
       if (w % m != 0 &&
-          !ask(Printf("A la question '%s'  la longueur (%d) n'est pas divisible par le nombre maximum de réponses (%d)",
+          !ask(Printf("À la question '%s', la longueur (%d) n'est pas divisible par le nombre maximum de réponses (%d)",
                       q.GetShortcut().c_str(), w, m))) {
         question = i;
         return false;
@@ -656,7 +656,7 @@ bool CDetailedDataMap::FillRecord(const CMasqueSaisie& m, const CDataMapOption& 
         const std::int32_t mr = std::max<std::int16_t>(1, q.GetNbMaxReponse());
         std::int32_t u = w / mr;
         if (w % mr != 0) {
-          if (!ReportError(Printf("A la question '%s'  la longueur (%d) n'est pas divisible par le nombre maximum de "
+          if (!ReportError(Printf("À la question '%s', la longueur (%d) n'est pas divisible par le nombre maximum de "
                                   "réponses (%d)",
                                   q.GetShortcut().c_str(), w, mr),
                            run, q.GetCodeQuestion(), 1))
@@ -978,7 +978,7 @@ bool CDetailedDataMap::ReadRecord(const std::u16string* text, const std::vector<
           const std::int32_t mr = std::max<std::int16_t>(1, q.GetNbMaxReponse());
           std::int32_t u = w / mr;
           if (w % mr != 0) {
-            if (!ReportError(Printf("A la question '%s'  la longueur (%d) n'est pas divisible par le nombre maximum de "
+            if (!ReportError(Printf("À la question '%s', la longueur (%d) n'est pas divisible par le nombre maximum de "
                                     "réponses (%d)",
                                     q.GetShortcut().c_str(), w, mr),
                              run, q.GetCodeQuestion(), 1))

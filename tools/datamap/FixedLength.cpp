@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 
 #include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/TextFile.h"
@@ -46,6 +48,44 @@ std::int32_t SizeOfLoop(const CQuestion& loop) {
   return codes.empty() ? 1 : static_cast<std::int32_t>(codes.size());
 }
 
+}  // namespace
+
+// A closed column's codes, the texts they are written as and their width:
+// the same for every interview of an export.
+struct SClosedPlan {
+  std::vector<std::int32_t> codes;
+  std::vector<std::u32string> texts;
+  std::vector<std::string> utf8;  // the texts as the messages quote them
+  int width = 1;
+  bool indivisible = false;  // the length is not a multiple of the answers' width
+  int maxResponses = 0;
+};
+
+struct CDataMap::SClosedPlans {
+  std::unordered_map<const CDataMapCol*, SClosedPlan> byColumn;
+};
+
+namespace {
+
+SClosedPlan MakeClosedPlan(const CDataMapCol& c, const CDataMapOption& o) {
+  const CQuestion& q = *c.question;
+  SClosedPlan plan;
+  plan.codes = ClosedCodeList(q);
+  if (c.binary) return plan;
+  int width = c.spacing;
+  if (width == 0) {
+    plan.maxResponses = MaxAnswersOf(q);
+    width = c.length / plan.maxResponses;
+    plan.indivisible = width * c.maxResponses != c.length;
+    if (width == 0) width = 1;
+  }
+  plan.width = width;
+  int w = width;
+  GetExportCodes(q, plan.utf8, o.closedDKAsZero, o.closedNoReplyText, o.useEntryCode, w);
+  for (const std::string& t : plan.utf8) plan.texts.push_back(Utf8ToChars(t));
+  return plan;
+}
+
 // One record being built: its characters and the state its writers share.
 struct SRecordWriter {
   CDataMap& map;
@@ -55,6 +95,13 @@ struct SRecordWriter {
   std::u32string& record;
   SDataMapErrors& errors;
   int number;
+  CDataMap::SClosedPlans& plans;
+
+  const SClosedPlan& PlanOf(const CDataMapCol& c) {
+    auto it = plans.byColumn.find(&c);
+    if (it == plans.byColumn.end()) it = plans.byColumn.emplace(&c, MakeClosedPlan(c, o)).first;
+    return it->second;
+  }
 
   void Put(std::int64_t position, const std::u32string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -125,7 +172,8 @@ struct SRecordWriter {
 
   bool Closed(std::int64_t position, std::vector<std::int32_t> answers, const CDataMapCol& c) {
     const CQuestion& q = *c.question;
-    const std::vector<std::int32_t> codes = ClosedCodeList(q);
+    const SClosedPlan& plan = PlanOf(c);
+    const std::vector<std::int32_t>& codes = plan.codes;
     if (!answers.empty() && answers.front() == nuv::kCodeNoAnswer) answers.erase(answers.begin());
     for (std::int32_t& a : answers)
       if (a < -2) a = nuv::kCodeOtherSpecify;
@@ -149,29 +197,23 @@ struct SRecordWriter {
       }
       return true;
     }
-    int width = c.spacing;
-    if (width == 0) {
-      const int maxResponses = MaxAnswersOf(q);
-      width = c.length / maxResponses;
-      if (width * c.maxResponses != c.length &&
-          !map.ReportError(Fmt("A la question '%s'  la longueur (%d) n'est pas divisible par le nombre maximum de "
-                               "réponses (%d)",
-                               q.GetShortcut().c_str(), c.length, maxResponses),
-                           errors, q.GetCodeQuestion(), 1))
-        return false;
-      if (width == 0) width = 1;
-    }
-    std::vector<std::string> texts;
-    int w = width;
-    GetExportCodes(q, texts, o.closedDKAsZero, o.closedNoReplyText, o.useEntryCode, w);
+    const int width = plan.width;
+    if (plan.indivisible &&
+        !map.ReportError(Fmt("À la question '%s', la longueur (%d) n'est pas divisible par le nombre maximum de "
+                             "réponses (%d)",
+                             q.GetShortcut().c_str(), c.length, plan.maxResponses),
+                         errors, q.GetCodeQuestion(), 1))
+      return false;
+    const std::vector<std::u32string>& texts = plan.texts;
     if (answers.empty()) {
       if (!q.m_allowDK || !q.EstQuestion()) return true;
-      std::string text = o.closedNoReplyText;
-      if (text.empty()) {
+      std::u32string chars;
+      if (!o.closedNoReplyText.empty()) {
+        chars = Utf8ToChars(o.closedNoReplyText);
+      } else {
         const int i = indexOf(nuv::kCodeNoAnswer);
-        if (i >= 0 && i < static_cast<int>(texts.size())) text = texts[static_cast<std::size_t>(i)];
+        if (i >= 0 && i < static_cast<int>(texts.size())) chars = texts[static_cast<std::size_t>(i)];
       }
-      std::u32string chars = Utf8ToChars(text);
       if (static_cast<int>(chars.size()) < width) chars.append(static_cast<std::size_t>(width) - chars.size(), U' ');
       Put(position, chars);
       return true;
@@ -182,10 +224,10 @@ struct SRecordWriter {
       const int i = indexOf(a);
       if (i < 0 || i >= static_cast<int>(texts.size())) continue;
       if (std::find(written.begin(), written.end(), a) != written.end()) continue;
-      const std::string& text = texts[static_cast<std::size_t>(i)];
-      const std::size_t n = CharCount(text);
+      const std::u32string& text = texts[static_cast<std::size_t>(i)];
+      const std::size_t n = text.size();
       if (static_cast<int>(n) > width) {
-        if (!TooLong(c, text, n, width)) return false;
+        if (!TooLong(c, plan.utf8[static_cast<std::size_t>(i)], n, width)) return false;
         continue;
       }
       if (place + static_cast<std::int64_t>(n) > c.length) {
@@ -197,7 +239,7 @@ struct SRecordWriter {
           return false;
         continue;
       }
-      Put(position + place, Utf8ToChars(text));
+      Put(position + place, text);
       written.push_back(a);
       place += width;
     }
@@ -351,7 +393,9 @@ bool CDataMap::BuildRecord(const CMasqueSaisie& interview, int number, const CDa
                            std::string& out, SDataMapErrors& errors) {
   const std::int64_t length = std::min<std::int64_t>(GetRecordLength(), 1 << 26);
   std::u32string record(static_cast<std::size_t>(length), U' ');
-  SRecordWriter w{*this, interview, o, fixedDecimals, record, errors, number};
+  // Outside an export, the plans last for this record alone.
+  SClosedPlans local;
+  SRecordWriter w{*this, interview, o, fixedDecimals, record, errors, number, m_closedPlans ? *m_closedPlans : local};
   if (o.isId) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%0*d", o.idSize, number);
@@ -403,22 +447,65 @@ SDataMapRun CDataMap::ExportFixedLength(const CToolsData& source, const std::str
   errors.showErrors = !silent;
   std::string record;
   CMasqueSaisie interview(m_questionnaire);
-  for (std::size_t i = 0; i < ids.size(); ++i) {
+  // Each closed column's codes and texts are resolved at its first answer
+  // and kept for the export.
+  m_closedPlans = std::make_shared<SClosedPlans>();
+  struct SDrop {
+    std::shared_ptr<SClosedPlans>& plans;
+    ~SDrop() { plans.reset(); }
+  } drop{m_closedPlans};
+  std::size_t i = 0;
+  bool stopped = false;
+  auto write = [&](const CMasqueSaisie& m) {
+    if (!BuildRecord(m, static_cast<int>(i) + 1, o, fixedDecimals, record, errors)) {
+      stopped = true;
+      return false;
+    }
+    out.Write(record);
+    out.Write("\r\n");
+    ++run.records;
+    if (m_progress) m_progress->SetPos(static_cast<int>(i) + 1);
+    ++i;
+    return true;
+  };
+  // Interviews in ascending order: a survey file gives them in one pass
+  // over its tables, far faster than one read each. An id the pass does not
+  // meet is then read alone, and fails as it would have.
+  if (auto* qes = dynamic_cast<CDBStructure*>(store.get());
+      qes && !ids.empty() && std::is_sorted(ids.begin(), ids.end()) &&
+      std::adjacent_find(ids.begin(), ids.end()) == ids.end()) {
+    bool missing = false;
+    const bool read = qes->ReadMasques(interview, [&](CMasqueSaisie& m) {
+      if (i >= ids.size()) return false;
+      if (m.GetInterviewId() < ids[i]) return true;
+      if (m.GetInterviewId() == ids[i]) return write(m);
+      missing = true;
+      return false;
+    });
+    if (stopped) {
+      run.error = "Exportation interrompue";
+      run.errors = errors.count;
+      return run;
+    }
+    if (!read && !missing && i < ids.size() && i > 0) {
+      run.error = qes->GetLastError();
+      run.errors = errors.count;
+      Message(run.error, !silent);
+      return run;  // the file is left as it was
+    }
+  }
+  for (; i < ids.size();) {
     if (!store->ReadMasque(interview, ids[i], false)) {
       run.error = "Interview " + std::to_string(ids[i]) + " : " + store->GetLastError();
       run.errors = errors.count;
       Message(run.error, !silent);
       return run;  // the file is left as it was
     }
-    if (!BuildRecord(interview, static_cast<int>(i) + 1, o, fixedDecimals, record, errors)) {
+    if (!write(interview)) {
       run.error = "Exportation interrompue";
       run.errors = errors.count;
       return run;
     }
-    out.Write(record);
-    out.Write("\r\n");
-    ++run.records;
-    if (m_progress) m_progress->SetPos(static_cast<int>(i) + 1);
   }
   if (!out.Commit()) {
     run.error = out.GetLastError();
@@ -540,7 +627,7 @@ struct SRecordReader {
       const int maxResponses = MaxAnswersOf(q);
       width = c.length / maxResponses;
       if (width * c.maxResponses != c.length &&
-          !Report(Fmt("A la question '%s'  la longueur (%d) n'est pas divisible par le nombre maximum de réponses "
+          !Report(Fmt("À la question '%s', la longueur (%d) n'est pas divisible par le nombre maximum de réponses "
                       "(%d)",
                       q.GetShortcut().c_str(), c.length, maxResponses),
                   q, 1))

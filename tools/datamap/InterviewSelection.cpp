@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/script/MasqueLanguage.h"
 #include "authoring/scripts/ScriptDialogs.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -99,12 +100,20 @@ void CInterviewSelectionGroup::Attach(ui::CDialog& dialog, CQuestionnaire* quest
   dialog.MapCommand(kStartedAfter, [this, &dialog] { EnableDate(dialog); });
   dialog.MapCommand(kFilterButton, [this, &dialog] {
     if (!m_questionnaire) return;
-    duvodi::scripts::CScriptDlg editor(dialog.GetDlgItemText(kFilter), m_questionnaire, false, false,
-                                       dialog.GetSafeHwnd());
+    duvodi::scripts::CScriptDlg editor(m_filter, m_questionnaire, false, false, dialog.GetSafeHwnd());
     if (editor.DoModal() != IDOK) return;
     m_filter = editor.GetScript();
-    dialog.SetDlgItemText(kFilter, m_filter);
+    dialog.SetDlgItemText(kFilter, ShownFilter());
   });
+}
+
+std::string CInterviewSelectionGroup::ShownFilter() const {
+  // The stored form names questions by their ids (@n); the user reads the
+  // shortcuts they typed.
+  std::string text = m_filter;
+  if (!m_questionnaire || text.empty()) return text;
+  CMasqueLanguage language(m_questionnaire, -1);
+  return language.TranslateScript(text, 0) ? text : m_filter;
 }
 
 void CInterviewSelectionGroup::EnableDate(ui::CDialog& dialog) const {
@@ -116,7 +125,13 @@ void CInterviewSelectionGroup::EnableDate(ui::CDialog& dialog) const {
 void CInterviewSelectionGroup::Exchange(ui::CDataExchange& dx) {
   ui::DDX_Check(dx, kCompleted, m_completedOnly);
   ui::DDX_Check(dx, kStartedAfter, m_startedAfter);
-  ui::DDX_Text(dx, kFilter, m_filter);
+  // The field shows the filter with shortcuts; the text is kept in its
+  // stored form unless the field now says something else.
+  if (!dx.Saving()) {
+    dx.Dialog().SetDlgItemText(kFilter, ShownFilter());
+  } else if (const std::string shown = dx.Dialog().GetDlgItemText(kFilter); shown != ShownFilter()) {
+    m_filter = shown;
+  }
   std::string day = FormatSelectionDay(m_startDate);
   ui::DDX_Text(dx, kStartDate, day);
   if (!dx.Saving() || dx.Failed()) return;

@@ -52,7 +52,9 @@ class CInterviewSelectionGroup {
 
   int m_completedOnly = 0, m_startedAfter = 0;
   double m_startDate = SelectionToday();  // a whole day
-  std::string m_filter;
+  std::string m_filter;  // stored form
+  // The filter as the read-only view shows it: with the questions' shortcuts.
+  std::string ShownFilter() const;
 
  private:
   CQuestionnaire* m_questionnaire = nullptr;

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/encoding/TextEncoding.h"
@@ -11,6 +16,40 @@
 namespace nuvratools {
 
 namespace enc = platform::encoding;
+
+namespace {
+
+constexpr const char* kWorkMark = ".nuvtmp";
+
+// A work file is `.<target>.nuvtmp<pid>.<random>` (older programs wrote
+// `.nuvtmp<random>`); its writer is gone when that process no longer runs.
+bool WriterGone(const std::string& name, std::size_t mark) {
+  const char* digits = name.c_str() + mark + std::strlen(kWorkMark);
+  char* end = nullptr;
+  const long pid = std::strtol(digits, &end, 10);
+  if (end == digits || *end != '.' || pid <= 0) return true;  // an older name: no writer to ask
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+int RemoveStaleWorkFiles(const std::string& folder) {
+  constexpr std::time_t kAge = 3600;
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t mark = name.find(kWorkMark);
+    if (name.empty() || name[0] != '.' || mark == std::string::npos) continue;
+    struct stat st{};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || now - st.st_mtime < kAge) continue;
+    if (!WriterGone(name, mark)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 CTextFileWriter::~CTextFileWriter() {
   if (m_file) {
@@ -24,7 +63,14 @@ bool CTextFileWriter::Open(const std::string& target, Encoding encoding) {
   m_encoding = encoding;
   std::string folder = platform::files::FolderOf(target);
   if (folder.empty()) folder = ".";
-  m_temp = platform::files::CreateTempFile(".nuvtmp", {}, folder);
+  RemoveStaleWorkFiles(folder);
+  std::string name = target.substr(target.find_last_of('/') + 1);
+  if (name.size() > 120) {  // leaves room for the mark in a 255-byte name
+    std::size_t n = 120;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    name.resize(n);
+  }
+  m_temp = platform::files::CreateTempFile("." + name + kWorkMark + std::to_string(::getpid()) + ".", {}, folder);
   if (m_temp.empty() || !(m_file = std::fopen(m_temp.c_str(), "wb"))) {
     m_error = "Impossible de créer le fichier '" + target + "'";
     if (!m_temp.empty()) platform::files::RemoveFile(m_temp);

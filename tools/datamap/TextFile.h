@@ -12,6 +12,10 @@
 
 namespace nuvratools {
 
+// Removes the work files of writers killed before their rename: those of
+// the folder older than one hour whose process is gone. Gives their count.
+int RemoveStaleWorkFiles(const std::string& folder);
+
 class CTextFileWriter {
  public:
   enum Encoding { kAnsi, kUtf8, kUtf16, kUtf16NoBom };

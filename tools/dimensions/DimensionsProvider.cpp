@@ -55,6 +55,10 @@ CDimensionsProvider::CDimensionsProvider() = default;
 CDimensionsProvider::~CDimensionsProvider() { Close(); }
 
 void CDimensionsProvider::Close() {
+  // The case data are left in rollback-journal mode, without side files,
+  // so other readers open them read-only. Another connection keeps them in
+  // write-ahead mode until it closes.
+  if (m_db && !sqlite3_db_readonly(m_db, "main")) sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
   if (m_db) sqlite3_close(m_db);
   m_db = nullptr;
   m_levels.clear();

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -42,6 +45,19 @@ std::string CutUtf8(const std::string& s, std::size_t n) {
   return s.substr(0, n);
 }
 
+// The fewest decimals that write `number` as its shortest text does (2.9
+// -> 1, 11.32 -> 2, 1e-05 -> 5), at most 15.
+std::int16_t DecimalsOf(double number) {
+  if (!std::isfinite(number) || number == std::floor(number)) return 0;
+  const double shortest = std::strtod(CStaticTools::FormatDoubleAsEnglish("%.15g", number).c_str(), nullptr);
+  for (int d = 1; d < 15; ++d) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", d, number);
+    if (std::strtod(text, nullptr) == shortest) return static_cast<std::int16_t>(d);
+  }
+  return 15;
+}
+
 std::uint64_t AvailableMemory() {
   long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
   return pages > 0 && size > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) : 256u << 20;
@@ -55,6 +71,7 @@ std::string DatabaseErrorText(const std::string& source, const std::string& desc
 
 struct CDataImporter::SColumn {
   std::unordered_map<std::string, int> values;  // value text -> response index
+  std::int16_t decimals = 0;                     // the most any of its numbers carries
 };
 
 bool CDataImporter::Fail(std::string text) {
@@ -130,6 +147,7 @@ bool CDataImporter::BuildQuestionnaire(CQuestionnaire& q, std::vector<SColumn>& 
       if (kind == Kind::none) continue;
       CQuestion& question = *q.GetAdrQuestion(c);
       SColumn& col = columns[static_cast<std::size_t>(c)];
+      if (kind == Kind::number) col.decimals = std::max(col.decimals, DecimalsOf(number));
       std::int16_t t = question.GetTypeQuestion();
       if (t == kTypeUnknown || t == kTypeClosed || t == kTypeClosedNumbers || t == kTypeClosedDates) {
         if (kind == Kind::date) t = t == kTypeUnknown ? kTypeClosedDates : t == kTypeClosedNumbers ? kTypeClosed : t;
@@ -176,6 +194,10 @@ bool CDataImporter::BuildQuestionnaire(CQuestionnaire& q, std::vector<SColumn>& 
       continue;
     }
     question.SetTypeElement(kElementQuestion);
+    // A number column keeps the decimals its values carry, so the exports
+    // declare them.
+    if (t == kTypeClosedNumbers || t == kTypeNumeric)
+      question.m_length = std::max(question.m_length, columns[static_cast<std::size_t>(c)].decimals);
     if (t == kTypeClosedNumbers) {
       if (question.GetNbreModalite() > maxNumeric) {
         question.SetTypeQuestion(kTypeNumeric);

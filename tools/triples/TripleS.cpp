@@ -1,6 +1,7 @@
 #include "tools/triples/TripleS.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -410,7 +411,9 @@ bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQ
   const std::string dataPath = DataPath(path);
   std::string folder = platform::files::FolderOf(dataPath);
   if (folder.empty()) folder = ".";
-  const std::string dataTemp = folder + "/.nuvtriples-" + std::to_string(::getpid()) + ".asc";
+  // Named as the writer's work files are, so a killed export's is cleared by a later one.
+  const std::string dataTemp =
+      folder + "/." + dataPath.substr(dataPath.find_last_of('/') + 1) + ".nuvtmp" + std::to_string(::getpid()) + ".data";
   m_run = dataMap.ExportFixedLength(source, dataTemp, true, o, ids, how.silent);
   dataMap.SetProgress(previous);
   for (int i : hidden) dataMap.GetColumn(i).exported = true;
@@ -605,6 +608,78 @@ bool Count(const std::string* text, std::int64_t& out) {
   return ec == std::errc() && p == t.data() + t.size() && out >= 0 && out <= (std::int64_t{1} << 31);
 }
 
+// The encoding the prolog declares, in lower case; empty when none.
+std::string DeclaredEncoding(std::string_view bytes) {
+  if (bytes.substr(0, 5) != "<?xml") return {};
+  const std::size_t end = bytes.find("?>");
+  const std::string_view prolog = bytes.substr(0, end);
+  const std::size_t at = prolog.find("encoding");
+  if (at == std::string_view::npos) return {};
+  std::size_t i = prolog.find_first_of("\"'", at);
+  if (i == std::string_view::npos) return {};
+  const std::size_t close = prolog.find(prolog[i], i + 1);
+  if (close == std::string_view::npos) return {};
+  std::string name(prolog.substr(i + 1, close - i - 1));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// The offset of the first byte that is not UTF-8, or npos.
+std::size_t FirstBadUtf8Byte(std::string_view bytes) {
+  platform::encoding::StreamDecoder decoder(platform::encoding::Source::Utf8);
+  std::size_t start = 0;  // of the character being read
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    switch (decoder.Push(static_cast<unsigned char>(bytes[i]), cp)) {
+      case platform::encoding::StreamDecoder::Step::Char: start = i + 1; break;
+      case platform::encoding::StreamDecoder::Step::More: break;
+      case platform::encoding::StreamDecoder::Step::Invalid: return i;
+      case platform::encoding::StreamDecoder::Step::Cut: return start;
+    }
+  }
+  return decoder.Finish() == platform::encoding::StreamDecoder::Step::Char ? std::string_view::npos : start;
+}
+
+// The document as UTF-8. A file that is not what it declares is read as
+// Windows-1252 and says where; an encoding this reader lacks is refused.
+bool DecodeMetadata(std::string_view bytes, std::string& text, std::string& warning, std::string& error) {
+  namespace enc = platform::encoding;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    text = enc::Utf16leToUtf8(bytes.substr(2));
+    return true;
+  }
+  const bool signature = bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
+  if (signature) bytes.remove_prefix(3);
+  const std::string declared = DeclaredEncoding(bytes);
+  const bool utf8 = signature || declared.empty() || declared == "utf-8" || declared == "utf8";
+  const bool ascii = declared == "us-ascii" || declared == "ascii";
+  const bool ansi = declared == "iso-8859-1" || declared == "latin1" || declared == "iso-8859-15" ||
+                    declared == "windows-1252" || declared == "cp1252";
+  if (!utf8 && !ascii && !ansi) {
+    error = "l'encodage déclaré '" + declared + "' n'est pas pris en charge (UTF-8, UTF-16 avec sa marque, "
+            "ISO-8859-1 ou Windows-1252)";
+    return false;
+  }
+  if (ansi) {
+    text = enc::AnsiToUtf8(bytes);
+    return true;
+  }
+  std::size_t bad = FirstBadUtf8Byte(bytes);
+  if (bad == std::string_view::npos && (!ascii || enc::IsAscii(bytes))) {
+    text.assign(bytes);
+    return true;
+  }
+  if (bad == std::string_view::npos)
+    for (bad = 0; static_cast<unsigned char>(bytes[bad]) < 0x80; ++bad) {}
+  char where[96];
+  std::snprintf(where, sizeof where, "l'octet 0x%02X à la position %zu", static_cast<unsigned char>(bytes[bad]),
+                bad + (signature ? 3 : 0));
+  warning = std::string("le fichier n'est pas en ") + (ascii ? "US-ASCII" : "UTF-8") + " comme il le déclare (" +
+            where + ") : il est lu en Windows-1252";
+  text = enc::AnsiToUtf8(bytes);
+  return true;
+}
+
 }  // namespace
 
 bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& out, std::string& error) {
@@ -615,12 +690,7 @@ bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& o
     return false;
   }
   std::string text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
-    text = platform::encoding::Utf16leToUtf8(bytes.substr(2));
-  else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-    text = platform::encoding::SanitiseUtf8(bytes.substr(3));
-  else
-    text = platform::encoding::SanitiseUtf8(bytes);
+  if (!DecodeMetadata(bytes, text, out.warning, error)) return false;
   SXmlNode root;
   CXmlReader reader(text, error);
   if (!reader.Document(root)) return false;

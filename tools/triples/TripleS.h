@@ -58,6 +58,7 @@ struct STripleSMetadata {
   std::string format;  // record "format": "csv" for comma-separated data
   std::int64_t skip = 0;
   std::vector<STripleSVariable> variables;
+  std::string warning;  // the file was not in the encoding it declares
 };
 
 // How an import builds its survey.

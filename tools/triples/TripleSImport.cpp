@@ -19,6 +19,7 @@
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/ResponsePlanner.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "tools/dataops/InvertedSwap.h"
@@ -79,6 +80,7 @@ std::string Fmt(const char* pattern, long a, const std::string& b) {
 
 // What an import has built before the survey is created.
 struct CTripleSTools::SBuild {
+  std::string metadata;  // the file the questionnaire comes from
   std::unique_ptr<CQuestionnaire> q;
   std::vector<std::int64_t> starts, widths;
   std::vector<std::vector<std::string>> codes;
@@ -309,12 +311,52 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
   return true;
 }
 
+namespace {
+
+// The variable whose answers need more fields than a response table holds,
+// empty when every one fits.
+std::string TooWideVariable(const CQuestionnaire& q) {
+  const nuv::qes::CResponsePlan plan = nuv::qes::PlanResponseTables(q);
+  constexpr std::size_t kTableFields = 255;  // the store's most fields in one table
+  std::string name;
+  std::size_t widest = 0;
+  for (std::size_t i = 0; i < plan.elements.size(); ++i) {
+    const int table = plan.elements[i].table;
+    if (table <= 0 || static_cast<std::size_t>(table) > plan.tables.size() ||
+        plan.tables[static_cast<std::size_t>(table) - 1].fields.size() <= kTableFields)
+      continue;
+    if (plan.elements[i].fields.size() > widest) {
+      widest = plan.elements[i].fields.size();
+      name = q.GetQuestion(static_cast<int>(i)).GetShortcut();
+    }
+  }
+  return name;
+}
+
+// The engine's own words in a store's message, without the operation it names.
+std::string EngineWords(const std::string& message) {
+  const std::string head = "Erreur de base de données '", tail = "' dans '";
+  if (message.rfind(head, 0) != 0) return message;
+  const std::size_t end = message.rfind(tail);
+  if (end == std::string::npos || end < head.size()) return message;
+  return message.substr(head.size(), end - head.size());
+}
+
+}  // namespace
+
 SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, const std::string& dataPath,
                                          bool commaSeparated, std::int64_t skip, const STripleSImport& how,
                                          CDetailedDataMap* grids) {
   CQuestionnaire& q = *b.q;
   q.SetNewestFileVersion();
   q.PreparerSaisie();
+  // A variable the survey cannot hold is named, with the engine's words after ours.
+  auto refusal = [&](const std::string& why) {
+    const std::string variable = TooWideVariable(q);
+    if (variable.empty()) return std::string();
+    return "'" + b.metadata + "' : la variable '" + variable +
+           "' a plus de réponses qu'une enquête n'en tient" + (why.empty() ? "" : " : « " + EngineWords(why) + " »");
+  };
   const std::string folder = platform::files::FolderOf(target);
   const std::string temp = folder + "/.nuvimport-" + std::to_string(::getpid()) + ".qes";
   const std::string tempFolder = CInvertedDB::FolderOf(temp);
@@ -338,7 +380,9 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     if (!db.CreateDatabase(q.GetFileVersion()) || !db.DoSaveQuestionnaire(q)) {
       const std::string why = db.GetLastError().empty() ? q.GetLastError() : db.GetLastError();
       db.Close();
-      return fail(why.empty() ? "la base '" + target + "' ne peut être créée" : why);
+      if (const std::string refused = refusal(why); !refused.empty()) return fail(refused);
+      // The engine's own words are quoted after ours.
+      return fail("L'enquête '" + target + "' ne peut être créée" + (why.empty() ? "" : " : « " + why + " »"));
     }
     db.Close();
   }
@@ -391,7 +435,11 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
   }
   // A cancelled import is partial: it is dropped and the target stays as it was.
   if (m_cancelled) return fail("Importation interrompue");
-  if (!read) return fail(m_run.error);
+  if (!read) {
+    // A response table too wide fails before any line is read.
+    if (const std::string refused = refusal(m_run.error); !refused.empty()) return fail(refused);
+    return fail(m_run.error);
+  }
   // Into place: the file and its folder move in as one pair.
   if (how.inverted) {
     std::string error;
@@ -520,8 +568,15 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
   STripleSMetadata meta;
   std::string why;
   if (!ParseMetadataXml(bytes, meta, why)) return failed("'" + metadataPath + "' : " + why);
+  if (!meta.warning.empty()) {
+    // Said, not counted: the import goes on with the labels as read.
+    const std::string warning = "'" + metadataPath + "' : " + meta.warning;
+    m_messages.push_back(warning);
+    if (!how.silent && prompter) prompter->Show(warning);
+  }
 
   SBuild b;
+  b.metadata = metadataPath;
   b.q = std::make_unique<CQuestionnaire>();
   CQuestionnaire& q = *b.q;
   b.groupDk = how.groupDk;
@@ -759,9 +814,8 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
   const bool csv = meta.format == "csv";
   std::string data = DataPath(metadataPath);
   if (csv) data = data.substr(0, data.size() - 4) + ".csv";
-  SDataMapRun run = CreateAndRead(b, target, data, csv, meta.skip, how, grids ? &detailed : nullptr);
-  if (!how.silent && prompter && !run.ok && !m_cancelled) prompter->Show(run.error);
-  return run;
+  // A failure is shown where it happens, once.
+  return CreateAndRead(b, target, data, csv, meta.skip, how, grids ? &detailed : nullptr);
 }
 
 // ---- Keyword text ----
@@ -934,6 +988,7 @@ SDataMapRun CTripleSTools::ImportText(const std::string& metadataPath, const std
   if (line != "SSS") return lineError("Pointeur Triple-S attendu");
 
   SBuild b;
+  b.metadata = metadataPath;
   b.q = std::make_unique<CQuestionnaire>();
   CQuestionnaire& q = *b.q;
   q.AddLanguage(std::make_unique<CLanguage>(how.language, true));

@@ -6,6 +6,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,11 +27,13 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
+#include <wx/translation.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <clocale>
 #include <map>
 #include <chrono>
 #include <cstdlib>
@@ -61,6 +64,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/RecentFiles.h"
+#include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -892,9 +896,11 @@ TEST_F(WindowTest, DelimitedExportAndImportFromTheMenu) {
     TypeInto(u, 1014, target);
     // No semi-open cells: the import into a survey reads one field per question.
     EXPECT_TRUE(u.Click(1036));
+    nuvtest::Prompter().AnswerMessage(IDOK, "'" + target + "' :\n" + ToolsText(61485, {"0", std::to_string(kInterviews)}));
     EXPECT_TRUE(u.Click(IDOK));
   });
   FromMenu(CMainFrame::kExportDelimited);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   const auto lines = TextLines(target);
   ASSERT_EQ(lines.size(), static_cast<size_t>(kInterviews + 1));  // the captions first
   for (const std::string& line : lines)
@@ -1442,6 +1448,13 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
   nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61485, {"0", "12"}));
   FromMenu(CMainFrame::kExportDimensions);
   ASSERT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // The case data alone beside the metadata, in rollback-journal mode: the
+  // plain shell opens them read-only.
+  const std::string ddf = m_dir.File("walked.ddf");
+  EXPECT_FALSE(std::filesystem::exists(ddf + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(ddf + "-shm"));
+  if (std::filesystem::exists("/usr/bin/sqlite3"))
+    EXPECT_EQ(std::system(("/usr/bin/sqlite3 -readonly '" + ddf + "' 'SELECT count(*) FROM L0' >/dev/null 2>&1").c_str()), 0);
   // Annuler in the progress window as soon as it shows: no survey is made
   // and the dialog stays for another try.
   {
@@ -2835,10 +2848,25 @@ TEST_F(WindowTest, SecondSurveyByIdAndAsALevelFromTheMenu) {
       d.SourceKey()->Refresh();
       d.SourceKey()->Update();
       if (mode == 1) DialogPicture(*d.GetSafeHwnd(), "nuvratools-level-import.png");
+      // The closing word names both surveys and the questions that came in.
+      nuvtest::Prompter().AnswerMessage(IDOK, "'" + walked + "' ← '" + second + "' :\n" +
+                                                  std::to_string(secondQuestions) + " question(s) ajoutée(s)" +
+                                                  (mode == 0 ? ", " : " dans un nouveau niveau, "));
       EXPECT_TRUE(u.Click(IDOK));
     });
     FromMenu(mode == 0 ? CMainFrame::kMergeById : CMainFrame::kImportLevel);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    {
+      // The copy's interviews find their twins by age: some of the twelve, never more.
+      const std::string& closing = nuvtest::Prompter().History().back().text;
+      const std::string tail = mode == 0 ? " interview(s) fusionnée(s)." : " interview(s) ont reçu le nouveau niveau.";
+      const std::size_t at = closing.find(tail);
+      ASSERT_NE(at, std::string::npos) << closing;
+      const std::size_t from = closing.find_last_of(' ', at - 1) + 1;
+      const int count = std::stoi(closing.substr(from, at - from));
+      EXPECT_GT(count, 0) << closing;
+      EXPECT_LE(count, 12) << closing;
+    }
     EXPECT_GT(target.GetNbreQuestion(), questions);
     EXPECT_GT(CountItems(frame.ActiveChild()->View(), frame.ActiveChild()->View().GetRootItem()), items);
     // The file holds what the window shows.
@@ -3489,7 +3517,9 @@ TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
     });
     ASSERT_TRUE(u.Dialog().GetDlgItem(CInterviewSelectionGroup::kFilterButton)->IsEnabled());
     EXPECT_TRUE(u.Click(CInterviewSelectionGroup::kFilterButton));
-    EXPECT_FALSE(u.Dialog().GetDlgItemText(CInterviewSelectionGroup::kFilter).empty());
+    // Shown as typed, with the shortcut, never as the stored @n form.
+    EXPECT_EQ(u.Dialog().GetDlgItemText(CInterviewSelectionGroup::kFilter), "SEXE = 1");
+    nuvtest::Prompter().AnswerMessage(IDOK, "'" + txt + "' :\nExportation terminée : 0 erreur(s) - ");
     EXPECT_TRUE(u.Click(IDOK));
   });
   FromMenu(CMainFrame::kExportDelimited);
@@ -3816,4 +3846,159 @@ TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
       EXPECT_EQ(LeftBeside(m_dir.Path()), std::vector<std::string>{});
     }
   }
+}
+
+namespace {
+
+// The toolkit's own choosers as the program shows them: each file or folder
+// dialog runs for real; once GTK has mapped it and filled its places, its
+// labels and buttons are read and it is cancelled. Message boxes and the
+// program's dialogs go on to the scripted prompter.
+class CChooserReader : public platform::ui::CPrompter {
+ public:
+  static CChooserReader& Install() {
+    auto mine = std::make_unique<CChooserReader>();
+    CChooserReader& self = *mine;
+    self.m_scripted = platform::ui::SetPrompter(std::move(mine));
+    return self;
+  }
+  void Uninstall() { platform::ui::SetPrompter(std::move(m_scripted)); }
+
+  std::vector<std::set<std::string>> seen;  // per chooser, its texts without their access marks
+  std::size_t finished = 0;
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+    return m_scripted->MessageBox(text, caption, type);
+  }
+  bool FileDialog(const platform::ui::FileDialogRequest& request, std::vector<std::string>& out) override {
+    Watch();
+    const bool ok = platform::ui::CWxPrompter().FileDialog(request, out);
+    m_timer.Stop();
+    ++finished;
+    return ok;
+  }
+  bool FolderDialog(const platform::ui::FolderDialogRequest& request, std::string& folder) override {
+    Watch();
+    const bool ok = platform::ui::CWxPrompter().FolderDialog(request, folder);
+    m_timer.Stop();
+    ++finished;
+    return ok;
+  }
+  bool ColourDialog(std::uint32_t& colour) override { return m_scripted->ColourDialog(colour); }
+  int ModalDialog(platform::ui::CModalWindow& window) override { return m_scripted->ModalDialog(window); }
+
+ private:
+  // Reads the mapped chooser until what it shows stops changing (its
+  // places and columns fill in after it maps), then cancels it.
+  void Watch() {
+    seen.emplace_back();
+    m_rounds = m_still = 0;
+    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      void* chooser = Mapped();
+      if (!chooser) return;
+      std::set<std::string>& texts = seen.back();
+      const std::size_t before = texts.size();
+      Read(chooser, texts);
+      m_still = texts.size() == before ? m_still + 1 : 0;
+      if (m_still < 6 && ++m_rounds < 200) return;
+      m_timer.Stop();
+      Gtk<void (*)(void*, int)>("gtk_dialog_response")(chooser, -6);  // GTK_RESPONSE_CANCEL
+    });
+    m_timer.Start(50);
+  }
+  template <class F>
+  static F Gtk(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+  static bool Is(void* widget, const char* type) {
+    return Gtk<int (*)(void*, unsigned long)>("g_type_check_instance_is_a")(widget,
+                                                                            Gtk<unsigned long (*)()>(type)());
+  }
+  struct GList {
+    void* data;
+    GList* next;
+    GList* prev;
+  };
+  static void* Mapped() {
+    void* found = nullptr;
+    GList* all = Gtk<GList* (*)()>("gtk_window_list_toplevels")();
+    for (GList* w = all; w; w = w->next)
+      if (Is(w->data, "gtk_file_chooser_get_type") && Gtk<int (*)(void*)>("gtk_widget_get_mapped")(w->data))
+        found = w->data;
+    Gtk<void (*)(GList*)>("g_list_free")(all);
+    return found;
+  }
+  struct SWalk {
+    std::set<std::string>* texts;
+  };
+  static void Read(void* widget, std::set<std::string>& texts) {
+    if (!Gtk<int (*)(void*)>("gtk_widget_get_mapped")(widget)) return;
+    const char* text = nullptr;
+    if (Is(widget, "gtk_label_get_type")) text = Gtk<const char* (*)(void*)>("gtk_label_get_text")(widget);
+    else if (Is(widget, "gtk_button_get_type")) text = Gtk<const char* (*)(void*)>("gtk_button_get_label")(widget);
+    if (text) {
+      std::string t;
+      for (const char* c = text; *c; ++c)
+        if (*c != '_') t += *c;
+      if (!t.empty()) texts.insert(t);
+    }
+    if (!Is(widget, "gtk_container_get_type")) return;
+    SWalk walk{&texts};
+    using Each = void (*)(void*, void*);
+    Each each = [](void* child, void* data) { Read(child, *static_cast<SWalk*>(data)->texts); };
+    Gtk<void (*)(void*, Each, void*)>("gtk_container_forall")(widget, each, &walk);
+  }
+
+  std::unique_ptr<platform::ui::CPrompter> m_scripted;
+  wxTimer m_timer;
+  int m_rounds = 0, m_still = 0;
+};
+
+}  // namespace
+
+// The toolkit's open, save and folder choosers speak French in the French
+// program whatever its caller's locale: started from the plain C locale
+// (where gettext would ignore a language list) and from an English desktop
+// (C.UTF-8 with LANGUAGE=en_US:en), through Fichier > Ouvrir, Importer >
+// SPSS (.sav)... and Exporter > Interviews XML vers un répertoire...
+TEST_F(WindowTest, TheToolkitsChoosersSpeakFrenchWhateverTheCallersLocale) {
+  if (!dlsym(RTLD_DEFAULT, "gtk_dialog_response")) GTEST_SKIP() << "not the GTK toolkit";
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  const std::vector<std::string> english{"Cancel", "Open", "Save", "Select", "Name", "Name:", "Other Locations"};
+  struct {
+    unsigned command;
+    std::vector<std::string> french;
+  } choosers[] = {{CMainFrame::kFileOpen, {"Annuler", "Ouvrir", "Autres emplacements", "Nom"}},
+                  {CMainFrame::kImportSav, {"Annuler", "Ouvrir", "Autres emplacements"}},
+                  {CMainFrame::kExportXml, {"Annuler", "Enregistrer"}},
+                  {CMainFrame::kExportXmlInterviews, {"Annuler", "Autres emplacements"}}};
+  for (const char* caller : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(caller);
+    ASSERT_TRUE(std::setlocale(LC_ALL, caller));
+    ::setenv("LANGUAGE", "en_US:en", 1);
+    platform::strings::SetLanguage(platform::strings::kLangFrench);
+    Start({m_survey});
+    CChooserReader& reader = CChooserReader::Install();
+    for (const auto& [command, french] : choosers) {
+      const std::size_t before = reader.finished;
+      FromMenu(command);
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return reader.finished > before; }, 20000)) << command << " showed no chooser";
+      nuvtest::PumpRounds(5);
+      std::string all;
+      for (const std::string& t : reader.seen.back()) all += " [" + t + "]";
+      for (const std::string& t : french) EXPECT_TRUE(reader.seen.back().count(t)) << command << ": " << t << " not in" << all;
+      for (const std::string& t : english) EXPECT_FALSE(reader.seen.back().count(t)) << command << ": " << t << " in" << all;
+    }
+    reader.Uninstall();
+    nuvtest::Prompter().Reset();
+    m_app.ExitInstance();
+    wxYield();
+    // The caller's language is given back at exit.
+    ASSERT_NE(std::getenv("LANGUAGE"), nullptr);
+    EXPECT_STREQ(std::getenv("LANGUAGE"), "en_US:en");
+    EXPECT_EQ(std::string(std::setlocale(LC_MESSAGES, nullptr)), caller);
+  }
+  std::setlocale(LC_ALL, locale.c_str());
+  ::unsetenv("LANGUAGE");
+  wxTranslations::Set(nullptr);
 }

@@ -182,6 +182,29 @@ TEST(WorkbookExports, TheSourcesNumbersReachEveryExport) {
   EXPECT_EQ(EntryCodes(survey, "sexe"), "1,2,");
   EXPECT_EQ(EntryCodes(survey, "grand"), "150000,250000,350000,");
   ExportAndCompare(dir.Path(), survey, "new");
+  // The prices keep their decimals in every declaration: PSPP lists them as
+  // in the sheet, and the Triple-S range carries them.
+  {
+    const std::string syntax = dir.File("list.sps"), listing = dir.File("list.txt");
+    std::ofstream(syntax) << "GET FILE='" << dir.File("new.sav") << "'.\nDISPLAY VARIABLES=prix.\nLIST prix.\n";
+    ASSERT_EQ(std::system(("pspp -O format=txt -o '" + listing + "' '" + syntax + "' >/dev/null 2>&1").c_str()), 0);
+    std::ifstream in(listing);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (int r = 1; r <= kRows; ++r) {
+      char cell[32];
+      std::snprintf(cell, sizeof cell, "%.2f|", 10 + r * 0.25);
+      EXPECT_NE(text.str().find(cell), std::string::npos) << cell << " not listed:\n" << text.str();
+    }
+    std::ifstream xml(dir.File("new.xml"));
+    std::stringstream meta;
+    meta << xml.rdbuf();
+    const std::size_t prix = meta.str().find("<name>prix</name>");
+    ASSERT_NE(prix, std::string::npos);
+    const std::size_t range = meta.str().find("<range ", prix);
+    ASSERT_NE(range, std::string::npos);
+    EXPECT_EQ(meta.str().substr(range, meta.str().find("/>", range) - range), "<range from=\"-999999.99\" to=\"9999999.99\"");
+  }
 
   // A survey imported before numbers kept their entry codes: mended when
   // it is next opened for writing.

@@ -102,6 +102,7 @@ TEST(DelimitedDialogs, ExportChecksAndTheInterviewSelection) {
     Type(u, 1049, "");
     u.Click(1057);
     u.Click(1030);
+    p.AnswerMessage(IDOK, "'" + target + "' :\nExportation terminée : 0 erreur(s) - 2 interview(s)");
     u.Click(IDOK);
   });
   CExportDelimitedAsciiDlg dialog(*s.data);
@@ -115,6 +116,7 @@ TEST(DelimitedDialogs, ExportChecksAndTheInterviewSelection) {
   Drive(227, [&](CDialogUser& u) {
     Type(u, 1014, target);
     Type(u, 1032, "{TAB};");
+    p.AnswerMessage(IDOK, "Exportation terminée : 0 erreur(s) - 4 interview(s)");
     u.Click(IDOK);
   });
   CExportDelimitedAsciiDlg all(*s.data);

@@ -370,6 +370,32 @@ TEST(FixedLengthRuns, SilentRunsCountTheirErrorsAndFailClearly) {
   EXPECT_NE(run.error.find("/nonexistent/folder/out.txt"), std::string::npos);
   CToolsData missing(s.q.get(), PathOf("absent.qes"), 0);
   EXPECT_FALSE(map.ExportFixedLength(missing, PathOf("x.txt"), false, o, s.ids, true).ok);
+  // Some of the interviews, in order, read in one pass: those alone; an id
+  // the survey lacks fails the export and the file stays as it was.
+  const std::string some = PathOf("some.txt");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(some, "OLD"));
+  run = map.ExportFixedLength(*s.data, some, false, o, {s.ids[1], s.ids[3]}, true);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(run.records, 2);
+  const auto source = ReadAll(s.path, *s.q);
+  std::string expected;
+  SDataMapErrors counted;
+  counted.showErrors = false;
+  for (const int k : {1, 3}) {
+    std::string record, ansi;
+    ASSERT_TRUE(map.BuildRecord(*source[static_cast<std::size_t>(k)], k == 1 ? 1 : 2, o, false, record, counted));
+    ASSERT_TRUE(platform::encoding::Utf8ToAnsi(record, ansi));
+    expected += ansi + "\r\n";
+  }
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(some, bytes));
+  EXPECT_EQ(bytes, expected);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(some, "OLD"));
+  run = map.ExportFixedLength(*s.data, some, false, o, {s.ids[0], s.ids[2] + 1000, s.ids[4] + 2000}, true);
+  EXPECT_FALSE(run.ok);
+  EXPECT_EQ(run.error.rfind("Interview " + std::to_string(s.ids[2] + 1000) + " : ", 0), 0u) << run.error;
+  ASSERT_TRUE(platform::files::ReadFile(some, bytes));
+  EXPECT_EQ(bytes, "OLD");
   EXPECT_FALSE(map.ImportFixedLength(missing, PathOf("err.txt"), o, true).ok);
   EXPECT_FALSE(map.ImportFixedLength(*s.data, PathOf("none.txt"), o, true).ok);
   EXPECT_TRUE(p.shown.empty() && p.asked.empty());
@@ -390,63 +416,110 @@ TEST(FixedLengthRuns, SilentRunsCountTheirErrorsAndFailClearly) {
   EXPECT_EQ(stored[1]->GetSeed(), 2);
 }
 
+// The export resolves each closed column once: its lines are the records
+// built one by one, and a second export on the same map with other
+// options or places writes what those give, never what the first resolved.
+TEST(FixedLengthRuns, AnExportWritesTheRecordsItsOwnMapAndOptionsGive) {
+  Survey s = RandomSurvey("fixed_plans.qes", 21, 40);
+  const std::string file = PathOf("plans.txt");
+  CDataMap map(s.q.get(), s.path, 0);
+  map.LoadDefinition();
+  auto stored = ReadAll(s.path, *s.q);
+  ASSERT_EQ(stored.size(), 40u);
+  int closed = -1;
+  for (int k = 0; k < map.GetColumnCount() && closed < 0; ++k)
+    if (map.GetColumn(k).question->EstQuestion() && map.GetColumn(k).question->EstAModalite() &&
+        map.GetColumn(k).maxResponses > 1)
+      closed = k;
+  ASSERT_GE(closed, 0);
+  std::string first;
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    CDataMapOption o;
+    o.isOpen = true;
+    o.useEntryCode = pass != 1;
+    o.closedDKAsZero = pass == 1;
+    map.Generate(o);
+    CDataMapCol& c = map.GetColumn(closed);
+    if (pass == 2) c.spacing = 0, c.length = c.length * 2 + 1;  // no longer a multiple of its answers
+    RecordingPrompter p;
+    map.SetPrompter(&p);
+    const SDataMapRun run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
+    ASSERT_TRUE(run.ok) << run.error;
+    std::string bytes, expected;
+    ASSERT_TRUE(platform::files::ReadFile(file, bytes));
+    SDataMapErrors errors;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      std::string record;
+      ASSERT_TRUE(map.BuildRecord(*stored[i], static_cast<int>(i) + 1, o, false, record, errors));
+      std::string ansi;
+      ASSERT_TRUE(platform::encoding::Utf8ToAnsi(record, ansi));
+      expected += ansi + "\r\n";
+    }
+    EXPECT_EQ(bytes, expected);
+    if (pass == 0) first = bytes;
+    if (pass == 1) EXPECT_NE(bytes, first);
+    if (pass == 2) {
+      EXPECT_GT(run.errors, 0);
+      EXPECT_EQ(run.error.rfind("À la question '" + c.question->GetShortcut() + "', la longueur (", 0), 0u) << run.error;
+    }
+  }
+}
+
+// Killed at seeded moments, from the work file's opening to its last
+// record, the export leaves the previous file byte for byte.
 TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
   Survey s = RandomSurvey("fixed_kill.qes", 5, 300);
   const std::string file = PathOf("kill.txt");
-  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "OLD\r\n"));
+  std::string previous = "OLD\r\n";
+  for (int b = 0; b < 256; ++b) previous += static_cast<char>(b);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, previous));
   CDataMapOption o;
   o.isOpen = true;
   CDataMap map(s.q.get(), s.path, 0);
   map.LoadDefinition();
   map.Generate(o);
   const std::string folder = platform::files::FolderOf(file);
-  auto tempExists = [&] {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-      std::error_code sizeError;
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0 && e.file_size(sizeError) > 0 && !sizeError)
-        return true;
-    }
-    return false;
-  };
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Bounded, so a parent that stops early leaves no writer behind.
-      for (int run = 0; run < 2000; ++run) map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
-      _exit(0);
-    }
-    struct SKill {
-      pid_t pid;
-      ~SKill() {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-      }
-    };
-    {
-      SKill guard{child};
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!tempExists() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    }
+  for (const auto& [moment, at] : KillMoments(static_cast<int>(s.ids.size()))) {
+    SCOPED_TRACE(moment + ": killed after record " + std::to_string(at));
+    EXPECT_TRUE(DiesAt(at, [&](nuvratools::IProgress& p) {
+      map.SetProgress(&p);
+      map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
+    }));
     std::string bytes;
     ASSERT_TRUE(platform::files::ReadFile(file, bytes));
-    // The old file, or a whole export: never a part of one.
-    if (bytes != "OLD\r\n") {
-      std::size_t lines = 0;
-      for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-      EXPECT_EQ(lines, 300u);
-    }
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0) std::filesystem::remove(e.path(), ec);
+    EXPECT_EQ(bytes, previous);
   }
+  // The killed writers' files carry the target's name. Aged past an hour,
+  // the next export removes them; a recent one, an old one of an older
+  // program and one whose writer still runs are told apart.
+  std::vector<std::filesystem::path> killed;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().filename().string().rfind(".kill.txt.nuvtmp", 0) == 0) killed.push_back(e.path());
+  ASSERT_FALSE(killed.empty());
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  auto plant = [&](const std::string& name, bool aged) {
+    const std::string path = folder + "/" + name;
+    EXPECT_TRUE(platform::files::WriteFileAtomic(path, "partial"));
+    if (aged) std::filesystem::last_write_time(path, old);
+    return path;
+  };
+  for (const auto& k : killed) std::filesystem::last_write_time(k, old);
+  const std::string legacy = plant(".nuvtmpAbC123", true);
+  const std::string recent = plant(".kill.txt.nuvtmp999999999.x1", false);
+  const std::string running = plant(".kill.txt.nuvtmp" + std::to_string(getpid()) + ".x2", true);
   SDataMapRun run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
   ASSERT_TRUE(run.ok);
   std::string bytes;
   ASSERT_TRUE(platform::files::ReadFile(file, bytes));
-  EXPECT_NE(bytes, "OLD\r\n");
+  EXPECT_NE(bytes, previous);
+  for (const auto& k : killed) EXPECT_FALSE(std::filesystem::exists(k)) << k;
+  EXPECT_FALSE(std::filesystem::exists(legacy));
+  EXPECT_TRUE(std::filesystem::exists(recent));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  std::filesystem::remove(recent, ec);
+  std::filesystem::remove(running, ec);
 }
 
 // Sequence numbers wider than the id column would run over the first

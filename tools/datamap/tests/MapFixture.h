@@ -3,11 +3,17 @@
 // a prompter that records what would have been shown.
 #pragma once
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "InvertedFixture.h"
 #include "nuvcmn/Language.h"
@@ -130,5 +136,48 @@ struct RecordingProgress : nuvratools::IProgress {
   void SetPos(int p) override { positions.push_back(p); }
   bool Empty() const { return texts.empty() && ranges.empty() && positions.empty(); }
 };
+
+// The seeds of the moments a killed export dies at, kept so a failure can
+// be run again: each gives a record from 0 (the work file open, nothing
+// written) to the last one (everything written, nothing renamed).
+inline constexpr unsigned kKillSeeds[] = {3, 17, 101, 4242, 90001, 7777777};
+
+// The moments of an export of `records`: both ends, then one a seed.
+inline std::vector<std::pair<std::string, int>> KillMoments(int records) {
+  std::vector<std::pair<std::string, int>> out{{"work file open", 0}, {"last record", records}};
+  for (unsigned seed : kKillSeeds)
+    out.emplace_back("seed " + std::to_string(seed),
+                     static_cast<int>(std::mt19937(seed)() % static_cast<unsigned>(records + 1)));
+  return out;
+}
+
+// Kills its own process once the export has written `at` records.
+struct KillingProgress : nuvratools::IProgress {
+  int at = 0;
+  void SetText(const std::string&) override {}
+  void SetRange(int, int) override {
+    if (at == 0) std::raise(SIGKILL);
+  }
+  void SetPos(int p) override {
+    if (p >= at) std::raise(SIGKILL);
+  }
+};
+
+// `exportOnce` run in a child process given a progress that kills it after
+// `at` records; true when the child died so, false when it ran to its end.
+inline bool DiesAt(int at, const std::function<void(nuvratools::IProgress&)>& exportOnce) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    KillingProgress p;
+    p.at = at;
+    exportOnce(p);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
 
 }  // namespace maptest

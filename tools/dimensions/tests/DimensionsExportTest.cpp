@@ -3,7 +3,10 @@
 // (apostrophes, numbers, unreadable interviews, failures before the rows).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -84,6 +87,19 @@ TEST(DimensionsExport, SeededSurveysReadBackThroughTheProvider) {
     EXPECT_EQ(result.errors, 0) << "seed " << seed;
     EXPECT_EQ(result.exported, 15);
     EXPECT_EQ(result.message, "Exportation terminée : 0 erreur(s) - 15 interview(s)");
+    // The case data alone, in rollback-journal mode, readable by the plain shell opened read-only.
+    EXPECT_FALSE(std::filesystem::exists(s.dir + "/s.ddf-wal"));
+    EXPECT_FALSE(std::filesystem::exists(s.dir + "/s.ddf-shm"));
+    if (access("/usr/bin/sqlite3", X_OK) == 0) {
+      const std::string command = "/usr/bin/sqlite3 -readonly '" + s.dir + "/s.ddf' 'PRAGMA journal_mode; SELECT count(*) FROM L0' 2>&1";
+      std::FILE* shell = popen(command.c_str(), "r");
+      ASSERT_NE(shell, nullptr);
+      std::string out;
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, shell)) out += buffer;
+      EXPECT_EQ(pclose(shell), 0) << out;
+      EXPECT_EQ(out, "delete\n15\n");
+    }
     CDimensionsProvider provider;
     SProviderError e;
     ASSERT_TRUE(provider.Open(result.connectionString, e)) << e.description;

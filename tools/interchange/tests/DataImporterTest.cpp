@@ -163,6 +163,40 @@ TEST(DataImporter, ColumnAnalysis) {
                       dir.Path(), 12);
 }
 
+// A sheet's prices keep their decimals in the declaration, so the exports
+// write 2.9 and 11.32 where they were whole numbers before.
+TEST(DataImporter, NumberColumnsTakeTheMostDecimalsTheirValuesCarry) {
+  nuvtest::CTempFolder dir;
+  const double prices[] = {2.9, 11.32, 4, 7.5, 100, 0.25, 3.1, 8, 9.99, 12, 13.4, 1.05};
+  std::vector<std::vector<Value>> rows;
+  for (int i = 0; i < 12; ++i)
+    rows.push_back({Value::Double(prices[i]), Value::Double(i % 3 == 0 ? 1.5 : i % 3 == 1 ? 2.125 : 3),
+                    Value::Long(100000 + i), Value::Double(i == 4 ? 0.00001 : i),
+                    i == 7 ? Value::Text("n/a") : Value::Double(prices[i])});
+  CMemoryTable table({"price", "scale", "id", "tiny", "mixed"}, rows);
+  ASSERT_TRUE(table.ImportIntoNewSurvey(dir.File("a.qes"), false, 10, 10, nullptr)) << table.GetLastError();
+  auto q = ReadSurvey(dir.File("a.qes"));
+  ASSERT_EQ(q->GetNbreQuestion(), 5);
+  struct {
+    int index;
+    std::int16_t type;
+    std::int16_t decimals;
+  } expected[] = {{0, nuv::kTypeNumeric, 2}, {1, nuv::kTypeClosed, 3}, {2, nuv::kTypeNumeric, 0},
+                  {3, nuv::kTypeNumeric, 5}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(q->GetQuestion(e.index).GetShortcut());
+    EXPECT_EQ(q->GetQuestion(e.index).GetTypeQuestion(), e.type);
+    EXPECT_EQ(q->GetQuestion(e.index).m_length, e.decimals);
+  }
+  EXPECT_EQ(q->GetQuestion(4).GetTypeQuestion(), nuv::kTypeOpen);  // an open text's length is not a decimal count
+  EXPECT_EQ(q->GetQuestion(4).m_length, 0);
+  CDBStructure store(dir.File("a.qes"));
+  ASSERT_TRUE(store.Open(true));
+  CMasqueSaisie m(q.get());
+  ASSERT_TRUE(store.ReadMasque(m, 1, false)) << store.GetLastError();
+  EXPECT_NE(Answers(m).find("price=2.9;"), std::string::npos) << Answers(m);
+}
+
 TEST(DataImporter, SqliteTableWithWideIntegersImportsBothWays) {
   nuvtest::CTempFolder dir;
   std::string db = dir.File("source.sqlite");

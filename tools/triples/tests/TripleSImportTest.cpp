@@ -246,3 +246,119 @@ TEST(TripleSImport, ScoresMakeASingleQuestionAScale) {
     }
   }
 }
+
+namespace {
+
+// The labels of a metadata file as Python's XML reader decodes them, one a line.
+std::string PythonLabels(const std::string& path) {
+  const std::string command =
+      "python3 -c \"import sys, xml.etree.ElementTree as E\n"
+      "for v in E.parse(sys.argv[1]).iter('variable'): sys.stdout.buffer.write((v.find('label').text or '').encode() + b'\\n')\" '" +
+      path + "' 2>/dev/null";
+  std::FILE* p = popen(command.c_str(), "r");
+  if (!p) return "(python3 missing)";
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+  return pclose(p) == 0 ? out : "(refused by python)";
+}
+
+std::string Variables(int count, const std::string& label) {
+  std::string out;
+  for (int i = 1; i <= count; ++i)
+    out += "<variable ident=\"" + std::to_string(i) + "\" type=\"single\"><name>V" + std::to_string(i) +
+           "</name><label>" + label + "</label><position start=\"" + std::to_string(i) + "\" finish=\"" +
+           std::to_string(i) + "\"/><values><value code=\"1\">oui</value></values></variable>";
+  return out;
+}
+
+// A multiple variable spread over `count` answers of one column each.
+std::string WideMultiple(int count) {
+  return "<variable ident=\"3\" type=\"multiple\"><name>LARGE</name><label>l</label><position start=\"3\" finish=\"" +
+         std::to_string(count + 2) + "\"/><spread subfields=\"" + std::to_string(count) +
+         "\" width=\"1\"/><values><value code=\"1\">a</value><value code=\"2\">b</value></values></variable>";
+}
+
+std::string Document(const std::string& encoding, const std::string& variables) {
+  return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<sss version=\"2.0\"><survey><record ident=\"A\">" +
+         variables + "</record></survey></sss>\n";
+}
+
+}  // namespace
+
+// Files of other programs that lie about themselves: each is either refused
+// with a French sentence naming the file, or imported with the labels an
+// outside XML reader gives (or, for bytes that are not what the file
+// declares, as Windows-1252 with a word saying where).
+TEST(TripleSImport, HostileMetadataIsRefusedInFrenchOrReadAsAnOutsideReaderDoes) {
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<label>";
+  const std::string full = Document("UTF-8", Variables(2, "Âge &amp; &#233;tude"));
+  struct {
+    const char* what;
+    std::string bytes;
+    bool imported;
+    std::string labels;  // empty: as Python reads them
+    std::string said;    // a part of the warning or refusal
+  } cases[] = {
+      {"latin-1 bytes declared UTF-8", Document("UTF-8", Variables(1, "\xC2ge caf\xE9")), true, "Âge café\n",
+       "n'est pas en UTF-8 comme il le déclare (l'octet 0xC2 à la position 140)"},
+      {"latin-1 declared", Document("ISO-8859-1", Variables(1, "\xC2ge caf\xE9")), true, "", ""},
+      {"windows-1252 declared", Document("windows-1252", Variables(1, "\x80 \x9C")), true, "", ""},
+      {"entities and accents", full, true, "", ""},
+      {"utf-8 signature", "\xEF\xBB\xBF" + Document("UTF-8", Variables(1, "thé")), true, "", ""},
+      {"an encoding without a reader", Document("Shift_JIS", Variables(1, "a")), false, "",
+       "l'encodage déclaré 'shift_jis' n'est pas pris en charge"},
+      {"truncated", full.substr(0, full.size() / 2), false, "", "' : "},
+      {"deep nesting", Document("UTF-8", "<variable>" + deep), false, "", "' : "},
+      {"unknown entity", Document("UTF-8", Variables(1, "&nbsp;")), false, "", "' : "},
+      {"huge spread", Document("UTF-8", "<variable ident=\"1\" type=\"multiple\"><name>M</name><label>m</label>"
+                                        "<position start=\"1\" finish=\"2000000000\"/><values><value code=\"1\">a"
+                                        "</value></values></variable>"),
+       true, "", ""},
+      {"many variables", Document("UTF-8", Variables(3000, "v")), true, "", ""},
+      {"a multiple of more codes than a survey file holds", Document("UTF-8", Variables(2, "v") + WideMultiple(400)),
+       false, "", "' : la variable 'LARGE' a plus de réponses qu'une enquête n'en tient : « Trop de champs définis. »"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string meta = PathOf("hostile" + std::to_string(++n) + ".xml");
+    WriteText(meta, c.bytes);
+    WriteText(PathOf("hostile" + std::to_string(n) + ".asc"), "11\r\n");
+    const std::string target = PathOf("hostile" + std::to_string(n) + ".qes");
+    platform::files::RemoveFile(target);
+    RecordingPrompter p;
+    CTripleSTools tools;
+    const SDataMapRun run = tools.ImportXml(meta, target, Shown(), &p);
+    std::string shown;
+    for (const std::string& s : p.shown) shown += s + "\n";
+    if (!c.said.empty()) {
+      EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
+      EXPECT_EQ(shown.rfind("'" + meta + "' : ", 0), 0u) << shown;
+    }
+    // French throughout: no text of the database engine.
+    EXPECT_EQ(shown.find("defined"), std::string::npos) << shown;
+    ASSERT_EQ(run.ok, c.imported) << run.error;
+    if (!c.imported) {
+      EXPECT_EQ(p.shown.size(), 1u) << shown;  // said once
+      EXPECT_FALSE(platform::files::FileExists(target));
+      continue;
+    }
+    if (c.said.empty()) EXPECT_TRUE(p.shown.empty()) << shown;
+    auto q = ReadQes(target);
+    std::string labels;
+    for (int i = 0; i < q->GetNbreQuestion(); ++i) labels += q->GetQuestion(i).GetLongCaption(1036) + "\n";
+    EXPECT_EQ(labels, c.labels.empty() ? PythonLabels(meta) : c.labels);
+  }
+  // A survey the engine cannot create: our sentence names it, the engine's words come quoted after.
+  const std::string meta = PathOf("hostile1.xml");
+  const std::string notAFolder = PathOf("hostile-file");
+  WriteText(notAFolder, "x");
+  RecordingPrompter p;
+  CTripleSTools tools;
+  const SDataMapRun run = tools.ImportXml(meta, notAFolder + "/s.qes", Shown(), &p);
+  EXPECT_FALSE(run.ok);
+  ASSERT_FALSE(p.shown.empty());
+  EXPECT_EQ(p.shown.back().rfind("L'enquête '" + notAFolder + "/s.qes' ne peut être créée : « ", 0), 0u) << p.shown.back();
+}

@@ -310,6 +310,8 @@ TEST(TripleSRoundTrip, SeededSurveysGiveVariablesThatFitTheirData) {
   }
 }
 
+// Killed at seeded moments, from the data's work file opening to its last
+// record, the export leaves the previous metadata and data byte for byte.
 TEST(TripleSExport, AKilledExportLeavesTheOldMetadataWhole) {
   auto q = invtest::MakeLoopSurvey(4);
   q->PreparerSaisie();
@@ -329,44 +331,28 @@ TEST(TripleSExport, AKilledExportLeavesTheOldMetadataWhole) {
   map.Generate(o);
   const std::string folder = PathOf("kill");
   std::filesystem::create_directories(folder);
-  const std::string file = folder + "/kill.xml";
-  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "OLD"));
-  auto tempExists = [&] {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-      std::error_code sizeError;
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0 && e.file_size(sizeError) > 0 && !sizeError)
-        return true;
-    }
-    return false;
-  };
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+  const std::string file = folder + "/kill.xml", data = CTripleSTools::DataPath(file);
+  const std::string oldXml = "<?xml version=\"1.0\"?><sss version=\"2.0\"/>\r\n", oldData = "OLD\r\n\x01\xff\r\n";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, oldXml));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(data, oldData));
+  for (const auto& [moment, at] : KillMoments(static_cast<int>(s.ids.size()))) {
+    SCOPED_TRACE(moment + ": killed after record " + std::to_string(at));
+    EXPECT_TRUE(DiesAt(at, [&](nuvratools::IProgress& p) {
       CTripleSTools tools;
-      for (int run = 0; run < 500; ++run) tools.Export(file, *s.data, *s.q, map, s.ids, How(1));
-      _exit(0);
-    }
-    {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!tempExists() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-      kill(child, SIGKILL);
-      int status = 0;
-      waitpid(child, &status, 0);
-    }
+      tools.SetProgress(&p);
+      STripleSExport how = How(1);
+      how.silent = false;
+      tools.Export(file, *s.data, *s.q, map, s.ids, how);
+    }));
     std::string bytes;
     ASSERT_TRUE(platform::files::ReadFile(file, bytes));
-    // The old file or a whole document, never a part of one.
-    if (bytes != "OLD") {
-      STripleSMetadata meta;
-      std::string error;
-      EXPECT_TRUE(CTripleSTools::ParseMetadataXml(bytes, meta, error)) << error;
-    }
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0) std::filesystem::remove(e.path(), ec);
+    EXPECT_EQ(bytes, oldXml);
+    ASSERT_TRUE(platform::files::ReadFile(data, bytes));
+    EXPECT_EQ(bytes, oldData);
   }
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().filename().string().find(".nuvtmp") != std::string::npos) std::filesystem::remove(e.path(), ec);
 }
 
 // The survey of every kind, in both forms, against what the rules give by hand.
@@ -635,5 +621,5 @@ TEST(TripleSExport, AGeneratedMapHoldsEveryInterviewNumber) {
   ASSERT_TRUE(platform::files::ReadFile(sss, after));
   EXPECT_EQ(after, before);
   for (const auto& entry : std::filesystem::directory_iterator(Dir()))
-    EXPECT_EQ(entry.path().filename().string().find(".nuvtriples"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".nuvtmp"), std::string::npos) << entry.path();
 }
