@@ -672,6 +672,11 @@ class CScreenTextHeights : public CTextHeightSource {
     platform::ui::CWxTextMeasurer measurer(dc);
     return CHTMLDrawer::FindHeight(measurer, text, font, rect);
   }
+  int FindWordWidth(std::string_view text, const CPolice& font) const override {
+    wxScreenDC dc;
+    platform::ui::CWxTextMeasurer measurer(dc);
+    return CHTMLDrawer::Layout(measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
+  }
 };
 
 }  // namespace
@@ -1550,6 +1555,12 @@ bool CScreenView::ConvertQuestionElements(std::int16_t target, int mode, std::ve
     element->m_suffixEntryOrder = false;
     element->m_transparent = 0;
     element->m_border = 1;
+    FitBlockColumns(*element, *q);
+    SBlockLayout layout;
+    if (LayOutBlockElement(*element, *q, layout)) {
+      element->m_rect.m_width = (layout.m_width + 2 * kBlockBorder) * 15.0;
+      element->m_rect.m_height = (layout.m_height + 2 * kBlockBorder) * 15.0;
+    }
     screen->AddElement(std::move(element));
   } else {
     auto element = std::make_unique<CElement>(target);
@@ -1778,6 +1789,7 @@ void CScreenView::ReplaceByOne(unsigned command) {
     made->m_border = 1;
     // A block stores the size its panes need, which its sheet shows.
     SBlockLayout layout;
+    if (command == kResponseBlock) FitBlockColumns(*made, *document->GetEditedQuestionnaire());
     if (command == kResponseBlock && LayOutBlockElement(*made, *document->GetEditedQuestionnaire(), layout)) {
       made->m_rect.m_width = (layout.m_width + 2 * kBlockBorder) * 15.0;
       made->m_rect.m_height = (layout.m_height + 2 * kBlockBorder) * 15.0;
@@ -1939,6 +1951,17 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   // Where the caption box is one pixel wide, each word is a line of its own.
   const int narrowest = kLabelCaptionLeft + 10 + 1;
   double inset = 0.1 * w, headerWidth = 0.8 * w, headerHeight = 300;
+  // The vertical table's row caption (a loop's variable, a question's first
+  // placeholder) is never narrower than its longest word: the columns move
+  // right by what it grows.
+  double rowWidth = 2050;
+  if (vertical && label >= 0) {
+    const std::string text = RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle());
+    const CPolice font = settings.GetPolice(GenerationLoopItem);
+    const int word = layout(text, font, settings.GetGenerationControlForeColour(GenerationLoopItem), narrowest).m_width;
+    rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
+  }
+  const double first = rowWidth + 50;
   if (vertical && !responses.empty()) {
     int word = 0;
     for (int index : responses) {
@@ -1954,7 +1977,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     }
     for (std::size_t i = 0; i < responses.size(); ++i) {
       const CElement& e = *screen->GetAdrElement(responses[i]);
-      const double column = 2100 + static_cast<double>(i) * w;
+      const double column = first + static_cast<double>(i) * w;
       headerHeight = std::max(headerHeight, heightFor(e.GetLibelle(), e.m_police, e.m_textColour,
                                                       CRectDouble(column + inset, base, headerWidth, 300)));
     }
@@ -1977,7 +2000,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     header->SetCodeElement(0);
     header->m_subFormPosition = 0;
     header->m_showEntryCode = header->m_suffixEntryOrder = false;
-    const double column = 2100 + static_cast<double>(i) * w;
+    const double column = first + static_cast<double>(i) * w;
     if (vertical) {
       header->m_rect = CRectDouble(column + inset, base, headerWidth, headerHeight);
       header->SetHTMLBefore(settings.GetGenerationHTMLBefore(GenerationLabel));
@@ -2022,7 +2045,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     row->m_captionFromQuestionnaire = false;
     row->m_subFormPosition = 1;
     if (vertical) {
-      row->m_rect = CRectDouble(0, rows, 2050, 300);
+      row->m_rect = CRectDouble(0, rows, rowWidth, 300);
       row->m_border = settings.GetGenerationBorderStyle(GenerationLoopItem);
       row->m_police = settings.GetPolice(GenerationLoopItem);
       row->SetHTMLLine(" class=\"nuvra-grid-row nuvra-question-??RESPONSENO??\"");
@@ -2045,7 +2068,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   }
   // The horizontal table has its header label only beside a question label.
   if (vertical) {
-    headerLabel->m_rect = CRectDouble(0, base, 2050, headerHeight);
+    headerLabel->m_rect = CRectDouble(0, base, rowWidth, headerHeight);
     headerLabel->SetHTMLLine(" class=\"nuvra-grid-header\"");
   }
   if (vertical || label >= 0) step.Add(std::move(headerLabel));

@@ -90,6 +90,12 @@ void CScreenGeneration::ApplyPresentation(CElement& e, int t, unsigned skip) con
 }
 
 void CScreenGeneration::FitHeightToText(int indent, const std::string& text, CElement& e, int liveLeft) const {
+  // As wide as the longest word in the live control's caption box (its right
+  // margin of 10 pixels, one more for the edges cut toward zero).
+  if (const int word = text.empty() ? 0 : m_heights.FindWordWidth(text, e.m_police); word > 0) {
+    const int width = ElementRectToPixels(e.m_rect).Width(), needed = liveLeft + word + 10 + 1;
+    if (width < needed) e.m_rect.m_width += (needed - width) * CRectDouble::kTwipsPerPixel;
+  }
   CRectPixels r = e.m_rect.ToRect();
   const int height = r.Height();
   CRectPixels inner = r;

@@ -32,6 +32,9 @@ class CTextHeightSource {
  public:
   virtual ~CTextHeightSource() = default;
   virtual int FindHeight(std::string_view text, const CPolice& font, const CRectPixels& rect) const = 0;
+  // The width in pixels of the caption's longest word (each word on a line
+  // of its own); 0 leaves the generated widths as the settings give them.
+  virtual int FindWordWidth(std::string_view, const CPolice&) const { return 0; }
 };
 
 // The installed extension controls, as the application lists them.

@@ -1212,6 +1212,11 @@ class CScreenTextHeights : public CTextHeightSource {
     platform::ui::CWxTextMeasurer measurer(dc);
     return CHTMLDrawer::FindHeight(measurer, text, font, rect);
   }
+  int FindWordWidth(std::string_view text, const CPolice& font) const override {
+    wxScreenDC dc;
+    platform::ui::CWxTextMeasurer measurer(dc);
+    return CHTMLDrawer::Layout(measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
+  }
 };
 
 // The application's installed extension controls, for the generator.

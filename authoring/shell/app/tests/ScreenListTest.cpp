@@ -1445,7 +1445,8 @@ TEST_F(ScreenListTest, SplittingAQuestionOffMakesANewScreen) {
 }
 
 // Every generated screen of the sample: each label's and response's caption,
-// wrapped in the box its live control draws it in, fits the element's height.
+// wrapped in the box its live control draws it in, fits the element's height
+// and cuts no word at its right edge.
 // The captions the issue met cut are among the rows.
 TEST_F(ScreenListTest, NoGeneratedCaptionIsCut) {
   CQuestionnaire& q = Edited();
@@ -1475,6 +1476,8 @@ TEST_F(ScreenListTest, NoGeneratedCaptionIsCut) {
       EXPECT_LE(layout.m_height, box.Height())
           << "\"" << text << "\" (kind " << kind << ", " << pixels.Width() << " x " << pixels.Height() << " px, "
           << layout.m_lineCount << " lines) on " << screen.GetCaption(q);
+      EXPECT_LE(layout.m_width, box.Width()) << "\"" << text << "\" (kind " << kind << ", " << pixels.Width()
+                                             << " px wide) on " << screen.GetCaption(q);
       lines[e.GetLibelle()] = layout.m_lineCount;
       ++checked;
     }
