@@ -402,6 +402,9 @@ void CQuestionnaireDocument::AfterOpen() {
 
 bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   if (m_saveAllModified && !m_saveAllModified()) return false;
+  // Held absolute from here on: the temporary folder beside the file and the
+  // pages made in it are found whatever the working folder becomes.
+  path = platform::files::AbsolutePath(path);
   CloseQuestionnaire();
   m_silent = silent;
   m_format = GetFileFormat(path);
