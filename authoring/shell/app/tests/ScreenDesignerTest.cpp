@@ -31,6 +31,7 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -2357,5 +2358,19 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     std::error_code ec;
     std::filesystem::copy_file(sample, keep, std::filesystem::copy_options::overwrite_existing, ec);
     EXPECT_FALSE(ec) << keep << ": " << ec.message();
+    return;
   }
+  // NuvraEntry keys through the committed copy: its screens are these, made
+  // again with the command of entry/app/tests/fixtures/README.md when they
+  // differ (the window tests measure with their own fonts on every machine).
+  auto shape = [](const CEcran& screen) { return std::to_string(screen.m_subFormMode) + ':' + LiveBytes(screen); };
+  CQuestionnaire saved, committed;
+  ASSERT_TRUE(saved.Read(sample)) << saved.GetLastError();
+  const std::string fixture = nuvtest::SourceDir() + "entry/app/tests/fixtures/converted_screens.qes";
+  ASSERT_TRUE(committed.Read(fixture)) << committed.GetLastError();
+  ASSERT_EQ(committed.GetNbreEcran(), saved.GetNbreEcran()) << fixture << " is stale: make it again";
+  for (int s = 0; s < saved.GetNbreEcran(); ++s)
+    EXPECT_EQ(shape(committed.GetEcran(s)), shape(saved.GetEcran(s)))
+        << fixture << " is stale at screen " << s + 1 << " (" << saved.GetEcran(s).GetCaption(saved)
+        << "): make it again";
 }
