@@ -1480,7 +1480,7 @@ const CQuestion* CScreenView::GetSelectedQuestion(int mode, bool countLabels) co
       if (!question->m_ranked) return refuse("La question doit \xC3\xAAtre class\xC3\xA9" "e !");
       break;
     case 4:
-      if (!question->EstNumeriqueLibre()) return refuse("La question doit-\xC3\xAAtre num\xC3\xA9rique");
+      if (!question->EstNumeriqueLibre()) return refuse("La question doit \xC3\xAAtre num\xC3\xA9rique");
       break;
     case 5:
       if (!question->EstOuverte()) return refuse("La question doit \xC3\xAAtre ouverte !");
