@@ -250,7 +250,10 @@ void CScreenView::SetSelection(std::vector<int> selection) {
 
 void CScreenView::UpdateVirtualSize() {
   int right = 200, bottom = 100;
+  // Deleted elements (an undone addition stays in the screen, deleted)
+  // take no room.
   for (std::size_t i = 0; i < m_rects.size(); ++i) {
+    if (i < m_visible.size() && !m_visible[i]) continue;
     right = std::max(right, m_rects[i].right);
     bottom = std::max(bottom, m_rects[i].bottom);
   }
@@ -539,6 +542,17 @@ void CScreenView::OnMotion(wxMouseEvent& event) {
     r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
     m_rects[static_cast<std::size_t>(m_selection[k])] = r;
   }
+  // Dragged past the right or the bottom, the scroll area grows with them.
+  const wxPoint scroll = CalcUnscrolledPosition(wxPoint(0, 0));
+  std::vector<CRectPixels> dragged;
+  for (int index : m_selection) {
+    CRectPixels r = m_rects[static_cast<std::size_t>(index)];
+    r.left -= scroll.x, r.right -= scroll.x, r.top -= scroll.y, r.bottom -= scroll.y;
+    dragged.push_back(r);
+  }
+  const wxSize area = GetVirtualSize();
+  const SScrollSize grown = GrowScrollForDrag({area.x, area.y}, scroll.x, scroll.y, dragged);
+  if (grown.width != area.x || grown.height != area.y) SetVirtualSize(grown.width, grown.height);
   RefreshSelectionArea(before);
 }
 

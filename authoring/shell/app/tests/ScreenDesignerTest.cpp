@@ -1755,6 +1755,10 @@ TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
       {32797, "Supprimer l'\xC3\xA9l\xC3\xA9ment s\xC3\xA9lectionn\xC3\xA9"},
       {32847, "Tester le questionnaire en mode rapide"},
       {32809, "Tester le questionnaire"},
+      {32783, "Aligner le bord gauche des \xC3\xA9l\xC3\xA9ments s\xC3\xA9lectionn\xC3\xA9s \xC3\xA0 l'\xC3\xA9l\xC3\xA9ment dominant"},
+      {32786, "Aligner le bord inf\xC3\xA9rieur des \xC3\xA9l\xC3\xA9ments s\xC3\xA9lectionn\xC3\xA9s \xC3\xA0 l'\xC3\xA9l\xC3\xA9ment dominant"},
+      {32789, "Ajuster la taille des \xC3\xA9l\xC3\xA9ments s\xC3\xA9lectionn\xC3\xA9s \xC3\xA0 celle de l'\xC3\xA9l\xC3\xA9ment dominant"},
+      {32792, "Espacement vertical proportionnel des \xC3\xA9l\xC3\xA9ments s\xC3\xA9lectionn\xC3\xA9s"},
   };
   wxStatusBar* bar = frame->GetStatusBar();
   ASSERT_NE(bar, nullptr);

@@ -1814,6 +1814,7 @@ TEST_F(ScreenListTest, QuestionTablesAndRankEntriesAreOneStepWithTheScreen) {
     const int count = screen.GetNbreElement();
     const std::int16_t mode = screen.m_subFormMode;
     const std::string before = LiveBytes(screen);
+    const wxSize area = view->GetVirtualSize();
     const int steps = Steps();
     if (c.refusal) {
       nuvtest::Prompter().AnswerMessage(IDOK, c.refusal);
@@ -1905,11 +1906,15 @@ TEST_F(ScreenListTest, QuestionTablesAndRankEntriesAreOneStepWithTheScreen) {
     }
     if (c.picture) KeepDrawing(*view, c.picture);
     const std::string after = LiveBytes(screen);
+    const wxSize grown = view->GetVirtualSize();
     Accelerator(*frame, "Ctrl+Z");
     EXPECT_TRUE(LiveBytes(screen) == before);
     EXPECT_EQ(screen.m_subFormMode, mode);
+    // The scroll area follows: the undone elements, deleted, take no room.
+    EXPECT_EQ(view->GetVirtualSize(), area);
     Accelerator(*frame, "Ctrl+Y");
     EXPECT_TRUE(LiveBytes(screen) == after);
+    EXPECT_EQ(view->GetVirtualSize(), grown);
     Accelerator(*frame, "Ctrl+Z");
   }
 }
