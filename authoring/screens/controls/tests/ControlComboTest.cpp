@@ -10,6 +10,7 @@
 #include "authoring/screens/controls/ControlCombo.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using duvodi::CControlCombo;
@@ -78,6 +79,11 @@ TEST(ControlCombo, KeepsTheToolkitsHeightUnderAShortElement) {
     EXPECT_EQ(combo->GetSize().x, 200) << height;
     EXPECT_EQ(combo->GetSize().y, std::max(height, toolkit)) << height;
   }
+  combo->SetSize(wxRect(20, 20, 200, 20));
+  frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  nuvtest::KeepPicture(*frame, "duvodi-live-combo");
   frame->Destroy();
   nuvtest::PumpRounds(5);
 }
