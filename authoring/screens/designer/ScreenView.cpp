@@ -2113,7 +2113,25 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
   screen->m_subFormMode = 1;
   const CGenerationSettings settings = GroupSettings(*q, *screen);
   StepCopies step{*screen, {}, {}};
-  double x = 2100;
+  // The row caption holds its longest word and its wrapped text, measured as
+  // the live label draws it; the entries start after it.
+  std::string rowText;
+  double rowWidth = 2050, rowHeight = 300;
+  if (label >= 0) {
+    rowText = RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle());
+    wxScreenDC dc;
+    const platform::ui::CWxTextMeasurer measurer(dc);
+    const CPolice font = settings.GetPolice(GenerationLoopItem);
+    const std::uint32_t colour = settings.GetGenerationControlForeColour(GenerationLoopItem);
+    const int narrowest = kLabelCaptionLeft + 10 + 1;
+    const int word = CHTMLDrawer::Layout(measurer, rowText, font, colour, CaptionRect(kLabelCaptionLeft, narrowest, 1 << 16, false))
+                         .m_width;
+    rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
+    const int width = ElementRectToPixels(CRectDouble(0, 0, rowWidth, 300)).Width();
+    const CRectPixels box = CaptionRect(kLabelCaptionLeft, width, 1 << 16, false);
+    rowHeight = std::max(rowHeight, (CHTMLDrawer::Layout(measurer, rowText, font, colour, box).m_height + box.top + 1) * 15.0);
+  }
+  double x = rowWidth + 50;
   for (int index : entries) {
     step.Save(index);
     CElement& e = *screen->GetAdrElement(index);
@@ -2128,8 +2146,8 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
     auto row = std::make_unique<CElement>(l);
     row->m_type = kElemLabel;
     row->SetCodeElement(0);
-    row->SetLibelle(RowCaption(questionIndex, l.GetLibelle()));
-    row->m_rect = CRectDouble(0, top + 500, 2050, 300);
+    row->SetLibelle(rowText);
+    row->m_rect = CRectDouble(0, top + 500, rowWidth, rowHeight);
     row->m_captionFromQuestionnaire = false;
     row->m_subFormPosition = 1;
     row->m_border = settings.GetGenerationBorderStyle(GenerationLoopItem);
@@ -2145,7 +2163,7 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
     screen->GetAdrElement(label)->m_subFormPosition = 0;
   }
   auto header = std::make_unique<CElement>(kElemLabel);
-  header->m_rect = CRectDouble(0, top, 2050, 300);
+  header->m_rect = CRectDouble(0, top, rowWidth, 300);
   header->m_captionFromQuestionnaire = false;
   header->m_subFormPosition = 0;
   step.Add(std::move(header));
