@@ -7,6 +7,7 @@
 // undo to the start and redo to the end.
 #include <gtest/gtest.h>
 #include <wx/accel.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
@@ -274,6 +275,7 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
     std::map<int, wxRect> rects;
     std::vector<CRectPixels> cells;
     wxSize blockSize;
+    std::map<int, int> comboHeights;  // the toolkit's own height of each live combo
   };
   auto showTestWindow = [&] {
     SShown shown;
@@ -282,6 +284,7 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
           auto& test = static_cast<duvodi::CScreenWnd&>(window);
           for (const auto& [index, control] : test.Controls()) {
             shown.rects[index] = control.m_window->GetRect();
+            if (auto* combo = dynamic_cast<wxChoice*>(control.m_window)) shown.comboHeights[index] = combo->GetBestSize().y;
             if (auto* block = dynamic_cast<duvodi::CControlResponseBlock*>(control.m_window)) {
               shown.blockSize = block->GetSize();
               const wxSize border = (block->GetSize() - block->GetClientSize()) / 2;
@@ -386,6 +389,11 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
     EXPECT_NEAR(live.y, drawn.top, 1) << style;
     EXPECT_NEAR(live.width, drawn.Width(), 1) << style;
     if (kind == kElemResponseList) EXPECT_NEAR(live.height, drawn.Height(), 1) << style;
+    // The chosen answer is shown whole: never shorter than the toolkit's combo.
+    if (kind == kElemResponseCombo) {
+      ASSERT_TRUE(shown.comboHeights.count(made)) << style;
+      EXPECT_GE(live.height, shown.comboHeights[made]) << style;
+    }
     PressKeys(*frame, "Ctrl+Z");
     nuvtest::PumpRounds();
   }
