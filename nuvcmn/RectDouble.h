@@ -1,6 +1,8 @@
 // CRectDouble: an element's rectangle in twips (15 to a pixel).
 #pragma once
 
+#include <cmath>
+
 #include "nuvcmn/FieldVisitor.h"
 
 // A rectangle in pixels (left, top, right, bottom).
@@ -46,3 +48,33 @@ class CRectDouble {
   }
   bool operator==(const CRectDouble&) const = default;
 };
+
+// The bound of a stored element's coordinates, in twips: far beyond any
+// screen, yet well inside what the pixel arithmetic holds.
+inline constexpr double kMaxElementTwips = 15.0 * 100000;
+
+// What a screen can place: every value finite and within the bound, the size
+// not negative. Files and the clipboard are held to the same rule.
+inline bool IsSoundElementRect(const CRectDouble& r) {
+  for (double v : {r.m_x, r.m_y, r.m_width, r.m_height})
+    if (!std::isfinite(v) || std::fabs(v) > kMaxElementTwips) return false;
+  return r.m_width >= 0 && r.m_height >= 0;
+}
+
+// An unsound rectangle's faulty values put back where a screen shows them:
+// a position at 0, a width of 1500 and a height of 300 twips (a generated
+// response's). False when the rectangle was sound.
+inline bool RepairElementRect(CRectDouble& r) {
+  if (IsSoundElementRect(r)) return false;
+  auto position = [](double& v) {
+    if (!std::isfinite(v) || std::fabs(v) > kMaxElementTwips) v = 0;
+  };
+  auto size = [](double& v, double fallback) {
+    if (!std::isfinite(v) || v < 0 || v > kMaxElementTwips) v = fallback;
+  };
+  position(r.m_x);
+  position(r.m_y);
+  size(r.m_width, 1500);
+  size(r.m_height, 300);
+  return true;
+}

@@ -18,6 +18,8 @@
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/RectDouble.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Language.h"
@@ -372,6 +374,31 @@ void CQuestionnaireDocument::PrepareAfterRead(CQuestionnaire& q) {
   for (int i = 0; i < q.GetNbreEcran(); ++i) q.GetAdrEcran(i)->CheckDefaultCaption(q);
 }
 
+bool CQuestionnaireDocument::RepairElementRects(CQuestionnaire& q) {
+  // A damaged file may place elements where no screen shows them (not a
+  // number, a size beyond any screen, a negative one): they are put back
+  // where they can be answered, and the user is told which.
+  std::vector<std::string> repaired;
+  for (int s = 0; s < q.GetNbreEcran(); ++s) {
+    CEcran& screen = *q.GetAdrEcran(s);
+    for (int i = 0; i < screen.GetNbreElement(); ++i) {
+      CElement& element = *screen.GetAdrElement(i);
+      if (!RepairElementRect(element.m_rect)) continue;
+      std::string line = "\xC3\x89" "cran \xC2\xAB " + screen.GetCaption(q) + " \xC2\xBB, \xC3\xA9l\xC3\xA9ment " +
+                         std::to_string(i + 1);
+      if (!element.GetLibelle().empty()) line += " (" + element.GetLibelle() + ")";
+      repaired.push_back(std::move(line));
+    }
+  }
+  if (repaired.empty()) return false;
+  std::string text = "Des \xC3\xA9l\xC3\xA9ments avaient une position ou une taille invalide ; ils ont \xC3\xA9t\xC3\xA9 replac\xC3\xA9s :";
+  constexpr std::size_t kListed = 12;
+  for (std::size_t k = 0; k < repaired.size() && k < kListed; ++k) text += "\n" + repaired[k];
+  if (repaired.size() > kListed) text += "\n... (" + std::to_string(repaired.size() - kListed) + " autres)";
+  Show(text, m_silent);
+  return true;
+}
+
 void CQuestionnaireDocument::MakeUntitled(const std::string& originalPath) {
   m_filePath.clear();
   m_suggestedPath = originalPath;
@@ -414,6 +441,9 @@ void CQuestionnaireDocument::AfterOpen() {
 
 bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   if (m_saveAllModified && !m_saveAllModified()) return false;
+  // Held absolute from here on: the temporary folder beside the file and the
+  // pages made in it are found whatever the working folder becomes.
+  path = platform::files::AbsolutePath(path);
   CloseQuestionnaire();
   m_silent = silent;
   m_format = GetFileFormat(path);
@@ -447,7 +477,10 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   // The questionnaire is named after its file, whatever the file says.
   m_main->SetName(m_fileName);
   PrepareAfterRead(*m_main);
+  const bool repaired = RepairElementRects(*m_main);
   AfterOpen();
+  // Saved repaired only when the user saves.
+  if (repaired) m_flags.m_screens = m_flags.m_changedSinceAutoSave = true;
   // Files before 5.00 had no generation settings of their own.
   if (GetCurrentQuestionnaire()->GetFileVersion() < 500 && GetCurrentQuestionnaire()->GetScreenGroupCount() > 0) {
     GetCurrentQuestionnaire()->UpgradeScreenGroups();

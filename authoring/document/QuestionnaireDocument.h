@@ -234,6 +234,8 @@ class CQuestionnaireDocument : public CScreenActionHost {
   void RememberVadIds(const CQuestionnaire& q);
   void AfterOpen();
   void PrepareAfterRead(CQuestionnaire& q);
+  // Element rectangles a screen cannot place, repaired and named to the user.
+  bool RepairElementRects(CQuestionnaire& q);
   // The lock on the file being opened; false when the user declines a
   // read-only copy of a file another Duvodi holds.
   bool LockForOpen(const std::string& path, bool silent);

@@ -23,7 +23,7 @@ constexpr std::size_t kAuthorLength = 255;
 
 CDialogTemplate RevisionTemplate() {
   return {CRevisionDlg::IDD,
-          "Revisions",
+          "Révisions",
           277,
           151,
           true,
@@ -37,7 +37,7 @@ CDialogTemplate RevisionTemplate() {
            {IDC_STATIC, CtrlKind::Static, "Description:", 7, 40, 40, 14},
            {CRevisionDlg::IDC_DESCRIPTION, CtrlKind::Edit, "", 53, 40, 217, 67, kCtrlMultiLine},
            {IDOK, CtrlKind::Button, "OK", 220, 114, 50, 14, kCtrlDefault},
-           {IDCANCEL, CtrlKind::Button, "Cancel", 220, 131, 50, 14}}};
+           {IDCANCEL, CtrlKind::Button, "Annuler", 220, 131, 50, 14}}};
 }
 
 }  // namespace

@@ -185,7 +185,10 @@ wxFont CHTMLDrawer::MakeFont(const CHTMLFont& f) {
 wxFont CHTMLDrawer::DonnerFont(const CPolice& font) { return MakeFont(FromPolice(font)); }
 
 void CHTMLDrawer::DrawLayout(wxDC& dc, const CHTMLLayout& layout, const CRectPixels& rect) {
-  wxDCClipper clip(dc, wxRect(rect.left, rect.top, rect.Width(), rect.Height()));
+  // A capital's accent may be inked a pixel or two above its line's top
+  // (the font's ascent): the clip leaves it that room, or capitals lose their accents.
+  constexpr int kAccentRoom = 3;
+  wxDCClipper clip(dc, wxRect(rect.left, rect.top - kAccentRoom, rect.Width(), rect.Height() + kAccentRoom));
   wxFont previousFont = dc.GetFont();
   wxColour previousColour = dc.GetTextForeground();
   for (const auto& p : layout.m_pieces) {

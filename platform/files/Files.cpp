@@ -267,6 +267,35 @@ std::string WithSeparator(std::string folder) {
   return folder;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(path), ec);
+  if (ec) return path;
+  std::string made = absolute.lexically_normal().string();
+  // A folder keeps its separator.
+  if (path.back() == '/' && (made.empty() || made.back() != '/')) made += '/';
+  return made;
+}
+
+std::string FileUrl(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const char c : AbsolutePath(path)) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                       std::strchr("/-._~!$&'()*+,;=:@", c) != nullptr;
+    if (plain && byte != 0) {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 0xF];
+    }
+  }
+  return url;
+}
+
 namespace {
 
 std::mutex g_openerLock;

@@ -58,6 +58,12 @@ bool CreateFolders(const std::string& path);
 std::string FolderOf(const std::string& path);
 // Appends the separator when missing.
 std::string WithSeparator(std::string folder);
+// The path made absolute against the working folder, "." and ".." resolved
+// by name (links are kept): what a document holds once it is opened.
+std::string AbsolutePath(const std::string& path);
+// The file:// address of a page, made from its absolute path; bytes that an
+// address cannot carry (spaces, '%', '#', '?', non-ASCII) are escaped.
+std::string FileUrl(const std::string& path);
 
 // Opens the file with the program the desktop associates with its type
 // (the shell's "open" verb: xdg-open, started without a shell and not

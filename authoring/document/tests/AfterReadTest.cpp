@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,8 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Zip.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace duvodi;
@@ -61,6 +65,52 @@ TEST_P(AfterRead, DefaultScreenCaptionsAreRefreshedAndTheUsersKept) {
   EXPECT_EQ(opened.GetEcran(0).m_caption, opened.GetEcran(0).GetDefaultCaption(opened));
   EXPECT_NE(opened.GetEcran(0).m_caption, "old text");
   EXPECT_EQ(opened.GetEcran(1).m_caption, "Mon écran");
+}
+
+// Element rectangles a damaged file gives (beyond any screen, negative) are
+// put back where the screen shows them, the rest kept; the user is told the
+// screen and the elements, and the screens count as changed until saved. A
+// value the reader cannot read at all ("nan") keeps the field's default.
+TEST_P(AfterRead, DamagedElementRectanglesAreRepairedAndNamed) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    CRectDouble stored, opened;
+    bool named;
+  } cases[] = {
+      {{150, 300, 1500, 300}, {150, 300, 1500, 300}, false},  // sound: kept
+      {{1e12, 300, 1500, 300}, {0, 300, 1500, 300}, true},
+      {{150, -1e12, 1500, 300}, {150, 0, 1500, 300}, true},
+      {{150, 300, 1e308, 300}, {150, 300, 1500, 300}, true},
+      {{150, 300, 1500, -45}, {150, 300, 1500, 300}, true},
+      {{-1e9, 300, -1, 1e7}, {0, 300, 1500, 300}, true},
+      {{nan, 300, 1500, 300}, {0, 300, 1500, 300}, false},
+  };
+  const std::string path = m_folder.File(std::string("damaged.") + GetParam());
+  auto q = MakeSampleQuestionnaire();
+  auto screen = std::make_unique<CEcran>();
+  screen->SetCaption("Abîmé", true);
+  for (const auto& c : cases) {
+    auto element = std::make_unique<CElement>();
+    element->SetLibelle("Réponse");
+    element->m_rect = c.stored;
+    screen->AddElement(std::move(element));
+  }
+  q->AddEcran(std::move(screen));
+  ASSERT_TRUE(std::string(GetParam()) == "qex" ? q->SaveToExchangeFormat(path, path + ".none/")
+                                               : q->SaveToQesFormat(path));
+  CQuestionnaireDocument document;
+  nuvtest::Prompter().AnswerMessage(IDOK, "\xC3\x89" "cran \xC2\xAB Abîmé \xC2\xBB, \xC3\xA9l\xC3\xA9ment 2 (Réponse)");
+  ASSERT_TRUE(document.OpenQuestionnaire(path, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "no message named the screen";
+  const std::string told = nuvtest::Prompter().History().empty() ? "" : nuvtest::Prompter().History().back().text;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const bool named = told.find("\xC3\xA9l\xC3\xA9ment " + std::to_string(i + 1) + " ") != std::string::npos;
+    EXPECT_EQ(named, cases[i].named) << "element " << i + 1;
+  }
+  const CEcran& opened = document.GetMainQuestionnaire()->GetEcran(0);
+  ASSERT_EQ(opened.GetNbreElement(), static_cast<int>(std::size(cases)));
+  for (int i = 0; i < opened.GetNbreElement(); ++i) EXPECT_EQ(opened.GetAdrElement(i)->m_rect, cases[i].opened) << i;
+  EXPECT_TRUE(document.Flags().m_screens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AfterRead, ::testing::Values("qex", "qes"));

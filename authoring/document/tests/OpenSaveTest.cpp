@@ -516,3 +516,26 @@ TEST(OpenSaveFaults, RevisionsOfThreeSittingsReadBackByPython) {
     EXPECT_EQ(Python(std::string(kLine) + (std::string(extension) == "qes" ? kFromQes : kFromXml), path, folder), expected);
   }
 }
+
+// Started as "Duvodi work/cafe.qes": the document holds the file and its
+// temporary folder by absolute paths, so pages written there have an address.
+TEST(OpenSave, ARelativePathIsHeldAbsolute) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  ASSERT_TRUE(platform::files::CreateFolders(folder.File("work")));
+  ASSERT_TRUE(test::WriteSample(folder.File("work/cafe.qes")));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  {
+    CQuestionnaireDocument document;
+    const bool opened = document.OpenQuestionnaire("work/../work/cafe.qes", true);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(document.GetFilePath(), platform::files::AbsolutePath(folder.File("work/cafe.qes")));
+    const std::string temp = document.GetTempFolder();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(temp.front(), '/') << temp;
+    EXPECT_TRUE(platform::files::FolderExists(temp)) << temp;
+    EXPECT_EQ(platform::files::FileUrl(temp + "nuvFindRes.htm"), "file://" + temp + "nuvFindRes.htm");
+  }
+}

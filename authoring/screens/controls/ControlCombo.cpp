@@ -1,5 +1,7 @@
 #include "authoring/screens/controls/ControlCombo.h"
 
+#include <algorithm>
+
 #include "platform/ui/PrivateMessages.h"
 
 namespace duvodi {
@@ -40,6 +42,11 @@ bool CControlCombo::SelectByData(std::int32_t value) {
       return true;
     }
   return false;
+}
+
+void CControlCombo::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+  if (height >= 0) height = std::max(height, GetBestSize().y);
+  wxChoice::DoSetSize(x, y, width, height, sizeFlags);
 }
 
 void CControlCombo::Empty() {

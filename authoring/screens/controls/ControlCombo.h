@@ -3,6 +3,8 @@
 // (kind 6, hidden until its response is chosen) and the hierarchical filter
 // combo (kind 22). A new selection goes to the parent as message 1037
 // (wParam the item's value, lParam this control); a right click as 1043.
+// The element's rectangle gives the width; the height is at least the
+// toolkit's.
 #pragma once
 
 #include <wx/choice.h>
@@ -26,6 +28,11 @@ class CControlCombo : public wxChoice {
   // unchanged) when no item carries it.
   bool SelectByData(std::int32_t value);
   void Empty();
+
+ protected:
+  // Never shorter than the toolkit's own height for its font: a screen's
+  // 20-pixel element would cut the chosen answer in half.
+  void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
 
  private:
   int m_kind;

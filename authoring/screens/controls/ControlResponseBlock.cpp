@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace duvodi {
 
@@ -29,6 +31,9 @@ namespace {
 wxRect ToWx(const CRectPixels& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
 bool IsResponsePane(std::int16_t kind) { return kind == 2 || kind == 3 || kind == 20; }
+
+// A fitted column still holds a response's indicator.
+constexpr int kBlockMinColumn = 30;
 
 }  // namespace
 
@@ -108,6 +113,32 @@ bool LayOutBlockElement(const CElement& block, const CQuestionnaire& questionnai
   std::vector<int> rows, columns;
   if (!BlockCellsOf(prepared, cells, rows, columns)) return false;
   layout = LayOutBlock(std::move(cells), std::move(rows), std::move(columns));
+  return true;
+}
+
+bool FitBlockColumns(CElement& block, const CQuestionnaire& questionnaire) {
+  CElement prepared(block);
+  prepared.ClearPanes();
+  if (!prepared.PrepareBlock(questionnaire, nullptr, 1)) return false;
+  wxBitmap scratch(1, 1, 24);
+  wxMemoryDC dc(scratch);
+  const platform::ui::CWxTextMeasurer measurer(dc);
+  const SElementLook look;  // the panes' labels draw in its font
+  std::map<int, int> needed;
+  for (int k = 0; k < prepared.GetPaneCount(); ++k) {
+    const CResponseBlockPane& pane = *prepared.GetPane(k);
+    if (!pane.m_hasText || pane.m_html.empty() || pane.m_column < 0) continue;
+    // A one-pixel box puts each word on a line of its own: the widest line
+    // is the longest word.
+    const CHTMLLayout words = CHTMLDrawer::Layout(measurer, pane.m_html, look.m_font, 0, CRectPixels{0, 0, 1, 1 << 16},
+                                                  CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak);
+    const int indent = pane.m_element && IsResponsePane(pane.m_element->GetType()) ? 25 : 10;
+    // The label's caption box keeps 10 pixels on the right; one more for
+    // the edges cut toward zero.
+    const int width = words.m_width + indent + 10 + 1;
+    needed[pane.m_column] = std::max(needed[pane.m_column], width);
+  }
+  for (const auto& [column, width] : needed) block.SetRBColumnWidth(column, std::max(width, kBlockMinColumn));
   return true;
 }
 

@@ -56,6 +56,11 @@ SBlockLayout LayOutBlock(std::vector<SBlockCell> cells, std::vector<int> rows, s
 // A block element of `questionnaire` prepared (on a copy) and laid out as the
 // screen test window does; false when it has no panes (its question unknown).
 bool LayOutBlockElement(const CElement& block, const CQuestionnaire& questionnaire, SBlockLayout& layout);
+// Gives each column of a new block (its stored column widths) what the
+// longest word of its captions needs in the live pane's label; columns
+// without captions keep sharing the block's width. False when the block has
+// no panes.
+bool FitBlockColumns(CElement& block, const CQuestionnaire& questionnaire);
 // The looks of a pane's label and response child.
 SElementLook BlockLabelLook(const SBlockCell& cell);
 SResponseLook BlockResponseLook(const SBlockCell& cell, const SBlockPane& pane, int index);

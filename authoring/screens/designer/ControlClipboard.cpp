@@ -1,26 +1,13 @@
 #include "authoring/screens/designer/ControlClipboard.h"
 
-#include <cmath>
 #include <exception>
 
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/RectDouble.h"
 
 namespace duvodi {
-
-namespace {
-
-// Twips: far beyond any screen, yet well inside what the pixel arithmetic holds.
-constexpr double kMaxCoordinate = 15.0 * 100000;
-
-bool SoundRect(const CRectDouble& r) {
-  for (double v : {r.m_x, r.m_y, r.m_width, r.m_height})
-    if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate) return false;
-  return r.m_width >= 0 && r.m_height >= 0;
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> StoreControlBlock(const std::vector<const CElement*>& elements) {
   ObArray<CElement> copies;
@@ -64,7 +51,7 @@ bool ReadControlBlock(const std::vector<std::uint8_t>& block, ObArray<CElement>&
     for (std::uint32_t i = 0; i < count; ++i) {
       std::unique_ptr<CElement> element = ar.ReadObjectOf<CElement>();
       if (!element || element->GetType() < kElemLabel || element->GetType() > kElemLastKind ||
-          !SoundRect(element->m_rect)) {
+          !IsSoundElementRect(element->m_rect)) {
         error = "element " + std::to_string(i) + " is not sound";
         elements.clear();
         return false;

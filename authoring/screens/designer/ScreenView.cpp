@@ -250,7 +250,10 @@ void CScreenView::SetSelection(std::vector<int> selection) {
 
 void CScreenView::UpdateVirtualSize() {
   int right = 200, bottom = 100;
+  // Deleted elements (an undone addition stays in the screen, deleted)
+  // take no room.
   for (std::size_t i = 0; i < m_rects.size(); ++i) {
+    if (i < m_visible.size() && !m_visible[i]) continue;
     right = std::max(right, m_rects[i].right);
     bottom = std::max(bottom, m_rects[i].bottom);
   }
@@ -539,6 +542,17 @@ void CScreenView::OnMotion(wxMouseEvent& event) {
     r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
     m_rects[static_cast<std::size_t>(m_selection[k])] = r;
   }
+  // Dragged past the right or the bottom, the scroll area grows with them.
+  const wxPoint scroll = CalcUnscrolledPosition(wxPoint(0, 0));
+  std::vector<CRectPixels> dragged;
+  for (int index : m_selection) {
+    CRectPixels r = m_rects[static_cast<std::size_t>(index)];
+    r.left -= scroll.x, r.right -= scroll.x, r.top -= scroll.y, r.bottom -= scroll.y;
+    dragged.push_back(r);
+  }
+  const wxSize area = GetVirtualSize();
+  const SScrollSize grown = GrowScrollForDrag({area.x, area.y}, scroll.x, scroll.y, dragged);
+  if (grown.width != area.x || grown.height != area.y) SetVirtualSize(grown.width, grown.height);
   RefreshSelectionArea(before);
 }
 
@@ -671,6 +685,11 @@ class CScreenTextHeights : public CTextHeightSource {
     wxScreenDC dc;
     platform::ui::CWxTextMeasurer measurer(dc);
     return CHTMLDrawer::FindHeight(measurer, text, font, rect);
+  }
+  int FindWordWidth(std::string_view text, const CPolice& font) const override {
+    wxScreenDC dc;
+    platform::ui::CWxTextMeasurer measurer(dc);
+    return CHTMLDrawer::Layout(measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
   }
 };
 
@@ -1475,7 +1494,7 @@ const CQuestion* CScreenView::GetSelectedQuestion(int mode, bool countLabels) co
       if (!question->m_ranked) return refuse("La question doit \xC3\xAAtre class\xC3\xA9" "e !");
       break;
     case 4:
-      if (!question->EstNumeriqueLibre()) return refuse("La question doit-\xC3\xAAtre num\xC3\xA9rique");
+      if (!question->EstNumeriqueLibre()) return refuse("La question doit \xC3\xAAtre num\xC3\xA9rique");
       break;
     case 5:
       if (!question->EstOuverte()) return refuse("La question doit \xC3\xAAtre ouverte !");
@@ -1550,6 +1569,12 @@ bool CScreenView::ConvertQuestionElements(std::int16_t target, int mode, std::ve
     element->m_suffixEntryOrder = false;
     element->m_transparent = 0;
     element->m_border = 1;
+    FitBlockColumns(*element, *q);
+    SBlockLayout layout;
+    if (LayOutBlockElement(*element, *q, layout)) {
+      element->m_rect.m_width = (layout.m_width + 2 * kBlockBorder) * 15.0;
+      element->m_rect.m_height = (layout.m_height + 2 * kBlockBorder) * 15.0;
+    }
     screen->AddElement(std::move(element));
   } else {
     auto element = std::make_unique<CElement>(target);
@@ -1778,6 +1803,7 @@ void CScreenView::ReplaceByOne(unsigned command) {
     made->m_border = 1;
     // A block stores the size its panes need, which its sheet shows.
     SBlockLayout layout;
+    if (command == kResponseBlock) FitBlockColumns(*made, *document->GetEditedQuestionnaire());
     if (command == kResponseBlock && LayOutBlockElement(*made, *document->GetEditedQuestionnaire(), layout)) {
       made->m_rect.m_width = (layout.m_width + 2 * kBlockBorder) * 15.0;
       made->m_rect.m_height = (layout.m_height + 2 * kBlockBorder) * 15.0;
@@ -1939,6 +1965,17 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   // Where the caption box is one pixel wide, each word is a line of its own.
   const int narrowest = kLabelCaptionLeft + 10 + 1;
   double inset = 0.1 * w, headerWidth = 0.8 * w, headerHeight = 300;
+  // The vertical table's row caption (a loop's variable, a question's first
+  // placeholder) is never narrower than its longest word: the columns move
+  // right by what it grows.
+  double rowWidth = 2050;
+  if (vertical && label >= 0) {
+    const std::string text = RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle());
+    const CPolice font = settings.GetPolice(GenerationLoopItem);
+    const int word = layout(text, font, settings.GetGenerationControlForeColour(GenerationLoopItem), narrowest).m_width;
+    rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
+  }
+  const double first = rowWidth + 50;
   if (vertical && !responses.empty()) {
     int word = 0;
     for (int index : responses) {
@@ -1954,7 +1991,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     }
     for (std::size_t i = 0; i < responses.size(); ++i) {
       const CElement& e = *screen->GetAdrElement(responses[i]);
-      const double column = 2100 + static_cast<double>(i) * w;
+      const double column = first + static_cast<double>(i) * w;
       headerHeight = std::max(headerHeight, heightFor(e.GetLibelle(), e.m_police, e.m_textColour,
                                                       CRectDouble(column + inset, base, headerWidth, 300)));
     }
@@ -1977,7 +2014,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     header->SetCodeElement(0);
     header->m_subFormPosition = 0;
     header->m_showEntryCode = header->m_suffixEntryOrder = false;
-    const double column = 2100 + static_cast<double>(i) * w;
+    const double column = first + static_cast<double>(i) * w;
     if (vertical) {
       header->m_rect = CRectDouble(column + inset, base, headerWidth, headerHeight);
       header->SetHTMLBefore(settings.GetGenerationHTMLBefore(GenerationLabel));
@@ -2022,7 +2059,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     row->m_captionFromQuestionnaire = false;
     row->m_subFormPosition = 1;
     if (vertical) {
-      row->m_rect = CRectDouble(0, rows, 2050, 300);
+      row->m_rect = CRectDouble(0, rows, rowWidth, 300);
       row->m_border = settings.GetGenerationBorderStyle(GenerationLoopItem);
       row->m_police = settings.GetPolice(GenerationLoopItem);
       row->SetHTMLLine(" class=\"nuvra-grid-row nuvra-question-??RESPONSENO??\"");
@@ -2045,7 +2082,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   }
   // The horizontal table has its header label only beside a question label.
   if (vertical) {
-    headerLabel->m_rect = CRectDouble(0, base, 2050, headerHeight);
+    headerLabel->m_rect = CRectDouble(0, base, rowWidth, headerHeight);
     headerLabel->SetHTMLLine(" class=\"nuvra-grid-header\"");
   }
   if (vertical || label >= 0) step.Add(std::move(headerLabel));
@@ -2076,7 +2113,25 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
   screen->m_subFormMode = 1;
   const CGenerationSettings settings = GroupSettings(*q, *screen);
   StepCopies step{*screen, {}, {}};
-  double x = 2100;
+  // The row caption holds its longest word and its wrapped text, measured as
+  // the live label draws it; the entries start after it.
+  std::string rowText;
+  double rowWidth = 2050, rowHeight = 300;
+  if (label >= 0) {
+    rowText = RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle());
+    wxScreenDC dc;
+    const platform::ui::CWxTextMeasurer measurer(dc);
+    const CPolice font = settings.GetPolice(GenerationLoopItem);
+    const std::uint32_t colour = settings.GetGenerationControlForeColour(GenerationLoopItem);
+    const int narrowest = kLabelCaptionLeft + 10 + 1;
+    const int word = CHTMLDrawer::Layout(measurer, rowText, font, colour, CaptionRect(kLabelCaptionLeft, narrowest, 1 << 16, false))
+                         .m_width;
+    rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
+    const int width = ElementRectToPixels(CRectDouble(0, 0, rowWidth, 300)).Width();
+    const CRectPixels box = CaptionRect(kLabelCaptionLeft, width, 1 << 16, false);
+    rowHeight = std::max(rowHeight, (CHTMLDrawer::Layout(measurer, rowText, font, colour, box).m_height + box.top + 1) * 15.0);
+  }
+  double x = rowWidth + 50;
   for (int index : entries) {
     step.Save(index);
     CElement& e = *screen->GetAdrElement(index);
@@ -2091,8 +2146,8 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
     auto row = std::make_unique<CElement>(l);
     row->m_type = kElemLabel;
     row->SetCodeElement(0);
-    row->SetLibelle(RowCaption(questionIndex, l.GetLibelle()));
-    row->m_rect = CRectDouble(0, top + 500, 2050, 300);
+    row->SetLibelle(rowText);
+    row->m_rect = CRectDouble(0, top + 500, rowWidth, rowHeight);
     row->m_captionFromQuestionnaire = false;
     row->m_subFormPosition = 1;
     row->m_border = settings.GetGenerationBorderStyle(GenerationLoopItem);
@@ -2108,7 +2163,7 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
     screen->GetAdrElement(label)->m_subFormPosition = 0;
   }
   auto header = std::make_unique<CElement>(kElemLabel);
-  header->m_rect = CRectDouble(0, top, 2050, 300);
+  header->m_rect = CRectDouble(0, top, rowWidth, 300);
   header->m_captionFromQuestionnaire = false;
   header->m_subFormPosition = 0;
   step.Add(std::move(header));

@@ -338,4 +338,13 @@ std::vector<int> MatchPastedElements(const std::vector<SMatchKey>& targets, cons
   return match;
 }
 
+SScrollSize GrowScrollForDrag(SScrollSize total, int scrollX, int scrollY, const std::vector<CRectPixels>& dragged) {
+  int needX = total.width - scrollX, needY = total.height - scrollY;
+  for (const CRectPixels& r : dragged) {
+    needX = std::max(needX, r.right + 10);
+    needY = std::max(needY, r.bottom + 10);
+  }
+  return {needX + scrollX, needY + scrollY};
+}
+
 }  // namespace duvodi

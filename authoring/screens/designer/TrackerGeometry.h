@@ -47,6 +47,15 @@ int SnapToStep(int v, int step, int origin);
 // edges it moves (and the right edge always).
 CRectPixels SnapTracked(int handle, const CRectPixels& rect, int stepX, int stepY, int originX = 0,
                         int originY = 0);
+// The scroll size while rectangles are dragged: `dragged` in client pixels
+// (scrolled by `scrollX`, `scrollY`), each kept 10 pixels inside the area,
+// which only grows (a width of 800 at scroll 0 with a right edge at 900
+// becomes 910).
+struct SScrollSize {
+  int width = 0, height = 0;
+  bool operator==(const SScrollSize&) const = default;
+};
+SScrollSize GrowScrollForDrag(SScrollSize total, int scrollX, int scrollY, const std::vector<CRectPixels>& dragged);
 // The first dot of a grid at a scroll offset: -scroll mod step, the sign of the dividend.
 int FirstGridDot(int scroll, int step);
 // The order key of an element: by columns (tab order 1) or by rows.

@@ -452,7 +452,9 @@ void CScreenListView::BuildContextMenu(wxMenu& menu) const {
 void CScreenListView::OnRightClick(wxTreeEvent& event) {
   wxMenu menu;
   BuildContextMenu(menu);
-  ui::PopupAndRun(*m_tree, menu, event.GetPoint());
+  // At the pointer: the tree's event gives no reliable point under GTK.
+  (void)event;
+  ui::PopupAndRun(*m_tree, menu);
 }
 
 void CScreenListView::OnSelectionChanged(wxTreeEvent& event) {

@@ -90,6 +90,12 @@ void CScreenGeneration::ApplyPresentation(CElement& e, int t, unsigned skip) con
 }
 
 void CScreenGeneration::FitHeightToText(int indent, const std::string& text, CElement& e, int liveLeft) const {
+  // As wide as the longest word in the live control's caption box (its right
+  // margin of 10 pixels, one more for the edges cut toward zero).
+  if (const int word = text.empty() ? 0 : m_heights.FindWordWidth(text, e.m_police); word > 0) {
+    const int width = ElementRectToPixels(e.m_rect).Width(), needed = liveLeft + word + 10 + 1;
+    if (width < needed) e.m_rect.m_width += (needed - width) * CRectDouble::kTwipsPerPixel;
+  }
   CRectPixels r = e.m_rect.ToRect();
   const int height = r.Height();
   CRectPixels inner = r;
@@ -572,11 +578,13 @@ void CScreenGeneration::GenerateGroup(CScreenGroup& group) {
     for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i) {
       const CQuestion& q = m_questionnaire->GetQuestion(i);
       if (!q.m_visible) continue;
+      if (m_stopped) break;
       int screen = GenerateQuestionScreen(q, IsSoleLoopQuestion(i));
-      if (m_progress && m_progressTotal > 0) m_progress(++m_progressDone, m_progressTotal);
-      if (screen < 0) continue;
-      group.AddScreen(screen);
-      m_questionnaire->GetAdrEcran(screen)->SetGroup(groupIndex);
+      if (screen >= 0) {
+        group.AddScreen(screen);
+        m_questionnaire->GetAdrEcran(screen)->SetGroup(groupIndex);
+      }
+      if (m_progress && m_progressTotal > 0 && !m_progress(++m_progressDone, m_progressTotal)) m_stopped = true;
     }
   }
   m_settings = nullptr;
@@ -593,18 +601,23 @@ bool CScreenGeneration::GetLiveGroups(std::vector<CScreenGroup*>& groups) const 
   return any;
 }
 
-void CScreenGeneration::GenerateAll() {
+bool CScreenGeneration::GenerateAll() {
   std::vector<CScreenGroup*> groups;
   GetLiveGroups(groups);
   m_progressDone = 0;
   m_progressTotal = 0;
+  m_stopped = false;
   for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i)
     if (m_questionnaire->GetQuestion(i).m_visible) m_progressTotal += static_cast<int>(groups.size());
   for (CScreenGroup* g : groups) {
+    if (m_stopped) break;
     g->DeleteScreens(false);
     GenerateGroup(*g);
   }
   m_progressTotal = 0;
+  const bool whole = !m_stopped;
+  m_stopped = false;
+  return whole;
 }
 
 }  // namespace duvodi

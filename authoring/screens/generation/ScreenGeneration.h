@@ -32,6 +32,9 @@ class CTextHeightSource {
  public:
   virtual ~CTextHeightSource() = default;
   virtual int FindHeight(std::string_view text, const CPolice& font, const CRectPixels& rect) const = 0;
+  // The width in pixels of the caption's longest word (each word on a line
+  // of its own); 0 leaves the generated widths as the settings give them.
+  virtual int FindWordWidth(std::string_view, const CPolice&) const { return 0; }
 };
 
 // The installed extension controls, as the application lists them.
@@ -107,13 +110,15 @@ class CScreenGeneration {
   std::unique_ptr<CEcran> CopyScreen(CGenerationSettings& settings, const CEcran& screen, bool restyle);
   // The presentation an element of that kind (and question) takes.
   int ControlTypeForElement(std::int16_t kind, std::int32_t question) const;
-  // Empties every live group and generates it again.
-  void GenerateAll();
+  // Empties every live group and generates it again; false when the
+  // progress asked to stop (the screens made so far stay).
+  bool GenerateAll();
   // The question at that position is the only one of the loop just above it.
   bool IsSoleLoopQuestion(int position) const;
   void SetKvcCatalogue(CKvcCatalogue* catalogue) { m_catalogue = catalogue; }
-  // Told after each question of `GenerateAll`: questions done, questions in all.
-  void SetProgress(std::function<void(int, int)> progress) { m_progress = std::move(progress); }
+  // Told after each question of `GenerateAll`: questions done, questions in
+  // all; false stops the run there.
+  void SetProgress(std::function<bool(int, int)> progress) { m_progress = std::move(progress); }
 
   // Verification: the findings of a group (appended to the run's), the dialog
   // (`review`, none: every finding applied), then the repairs.
@@ -157,8 +162,9 @@ class CScreenGeneration {
   CQuestionnaire* m_questionnaire;
   const CTextHeightSource& m_heights;
   CKvcCatalogue* m_catalogue = nullptr;
-  std::function<void(int, int)> m_progress;
+  std::function<bool(int, int)> m_progress;
   int m_progressDone = 0, m_progressTotal = 0;
+  bool m_stopped = false;
   CVerifyActions m_actions;
   bool m_applyingBatch = false;
   // During a collection: each question's first live screen position in the group.

@@ -1216,6 +1216,11 @@ class CScreenTextHeights : public CTextHeightSource {
     platform::ui::CWxTextMeasurer measurer(dc);
     return CHTMLDrawer::FindHeight(measurer, text, font, rect);
   }
+  int FindWordWidth(std::string_view text, const CPolice& font) const override {
+    wxScreenDC dc;
+    platform::ui::CWxTextMeasurer measurer(dc);
+    return CHTMLDrawer::Layout(measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
+  }
 };
 
 // The application's installed extension controls, for the generator.
@@ -1340,16 +1345,17 @@ bool CDesignApp::GenerateAllScreens() {
   std::unique_ptr<wxProgressDialog> gauge;
   const auto start = std::chrono::steady_clock::now();
   auto shown = start;
+  // Its Cancel stops the run: the screens made so far stay.
   generation.SetProgress([&](int done, int total) {
     const auto now = std::chrono::steady_clock::now();
-    if (now - shown < std::chrono::milliseconds(200) || done >= total) return;
+    if (now - shown < std::chrono::milliseconds(200) || done >= total) return true;
     shown = now;
-    if (!gauge && now - start < std::chrono::milliseconds(500)) return;
+    if (!gauge && now - start < std::chrono::milliseconds(500)) return true;
     if (!gauge)
       gauge = std::make_unique<wxProgressDialog>(
           wxString::FromUTF8(platform::strings::LoadString(kGeneratingScreens)), wxString(), total, m_mainFrame,
-          wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
-    gauge->Update(done, wxString::Format("%d / %d", done, total));
+          wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME | wxPD_CAN_ABORT);
+    return gauge->Update(done, wxString::Format("%d / %d", done, total));
   });
   {
     wxBusyCursor busy;

@@ -12,6 +12,7 @@
 
 #include <fstream>
 
+#include "platform/files/Files.h"
 #include "authoring/fastentry/MasqueGotoDlg.h"
 #include "authoring/scripts/DebugDialogs.h"
 #include "authoring/testrun/browser/BrowserRules.h"
@@ -203,7 +204,7 @@ void CHtmlRunDlg::NewInterview() {
           [this] { return m_host.GetNextTestInterviewNumber(); }, m_host.GetLocalRunSettings());
     m_local->SetDetectedCapabilities(m_detectedCapabilities);
     const std::string path = m_local->WriteIdentityPage();
-    if (!path.empty()) m_emulator->Navigate("file://" + path);
+    if (!path.empty()) m_emulator->Navigate(platform::files::FileUrl(path));
     return;
   }
   m_local.reset();
@@ -226,7 +227,7 @@ void CHtmlRunDlg::Act(const SLocalAnswer& answer) {
     case SLocalAnswer::Kind::Navigate:
       if (m_local && m_local->GetInterview())
         m_currentInterview = m_local->GetInterview()->GetSeed();
-      m_emulator->Navigate("file://" + answer.m_text);
+      m_emulator->Navigate(platform::files::FileUrl(answer.m_text));
       return;
     case SLocalAnswer::Kind::Script:
       m_emulator->ExecScript(answer.m_text);
@@ -235,7 +236,7 @@ void CHtmlRunDlg::Act(const SLocalAnswer& answer) {
       AfxMessageBox(63488, MB_OK | MB_ICONEXCLAMATION);
       return;
     case SLocalAnswer::Kind::Completed:
-      if (!answer.m_page.empty()) m_emulator->Navigate("file://" + answer.m_page);
+      if (!answer.m_page.empty()) m_emulator->Navigate(platform::files::FileUrl(answer.m_page));
       // Asked after the navigation event that brought the last page has ended.
       CallAfter([this, text = answer.m_text] {
         if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) NewInterview();

@@ -3,6 +3,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include "platform/files/Files.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
 #include "authoring/testrun/browser/HtmlCodeView.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
@@ -42,7 +43,7 @@ void CCustomTabCtrlView::FillTab(int index) {
     if (m_document.GetPreviewIdentity().empty()) {
       std::string path;
       m_document.WritePreviewPage(path);
-      if (!path.empty()) m_browser->Navigate("file://" + path);
+      if (!path.empty()) m_browser->Navigate(platform::files::FileUrl(path));
       return;
     }
     if (CLocalSurveyServer* server = m_startServer ? m_startServer() : nullptr) {
@@ -51,7 +52,7 @@ void CCustomTabCtrlView::FillTab(int index) {
       m_browser->Navigate(ShowPageUrl(*server));
       return;
     }
-    if (m_document.WritePreviewPage(m_pageFile)) m_browser->Navigate("file://" + m_pageFile);
+    if (m_document.WritePreviewPage(m_pageFile)) m_browser->Navigate(platform::files::FileUrl(m_pageFile));
   } else if (index == 2) {
     if (CLocalSurveyServer* server = m_startServer ? m_startServer() : nullptr;
         server && !m_document.GetPreviewIdentity().empty()) {
@@ -64,7 +65,7 @@ void CCustomTabCtrlView::FillTab(int index) {
     bool written = m_document.WritePreviewPage(path);
     if (!written && !path.empty()) {
       // The detection page goes to the browser; the code is the screen's.
-      m_browser->Navigate("file://" + path);
+      m_browser->Navigate(platform::files::FileUrl(path));
       written = m_document.WritePreviewPage(path);
     }
     if (written) {
@@ -112,7 +113,7 @@ void CCustomTabCtrlView::OnPageMessage(const std::string& text) {
     return;
   }
   // A button pressed in a preview shown from a page file stays on its screen.
-  if (!m_pageFile.empty()) m_browser->Navigate("file://" + m_pageFile);
+  if (!m_pageFile.empty()) m_browser->Navigate(platform::files::FileUrl(m_pageFile));
 }
 
 }  // namespace duvodi::testrun

@@ -118,3 +118,52 @@ TEST(HTMLDrawer, DrawsTheFixtureCaptionsInsideTheirRectangle) {
   EXPECT_EQ(outside, 0) << "drawing is clipped to the rectangle";
   EXPECT_GT(red, 5);
 }
+
+namespace {
+
+// The dark pixels of a caption drawn in `box` on a white page: by the
+// drawer (clipped to the box), or piece by piece with no clip at all.
+std::vector<bool> Ink(const std::string& text, const CPolice& font, const CRectPixels& box, bool clipped) {
+  wxBitmap page(160, 80, 24);
+  {
+    wxMemoryDC dc(page);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (clipped) {
+      CHTMLDrawer::DrawHTMLText(dc, text, font, 0, box);
+    } else {
+      const CHTMLLayout layout = CHTMLDrawer::Layout(platform::ui::CWxTextMeasurer(dc), text, font, 0, box);
+      dc.SetTextForeground(*wxBLACK);
+      for (const auto& piece : layout.m_pieces) {
+        dc.SetFont(CHTMLDrawer::MakeFont(piece.m_font));
+        dc.DrawText(wxString::FromUTF8(piece.m_text), box.left + piece.m_x, box.top + piece.m_y);
+      }
+    }
+  }
+  const wxImage image = page.ConvertToImage();
+  std::vector<bool> ink;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) ink.push_back(image.GetRed(x, y) < 250);
+  return ink;
+}
+
+}  // namespace
+
+// A capital's accent may be inked above its line's top: drawn in its box,
+// the caption keeps every pixel it has when drawn with no clip, at the sizes
+// the labels use.
+TEST(HTMLDrawer, AccentedCapitalsAreDrawnWholeAtTheBoxTop) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  const std::string text = "\xC3\x89tiquette \xC3\x8Ele \xC3\x80 \xC3\x82";
+  for (const double points : {8.0, 9.0, 10.0, 12.0, 13.0}) {
+    for (const bool bold : {false, true}) {
+      CPolice font("Arial", points);
+      font.SetBold(bold);
+      const CRectPixels box{5, 30, 155, 70};
+      const std::vector<bool> drawn = Ink(text, font, box, true), whole = Ink(text, font, box, false);
+      int lost = 0;
+      for (std::size_t i = 0; i < drawn.size(); ++i) lost += whole[i] && !drawn[i];
+      EXPECT_EQ(lost, 0) << points << (bold ? " bold" : "");
+    }
+  }
+}

@@ -222,3 +222,22 @@ TEST(Files, AStampChangesWithEachWriteAndReplacement) {
   ASSERT_TRUE(platform::files::GetFileStamp(file, c));
   EXPECT_NE(a, c);
 }
+
+// A page's address from a relative path, a path with ".." and one with
+// characters an address escapes: always absolute, always one file:// form.
+TEST(Files, PageAddressesAreMadeFromAbsolutePaths) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const struct {
+    std::string path, url;
+  } cases[] = {
+      {"/tmp/cafe.tmp/nuvFindRes.htm", "file:///tmp/cafe.tmp/nuvFindRes.htm"},
+      {"work/cafe.tmp/nuv1A.htm", "file://" + cwd + "/work/cafe.tmp/nuv1A.htm"},
+      {"/a/b/../c/./page.htm", "file:///a/c/page.htm"},
+      {"/tmp/mon caf\xC3\xA9 #1?.htm", "file:///tmp/mon%20caf%C3%A9%20%231%3F.htm"},
+      {"/tmp/50%.htm", "file:///tmp/50%25.htm"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::files::FileUrl(c.path), c.url) << c.path;
+  EXPECT_EQ(platform::files::AbsolutePath("work/cafe.qes"), cwd + "/work/cafe.qes");
+  EXPECT_EQ(platform::files::AbsolutePath("work/../cafe.tmp/"), cwd + "/cafe.tmp/");
+  EXPECT_EQ(platform::files::AbsolutePath(""), "");
+}

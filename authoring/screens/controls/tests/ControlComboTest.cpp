@@ -5,9 +5,12 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+
 #include "authoring/screens/controls/ControlCombo.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using duvodi::CControlCombo;
@@ -59,3 +62,28 @@ TEST(ControlCombo, ValuesSelectionByValueAndTheKeyboardsChoiceToTheScreen) {
 }
 
 }  // namespace
+
+// A screen sizes its combo to the element's rectangle: the width is the
+// element's, the height never less than the toolkit's for the font, so a
+// 20-pixel element still shows its chosen answer whole.
+TEST(ControlCombo, KeepsTheToolkitsHeightUnderAShortElement) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "combo", wxPoint(0, 0), wxSize(400, 200));
+  wxPanel* screen = new wxPanel(frame);
+  auto* combo = new CControlCombo(screen, 1007, wxRect(20, 20, 200, 20), 7);
+  combo->AddItem("Retrait\xC3\xA9(e)", 1);
+  combo->SelectByData(1);
+  const int toolkit = combo->GetBestSize().y;
+  for (const int height : {1, 20, toolkit + 12}) {
+    combo->SetSize(wxRect(20, 20, 200, height));
+    EXPECT_EQ(combo->GetSize().x, 200) << height;
+    EXPECT_EQ(combo->GetSize().y, std::max(height, toolkit)) << height;
+  }
+  combo->SetSize(wxRect(20, 20, 200, 20));
+  frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 3000));
+  nuvtest::PumpRounds(10);
+  nuvtest::KeepPicture(*frame, "duvodi-live-combo");
+  frame->Destroy();
+  nuvtest::PumpRounds(5);
+}

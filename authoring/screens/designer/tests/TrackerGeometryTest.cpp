@@ -303,3 +303,26 @@ TEST(TrackerGeometry, TheNearestEdgeTakesTheClick) {
   };
   for (const auto& c : cases) EXPECT_EQ(NearestEdgeHit(c.rects, c.live, c.x, c.y, c.selected), c.hit) << c.name;
 }
+
+// While elements are dragged, the scroll area keeps each 10 pixels inside
+// it and never shrinks; the client rectangles are read at the scroll position.
+TEST(TrackerGeometry, TheScrollAreaGrowsWithElementsDraggedPastItsEdges) {
+  const struct {
+    SScrollSize total;
+    int scrollX, scrollY;
+    std::vector<CRectPixels> dragged;
+    SScrollSize grown;
+  } cases[] = {
+      {{800, 600}, 0, 0, {{800, 100, 900, 120}}, {910, 600}},       // right edge at client 900
+      {{800, 600}, 0, 0, {{100, 100, 200, 120}}, {800, 600}},       // inside: unchanged
+      {{800, 600}, 0, 0, {{10, 10, 50, 30}, {100, 580, 150, 600}}, {800, 610}},  // the companion counts
+      {{800, 600}, 300, 200, {{400, 380, 600, 500}}, {910, 710}},   // scrolled: client plus scroll
+      {{800, 600}, 0, 0, {{-50, -40, -10, -5}}, {800, 600}},        // dragged above the left: no shrink
+      {{800, 600}, 0, 0, {}, {800, 600}},
+  };
+  for (const auto& c : cases) {
+    const SScrollSize grown = GrowScrollForDrag(c.total, c.scrollX, c.scrollY, c.dragged);
+    EXPECT_EQ(grown.width, c.grown.width) << c.scrollX << "," << c.scrollY;
+    EXPECT_EQ(grown.height, c.grown.height) << c.scrollX << "," << c.scrollY;
+  }
+}

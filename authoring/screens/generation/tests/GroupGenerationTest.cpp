@@ -192,8 +192,11 @@ TEST(GroupGeneration, GenerateAllTellsItsProgressQuestionByQuestion) {
   DrawerHeights heights;
   CScreenGeneration gen(q.get(), heights);
   std::vector<std::pair<int, int>> told;
-  gen.SetProgress([&](int done, int total) { told.emplace_back(done, total); });
-  gen.GenerateAll();
+  gen.SetProgress([&](int done, int total) {
+    told.emplace_back(done, total);
+    return true;
+  });
+  EXPECT_TRUE(gen.GenerateAll());
   ASSERT_EQ(told.size(), static_cast<std::size_t>(2 * visible));
   for (std::size_t i = 0; i < told.size(); ++i)
     EXPECT_EQ(told[i], std::make_pair(static_cast<int>(i) + 1, 2 * visible)) << i;
@@ -201,6 +204,33 @@ TEST(GroupGeneration, GenerateAllTellsItsProgressQuestionByQuestion) {
   told.clear();
   gen.GenerateGroup(*q->GetAdrScreenGroup(0));
   EXPECT_TRUE(told.empty());
+}
+
+// Cancelled from its gauge after three questions: the run stops there, the
+// three screens made so far stay in the first group, the second is untouched.
+TEST(GroupGeneration, GenerateAllStopsWhenItsProgressSaysSo) {
+  auto q = nuvtest::MakeSurvey();
+  q->AddScreenGroupFromSettings(CGenerationSettings());
+  q->AddScreenGroupFromSettings(CGenerationSettings());
+  DrawerHeights heights;
+  CScreenGeneration gen(q.get(), heights);
+  int told = 0;
+  gen.SetProgress([&](int done, int) {
+    told = done;
+    return done < 3;
+  });
+  EXPECT_FALSE(gen.GenerateAll());
+  EXPECT_EQ(told, 3);
+  int live = 0;
+  for (int i = 0; i < q->GetNbreEcran(); ++i) live += q->GetEcran(i).IsDeleted() ? 0 : 1;
+  EXPECT_EQ(live, q->GetScreenGroup(0).GetScreensCount());
+  EXPECT_LE(live, 3);
+  EXPECT_GT(live, 0);
+  EXPECT_EQ(q->GetScreenGroup(1).GetScreensCount(), 0);
+  // The next run goes to its end again.
+  gen.SetProgress([](int, int) { return true; });
+  EXPECT_TRUE(gen.GenerateAll());
+  EXPECT_GT(q->GetScreenGroup(1).GetScreensCount(), 0);
 }
 
 TEST(GroupGeneration, EdgeCases) {

@@ -560,7 +560,11 @@ TEST_F(RevisionHistoryTest, ASecondSaveAsKeepsTheDescriptionAlreadyTyped) {
       [&](ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
         user.Ready();
-        shown = dynamic_cast<duvodi::CRevisionDlg&>(window).GetDlgItemText(duvodi::CRevisionDlg::IDC_DESCRIPTION);
+        auto& dialog = dynamic_cast<duvodi::CRevisionDlg&>(window);
+        shown = dialog.GetDlgItemText(duvodi::CRevisionDlg::IDC_DESCRIPTION);
+        // One language: its title and buttons are French like its labels.
+        EXPECT_EQ(dialog.Title(), "R\xC3\xA9visions");
+        EXPECT_EQ(dialog.GetDlgItemText(IDCANCEL), "Annuler");
         ASSERT_TRUE(user.Click(IDOK));
         ASSERT_TRUE(user.WaitClosed());
       },

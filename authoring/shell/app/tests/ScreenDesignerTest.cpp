@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -882,6 +884,55 @@ TEST_F(ScreenDesignerTest, TheCodeTabAndTheQuestionnairesTestShowADraggedElement
   EXPECT_EQ(duvodi::ElementRectToPixels(ranAt).top, moved.top);
   if (shownAt != wxPoint()) EXPECT_EQ(shownAt, wxPoint(moved.left, moved.top));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// Started on a relative path ("Duvodi work/cafe.qex"), the working folder
+// changed afterwards: the preview's pages are written in the questionnaire's
+// temporary folder by absolute paths, their address is a whole file://
+// address, and an outside HTML parser reads the screen's page.
+TEST_F(ScreenDesignerTest, APreviewOfAQuestionnaireNamedByARelativePathHasAnAbsoluteAddress) {
+  ASSERT_TRUE(platform::files::CreateFolders(folder.File("work")));
+  std::filesystem::copy_file(sample, folder.File("work/cafe.qex"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  const bool opened = app->OpenQuestionnaire("work/cafe.qex", false);
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(opened);
+  frame = app->GetMainFrame();
+  PressKeys(*frame, "Ctrl+E");
+  PickMenuItem(*frame, 32975);
+  const CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+  duvodi::CScreenDoc* document = nullptr;
+  for (int s = 0; s < edited.GetNbreEcran() && !document; ++s) {
+    if (edited.GetEcran(s).IsDeleted()) continue;
+    wxView* view = app->GetScreenView(s, true);
+    ASSERT_NE(view, nullptr);
+    document = dynamic_cast<duvodi::CScreenDoc*>(view->GetDocument());
+  }
+  ASSERT_NE(document, nullptr);
+  std::string path;
+  EXPECT_FALSE(document->WritePreviewPage(path)) << "the detection page first";
+  ASSERT_TRUE(document->WritePreviewPage(path));
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), '/') << path;
+  EXPECT_EQ(path.rfind(platform::files::AbsolutePath(folder.File("work/")), 0), 0u) << path;
+  EXPECT_TRUE(platform::files::FileExists(path)) << path;
+  EXPECT_EQ(platform::files::FileUrl(path).rfind("file:///", 0), 0u);
+  // Python's HTML parser reads the page whole: its form closed, every tag
+  // it opened of table and form closed again.
+  const std::string script = folder.File("parse.py");
+  std::ofstream(script) << "import sys, html.parser\n"
+                           "class P(html.parser.HTMLParser):\n"
+                           "    def __init__(s):\n"
+                           "        super().__init__(); s.open = {}; s.forms = 0\n"
+                           "    def handle_starttag(s, t, a):\n"
+                           "        s.open[t] = s.open.get(t, 0) + 1; s.forms += t == 'form'\n"
+                           "    def handle_endtag(s, t):\n"
+                           "        s.open[t] = s.open.get(t, 0) - 1\n"
+                           "p = P(); p.feed(open(sys.argv[1], encoding='utf-8', errors='replace').read()); p.close()\n"
+                           "bad = [t for t in ('form', 'table') if p.open.get(t, 0) != 0]\n"
+                           "sys.exit(0 if p.forms == 1 and not bad else 1)\n";
+  EXPECT_EQ(std::system(("python3 '" + script + "' '" + path + "'").c_str()), 0) << path;
 }
 
 TEST_F(ScreenDesignerTest, TwoScreensPreviewedTogetherWriteTwoPageFiles) {
@@ -1754,6 +1805,10 @@ TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
       {32797, "Supprimer l'\xC3\xA9l\xC3\xA9ment s\xC3\xA9lectionn\xC3\xA9"},
       {32847, "Tester le questionnaire en mode rapide"},
       {32809, "Tester le questionnaire"},
+      {32783, "Aligner le bord gauche des \xC3\xA9l\xC3\xA9ments s\xC3\xA9lectionn\xC3\xA9s \xC3\xA0 l'\xC3\xA9l\xC3\xA9ment dominant"},
+      {32786, "Aligner le bord inf\xC3\xA9rieur des \xC3\xA9l\xC3\xA9ments s\xC3\xA9lectionn\xC3\xA9s \xC3\xA0 l'\xC3\xA9l\xC3\xA9ment dominant"},
+      {32789, "Ajuster la taille des \xC3\xA9l\xC3\xA9ments s\xC3\xA9lectionn\xC3\xA9s \xC3\xA0 celle de l'\xC3\xA9l\xC3\xA9ment dominant"},
+      {32792, "Espacement vertical proportionnel des \xC3\xA9l\xC3\xA9ments s\xC3\xA9lectionn\xC3\xA9s"},
   };
   wxStatusBar* bar = frame->GetStatusBar();
   ASSERT_NE(bar, nullptr);
@@ -2357,5 +2412,19 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     std::error_code ec;
     std::filesystem::copy_file(sample, keep, std::filesystem::copy_options::overwrite_existing, ec);
     EXPECT_FALSE(ec) << keep << ": " << ec.message();
+    return;
   }
+  // NuvraEntry keys through the committed copy: its screens are these, made
+  // again with the command of entry/app/tests/fixtures/README.md when they
+  // differ (the window tests measure with their own fonts on every machine).
+  auto shape = [](const CEcran& screen) { return std::to_string(screen.m_subFormMode) + ':' + LiveBytes(screen); };
+  CQuestionnaire saved, committed;
+  ASSERT_TRUE(saved.Read(sample)) << saved.GetLastError();
+  const std::string fixture = nuvtest::SourceDir() + "entry/app/tests/fixtures/converted_screens.qes";
+  ASSERT_TRUE(committed.Read(fixture)) << committed.GetLastError();
+  ASSERT_EQ(committed.GetNbreEcran(), saved.GetNbreEcran()) << fixture << " is stale: make it again";
+  for (int s = 0; s < saved.GetNbreEcran(); ++s)
+    EXPECT_EQ(shape(committed.GetEcran(s)), shape(saved.GetEcran(s)))
+        << fixture << " is stale at screen " << s + 1 << " (" << saved.GetEcran(s).GetCaption(saved)
+        << "): make it again";
 }

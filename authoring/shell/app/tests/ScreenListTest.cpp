@@ -1445,7 +1445,8 @@ TEST_F(ScreenListTest, SplittingAQuestionOffMakesANewScreen) {
 }
 
 // Every generated screen of the sample: each label's and response's caption,
-// wrapped in the box its live control draws it in, fits the element's height.
+// wrapped in the box its live control draws it in, fits the element's height
+// and cuts no word at its right edge.
 // The captions the issue met cut are among the rows.
 TEST_F(ScreenListTest, NoGeneratedCaptionIsCut) {
   CQuestionnaire& q = Edited();
@@ -1475,6 +1476,8 @@ TEST_F(ScreenListTest, NoGeneratedCaptionIsCut) {
       EXPECT_LE(layout.m_height, box.Height())
           << "\"" << text << "\" (kind " << kind << ", " << pixels.Width() << " x " << pixels.Height() << " px, "
           << layout.m_lineCount << " lines) on " << screen.GetCaption(q);
+      EXPECT_LE(layout.m_width, box.Width()) << "\"" << text << "\" (kind " << kind << ", " << pixels.Width()
+                                             << " px wide) on " << screen.GetCaption(q);
       lines[e.GetLibelle()] = layout.m_lineCount;
       ++checked;
     }
@@ -1811,6 +1814,7 @@ TEST_F(ScreenListTest, QuestionTablesAndRankEntriesAreOneStepWithTheScreen) {
     const int count = screen.GetNbreElement();
     const std::int16_t mode = screen.m_subFormMode;
     const std::string before = LiveBytes(screen);
+    const wxSize area = view->GetVirtualSize();
     const int steps = Steps();
     if (c.refusal) {
       nuvtest::Prompter().AnswerMessage(IDOK, c.refusal);
@@ -1902,11 +1906,15 @@ TEST_F(ScreenListTest, QuestionTablesAndRankEntriesAreOneStepWithTheScreen) {
     }
     if (c.picture) KeepDrawing(*view, c.picture);
     const std::string after = LiveBytes(screen);
+    const wxSize grown = view->GetVirtualSize();
     Accelerator(*frame, "Ctrl+Z");
     EXPECT_TRUE(LiveBytes(screen) == before);
     EXPECT_EQ(screen.m_subFormMode, mode);
+    // The scroll area follows: the undone elements, deleted, take no room.
+    EXPECT_EQ(view->GetVirtualSize(), area);
     Accelerator(*frame, "Ctrl+Y");
     EXPECT_TRUE(LiveBytes(screen) == after);
+    EXPECT_EQ(view->GetVirtualSize(), grown);
     Accelerator(*frame, "Ctrl+Z");
   }
 }

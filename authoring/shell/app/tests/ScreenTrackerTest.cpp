@@ -7,6 +7,7 @@
 // undo to the start and redo to the end.
 #include <gtest/gtest.h>
 #include <wx/accel.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
@@ -42,6 +43,8 @@
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/draw/HTMLDrawer.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -272,6 +275,7 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
     std::map<int, wxRect> rects;
     std::vector<CRectPixels> cells;
     wxSize blockSize;
+    std::map<int, int> comboHeights;  // the toolkit's own height of each live combo
   };
   auto showTestWindow = [&] {
     SShown shown;
@@ -280,6 +284,7 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
           auto& test = static_cast<duvodi::CScreenWnd&>(window);
           for (const auto& [index, control] : test.Controls()) {
             shown.rects[index] = control.m_window->GetRect();
+            if (auto* combo = dynamic_cast<wxChoice*>(control.m_window)) shown.comboHeights[index] = combo->GetBestSize().y;
             if (auto* block = dynamic_cast<duvodi::CControlResponseBlock*>(control.m_window)) {
               shown.blockSize = block->GetSize();
               const wxSize border = (block->GetSize() - block->GetClientSize()) / 2;
@@ -384,8 +389,75 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
     EXPECT_NEAR(live.y, drawn.top, 1) << style;
     EXPECT_NEAR(live.width, drawn.Width(), 1) << style;
     if (kind == kElemResponseList) EXPECT_NEAR(live.height, drawn.Height(), 1) << style;
+    // The chosen answer is shown whole: never shorter than the toolkit's combo.
+    if (kind == kElemResponseCombo) {
+      ASSERT_TRUE(shown.comboHeights.count(made)) << style;
+      EXPECT_GE(live.height, shown.comboHeights[made]) << style;
+    }
     PressKeys(*frame, "Ctrl+Z");
     nuvtest::PumpRounds();
+  }
+}
+
+// "Bloc de r\xC3\xA9ponses" on three questions of long captions: every
+// caption's longest word fits its column, in the designer's drawing and in the
+// screen test window (32804), combos among them shown at the toolkit's height.
+TEST_F(ScreenTrackerTest, ABlocksCaptionsFitTheirColumnsInTheDesignerAndTheTestWindow) {
+  nuvtest::CMenuUser user;
+  wxBitmap scratch(1, 1, 24);
+  wxMemoryDC dc(scratch);
+  const platform::ui::CWxTextMeasurer measurer(dc);
+  // A one-pixel box: each word on a line of its own.
+  auto longestWord = [&](const std::string& text) {
+    return CHTMLDrawer::Layout(measurer, text, CPolice("Arial", 10), 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
+  };
+  for (const char* shortcut : {"REGION", "PROFESSION", "DIPLOME"}) {
+    SCOPED_TRACE(shortcut);
+    duvodi::CScreenView* editor = OpenScreenOf(shortcut);
+    ASSERT_NE(editor, nullptr);
+    int response = -1;
+    for (int i = 0; i < Screen().GetNbreElement() && response < 0; ++i)
+      if (!Screen().GetAdrElement(i)->EstSupprime() && Screen().GetAdrElement(i)->GetType() == kElemSingle) response = i;
+    ASSERT_GE(response, 0);
+    SelectQuestionOf(*editor, response, user);
+    const CRectPixels at = editor->GetTrackerRect(response);
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, editor->CalcScrolledPosition(wxPoint(at.left + 5, at.top + 5)),
+                                     "Styles > Bloc de r\xC3\xA9ponses"));
+    nuvtest::PumpRounds();
+    int block = -1;
+    for (int i = 0; i < Screen().GetNbreElement(); ++i)
+      if (!Screen().GetAdrElement(i)->EstSupprime() && Screen().GetAdrElement(i)->GetType() == kElemResponseBlock) block = i;
+    ASSERT_GE(block, 0);
+    const duvodi::SBlockLayout* layout = editor->GetBlockLayout(block);
+    ASSERT_NE(layout, nullptr);
+    if (std::string(shortcut) == "REGION") nuvtest::KeepPicture(*editor, "duvodi-designer-readable-block");
+    std::vector<int> live;  // the test window's pane widths
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow& window) {
+          auto& test = static_cast<duvodi::CScreenWnd&>(window);
+          for (const auto& [index, control] : test.Controls())
+            if (auto* shown = dynamic_cast<duvodi::CControlResponseBlock*>(control.m_window))
+              for (int pane = 0; pane < shown->ChildCount(); ++pane) live.push_back(shown->PaneRect(pane).Width());
+          test.DoAction(2);
+        },
+        duvodi::CScreenWnd::kTemplate);
+    EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*frame->GetStandardBar(), ui::WxId(32804)));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_EQ(live.size(), layout->m_rects.size());
+    int captions = 0;
+    for (std::size_t i = 0; i < layout->m_cells.size(); ++i) {
+      const std::string& text = layout->m_cells[i].m_text;
+      if (text.empty() || layout->m_panes[i].m_kind != kElemLabel) continue;
+      // The pane's label keeps 10 pixels each side of its caption.
+      const int word = longestWord(text);
+      EXPECT_LE(word + 20, layout->m_rects[i].Width()) << "\"" << text << "\" in the designer";
+      EXPECT_LE(word + 20, live[i]) << "\"" << text << "\" in the test window";
+      ++captions;
+    }
+    EXPECT_GT(captions, 3);
+    PressKeys(*frame, "Ctrl+Z");
+    nuvtest::PumpRounds();
+    CloseScreenWindows();
   }
 }
 
