@@ -510,8 +510,15 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     if (deaf)
       std::fprintf(stderr, "A popup was mapped but never shown on the server with the pointer grab: right-clicked again\n");
   }
-  std::fprintf(stderr, "No popup came after 4 tries at (%d, %d) of a %s\n", at.x, at.y,
-               static_cast<const char*>(wxString(window.GetClassInfo()->GetClassName()).utf8_str()));
+  // What lies under the pointer says where the clicks went.
+  void* under = nullptr;
+  if (auto at_position = Toolkit<void* (*)(void*, int*, int*)>("gdk_device_get_window_at_position"))
+    under = at_position(Gtk().pointer(Gtk().seat(Gtk().display())), nullptr, nullptr);
+  wxWindow* top = wxGetTopLevelParent(&window);
+  std::fprintf(stderr, "No popup came after 4 tries at (%d, %d) of a %s (under the pointer: %s; the window's own: %s)%s\n",
+               at.x, at.y, static_cast<const char*>(wxString(window.GetClassInfo()->GetClassName()).utf8_str()),
+               under ? "a window of this program" : "none of this program's",
+               top && top->IsShownOnScreen() ? "shown" : "not shown", KeepFailurePicture().c_str());
   return false;
 }
 
