@@ -515,10 +515,17 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
   if (auto at_position = Toolkit<void* (*)(void*, int*, int*)>("gdk_device_get_window_at_position"))
     under = at_position(Gtk().pointer(Gtk().seat(Gtk().display())), nullptr, nullptr);
   wxWindow* top = wxGetTopLevelParent(&window);
-  std::fprintf(stderr, "No popup came after 4 tries at (%d, %d) of a %s (under the pointer: %s; the window's own: %s)%s\n",
+  void* grab = Gtk().grabWidget();
+  void* display = Gtk().display();
+  const bool grabbed = display && Gtk().deviceGrabbed(display, Gtk().pointer(Gtk().seat(display)));
+  std::fprintf(stderr,
+               "No popup came after 4 tries at (%d, %d) of a %s (under the pointer: %s; the window's own: %s; the "
+               "toolkit's grab: %s; the pointer %s)%s\n",
                at.x, at.y, static_cast<const char*>(wxString(window.GetClassInfo()->GetClassName()).utf8_str()),
                under ? "a window of this program" : "none of this program's",
-               top && top->IsShownOnScreen() ? "shown" : "not shown", KeepFailurePicture().c_str());
+               top && top->IsShownOnScreen() ? "shown" : "not shown",
+               !grab ? "none" : top && grab == Gtk().toplevel(window.GetHandle()) ? "the window's own" : "elsewhere",
+               grabbed ? "grabbed" : "not grabbed", KeepFailurePicture().c_str());
   return false;
 }
 
