@@ -382,8 +382,7 @@ TEST_F(SampleSurvey, SubPopulationExportHoldsOnlyItsInterviews) {
           auto* combo = dialog.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME);
           const int women = combo->FindString("Femmes");
           ASSERT_NE(women, wxNOT_FOUND);
-          combo->SetSelection(women);
-          dialog.SendCommand(CSubPopulationDlg::IDC_NAME);
+          ASSERT_TRUE(nuvtest::ChooseFromList(*combo, women));
           user.Click(IDOK);
           EXPECT_TRUE(user.WaitClosed());
         },

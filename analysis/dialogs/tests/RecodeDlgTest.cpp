@@ -81,6 +81,7 @@
 #include "platform/profile/PrivateProfile.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
@@ -1697,8 +1698,7 @@ TEST_F(RecodeDialogs, QuestionsFilteredByASubPopulation) {
                 auto* names = d.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME);
                 const int at = names->FindString(wxString::FromUTF8(populations[0]->m_name));
                 ASSERT_GE(at, 0);
-                names->SetSelection(at);
-                d.SendCommand(CSubPopulationDlg::IDC_NAME);
+                ASSERT_TRUE(nuvtest::ChooseFromList(*names, at));
                 sub.Click(IDOK);
                 EXPECT_TRUE(sub.WaitClosed());
               },

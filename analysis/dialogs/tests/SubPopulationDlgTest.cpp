@@ -30,6 +30,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 
@@ -220,8 +221,7 @@ TEST_F(SubPopulations, YoungWomenDefinedSavedChosenInTheCrossTabAndCounted) {
               auto& sub = static_cast<CSubPopulationDlg&>(inner.Dialog());
               auto* combo = sub.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME);
               ASSERT_EQ(combo->GetCount(), 2u);
-              combo->SetSelection(1);
-              sub.SendCommand(CSubPopulationDlg::IDC_NAME);
+              ASSERT_TRUE(nuvtest::ChooseFromList(*combo, 1));
               EXPECT_EQ(sub.Panel(1)->GetDlgItemText(CConditionPanel::IDC_TEXT).empty(), false);
               inner.Click(IDOK);
               EXPECT_TRUE(inner.WaitClosed());
@@ -501,8 +501,7 @@ TEST_F(SubPopulations, InterviewSelectionMovesTheMembersOfAChosenOne) {
               nuvtest::CDialogUser inner(w);
               ASSERT_TRUE(inner.Ready());
               auto& sub = static_cast<CSubPopulationDlg&>(inner.Dialog());
-              sub.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME)->SetSelection(1);
-              sub.SendCommand(CSubPopulationDlg::IDC_NAME);
+              ASSERT_TRUE(nuvtest::ChooseFromList(*sub.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME), 1));
               inner.Click(IDOK);
               EXPECT_TRUE(inner.WaitClosed());
             },
@@ -556,8 +555,7 @@ TEST_F(SubPopulations, SignificantCrossTabsChooseThroughBothDialogs) {
           platform::ui::CDialog& d = user.Dialog();
           const int name = dialog == CSubPopulationDlg::IDD ? int(CSubPopulationDlg::IDC_NAME)
                                                             : int(CWeightingDlg::IDC_NAME);
-          d.Item<wxComboBox>(name)->SetSelection(1);
-          d.SendCommand(name);
+          ASSERT_TRUE(nuvtest::ChooseFromList(*d.Item<wxComboBox>(name), 1));
           user.Click(IDOK);
           EXPECT_TRUE(user.WaitClosed());
         },

@@ -55,7 +55,6 @@
 #include "platform/ui/testing/TestPrompter.h"
 
 using namespace zizuzoz;
-using platform::ui::SendCommand;
 
 namespace {
 
@@ -467,8 +466,7 @@ void AnswerOperation(int type, const std::string& operation, int position, int s
         ASSERT_TRUE(user.Ready());
         auto& dialog = static_cast<D&>(user.Dialog());
         auto* types = dialog.Item<wxChoice>(D::IDC_TYPE);
-        types->SetSelection(type);
-        dialog.SendCommand(D::IDC_TYPE);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*types, type));
         EXPECT_EQ(dialog.GetDlgItem(D::IDC_POSITION)->IsEnabled(), type == 1);
         auto* operations = dialog.Item<wxChoice>(D::IDC_OPERATION);
         const int at = operations->FindString(wxString::FromUTF8(operation));
@@ -481,8 +479,7 @@ void AnswerOperation(int type, const std::string& operation, int position, int s
                 nuvtest::CDialogUser sub(inner);
                 ASSERT_TRUE(sub.Ready());
                 auto& d = static_cast<CSubPopulationDlg&>(sub.Dialog());
-                d.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME)->SetSelection(subPopulation);
-                d.SendCommand(CSubPopulationDlg::IDC_NAME);
+                ASSERT_TRUE(nuvtest::ChooseFromList(*d.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME), subPopulation));
                 sub.Click(IDOK);
                 EXPECT_TRUE(sub.WaitClosed());
               },

@@ -35,11 +35,11 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 
 using namespace zizuzoz;
-using platform::ui::SendCommand;
 
 namespace {
 
@@ -274,8 +274,7 @@ TEST_F(Weightings, SplitAndMarginSavedSentToTheLibraryLoadedBackAndChosenInTheTi
               nuvtest::CDialogUser inner(w);
               ASSERT_TRUE(inner.Ready());
               auto& d = static_cast<CWeightingDlg&>(inner.Dialog());
-              d.Item<wxComboBox>(CWeightingDlg::IDC_NAME)->SetSelection(1);
-              d.SendCommand(CWeightingDlg::IDC_NAME);
+              ASSERT_TRUE(nuvtest::ChooseFromList(*d.Item<wxComboBox>(CWeightingDlg::IDC_NAME), 1));
               EXPECT_EQ(d.GetDlgItemText(CWeightingDlg::IDC_NAME), name);
               EXPECT_FALSE(d.IsModified());
               inner.Click(IDOK);
@@ -432,8 +431,7 @@ TEST_F(Weightings, EdgeCasesOfTheDialog) {
          user.Click(CWeightingDlg::IDC_NEW);
          ASSERT_EQ(combo(d)->GetCount(), 3u);
          nuvtest::Prompter().AnswerMessage(IDNO, "save modifications");
-         combo(d)->SetSelection(1);
-         d.SendCommand(CWeightingDlg::IDC_NAME);
+         ASSERT_TRUE(nuvtest::ChooseFromList(*combo(d), 1));
          EXPECT_EQ(combo(d)->GetCount(), 2u);
          EXPECT_EQ(d.GetDlgItemText(CWeightingDlg::IDC_NAME), "Stored");
        },
@@ -592,8 +590,7 @@ TEST_F(Weightings, NonConvergenceIsShownWhenATableUsesTheWeighting) {
               nuvtest::CDialogUser u(inner);
               ASSERT_TRUE(u.Ready());
               auto& d = static_cast<CWeightingDlg&>(u.Dialog());
-              d.Item<wxComboBox>(CWeightingDlg::IDC_NAME)->SetSelection(1);
-              d.SendCommand(CWeightingDlg::IDC_NAME);
+              ASSERT_TRUE(nuvtest::ChooseFromList(*d.Item<wxComboBox>(CWeightingDlg::IDC_NAME), 1));
               u.Click(IDOK);
               EXPECT_TRUE(u.WaitClosed());
             },

@@ -454,8 +454,7 @@ TEST_F(MvWindowsWeakDependence, SignificantCrossTabsOnASubPopulationWithAWeighti
     test::Answer(dialog, [dialog](nuvtest::CDialogUser& user) {
       platform::ui::CDialog& d = user.Dialog();
       const int name = dialog == CSubPopulationDlg::IDD ? int(CSubPopulationDlg::IDC_NAME) : int(CWeightingDlg::IDC_NAME);
-      d.Item<wxComboBox>(name)->SetSelection(1);
-      d.SendCommand(name);
+      ASSERT_TRUE(nuvtest::ChooseFromList(*d.Item<wxComboBox>(name), 1));
       user.Click(IDOK);
       EXPECT_TRUE(user.WaitClosed());
     });

@@ -584,8 +584,7 @@ TEST_F(OuvWindows, SubPopulationRestrictsTheCounts) {
           auto* combo = d.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME);
           const int at = combo->FindString(wxString::FromUTF8(name), true);
           ASSERT_NE(at, wxNOT_FOUND);
-          combo->SetSelection(at);
-          d.SendCommand(CSubPopulationDlg::IDC_NAME);
+          ASSERT_TRUE(nuvtest::ChooseFromList(*combo, at));
           user.Click(IDOK);
           EXPECT_TRUE(user.WaitClosed());
         },

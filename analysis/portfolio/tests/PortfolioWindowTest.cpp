@@ -29,6 +29,7 @@
 #include "analysis/portfolio/DossierView.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/output/tests/XlsxReader.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "analysis/portfolio/tests/PortfolioText.h"
@@ -346,8 +347,7 @@ TEST_F(PortfolioWindow, FromTheCommandsToTheFileAndBack) {
         auto& sub = static_cast<CSubPopulationDlg&>(user.Dialog());
         auto* combo = sub.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME);
         ASSERT_GE(combo->GetCount(), 2u);
-        combo->SetSelection(1);
-        sub.SendCommand(CSubPopulationDlg::IDC_NAME);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*combo, 1));
         user.Click(IDOK);
         EXPECT_TRUE(user.WaitClosed());
       },

@@ -1315,8 +1315,10 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_TRUE(mail->lstAttachment->GetItemRect(1, rowBox));
   // the click's release handled before the right button goes down
   ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
-  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*mail->lstAttachment,
-                                                   rowBox.GetPosition() + wxPoint(10, rowBox.height / 2),
+  // The list shows a row and a half: the second row's lower half lies under
+  // the horizontal scroll bar, which widens under a pointer near it and takes
+  // the click. The user right-clicks the part of the row in view.
+  ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*mail->lstAttachment, rowBox.GetPosition() + wxPoint(10, 3),
                                                    DynamicAttachmentLabel()));
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetItemText(1, 2) == "1"; }, 3000));
   EXPECT_EQ(mail->lstAttachment->GetItemText(0, 2), "0");

@@ -34,6 +34,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/ServerWindow.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace nuvtest {
@@ -71,10 +72,12 @@ struct SToolkit {
   void* (*root)() = Toolkit<void* (*)()>("gdk_get_default_root_window");
   void* (*devicePosition)(void*, void*, int*, int*, unsigned*) =
       Toolkit<void* (*)(void*, void*, int*, int*, unsigned*)>("gdk_window_get_device_position");
+  void* (*toplevel)(void*) = Toolkit<void* (*)(void*)>("gtk_widget_get_toplevel");
+  int (*deviceGrabbed)(void*, void*) = Toolkit<int (*)(void*, void*)>("gdk_display_device_is_grabbed");
   bool Ok() const {
     return sensitive && visible && mapped && window && parent && allocation && origin && popdown && deactivate &&
            pending && iteration && display && sync && selected &&
-           grabWidget && seat && pointer && root && devicePosition;
+           grabWidget && seat && pointer && root && devicePosition && toplevel && deviceGrabbed;
   }
 };
 
@@ -240,14 +243,21 @@ class CJiggle {
   int m_step = 0;
 };
 
-// The menu is up as the user sees it: mapped (and, once settled, on the
-// server), with the toolkit's grab on its menus, so that the pointer's
-// events go to it. A popup the toolkit opened without taking the grab for
-// itself is deaf to the pointer.
+// The menu is up as the user sees it: mapped, its window viewable on the
+// server, the pointer grabbed by the toolkit (so the server sends it the
+// pointer's events) and the toolkit's own grab on its menus (so the
+// toolkit gives them to the menu); a popup holds that grab itself. The
+// toolkit opens a menu in steps (mapped, then shown on the server, then the
+// grabs taken), and a menu's updates run between the first two: one that
+// asks the clipboard what it holds waits for the answer in a loop of its
+// own, where this program's timers run with the popup only half open.
 bool Ready(wxMenu& menu, bool popup = false) {
   if (!Shown(menu)) return false;
   void* grab = Gtk().grabWidget();
-  return popup ? grab == menu.m_menu : grab != nullptr;
+  if (popup ? grab != menu.m_menu : grab == nullptr) return false;
+  void* display = Gtk().display();
+  if (!display || !Gtk().deviceGrabbed(display, Gtk().pointer(Gtk().seat(display)))) return false;
+  return ViewableOnServer(Gtk().window(Gtk().toplevel(menu.m_menu)));
 }
 
 // Points at an item of `menu` until the toolkit shows it as the one under
@@ -419,28 +429,34 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
   // The release of an earlier click (a row selected just before) is taken
   // before the right button goes down.
   if (!ButtonsUp()) return false;
-  auto grabbing = Toolkit<void* (*)()>("gtk_grab_get_current");
-  // The toolkit sometimes fails to take the pointer for a popup on the test
-  // display ("has not been made visible"): the popup then does not stay up,
-  // or stays deaf to the pointer. It is closed and asked for again, as a
-  // user would right-click again.
+  // A popup that never came, or was mapped but never came up on the server
+  // with the pointer grab, is closed and asked for again, as a user would
+  // right-click again.
   for (int attempt = 0; attempt < 4; ++attempt) {
     COpenedMenus opened;
     opened.left = button == wxMOUSE_BTN_LEFT;
     bool done = false, pressed = false, deaf = false;
+    std::chrono::steady_clock::time_point mappedAt{};
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (done || !opened.first || !opened.first->m_popupShown || !Shown(*opened.first)) return;
+      wxMenu& menu = *opened.first;
+      // A popup still opening is left to open: this tick may run inside
+      // its opening (see Ready), and is over before the next step.
+      const auto now = std::chrono::steady_clock::now();
+      if (mappedAt == std::chrono::steady_clock::time_point{}) mappedAt = now;
+      if (!Ready(menu, true)) {
+        if (now - mappedAt < std::chrono::milliseconds(kPatienceMs)) return;
+        deaf = true;
+      }
       done = true;
       timer.Stop();
-      wxMenu& menu = *opened.first;
       // The button is let go once the popup is up, as a hand would.
       if (pressed) {
         wxUIActionSimulator().MouseUp(button);
         pressed = false;
         Serve({}, 50);
       }
-      deaf = grabbing && grabbing() != menu.m_menu;
       if (!deaf) work(menu);
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
@@ -491,10 +507,25 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     timer.Stop();
     Serve({}, 100);
     if (came && !deaf) return true;
-    if (deaf) std::fprintf(stderr, "A popup came without the toolkit's grab, deaf to the pointer: right-clicked again\n");
+    if (deaf)
+      std::fprintf(stderr, "A popup was mapped but never shown on the server with the pointer grab: right-clicked again\n");
   }
-  std::fprintf(stderr, "No popup came after 4 tries at (%d, %d) of a %s\n", at.x, at.y,
-               static_cast<const char*>(wxString(window.GetClassInfo()->GetClassName()).utf8_str()));
+  // What lies under the pointer says where the clicks went.
+  void* under = nullptr;
+  if (auto at_position = Toolkit<void* (*)(void*, int*, int*)>("gdk_device_get_window_at_position"))
+    under = at_position(Gtk().pointer(Gtk().seat(Gtk().display())), nullptr, nullptr);
+  wxWindow* top = wxGetTopLevelParent(&window);
+  void* grab = Gtk().grabWidget();
+  void* display = Gtk().display();
+  const bool grabbed = display && Gtk().deviceGrabbed(display, Gtk().pointer(Gtk().seat(display)));
+  std::fprintf(stderr,
+               "No popup came after 4 tries at (%d, %d) of a %s (under the pointer: %s; the window's own: %s; the "
+               "toolkit's grab: %s; the pointer %s)%s\n",
+               at.x, at.y, static_cast<const char*>(wxString(window.GetClassInfo()->GetClassName()).utf8_str()),
+               under ? "a window of this program" : "none of this program's",
+               top && top->IsShownOnScreen() ? "shown" : "not shown",
+               !grab ? "none" : top && grab == Gtk().toplevel(window.GetHandle()) ? "the window's own" : "elsewhere",
+               grabbed ? "grabbed" : "not grabbed", KeepFailurePicture().c_str());
   return false;
 }
 
@@ -621,24 +652,28 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
   for (int attempt = 0; attempt < 3; ++attempt) {
     COpenedMenus opened;
     bool done = false, pressed = false, dropped = false;
+    std::chrono::steady_clock::time_point mappedAt{};
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (done || !opened.first || !opened.first->m_popupShown || !Shown(*opened.first)) return;
+      wxMenu& menu = *opened.first;
+      // As for a popup: a menu still opening is left to open, and one that
+      // never comes up with the grab answers no click: the arrow is pressed
+      // again.
+      const auto now = std::chrono::steady_clock::now();
+      if (mappedAt == std::chrono::steady_clock::time_point{}) mappedAt = now;
+      if (!Ready(menu, true)) {
+        if (now - mappedAt < std::chrono::milliseconds(kPatienceMs)) return;
+        dropped = true;
+      }
       done = true;
       timer.Stop();
-      wxMenu& menu = *opened.first;
       // The button is let go once the menu is up, as a hand would.
       if (pressed) {
         pressed = false;
         Button(false);
       }
-      // As for a popup: one without the grab answers no click, and the
-      // arrow is pressed again.
-      Settle();
-      if (menu.m_popupShown && !Ready(menu, true))
-        dropped = true;
-      else if (menu.m_popupShown)
-        work(menu);
+      if (menu.m_popupShown && !dropped) work(menu);
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
     timer.Start(20);
