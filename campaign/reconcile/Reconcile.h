@@ -68,6 +68,10 @@ struct SReconcileContext {
 
 inline constexpr int kProgressUpper = 10000;
 
+// The reconciliation's progress window, as an interactive run opens it
+// (range kProgressUpper); null without context.openProgress.
+std::unique_ptr<CProgressSink> OpenReconcileProgress(const SReconcileContext& context);
+
 // The context of the application's open campaign: its settings, language
 // and progress window.
 SReconcileContext MakeReconcileContext(CWaveAppCore& core);

@@ -555,6 +555,11 @@ int CountEligibleVolumes(const CWave& wave, bool unmatchedOnly) {
   return n;
 }
 
+std::unique_ptr<CProgressSink> OpenReconcileProgress(const SReconcileContext& context) {
+  if (!context.openProgress) return nullptr;
+  return context.openProgress(Text(IDS_PROGRESS_TITLE), Text(IDS_PROGRESS_TEXT), kProgressUpper);
+}
+
 bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, ReconcileRecords& records,
                    std::string& reportText, bool useLibraries, bool interactive,
                    const SUnattendedOptions* unattended, int* progressCounter, bool keepSourceIds,
@@ -565,8 +570,7 @@ bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, Reconc
   if (!wave) return false;
   CCampaign& campaign = *campaignPtr;
   std::unique_ptr<CProgressSink> window;
-  if (interactive && context.openProgress)
-    window = context.openProgress(Text(IDS_PROGRESS_TITLE), Text(IDS_PROGRESS_TEXT), kProgressUpper);
+  if (interactive) window = OpenReconcileProgress(context);
   SProgress progress{window.get(), progressCounter};
   const int n = CountEligibleVolumes(*wave, unmatchedOnly);
   const bool report = context.settings.createReport || !interactive;
