@@ -8,15 +8,30 @@
 // Beside it, on the reconciled campaign: Redo Reconciliation (unreconcile the
 // volume, then reconcile it again, the unreconcile step also alone) and
 // Remove Wave (its volume, then the wave), each with its growth.
+//
+// --write=DIR (with --size=N) writes the same two questionnaires as files
+// instead, DIR/campaign.qes (the campaign's questions) and DIR/wave.qes (the
+// wave's source), for whole runs of Tide's unattended add beside the plain
+// matcher (plain_matcher.py); README.md shows the commands.
+// --merge=CAMPAIGN.vad --output=FILE runs Merge Waves' export alone of the
+// campaign's last two waves into FILE, for whole runs beside a plain SQL
+// union of the same tables (plain_union.py); with --command, then the rest
+// of the Merge Waves command on the campaign (the merged wave added and
+// reconciled, the merged waves removed), timed apart.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchSize.h"
+#include "campaign/dialogs/MergeExport.h"
+#include "campaign/dialogs/MergeWaves.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/model/Modality.h"
@@ -28,10 +43,12 @@
 #include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/SourceImport.h"
 #include "campaign/shell/TideStrings.h"
+#include "campaign/shell/WaveAppCore.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 
 namespace {
 
@@ -58,7 +75,22 @@ struct SItem {
   std::vector<std::string> responses;
 };
 
-void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuestionnaire>& source) {
+// The campaign's side as a questionnaire of its own, for --write.
+void AddCampaignSideQuestion(CQuestionnaire& side, const SItem& item, long i) {
+  auto q = std::make_unique<CQuestion>(1, 1, item.shortcut);
+  q->SetCodeQuestion(static_cast<std::int32_t>(100 + i));
+  q->SetShortCaption(1033, item.shortCaption);
+  q->SetLongCaption(1033, item.longCaption);
+  for (int r = 0; r < 10; ++r) {
+    auto m = std::make_unique<CModalite>(static_cast<std::int32_t>(100000 + 10 * i + r), "");
+    m->SetShortCaption(1033, item.responses[r]);
+    q->AddModalite(std::move(m));
+  }
+  side.AddQuestion(std::move(q));
+}
+
+void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuestionnaire>& source,
+           CQuestionnaire* campaignSide = nullptr) {
   g_state = 12345;
   auto language = std::make_unique<nuvra_wave::CLanguage>(1033);
   language->IsDefault = 1;
@@ -83,6 +115,7 @@ void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuest
   for (long i = 0; i < n; ++i) {
     SItem item{"Q" + std::to_string(i) + (i % 3 ? "a" : ""), Words(4), Words(18), {}};
     for (int r = 0; r < 10; ++r) item.responses.push_back(Words(3));
+    if (campaignSide) AddCampaignSideQuestion(*campaignSide, item, i);
     auto q = tide::NewCampaignQuestion(c, nullptr, item.shortcut, -1);
     q->QuestionID = static_cast<std::int32_t>(100 + i);
     q->QuestionType = 1;
@@ -192,6 +225,75 @@ bool TimeRemovals(long n, SRemovalTimes& times) {
   return true;
 }
 
+bool WriteQuestionnaire(CQuestionnaire& q, const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  q.PreparerSaisie();
+  CDBStructure store(path);
+  if (store.CreateDatabase(q.GetFileVersion()) && store.DoSaveQuestionnaire(q)) return true;
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), store.GetLastError().c_str());
+  return false;
+}
+
+int WriteFiles(long n, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  nuvra_wave::CCampaign campaign;
+  std::unique_ptr<CQuestionnaire> source;
+  CQuestionnaire side;
+  side.AddLanguage(std::make_unique<CLanguage>(1033, true));
+  side.SetCurrentLanguage(1033);
+  Build(n, false, campaign, source, &side);
+  CQuestionnaire& wave = *campaign.Waves[0]->Volumes[0]->SourceQuestionnaire;
+  if (!WriteQuestionnaire(side, folder + "/campaign.qes") || !WriteQuestionnaire(wave, folder + "/wave.qes"))
+    return 1;
+  std::printf("%s/campaign.qes and %s/wave.qes: %ld questions of 10 responses each\n", folder.c_str(),
+              folder.c_str(), n);
+  return 0;
+}
+
+int ExportLastTwoWaves(const std::string& campaignPath, const std::string& output, bool command) {
+  CDBStructure::InstallQuestionnaireReader();
+  tide::CWaveAppCore core;
+  std::string error;
+  if (!core.OpenCampaignForCommandLine(campaignPath, error) || !core.GetCampaign()) {
+    std::fprintf(stderr, "%s: %s\n", campaignPath.c_str(), error.c_str());
+    return 1;
+  }
+  const auto& waves = core.GetCampaign()->Waves;
+  if (waves.size() < 2) {
+    std::fprintf(stderr, "%s: two waves are needed\n", campaignPath.c_str());
+    return 1;
+  }
+  const std::vector<std::int32_t> ids{waves[waves.size() - 2]->WaveID, waves.back()->WaveID};
+  tide::SMergeExport merge = tide::MakeMergeExport(*core.GetCampaign(), ids);
+  merge.language = 1033;
+  std::error_code ec;
+  std::filesystem::remove(output, ec);
+  std::atomic<bool> cancel{false};
+  std::atomic<int> progress{0};
+  const auto t0 = std::chrono::steady_clock::now();
+  if (!tide::ExportMergedWaves(merge, output, cancel, progress, error)) {
+    std::fprintf(stderr, "the export failed: %s\n", error.c_str());
+    return 1;
+  }
+  const double exported = Milliseconds(t0);
+  std::printf("merge export of waves %d and %d: %.1f ms\n", ids[0], ids[1], exported);
+  if (!command) return 0;
+  const auto t1 = std::chrono::steady_clock::now();
+  auto merging = tide::MakeMergeWavesCommand(*core.GetCampaign(), tide::MakeReconcileContext(core), ids, "",
+                                             output);
+  tide::CallBackInfoPtr info;
+  if (!merging || !merging->Execute(info)) {
+    std::fprintf(stderr, "the merge command failed: %s\n", merging ? merging->GetErrorText().c_str() : "");
+    return 1;
+  }
+  const double rest = Milliseconds(t1);
+  std::printf("the rest of the merge command: %.1f ms; the whole merge %.2f times its export\n", rest,
+              (exported + rest) / exported);
+  return 0;
+}
+
 double Median(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
@@ -201,6 +303,21 @@ double Median(std::vector<double> ms) {
 
 int main(int argc, char** argv) {
   const long given = nuvbench::TakeSize(argc, argv, 0);
+  std::string merge, output;
+  bool command = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--write=", 8) == 0) return WriteFiles(given ? given : 2000, argv[i] + 8);
+    if (std::strncmp(argv[i], "--merge=", 8) == 0) merge = argv[i] + 8;
+    if (std::strncmp(argv[i], "--output=", 9) == 0) output = argv[i] + 9;
+    if (std::strcmp(argv[i], "--command") == 0) command = true;
+  }
+  if (!merge.empty()) {
+    if (output.empty()) {
+      std::fprintf(stderr, "--merge needs --output=FILE\n");
+      return 2;
+    }
+    return ExportLastTwoWaves(merge, output, command);
+  }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   tide::RegisterTideStrings();
   const std::vector<long> sizes = given ? std::vector<long>{given} : std::vector<long>{2000, 8000};
