@@ -52,6 +52,9 @@
 
 namespace {
 
+// The waves' and their one volume's identifiers.
+constexpr std::int32_t kEarlierWave = 1, kMeasuredWave = 2;
+
 unsigned g_state = 12345;
 unsigned NextRandom() {
   g_state = g_state * 214013u + 2531011u;
@@ -96,13 +99,24 @@ void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuest
   language->IsDefault = 1;
   c.AddLanguage(std::move(language));
   c.CurrentLanguageID = 1033;
-  auto wave = std::make_unique<nuvra_wave::CWave>();
-  wave->WaveID = wave->WaveOrder = 1;
-  nuvra_wave::CWave* w = wave.get();
-  c.AddWave(std::move(wave));
+  // The campaign's questions come from an earlier wave, as in a study's
+  // second wave: unreconciling the measured one takes out only its own.
+  for (std::int32_t id : {kEarlierWave, kMeasuredWave}) {
+    auto wave = std::make_unique<nuvra_wave::CWave>();
+    wave->WaveID = wave->WaveOrder = id;
+    c.AddWave(std::move(wave));
+  }
+  {
+    auto earlier = std::make_unique<nuvra_wave::CVolume>();
+    earlier->VolumeID = earlier->InheritsFromVolumeID = kEarlierWave;
+    earlier->WaveID = kEarlierWave;
+    earlier->Status = nuvra_wave::CVolume::kStatusReconciled;
+    c.Waves[0]->AddVolume(std::move(earlier));
+  }
+  nuvra_wave::CWave* w = c.Waves[1].get();
   auto volume = std::make_unique<nuvra_wave::CVolume>();
-  volume->VolumeID = volume->InheritsFromVolumeID = 1;
-  volume->WaveID = 1;
+  volume->VolumeID = volume->InheritsFromVolumeID = kMeasuredWave;
+  volume->WaveID = kMeasuredWave;
   volume->QuestionMatchingMethods = {1, 2, 3};
   volume->ResponseMatchingMethods = {1, 2};
   volume->IsMatchingStrict = strict ? 1 : 0;
@@ -120,7 +134,7 @@ void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuest
     q->QuestionID = static_cast<std::int32_t>(100 + i);
     q->QuestionType = 1;
     q->ElementType = 1;
-    q->AppearanceVolumeID = 1;
+    q->AppearanceVolumeID = kEarlierWave;
     q->AddCaption(tide::NewQuestionCaption(q->QuestionID, 1033, item.shortCaption, item.longCaption));
     nuvra_wave::CQuestion* question = q.get();
     c.AddQuestion(std::move(q));
@@ -129,7 +143,7 @@ void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuest
       m->ModalityID = static_cast<std::int32_t>(100000 + 10 * i + r);
       m->QuestionID = question->QuestionID;
       m->ModalityOrder = r;
-      m->AppearanceVolumeID = 1;
+      m->AppearanceVolumeID = kEarlierWave;
       m->DeletionWaveID = nuvra_wave::kOpenEnd;
       m->AddCaption(tide::NewModalityCaption(question->QuestionID, m->ModalityID, 1033, item.responses[r]));
       question->AddModality(m.get());
@@ -188,7 +202,7 @@ bool Reconcile(nuvra_wave::CCampaign& campaign) {
   context.campaign = &campaign;
   tide::ReconcileRecords records;
   std::string text;
-  const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
+  const bool ok = tide::ReconcileWave(context, kMeasuredWave, records, text, false, false, nullptr, nullptr, false, false);
   for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
   return ok;
 }
@@ -206,7 +220,7 @@ bool TimeRemovals(long n, SRemovalTimes& times) {
     if (!Reconcile(campaign)) return false;
     tide::CallBackInfoPtr info;
     const auto t0 = std::chrono::steady_clock::now();
-    tide::CCmdUnreconcileVolume unreconcile(&campaign, 1, false);
+    tide::CCmdUnreconcileVolume unreconcile(&campaign, kMeasuredWave, false);
     if (!unreconcile.Execute(info)) return false;
     times.unreconcile.push_back(Milliseconds(t0));
     if (!Reconcile(campaign)) return false;
@@ -218,8 +232,8 @@ bool TimeRemovals(long n, SRemovalTimes& times) {
   if (!Reconcile(campaign)) return false;
   tide::CallBackInfoPtr info;
   const auto t0 = std::chrono::steady_clock::now();
-  tide::CCmdRemoveVolume volume(&campaign, 1, false);
-  tide::CCmdRemoveWave wave(&campaign, 1);
+  tide::CCmdRemoveVolume volume(&campaign, kMeasuredWave, false);
+  tide::CCmdRemoveWave wave(&campaign, kMeasuredWave);
   if (!volume.Execute(info) || !wave.Execute(info)) return false;
   times.removeWave.push_back(Milliseconds(t0));
   return true;
@@ -244,7 +258,7 @@ int WriteFiles(long n, const std::string& folder) {
   side.AddLanguage(std::make_unique<CLanguage>(1033, true));
   side.SetCurrentLanguage(1033);
   Build(n, false, campaign, source, &side);
-  CQuestionnaire& wave = *campaign.Waves[0]->Volumes[0]->SourceQuestionnaire;
+  CQuestionnaire& wave = *campaign.Waves[1]->Volumes[0]->SourceQuestionnaire;
   if (!WriteQuestionnaire(side, folder + "/campaign.qes") || !WriteQuestionnaire(wave, folder + "/wave.qes"))
     return 1;
   std::printf("%s/campaign.qes and %s/wave.qes: %ld questions of 10 responses each\n", folder.c_str(),
@@ -336,14 +350,14 @@ int main(int argc, char** argv) {
         tide::ReconcileRecords records;
         std::string text;
         auto t0 = std::chrono::steady_clock::now();
-        const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
+        const bool ok = tide::ReconcileWave(context, kMeasuredWave, records, text, false, false, nullptr, nullptr, false, false);
         auto t1 = std::chrono::steady_clock::now();
         if (!ok) {
           std::fprintf(stderr, "the run failed\n");
           return 1;
         }
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        const auto& data = campaign.Waves[0]->Volumes[0]->ReconcileData;
+        const auto& data = campaign.Waves[1]->Volumes[0]->ReconcileData;
         matched = data.newQuestionMatchings.size();
         added = data.unmatchedSourceQuestions.size();
         report = text.size();
