@@ -191,9 +191,11 @@ SMergeExport MakeMergeExport(const nuvra_wave::CCampaign& campaign,
   const std::set<std::int32_t> chosen(waveIds.begin(), waveIds.end());
   for (const auto& wave : campaign.Waves) {
     if (!chosen.count(wave->WaveID)) continue;
+    merge.lastWave = {};
     for (const auto& volume : wave->Volumes) {
       SMergeExportVolume out;
       out.questionPath = volume->MetaData.SourceString;
+      if (merge.lastWave.lastSource.empty()) merge.lastWave.lastSource = out.questionPath;
       out.interviewPath = volume->CaseData.SourceString.empty() ? out.questionPath
                                                                 : volume->CaseData.SourceString;
       std::multimap<std::string, std::int32_t> questions;
@@ -203,11 +205,14 @@ SMergeExport MakeMergeExport(const nuvra_wave::CCampaign& campaign,
         // The Wave question stands for no source question.
         if (!ParseId(sourceId, id) || id < 0) continue;
         if (!out.questionIds.emplace(id, questionId).second) continue;
+        merge.lastWave.questions.emplace(questionId, sourceId);
         std::map<std::string, std::int32_t> responses;
         volume->GetModalityIDsBySourceID(volume->VolumeID, questionId, responses, true);
-        for (const auto& [responseSource, modalityId] : responses)
+        for (const auto& [responseSource, modalityId] : responses) {
+          merge.lastWave.responses.emplace(modalityId, responseSource);
           if (std::int32_t code = 0; ParseId(responseSource, code))
             out.responseIds[questionId].emplace(code, modalityId);
+        }
       }
       merge.volumes.push_back(std::move(out));
     }
@@ -301,6 +306,11 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
                       ": " + file.GetLastError());
         progress = static_cast<int>(++done * 99 / std::max<std::size_t>(total, 1));
       }
+    }
+    try {
+      WriteMergedSourceIds(file.GetDatabase(), merge.lastWave);
+    } catch (const std::exception& e) {
+      return fail(std::string("Cannot write the merged wave's source ids: ") + e.what());
     }
     std::string why;
     if (!transaction.Commit(why)) return fail(why);

@@ -172,13 +172,17 @@ void ApplyInheritedQuestionMatches(const SReconcileContext& context, CVolume& an
   auto& data = volume.ReconcileData;
   std::int32_t end = ancestor.GetLastInheritorBefore(volume.VolumeID);
   if (end == -1) end = ancestor.VolumeID;
-  if (!data.brokenInheritedQuestions.empty()) {
-    if (Unattended(interactive, unattended) && !unattended->breakQuestions)
-      Fail(reportText, IDS_FAIL_BREAK_QUESTIONS);
-    ancestor.EndQuestionMatchingsAt(end, data.brokenInheritedQuestions, record.oldQuestionMatchingEnds,
+  if (!data.brokenInheritedQuestions.empty() && Unattended(interactive, unattended) &&
+      !unattended->breakQuestions)
+    Fail(reportText, IDS_FAIL_BREAK_QUESTIONS);
+  // A merged wave's matchings end there too: those that hold are made again
+  // in this volume under its own ids.
+  std::set<std::int32_t> ending = data.brokenInheritedQuestions;
+  for (const auto& remade : data.remadeFrom) ending.insert(remade.first);
+  if (!ending.empty())
+    ancestor.EndQuestionMatchingsAt(end, ending, record.oldQuestionMatchingEnds,
                                     record.newQuestionMatchingEnds, record.oldModalityMatchingEnds,
                                     record.newModalityMatchingEnds);
-  }
   std::multimap<std::int32_t, std::string> held;
   volume.GetQuestionSourceIDs(volume.VolumeID, held);
   std::map<std::int32_t, std::string> inherited(held.begin(), held.end());

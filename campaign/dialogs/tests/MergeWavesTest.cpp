@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 
 #include "campaign/dialogs/MergeExport.h"
@@ -317,6 +318,81 @@ TEST(MergeExport, AStopOrAnUnreadableSourceLeavesNoFile) {
     EXPECT_LT(progress, 100);
     EXPECT_EQ(s.FolderNames(), before) << "nothing written, nothing left";
   }
+}
+
+// What a volume holds at itself: each question's source id and, under it,
+// its responses' source ids.
+std::map<std::string, std::string> HeldMatchings(const nuvra_wave::CVolume& volume) {
+  std::map<std::string, std::string> held;
+  std::multimap<std::int32_t, std::string> questions;
+  volume.GetQuestionSourceIDs(volume.VolumeID, questions);
+  for (const auto& [questionID, sourceID] : questions) {
+    if (sourceID == "-1") continue;
+    held["Q" + std::to_string(questionID)] = sourceID;
+    std::map<std::int32_t, std::string> responses;
+    volume.GetModalitySourceIDs(volume.VolumeID, questionID, responses, true);
+    for (const auto& [modalityID, responseID] : responses)
+      held["Q" + std::to_string(questionID) + " R" + std::to_string(modalityID)] = responseID;
+  }
+  return held;
+}
+
+TEST(MergeWaves, TheWaveAfterAMergeKeepsTheMergedMatchingsUnbroken) {
+  SSampleWaves s;
+  const std::map<std::string, std::string> third = HeldMatchings(*s.c.Waves[2]->Volumes[0]);
+  const std::string output = s.folder.File("Wave Merged from 2-3.qes");
+  std::atomic<bool> cancel{false};
+  std::atomic<int> progress{0};
+  std::string error;
+  ASSERT_TRUE(tide::ExportMergedWaves(tide::MakeMergeExport(s.c, {2, 3}), output, cancel, progress,
+                                      error)) << error;
+  auto merge = tide::MakeMergeWavesCommand(s.c, rtest::Context(s.c), {2, 3}, "", output);
+  ASSERT_NE(merge, nullptr);
+  ASSERT_TRUE(rtest::Run(s.history, std::move(merge)));
+  ASSERT_EQ(s.c.Waves.size(), 2u);
+  nuvra_wave::CVolume& merged = *s.c.Waves[1]->Volumes[0];
+
+  // The sample's third wave again, inheriting from the merged wave.
+  const std::string again = s.folder.File("cafe-wave4.qes");
+  std::filesystem::copy_file(s.sources[2], again);
+  auto newWave = std::make_unique<tide::CCmdNewWave>(&s.c, -1, "W4", "", nuvra_wave::SOleDate{},
+                                                     nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{});
+  tide::CCmdNewWave* waveCommand = newWave.get();
+  ASSERT_TRUE(rtest::Run(s.history, std::move(newWave)));
+  tide::SNewVolumeValues values;
+  values.name = "V4";
+  values.ancestorId = merged.VolumeID;
+  values.ancestorValues = 1;
+  values.questionMethods = {0, 1, 2};
+  values.responseMethods = {0, 1, 2};
+  values.questionSource.SourceString = again;
+  values.interviewSource.SourceString = again;
+  auto newVolume = std::make_unique<tide::CCmdNewVolume>(&s.c, waveCommand->GetNewWave(), values);
+  tide::CCmdNewVolume* volumeCommand = newVolume.get();
+  ASSERT_TRUE(rtest::Run(s.history, std::move(newVolume)));
+  nuvra_wave::CVolume& next = *volumeCommand->GetNewVolume();
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(&s.c, &next, 1033)));
+  auto reconcile = std::make_unique<tide::CCmdReconcileWave>(
+      rtest::Context(s.c), waveCommand->GetNewWave(), false, false, nullptr, nullptr, false, false);
+  tide::CCmdReconcileWave* reconcileCommand = reconcile.get();
+  const std::string beforeReconcile = rtest::Dump(s.c);
+  ASSERT_TRUE(rtest::Run(s.history, std::move(reconcile)));
+  const std::string report = reconcileCommand->ReportText();
+
+  // Every inherited matching holds: the questions' and each question's responses'.
+  const std::regex valid("(\\d+) of (\\d+) inherited matchings are still valid");
+  int checks = 0;
+  for (auto it = std::sregex_iterator(report.begin(), report.end(), valid); it != std::sregex_iterator(); ++it, ++checks)
+    EXPECT_EQ((*it)[1], (*it)[2]) << (*it)[0];
+  EXPECT_GT(checks, 1);
+  EXPECT_EQ(report.find("doesn't exist"), std::string::npos);
+  EXPECT_EQ(report.find("Broken inherited response"), std::string::npos);
+  // The same file as the third wave: the same matchings, none made anew.
+  EXPECT_EQ(HeldMatchings(next), third);
+  EXPECT_EQ(next.Status, nuvra_wave::CVolume::kStatusReconciled);
+  // The reconciliation is one undo step back to the campaign before it.
+  ASSERT_TRUE(s.history.UndoLastCommandGroup());
+  EXPECT_EQ(rtest::Dump(s.c), beforeReconcile);
 }
 
 }  // namespace
