@@ -14,7 +14,10 @@
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/MatchCreationCommands.h"
+#include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/model/Modality.h"
@@ -351,6 +354,30 @@ TEST(MergeWaves, TheWaveAfterAMergeKeepsTheMergedMatchingsUnbroken) {
   ASSERT_TRUE(rtest::Run(s.history, std::move(merge)));
   ASSERT_EQ(s.c.Waves.size(), 2u);
   nuvra_wave::CVolume& merged = *s.c.Waves[1]->Volumes[0];
+  // A hand fix in the merged wave that no method would make: the grinder
+  // question of the first wave taken for the descaling one.
+  nuvra_wave::CQuestion* grinder = s.c.FindQuestionByShortcut("MOULIN");
+  nuvra_wave::CQuestion* descaling = s.c.FindQuestionByShortcut("DETARTRAGE");
+  ASSERT_TRUE(grinder && descaling);
+  ASSERT_TRUE(tide::ReadVolumeSourceIfEmpty(merged, 1, 1033));
+  CQuestion* descalingSource = nullptr;
+  ASSERT_TRUE(merged.SourceQuestionnaire->FindQuestionById(descaling->QuestionID, descalingSource));
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdBreakQuesMatching>(
+                                        &s.c, &merged, descaling, std::to_string(descaling->QuestionID))));
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdCreateQuesMatching>(
+                                        rtest::Context(s.c), &merged, grinder, descalingSource)));
+  // The wave after holds it under its own id of the descaling question.
+  std::map<std::string, std::string> expected;
+  const std::string grinderKey = "Q" + std::to_string(grinder->QuestionID);
+  const std::string descalingKey = "Q" + std::to_string(descaling->QuestionID);
+  for (const auto& [key, source] : third)
+    if (key.rfind(descalingKey, 0) != 0) expected.emplace(key, source);
+  expected[grinderKey] = third.at(descalingKey);
+  const auto questionsAndOthers = [&](std::map<std::string, std::string> held) {
+    for (auto it = held.begin(); it != held.end();)
+      it = it->first.rfind(grinderKey + " R", 0) == 0 ? held.erase(it) : std::next(it);
+    return held;
+  };
 
   // The sample's third wave again, inheriting from the merged wave.
   const std::string again = s.folder.File("cafe-wave4.qes");
@@ -372,25 +399,43 @@ TEST(MergeWaves, TheWaveAfterAMergeKeepsTheMergedMatchingsUnbroken) {
   ASSERT_TRUE(rtest::Run(s.history, std::move(newVolume)));
   nuvra_wave::CVolume& next = *volumeCommand->GetNewVolume();
   ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(&s.c, &next, 1033)));
-  auto reconcile = std::make_unique<tide::CCmdReconcileWave>(
-      rtest::Context(s.c), waveCommand->GetNewWave(), false, false, nullptr, nullptr, false, false);
-  tide::CCmdReconcileWave* reconcileCommand = reconcile.get();
+  const auto reconcileUnbroken = [&] {
+    auto reconcile = std::make_unique<tide::CCmdReconcileWave>(
+        rtest::Context(s.c), waveCommand->GetNewWave(), false, false, nullptr, nullptr, false, false);
+    tide::CCmdReconcileWave* reconcileCommand = reconcile.get();
+    ASSERT_TRUE(rtest::Run(s.history, std::move(reconcile)));
+    const std::string report = reconcileCommand->ReportText();
+    // Every inherited matching holds: the questions' and each question's responses'.
+    const std::regex valid("(\\d+) of (\\d+) inherited matchings are still valid");
+    int checks = 0;
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), valid);
+         it != std::sregex_iterator(); ++it, ++checks)
+      EXPECT_EQ((*it)[1], (*it)[2]) << (*it)[0];
+    EXPECT_GT(checks, 1);
+    EXPECT_EQ(report.find("doesn't exist"), std::string::npos);
+    EXPECT_EQ(report.find("Broken inherited response"), std::string::npos);
+    // The same file as the third wave: the same matchings, the hand fix's too.
+    EXPECT_EQ(questionsAndOthers(HeldMatchings(next)), expected);
+    EXPECT_EQ(next.Status, nuvra_wave::CVolume::kStatusReconciled);
+  };
   const std::string beforeReconcile = rtest::Dump(s.c);
-  ASSERT_TRUE(rtest::Run(s.history, std::move(reconcile)));
-  const std::string report = reconcileCommand->ReportText();
-
-  // Every inherited matching holds: the questions' and each question's responses'.
-  const std::regex valid("(\\d+) of (\\d+) inherited matchings are still valid");
-  int checks = 0;
-  for (auto it = std::sregex_iterator(report.begin(), report.end(), valid); it != std::sregex_iterator(); ++it, ++checks)
-    EXPECT_EQ((*it)[1], (*it)[2]) << (*it)[0];
-  EXPECT_GT(checks, 1);
-  EXPECT_EQ(report.find("doesn't exist"), std::string::npos);
-  EXPECT_EQ(report.find("Broken inherited response"), std::string::npos);
-  // The same file as the third wave: the same matchings, none made anew.
-  EXPECT_EQ(HeldMatchings(next), third);
-  EXPECT_EQ(next.Status, nuvra_wave::CVolume::kStatusReconciled);
-  // The reconciliation is one undo step back to the campaign before it.
+  {
+    SCOPED_TRACE("reconciled");
+    reconcileUnbroken();
+  }
+  const std::string reconciled = rtest::Dump(s.c);
+  // Redo Reconciliation's steps: the merged wave's matchings open again for
+  // the new wave, which inherits them as the first time.
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdUnreconcileVolume>(&s.c, next.VolumeID, false)));
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdReopenWaveInheritance>(&s.c, next.WaveID)));
+  {
+    SCOPED_TRACE("reconciled again");
+    reconcileUnbroken();
+  }
+  EXPECT_EQ(rtest::Dump(s.c), reconciled);
+  // Each step undoes exactly.
+  for (int n = 0; n < 3; ++n) ASSERT_TRUE(s.history.UndoLastCommandGroup());
+  EXPECT_EQ(rtest::Dump(s.c), reconciled);
   ASSERT_TRUE(s.history.UndoLastCommandGroup());
   EXPECT_EQ(rtest::Dump(s.c), beforeReconcile);
 }
