@@ -5,6 +5,7 @@
 // unreadable source go through the context and platform/ui.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -126,7 +127,7 @@ using ReconcileRecords = std::map<std::int32_t, std::unique_ptr<VolumeReconcilia
 int CountEligibleVolumes(const nuvra_wave::CWave& wave, bool unmatchedOnly);
 bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, ReconcileRecords& records,
                    std::string& reportText, bool useCaptionLibraries, bool interactive,
-                   const SUnattendedOptions* unattended, int* progressCounter, bool keepSourceIds,
+                   const SUnattendedOptions* unattended, std::atomic<int>* progressCounter, bool keepSourceIds,
                    bool unmatchedOnly);
 
 // Writes the page as UTF-8 without a signature, atomically: an existing file

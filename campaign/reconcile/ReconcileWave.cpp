@@ -95,7 +95,7 @@ bool Unattended(bool interactive, const SUnattendedOptions* options) {
 
 struct SProgress {
   CProgressSink* window = nullptr;
-  int* counter = nullptr;
+  std::atomic<int>* counter = nullptr;
   void Advance(int step) {
     if (window) window->SetPos(window->GetPos() + step);
     if (counter) *counter += step;
@@ -566,7 +566,7 @@ std::unique_ptr<CProgressSink> OpenReconcileProgress(const SReconcileContext& co
 
 bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, ReconcileRecords& records,
                    std::string& reportText, bool useLibraries, bool interactive,
-                   const SUnattendedOptions* unattended, int* progressCounter, bool keepSourceIds,
+                   const SUnattendedOptions* unattended, std::atomic<int>* progressCounter, bool keepSourceIds,
                    bool unmatchedOnly) {
   reportText.clear();
   CCampaign* campaignPtr = context.campaign;

@@ -349,9 +349,13 @@ TEST(MergeWaves, TheWaveAfterAMergeKeepsTheMergedMatchingsUnbroken) {
   std::string error;
   ASSERT_TRUE(tide::ExportMergedWaves(tide::MakeMergeExport(s.c, {2, 3}), output, cancel, progress,
                                       error)) << error;
-  auto merge = tide::MakeMergeWavesCommand(s.c, rtest::Context(s.c), {2, 3}, "", output);
+  // The command counts its reconciliation for the wizard's bar.
+  std::atomic<int> counted{0};
+  auto merge = tide::MakeMergeWavesCommand(s.c, rtest::Context(s.c), {2, 3}, "", output, &counted);
   ASSERT_NE(merge, nullptr);
   ASSERT_TRUE(rtest::Run(s.history, std::move(merge)));
+  EXPECT_GT(counted, tide::kProgressUpper / 2);
+  EXPECT_LE(counted, tide::kProgressUpper);
   ASSERT_EQ(s.c.Waves.size(), 2u);
   nuvra_wave::CVolume& merged = *s.c.Waves[1]->Volumes[0];
   // A hand fix in the merged wave that no method would make: the grinder
