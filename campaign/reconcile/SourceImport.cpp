@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <cctype>
 #include <algorithm>
 #include <unordered_map>
@@ -32,8 +33,8 @@ void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMerged
   table.AddField("ModalityID", platform::jet::FieldType::Long);
   table.AddField("SourceID", platform::jet::FieldType::Text, 255);
   db.CreateTable(table);
-  const std::string insert = std::string("INSERT INTO [") + kMergedSourceIdsTable +
-                             "] (QuestionID, ModalityID, SourceID) VALUES (?, ?, ?)";
+  const char* insert =
+      "INSERT INTO [Tide Merged Source IDs] (QuestionID, ModalityID, SourceID) VALUES (?, ?, ?)";
   if (!ids.lastSource.empty()) db.Execute(insert, platform::jet::dbFailOnError, {0, 0, ids.lastSource});
   for (const auto& [questionID, sourceID] : ids.questions)
     db.Execute(insert, platform::jet::dbFailOnError, {questionID, 0, sourceID});
@@ -45,11 +46,16 @@ bool ReadMergedSourceIds(const std::string& path, nuvra_wave::SMergedSourceIds& 
   ids = {};
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  // A merged wave's file is always one of ours: any other (an outside Jet
+  // file read through mdbtools) is not opened for it.
+  char header[16] = {};
+  if (!std::ifstream(path, std::ios::binary).read(header, sizeof header) ||
+      std::string(header, sizeof header) != std::string("SQLite format 3\0", 16))
+    return false;
   try {
     platform::jet::Database db = platform::jet::Database::Open(path, true);
     if (!db.TableExists(kMergedSourceIdsTable)) return false;
-    auto rs = db.OpenRecordset(std::string("SELECT QuestionID, ModalityID, SourceID FROM [") +
-                                   kMergedSourceIdsTable + "]",
+    auto rs = db.OpenRecordset("SELECT QuestionID, ModalityID, SourceID FROM [Tide Merged Source IDs]",
                                platform::jet::dbOpenSnapshot);
     for (; !rs.IsEOF(); rs.MoveNext()) {
       const std::int32_t question = rs.GetLong("QuestionID", 0);
