@@ -8,15 +8,30 @@
 // Beside it, on the reconciled campaign: Redo Reconciliation (unreconcile the
 // volume, then reconcile it again, the unreconcile step also alone) and
 // Remove Wave (its volume, then the wave), each with its growth.
+//
+// --write=DIR (with --size=N) writes the same two questionnaires as files
+// instead, DIR/campaign.qes (the campaign's questions) and DIR/wave.qes (the
+// wave's source), for whole runs of Tide's unattended add beside the plain
+// matcher (plain_matcher.py); README.md shows the commands.
+// --merge=CAMPAIGN.vad --output=FILE runs Merge Waves' export alone of the
+// campaign's last two waves into FILE, for whole runs beside a plain SQL
+// union of the same tables (plain_union.py); with --command, then the rest
+// of the Merge Waves command on the campaign (the merged wave added and
+// reconciled, the merged waves removed), timed apart.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchSize.h"
+#include "campaign/dialogs/MergeExport.h"
+#include "campaign/dialogs/MergeWaves.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/model/Modality.h"
@@ -28,12 +43,17 @@
 #include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/SourceImport.h"
 #include "campaign/shell/TideStrings.h"
+#include "campaign/shell/WaveAppCore.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 
 namespace {
+
+// The waves' and their one volume's identifiers.
+constexpr std::int32_t kEarlierWave = 1, kMeasuredWave = 2;
 
 unsigned g_state = 12345;
 unsigned NextRandom() {
@@ -58,19 +78,45 @@ struct SItem {
   std::vector<std::string> responses;
 };
 
-void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuestionnaire>& source) {
+// The campaign's side as a questionnaire of its own, for --write.
+void AddCampaignSideQuestion(CQuestionnaire& side, const SItem& item, long i) {
+  auto q = std::make_unique<CQuestion>(1, 1, item.shortcut);
+  q->SetCodeQuestion(static_cast<std::int32_t>(100 + i));
+  q->SetShortCaption(1033, item.shortCaption);
+  q->SetLongCaption(1033, item.longCaption);
+  for (int r = 0; r < 10; ++r) {
+    auto m = std::make_unique<CModalite>(static_cast<std::int32_t>(100000 + 10 * i + r), "");
+    m->SetShortCaption(1033, item.responses[r]);
+    q->AddModalite(std::move(m));
+  }
+  side.AddQuestion(std::move(q));
+}
+
+void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuestionnaire>& source,
+           CQuestionnaire* campaignSide = nullptr) {
   g_state = 12345;
   auto language = std::make_unique<nuvra_wave::CLanguage>(1033);
   language->IsDefault = 1;
   c.AddLanguage(std::move(language));
   c.CurrentLanguageID = 1033;
-  auto wave = std::make_unique<nuvra_wave::CWave>();
-  wave->WaveID = wave->WaveOrder = 1;
-  nuvra_wave::CWave* w = wave.get();
-  c.AddWave(std::move(wave));
+  // The campaign's questions come from an earlier wave, as in a study's
+  // second wave: unreconciling the measured one takes out only its own.
+  for (std::int32_t id : {kEarlierWave, kMeasuredWave}) {
+    auto wave = std::make_unique<nuvra_wave::CWave>();
+    wave->WaveID = wave->WaveOrder = id;
+    c.AddWave(std::move(wave));
+  }
+  {
+    auto earlier = std::make_unique<nuvra_wave::CVolume>();
+    earlier->VolumeID = earlier->InheritsFromVolumeID = kEarlierWave;
+    earlier->WaveID = kEarlierWave;
+    earlier->Status = nuvra_wave::CVolume::kStatusReconciled;
+    c.Waves[0]->AddVolume(std::move(earlier));
+  }
+  nuvra_wave::CWave* w = c.Waves[1].get();
   auto volume = std::make_unique<nuvra_wave::CVolume>();
-  volume->VolumeID = volume->InheritsFromVolumeID = 1;
-  volume->WaveID = 1;
+  volume->VolumeID = volume->InheritsFromVolumeID = kMeasuredWave;
+  volume->WaveID = kMeasuredWave;
   volume->QuestionMatchingMethods = {1, 2, 3};
   volume->ResponseMatchingMethods = {1, 2};
   volume->IsMatchingStrict = strict ? 1 : 0;
@@ -83,11 +129,12 @@ void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuest
   for (long i = 0; i < n; ++i) {
     SItem item{"Q" + std::to_string(i) + (i % 3 ? "a" : ""), Words(4), Words(18), {}};
     for (int r = 0; r < 10; ++r) item.responses.push_back(Words(3));
+    if (campaignSide) AddCampaignSideQuestion(*campaignSide, item, i);
     auto q = tide::NewCampaignQuestion(c, nullptr, item.shortcut, -1);
     q->QuestionID = static_cast<std::int32_t>(100 + i);
     q->QuestionType = 1;
     q->ElementType = 1;
-    q->AppearanceVolumeID = 1;
+    q->AppearanceVolumeID = kEarlierWave;
     q->AddCaption(tide::NewQuestionCaption(q->QuestionID, 1033, item.shortCaption, item.longCaption));
     nuvra_wave::CQuestion* question = q.get();
     c.AddQuestion(std::move(q));
@@ -96,7 +143,7 @@ void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuest
       m->ModalityID = static_cast<std::int32_t>(100000 + 10 * i + r);
       m->QuestionID = question->QuestionID;
       m->ModalityOrder = r;
-      m->AppearanceVolumeID = 1;
+      m->AppearanceVolumeID = kEarlierWave;
       m->DeletionWaveID = nuvra_wave::kOpenEnd;
       m->AddCaption(tide::NewModalityCaption(question->QuestionID, m->ModalityID, 1033, item.responses[r]));
       question->AddModality(m.get());
@@ -155,7 +202,7 @@ bool Reconcile(nuvra_wave::CCampaign& campaign) {
   context.campaign = &campaign;
   tide::ReconcileRecords records;
   std::string text;
-  const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
+  const bool ok = tide::ReconcileWave(context, kMeasuredWave, records, text, false, false, nullptr, nullptr, false, false);
   for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
   return ok;
 }
@@ -173,7 +220,7 @@ bool TimeRemovals(long n, SRemovalTimes& times) {
     if (!Reconcile(campaign)) return false;
     tide::CallBackInfoPtr info;
     const auto t0 = std::chrono::steady_clock::now();
-    tide::CCmdUnreconcileVolume unreconcile(&campaign, 1, false);
+    tide::CCmdUnreconcileVolume unreconcile(&campaign, kMeasuredWave, false);
     if (!unreconcile.Execute(info)) return false;
     times.unreconcile.push_back(Milliseconds(t0));
     if (!Reconcile(campaign)) return false;
@@ -185,11 +232,80 @@ bool TimeRemovals(long n, SRemovalTimes& times) {
   if (!Reconcile(campaign)) return false;
   tide::CallBackInfoPtr info;
   const auto t0 = std::chrono::steady_clock::now();
-  tide::CCmdRemoveVolume volume(&campaign, 1, false);
-  tide::CCmdRemoveWave wave(&campaign, 1);
+  tide::CCmdRemoveVolume volume(&campaign, kMeasuredWave, false);
+  tide::CCmdRemoveWave wave(&campaign, kMeasuredWave);
   if (!volume.Execute(info) || !wave.Execute(info)) return false;
   times.removeWave.push_back(Milliseconds(t0));
   return true;
+}
+
+bool WriteQuestionnaire(CQuestionnaire& q, const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  q.PreparerSaisie();
+  CDBStructure store(path);
+  if (store.CreateDatabase(q.GetFileVersion()) && store.DoSaveQuestionnaire(q)) return true;
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), store.GetLastError().c_str());
+  return false;
+}
+
+int WriteFiles(long n, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  nuvra_wave::CCampaign campaign;
+  std::unique_ptr<CQuestionnaire> source;
+  CQuestionnaire side;
+  side.AddLanguage(std::make_unique<CLanguage>(1033, true));
+  side.SetCurrentLanguage(1033);
+  Build(n, false, campaign, source, &side);
+  CQuestionnaire& wave = *campaign.Waves[1]->Volumes[0]->SourceQuestionnaire;
+  if (!WriteQuestionnaire(side, folder + "/campaign.qes") || !WriteQuestionnaire(wave, folder + "/wave.qes"))
+    return 1;
+  std::printf("%s/campaign.qes and %s/wave.qes: %ld questions of 10 responses each\n", folder.c_str(),
+              folder.c_str(), n);
+  return 0;
+}
+
+int ExportLastTwoWaves(const std::string& campaignPath, const std::string& output, bool command) {
+  CDBStructure::InstallQuestionnaireReader();
+  tide::CWaveAppCore core;
+  std::string error;
+  if (!core.OpenCampaignForCommandLine(campaignPath, error) || !core.GetCampaign()) {
+    std::fprintf(stderr, "%s: %s\n", campaignPath.c_str(), error.c_str());
+    return 1;
+  }
+  const auto& waves = core.GetCampaign()->Waves;
+  if (waves.size() < 2) {
+    std::fprintf(stderr, "%s: two waves are needed\n", campaignPath.c_str());
+    return 1;
+  }
+  const std::vector<std::int32_t> ids{waves[waves.size() - 2]->WaveID, waves.back()->WaveID};
+  tide::SMergeExport merge = tide::MakeMergeExport(*core.GetCampaign(), ids);
+  merge.language = 1033;
+  std::error_code ec;
+  std::filesystem::remove(output, ec);
+  std::atomic<bool> cancel{false};
+  std::atomic<int> progress{0};
+  const auto t0 = std::chrono::steady_clock::now();
+  if (!tide::ExportMergedWaves(merge, output, cancel, progress, error)) {
+    std::fprintf(stderr, "the export failed: %s\n", error.c_str());
+    return 1;
+  }
+  const double exported = Milliseconds(t0);
+  std::printf("merge export of waves %d and %d: %.1f ms\n", ids[0], ids[1], exported);
+  if (!command) return 0;
+  const auto t1 = std::chrono::steady_clock::now();
+  auto merging = tide::MakeMergeWavesCommand(*core.GetCampaign(), tide::MakeReconcileContext(core), ids, "",
+                                             output);
+  tide::CallBackInfoPtr info;
+  if (!merging || !merging->Execute(info)) {
+    std::fprintf(stderr, "the merge command failed: %s\n", merging ? merging->GetErrorText().c_str() : "");
+    return 1;
+  }
+  const double rest = Milliseconds(t1);
+  std::printf("the rest of the merge command: %.1f ms; the whole merge %.2f times its export\n", rest,
+              (exported + rest) / exported);
+  return 0;
 }
 
 double Median(std::vector<double> ms) {
@@ -201,6 +317,21 @@ double Median(std::vector<double> ms) {
 
 int main(int argc, char** argv) {
   const long given = nuvbench::TakeSize(argc, argv, 0);
+  std::string merge, output;
+  bool command = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--write=", 8) == 0) return WriteFiles(given ? given : 2000, argv[i] + 8);
+    if (std::strncmp(argv[i], "--merge=", 8) == 0) merge = argv[i] + 8;
+    if (std::strncmp(argv[i], "--output=", 9) == 0) output = argv[i] + 9;
+    if (std::strcmp(argv[i], "--command") == 0) command = true;
+  }
+  if (!merge.empty()) {
+    if (output.empty()) {
+      std::fprintf(stderr, "--merge needs --output=FILE\n");
+      return 2;
+    }
+    return ExportLastTwoWaves(merge, output, command);
+  }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   tide::RegisterTideStrings();
   const std::vector<long> sizes = given ? std::vector<long>{given} : std::vector<long>{2000, 8000};
@@ -219,14 +350,14 @@ int main(int argc, char** argv) {
         tide::ReconcileRecords records;
         std::string text;
         auto t0 = std::chrono::steady_clock::now();
-        const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
+        const bool ok = tide::ReconcileWave(context, kMeasuredWave, records, text, false, false, nullptr, nullptr, false, false);
         auto t1 = std::chrono::steady_clock::now();
         if (!ok) {
           std::fprintf(stderr, "the run failed\n");
           return 1;
         }
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        const auto& data = campaign.Waves[0]->Volumes[0]->ReconcileData;
+        const auto& data = campaign.Waves[1]->Volumes[0]->ReconcileData;
         matched = data.newQuestionMatchings.size();
         added = data.unmatchedSourceQuestions.size();
         report = text.size();

@@ -7,11 +7,13 @@ namespace tide {
 
 void CDaoTableRecordset::Open(platform::jet::Database& db) {
   m_rs = db.OpenRecordset(GetDefaultSQL(), m_nDefaultType);
+  m_positions.clear();
   LoadCurrent();
 }
 
 void CDaoTableRecordset::Close() {
   if (m_rs.IsOpen()) m_rs.Close();
+  m_positions.clear();
 }
 
 bool CDaoTableRecordset::Seek(std::string_view op, const std::vector<platform::jet::Value>& keys) {
@@ -31,7 +33,7 @@ void CDaoTableRecordset::MoveNext() {
 }
 
 void CDaoTableRecordset::Update(const std::vector<std::string>& skipped) {
-  CFieldExchange fx(m_rs, CFieldExchange::Mode::Store);
+  CFieldExchange fx(m_rs, CFieldExchange::Mode::Store, &m_positions);
   for (const std::string& column : skipped) fx.Skip(column);
   DoFieldExchange(fx);
   m_rs.Update();
@@ -39,7 +41,7 @@ void CDaoTableRecordset::Update(const std::vector<std::string>& skipped) {
 
 void CDaoTableRecordset::LoadCurrent() {
   if (m_rs.IsEOF() || m_rs.IsBOF()) return;
-  CFieldExchange fx(m_rs, CFieldExchange::Mode::Load);
+  CFieldExchange fx(m_rs, CFieldExchange::Mode::Load, &m_positions);
   DoFieldExchange(fx);
 }
 

@@ -59,6 +59,8 @@ class CDaoTableRecordset {
  private:
   void LoadCurrent();
   platform::jet::Recordset m_rs;
+  // Where the exchange's columns stand in m_rs.
+  std::vector<std::pair<std::string, int>> m_positions;
 };
 
 class CCampaignsRS : public CDaoTableRecordset, public SCampaignsRow {

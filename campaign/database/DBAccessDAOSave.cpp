@@ -2,6 +2,7 @@
 // anything is written.
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -63,7 +64,10 @@ class CTextCheck {
 
   bool operator()(const char* operation, const std::string& owner, const char* table, const char* column,
                   const std::string& text) {
-    int size = CampaignColumnSize(table, column);
+    // Looked up once a column: the names are the literals of the checks below.
+    auto [at, fresh] = m_sizes.try_emplace({table, column}, 0);
+    if (fresh) at->second = CampaignColumnSize(table, column);
+    const int size = at->second;
     if (size == 0) return true;
     std::size_t length = CStaticTools::CharCount(text);
     if (length <= static_cast<std::size_t>(size)) return true;
@@ -77,6 +81,7 @@ class CTextCheck {
 
  private:
   std::string& m_error;
+  std::map<std::pair<const char*, const char*>, int> m_sizes;
 };
 
 std::string QuestionName(const CQuestion& q) {

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "campaign/model/CampaignTypes.h"
 
 namespace platform::jet {
 class Recordset;
+class Value;
 }
 
 namespace tide {
@@ -20,8 +23,12 @@ inline constexpr std::int32_t kDateStatusNull = 2;
 class CFieldExchange {
  public:
   enum class Mode { Load, Store };
+  // The positions of the columns a recordset's exchange names, in the order
+  // it names them: found by name once for the recordset, not on every row.
+  using ColumnPositions = std::vector<std::pair<std::string, int>>;
 
-  CFieldExchange(platform::jet::Recordset& rs, Mode mode) : m_rs(rs), m_mode(mode) {}
+  CFieldExchange(platform::jet::Recordset& rs, Mode mode, ColumnPositions* positions = nullptr)
+      : m_rs(rs), m_mode(mode), m_positions(positions) {}
 
   // Columns left as they are when storing.
   void Skip(const std::string& column) { m_skipped.insert(column); }
@@ -38,10 +45,15 @@ class CFieldExchange {
   int Count() const { return m_count; }
 
  private:
-  bool Skipped(const char* column) const { return m_skipped.count(column) != 0; }
+  bool Skipped(const char* column) const { return !m_skipped.empty() && m_skipped.count(column) != 0; }
+  // The column's position in the recordset, -1 when it has none.
+  int PositionOf(const char* column);
+  const platform::jet::Value& Get(const char* column);
+  void Set(const char* column, platform::jet::Value value);
 
   platform::jet::Recordset& m_rs;
   Mode m_mode;
+  ColumnPositions* m_positions;
   std::set<std::string> m_skipped;
   int m_count = 0;
 };

@@ -117,6 +117,9 @@ bool BuildQuestionnaire(const std::vector<std::unique_ptr<CQuestionnaire>>& reke
   target.DeleteScreenGroups();
   target.DeleteResources();
   target.DeleteQuestions();
+  // The identifiers placed so far: a question not there yet is placed
+  // without a search, which would index the growing target again each time.
+  std::set<std::int32_t> placed;
   for (std::size_t v = 0; v < rekeyed.size(); ++v) {
     const CQuestionnaire& source = *rekeyed[v];
     int previous = -1;  // the target's position of the last question placed
@@ -124,7 +127,7 @@ bool BuildQuestionnaire(const std::vector<std::unique_ptr<CQuestionnaire>>& reke
       const CQuestion& question = source.GetQuestion(i);
       if (question.GetCodeQuestion() >= kUnmatched) continue;
       int at = -1;
-      if (target.FindQuestionById(question.GetCodeQuestion(), at)) {
+      if (placed.count(question.GetCodeQuestion()) && target.FindQuestionById(question.GetCodeQuestion(), at)) {
         CQuestion& present = *target.GetAdrQuestion(at);
         for (int k = 0; k < question.GetNbreModalite(); ++k) {
           const CModalite& response = question.GetModalite(k);
@@ -144,6 +147,7 @@ bool BuildQuestionnaire(const std::vector<std::unique_ptr<CQuestionnaire>>& reke
       }
       previous = target.InsertQuestion(position, ExportedQuestion(question));
       if (previous < 0) return false;
+      placed.insert(question.GetCodeQuestion());
     }
   }
   return target.GetNbreQuestion() > 0;
@@ -187,9 +191,11 @@ SMergeExport MakeMergeExport(const nuvra_wave::CCampaign& campaign,
   const std::set<std::int32_t> chosen(waveIds.begin(), waveIds.end());
   for (const auto& wave : campaign.Waves) {
     if (!chosen.count(wave->WaveID)) continue;
+    merge.lastWave = {};
     for (const auto& volume : wave->Volumes) {
       SMergeExportVolume out;
       out.questionPath = volume->MetaData.SourceString;
+      if (merge.lastWave.lastSource.empty()) merge.lastWave.lastSource = out.questionPath;
       out.interviewPath = volume->CaseData.SourceString.empty() ? out.questionPath
                                                                 : volume->CaseData.SourceString;
       std::multimap<std::string, std::int32_t> questions;
@@ -199,11 +205,14 @@ SMergeExport MakeMergeExport(const nuvra_wave::CCampaign& campaign,
         // The Wave question stands for no source question.
         if (!ParseId(sourceId, id) || id < 0) continue;
         if (!out.questionIds.emplace(id, questionId).second) continue;
+        merge.lastWave.questions.emplace(questionId, sourceId);
         std::map<std::string, std::int32_t> responses;
         volume->GetModalityIDsBySourceID(volume->VolumeID, questionId, responses, true);
-        for (const auto& [responseSource, modalityId] : responses)
+        for (const auto& [responseSource, modalityId] : responses) {
+          merge.lastWave.responses.emplace(modalityId, responseSource);
           if (std::int32_t code = 0; ParseId(responseSource, code))
             out.responseIds[questionId].emplace(code, modalityId);
+        }
       }
       merge.volumes.push_back(std::move(out));
     }
@@ -256,6 +265,11 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
       total += ids[v].size();
       stores.push_back(std::move(store));
     }
+    // Each wave read in one transaction: one snapshot and one lock for all
+    // its interviews, rather than a lock taken again for every read.
+    std::vector<std::unique_ptr<nuvratools::dataops::COuterTransaction>> reading;
+    for (const auto& store : stores)
+      reading.push_back(std::make_unique<nuvratools::dataops::COuterTransaction>(*store));
     nuvratools::CMergeSurvey survey;
     nuvratools::dataops::COuterTransaction transaction(file);
     std::size_t done = 0;
@@ -266,13 +280,14 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
       nuvratools::CMergeSurvey::SemiOpenMap semiOpen;
       if (!survey.MapSemiOpenResponses(sq, target, match.sourceToTarget, file, semiOpen))
         return fail(survey.GetLastError());
+      // One interview of each side for the whole wave, made afresh for each
+      // one read: the interviews' layout is laid out once, not per interview.
+      CMasqueSaisie s(&sq), t(&target);
       for (const std::int32_t id : ids[v]) {
         if (cancel) return fail({});
-        CMasqueSaisie s(&sq);
         if (!stores[v]->ReadMasque(s, id, false))
           return fail("Interview " + std::to_string(id) + " of " + merge.volumes[v].interviewPath +
                       ": " + stores[v]->GetLastError());
-        CMasqueSaisie t(&target);
         t.Creer(s.GetSeed(), 0, false);
         t.SetAgentId(s.GetAgentId());
         t.SetIPAddress(s.GetIPAddress());
@@ -291,6 +306,11 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
                       ": " + file.GetLastError());
         progress = static_cast<int>(++done * 99 / std::max<std::size_t>(total, 1));
       }
+    }
+    try {
+      WriteMergedSourceIds(file.GetDatabase(), merge.lastWave);
+    } catch (const std::exception& e) {
+      return fail(std::string("Cannot write the merged wave's source ids: ") + e.what());
     }
     std::string why;
     if (!transaction.Commit(why)) return fail(why);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "campaign/model/Volume.h"
+
 namespace nuvra_wave {
 class CCampaign;
 }
@@ -27,6 +29,9 @@ struct SMergeExportVolume {
 
 struct SMergeExport {
   std::vector<SMergeExportVolume> volumes;  // wave by wave, in campaign order
+  // The last chosen wave's source ids of the campaign's questions and
+  // responses, kept in the export for the wave that comes after the merge.
+  nuvra_wave::SMergedSourceIds lastWave;
   std::uint16_t language = 0;
 };
 
@@ -41,7 +46,7 @@ SMergeExport MakeMergeExport(const nuvra_wave::CCampaign& campaign,
 // QuestionID, in the first volume's order with the later volumes' own
 // questions after their predecessors; every interview of every volume is
 // copied answer by answer through the matchings (loop iterations, linked
-// lists and other-specify texts included). False with `error`; a set
+// lists and other-specify texts included); `lastWave` goes to its own table. False with `error`; a set
 // `cancel` stops it with an empty error. `progress` goes from 0 to 100.
 bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
                        const std::atomic<bool>& cancel, std::atomic<int>& progress,

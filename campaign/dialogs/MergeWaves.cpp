@@ -117,7 +117,8 @@ std::unique_ptr<CCmdVirtual> MakeMergeWavesCommand(nuvra_wave::CCampaign& campai
                                                    const SReconcileContext& context,
                                                    const std::vector<std::int32_t>& waveIds,
                                                    const std::string& typedName,
-                                                   const std::string& output) {
+                                                   const std::string& output,
+                                                   std::atomic<int>* progress) {
   if (waveIds.empty()) return nullptr;
   std::vector<nuvra_wave::CWave*> waves;
   for (std::int32_t id : waveIds) {
@@ -162,7 +163,7 @@ std::unique_ptr<CCmdVirtual> MakeMergeWavesCommand(nuvra_wave::CCampaign& campai
   SReconcileContext quiet = context;
   quiet.openProgress = nullptr;  // the wizard shows the progress
   merge->AddCommand(std::make_unique<CCmdReconcileWave>(quiet, waveGetter, false, false, nullptr,
-                                                        nullptr, false, false));
+                                                        progress, false, false));
   merge->AddCommand(std::make_unique<CCmdPrepDefLang>(&campaign));
   for (nuvra_wave::CWave* wave : waves) {
     auto removal = std::make_unique<CMetaRemoveWaveCmd>(IDS_REMOVE_WAVE, wave);

@@ -4,6 +4,7 @@
 // merged waves.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,11 +77,13 @@ std::string MergedOutputPath(const std::string& folder, const std::vector<std::i
 // merged one stands (at the end when none), its volume reading `output`, the
 // Wave question's matching, the reconciliation, the default language's
 // captions, then each merged wave's volumes (last first) and the wave.
-// Null when a WaveID is unknown.
+// `progress`, when given, counts the reconciliation up to 10000 as it runs
+// (on the worker that runs the command). Null when a WaveID is unknown.
 std::unique_ptr<CCmdVirtual> MakeMergeWavesCommand(nuvra_wave::CCampaign& campaign,
                                                    const SReconcileContext& context,
                                                    const std::vector<std::int32_t>& waveIds,
                                                    const std::string& typedName,
-                                                   const std::string& output);
+                                                   const std::string& output,
+                                                   std::atomic<int>* progress = nullptr);
 
 }  // namespace tide

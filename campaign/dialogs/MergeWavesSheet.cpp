@@ -364,6 +364,12 @@ void CMergeWavesFinalPage::StopExport() {
 }
 
 void CMergeWavesFinalPage::OnPoll() {
+  if (m_commanding) {
+    // The command's half of the bar moves with its reconciliation.
+    const int done = std::clamp(m_commandProgress.load(), 0, kProgressUpper);
+    SetProgress(50 + done * 49 / kProgressUpper);
+    return;
+  }
   if (m_cancel) {
     m_timer->Stop();
     // The export ends, and its file goes, before the run is reported.
@@ -393,13 +399,22 @@ void CMergeWavesFinalPage::RunCommand() {
   std::unique_ptr<CCmdVirtual> command;
   if (nuvra_wave::CCampaign* campaign = core.GetCampaign())
     command = MakeMergeWavesCommand(*campaign, MakeReconcileContext(core), m_waveIds, m_waveName,
-                                    m_output);
+                                    m_output, &m_commandProgress);
   if (!command) return Fail(WithText(IDS_MERGE_COMMAND_FAILED, ""));
+  m_commandProgress = 0;
+  m_commanding = true;
+  const auto stopPolling = [this] {
+    m_commanding = false;
+    if (m_timer) m_timer->Stop();
+  };
+  // Polled from before the start: a worker that ends at once stops it.
+  if (m_timer) m_timer->Start(100);
   auto delegates = m_services.makeDelegates ? m_services.makeDelegates() : nullptr;
   const bool started =
       m_services.runWorker &&
       m_services.runWorker(std::move(command), std::move(delegates),
-                           [this](bool ran, const std::string& error) {
+                           [this, stopPolling](bool ran, const std::string& error) {
+                             stopPolling();
                              if (!ran) {
                                // The command undid itself: its source goes too.
                                RemoveOutputIfNew();
@@ -408,7 +423,10 @@ void CMergeWavesFinalPage::RunCommand() {
                              SetStatus(IDS_MERGE_SUCCEEDED);
                              Finish({}, true);
                            });
-  if (!started) Fail(WithText(IDS_MERGE_COMMAND_FAILED, ""));
+  if (!started) {
+    stopPolling();
+    Fail(WithText(IDS_MERGE_COMMAND_FAILED, ""));
+  }
 }
 
 void CMergeWavesFinalPage::RemoveOutputIfNew() {

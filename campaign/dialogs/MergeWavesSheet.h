@@ -142,6 +142,9 @@ class CMergeWavesFinalPage : public platform::ui::CPropertyPage {
   std::thread m_export;
   std::atomic<bool> m_cancelExport{false}, m_exportDone{false};
   std::atomic<int> m_exportProgress{0};
+  // The merge command's reconciliation as it runs on the worker, to 10000.
+  std::atomic<int> m_commandProgress{0};
+  bool m_commanding = false;
   bool m_exported = false;
   std::string m_exportError;
   std::vector<std::int32_t> m_waveIds;

@@ -25,6 +25,8 @@ void SVolumeReconcileData::Clear() {
   unmatchedCampaignQuestions.clear();
   unmatchedSourceQuestions.clear();
   sourceQuestionIndex.clear();
+  mergedSources.clear();
+  remadeFrom.clear();
 }
 
 const char* VolumeStatusText(std::int32_t status) {

@@ -22,6 +22,17 @@ namespace nuvra_wave {
 class CCampaign;
 class CWave;
 
+// A merged volume's questions and responses (campaign ids) under their ids
+// in the last merged wave's source, which the wave after the merge uses.
+struct SMergedSourceIds {
+  std::map<std::int32_t, std::string> questions;  // QuestionID -> source id
+  std::map<std::int32_t, std::string> responses;  // ModalityID -> source id
+  std::string lastSource;  // the last merged wave's questionnaire file
+  // That file as read for a reconciliation: the parent's values of the wave
+  // after the merge (null when it cannot be read).
+  std::shared_ptr<CQuestionnaire> lastQuestionnaire;
+};
+
 // What the matching engine keeps per volume during a reconciliation.
 struct SVolumeReconcileData {
   std::map<std::int32_t, std::int32_t> FirstMap;
@@ -40,6 +51,11 @@ struct SVolumeReconcileData {
   std::set<std::int32_t> unmatchedCampaignQuestions;
   std::vector<std::string> unmatchedSourceQuestions;  // in source order
   std::map<std::string, int> sourceQuestionIndex;     // source id -> position
+  // The merged ancestors' ids, by VolumeID; an inherited matching of one of
+  // them is checked under the last merged wave's ids and, when it holds,
+  // ended there and made again here under those ids (QuestionID -> VolumeID).
+  std::map<std::int32_t, SMergedSourceIds> mergedSources;
+  std::map<std::int32_t, std::int32_t> remadeFrom;
 
   void Clear();
 };

@@ -5,6 +5,7 @@
 // unreadable source go through the context and platform/ui.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,6 +69,10 @@ struct SReconcileContext {
 
 inline constexpr int kProgressUpper = 10000;
 
+// The reconciliation's progress window, as an interactive run opens it
+// (range kProgressUpper); null without context.openProgress.
+std::unique_ptr<CProgressSink> OpenReconcileProgress(const SReconcileContext& context);
+
 // The context of the application's open campaign: its settings, language
 // and progress window.
 SReconcileContext MakeReconcileContext(CWaveAppCore& core);
@@ -122,7 +127,7 @@ using ReconcileRecords = std::map<std::int32_t, std::unique_ptr<VolumeReconcilia
 int CountEligibleVolumes(const nuvra_wave::CWave& wave, bool unmatchedOnly);
 bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, ReconcileRecords& records,
                    std::string& reportText, bool useCaptionLibraries, bool interactive,
-                   const SUnattendedOptions* unattended, int* progressCounter, bool keepSourceIds,
+                   const SUnattendedOptions* unattended, std::atomic<int>* progressCounter, bool keepSourceIds,
                    bool unmatchedOnly);
 
 // Writes the page as UTF-8 without a signature, atomically: an existing file

@@ -26,7 +26,7 @@ constexpr unsigned IDS_WAVE_RESPONSE = 63128;
 
 CCmdReconcileWave::CCmdReconcileWave(const SReconcileContext& context, CWave* wave,
                                      bool useCaptionLibraries, bool interactive,
-                                     const SUnattendedOptions* unattended, int* progressCounter,
+                                     const SUnattendedOptions* unattended, std::atomic<int>* progressCounter,
                                      bool keepSourceIds, bool unmatchedOnly)
     : CCmdVirtual(context.campaign),
       m_context(context),
@@ -40,7 +40,7 @@ CCmdReconcileWave::CCmdReconcileWave(const SReconcileContext& context, CWave* wa
 
 CCmdReconcileWave::CCmdReconcileWave(const SReconcileContext& context, WaveGetter getter,
                                      bool useCaptionLibraries, bool interactive,
-                                     const SUnattendedOptions* unattended, int* progressCounter,
+                                     const SUnattendedOptions* unattended, std::atomic<int>* progressCounter,
                                      bool keepSourceIds, bool unmatchedOnly)
     : CCmdReconcileWave(context, static_cast<CWave*>(nullptr), useCaptionLibraries, interactive,
                         unattended, progressCounter, keepSourceIds, unmatchedOnly) {

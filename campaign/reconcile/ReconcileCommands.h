@@ -3,6 +3,7 @@
 // with the waves.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,10 +45,10 @@ class CCmdReconcileWave : public CCmdVirtual {
 
   CCmdReconcileWave(const SReconcileContext& context, nuvra_wave::CWave* wave,
                     bool useCaptionLibraries, bool interactive,
-                    const SUnattendedOptions* unattended, int* progressCounter, bool keepSourceIds,
+                    const SUnattendedOptions* unattended, std::atomic<int>* progressCounter, bool keepSourceIds,
                     bool unmatchedOnly);
   CCmdReconcileWave(const SReconcileContext& context, WaveGetter getter, bool useCaptionLibraries,
-                    bool interactive, const SUnattendedOptions* unattended, int* progressCounter,
+                    bool interactive, const SUnattendedOptions* unattended, std::atomic<int>* progressCounter,
                     bool keepSourceIds, bool unmatchedOnly);
   ~CCmdReconcileWave() override;
 
@@ -68,7 +69,7 @@ class CCmdReconcileWave : public CCmdVirtual {
   WaveGetter m_getter;
   bool m_useCaptionLibraries, m_interactive;
   const SUnattendedOptions* m_unattended;
-  int* m_progressCounter;
+  std::atomic<int>* m_progressCounter;
   bool m_keepSourceIds, m_unmatchedOnly;
   std::string m_reportText;
   bool m_undone = false;

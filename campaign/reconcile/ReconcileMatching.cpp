@@ -757,24 +757,63 @@ bool UsesAncestorValues(const CVolume& volume) {
   return volume.MatchUsingAncestorValues && volume.Ancestor && !volume.IsRoot();
 }
 
-const SourceQuestion* GetAncestorSourceQuestion(CVolume& volume, std::int32_t questionID,
-                                                std::int32_t language) {
+namespace {
+
+std::int32_t ParsedId(const std::string& text) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && at == end ? value : 0;
+}
+
+// The merged ancestor whose ids a matching starting at `start` is read through.
+const nuvra_wave::SMergedSourceIds* MergedAt(const CVolume& volume, std::int32_t start) {
+  const auto& merged = volume.ReconcileData.mergedSources;
+  const auto it = merged.find(start);
+  return it != merged.end() && it->second.lastQuestionnaire ? &it->second : nullptr;
+}
+
+// `merged` set when the question is the last merged wave's.
+const SourceQuestion* AncestorSourceQuestion(CVolume& volume, std::int32_t questionID,
+                                             std::int32_t language,
+                                             const nuvra_wave::SMergedSourceIds*& merged) {
+  merged = nullptr;
   CVolume* a = volume.Ancestor;
   if (!a) return nullptr;
   if (!ReadVolumeSourceIfEmpty(*a, 1, static_cast<std::uint16_t>(language)) || !a->SourceQuestionnaire)
     return nullptr;
   nuvra_wave::CQuestionMatching* m = a->FindQuestionMatchingAt(questionID, a->VolumeID);
   if (!m) return nullptr;
+  // A merged wave's values are the last merged wave's, read through its ids.
+  if (const auto* ids = MergedAt(volume, m->StartVolumeID)) {
+    const auto last = ids->questions.find(ParsedId(m->SourceID));
+    if (last != ids->questions.end())
+      if (const SourceQuestion* q = FindSourceQuestion(*ids->lastQuestionnaire, last->second))
+        return merged = ids, q;
+  }
   return FindSourceQuestion(*a->SourceQuestionnaire, m->SourceID);
+}
+
+}  // namespace
+
+const SourceQuestion* GetAncestorSourceQuestion(CVolume& volume, std::int32_t questionID,
+                                                std::int32_t language) {
+  const nuvra_wave::SMergedSourceIds* merged = nullptr;
+  return AncestorSourceQuestion(volume, questionID, language, merged);
 }
 
 const ::CModalite* GetAncestorSourceResponse(CVolume& volume, std::int32_t questionID,
                                              std::int32_t modalityID, std::int32_t language) {
-  const SourceQuestion* q = GetAncestorSourceQuestion(volume, questionID, language);
+  const nuvra_wave::SMergedSourceIds* merged = nullptr;
+  const SourceQuestion* q = AncestorSourceQuestion(volume, questionID, language, merged);
   if (!q) return nullptr;
   nuvra_wave::CModalityMatching* m =
       volume.Ancestor->FindModalityMatchingAt(modalityID, volume.Ancestor->VolumeID);
   if (!m || m->QuestionID != questionID) return nullptr;
+  if (merged) {
+    const auto last = merged->responses.find(ParsedId(m->ModalitySourceID));
+    return last == merged->responses.end() ? nullptr : FindSourceResponse(*q, last->second);
+  }
   return FindSourceResponse(*q, m->ModalitySourceID);
 }
 
@@ -826,6 +865,10 @@ void CheckInheritedQuestions(SQuestionRun& run, const std::map<std::int32_t, int
     } else {
       run.campaignSet.erase(cp);
       run.sourceSet.erase(sp);
+      if (data.remadeFrom.count(questionID)) {
+        data.newQuestionMatchings[questionID] = idText;
+        data.newQuestionMatchingsBySource[idText] = questionID;
+      }
     }
   }
   if (report) {
@@ -870,6 +913,36 @@ void CollectCampaignSet(const CCampaign& campaign, const CVolume& volume, std::i
   }
 }
 
+// The merged volumes up the ancestor chain, with their ids in the last
+// merged wave's source.
+void LoadMergedAncestors(const CVolume& volume, nuvra_wave::SVolumeReconcileData& data,
+                         std::int32_t language) {
+  for (const CVolume* a = volume.Ancestor; a; a = a->IsRoot() ? nullptr : a->Ancestor) {
+    nuvra_wave::SMergedSourceIds ids;
+    if (ReadMergedSourceIds(a->MetaData.SourceString, ids)) {
+      auto last = std::make_shared<CQuestionnaire>();
+      if (!ids.lastSource.empty() &&
+          ReadQuestionnaireFile(*last, ids.lastSource, 0, 1, static_cast<std::uint16_t>(language)))
+        ids.lastQuestionnaire = std::move(last);
+      data.mergedSources.emplace(a->VolumeID, std::move(ids));
+    }
+    if (a == a->Ancestor) break;
+  }
+}
+
+// The merged ancestor whose matching of `questionID` holds at the volume, or
+// null when it comes from an ordinary volume.
+const nuvra_wave::SMergedSourceIds* MergedOrigin(const CVolume& volume, const nuvra_wave::SVolumeReconcileData& data,
+                                                 std::int32_t questionID, std::int32_t& mergedID) {
+  if (data.mergedSources.empty()) return nullptr;
+  const nuvra_wave::CQuestionMatching* m = volume.FindQuestionMatchingAt(questionID, volume.VolumeID);
+  if (!m || m->StartVolumeID == volume.VolumeID) return nullptr;
+  const auto it = data.mergedSources.find(m->StartVolumeID);
+  if (it == data.mergedSources.end()) return nullptr;
+  mergedID = it->first;
+  return &it->second;
+}
+
 }  // namespace
 
 std::string MatchQuestions(const SReconcileContext& context, CVolume& volume, std::int32_t waveID,
@@ -890,6 +963,7 @@ std::string MatchQuestions(const SReconcileContext& context, CVolume& volume, st
   for (std::size_t i = 0; i < campaign.Questions.size(); ++i)
     positions[campaign.Questions[i]->QuestionID] = static_cast<int>(i);
 
+  std::size_t remade = 0;  // inherited matchings made again under the volume's ids
   auto inSelection = [&](int sp) {
     return selected.empty() || selected.count(source.GetQuestion(sp).GetCodeQuestion());
   };
@@ -908,11 +982,25 @@ std::string MatchQuestions(const SReconcileContext& context, CVolume& volume, st
           inherited.emplace(m->QuestionID, m->SourceID);
     } else {
       volume.GetQuestionSourceIDs(volume.VolumeID, inherited);
+      LoadMergedAncestors(volume, data, context.programLanguage);
     }
-    for (const auto& [questionID, idText] : inherited)
-      if (idText != "-1") data.inheritedQuestionMatchings.emplace(idText, questionID);
+    for (const auto& [questionID, idText] : inherited) {
+      if (idText == "-1") continue;
+      // A merged wave's ids are the campaign's: its matching is checked under
+      // the last merged wave's id, and one that wave did not hold is ended
+      // there as the waves' own chain had it, not reported as broken.
+      std::int32_t mergedID = 0;
+      if (const auto* merged = MergedOrigin(volume, data, questionID, mergedID)) {
+        data.remadeFrom[questionID] = mergedID;
+        const auto last = merged->questions.find(ParsedId(idText));
+        if (last != merged->questions.end()) data.inheritedQuestionMatchings.emplace(last->second, questionID);
+        continue;
+      }
+      data.inheritedQuestionMatchings.emplace(idText, questionID);
+    }
     if (!data.inheritedQuestionMatchings.empty())
       CheckInheritedQuestions(run, positions, report ? &html : nullptr);
+    remade = data.newQuestionMatchings.size();
   } else {
     std::multimap<std::int32_t, std::string> all;
     GatherWaveMatchings(campaign, volume, true, all);
@@ -963,7 +1051,7 @@ std::string MatchQuestions(const SReconcileContext& context, CVolume& volume, st
                               Cell("ID", true), Cell("", true)});
       html += FullTable(head, rows);
     }
-    const auto n = data.newQuestionMatchings.size();
+    const auto n = data.newQuestionMatchings.size() - remade;
     html += "<p class=\"note\">" +
             Fill(n == 1 ? "%d new question matching  made" : "%d new question matchings were made",
                  {Num(static_cast<long>(n))}) + "</p>\r\n";
@@ -1113,6 +1201,10 @@ struct SResponseRun {
 
   const ::CModalite* AncestorResponse(int cp) const {
     if (!ancestorValues || !ancestorQuestion) return nullptr;
+    // A merged ancestor's response is read through the last merged wave's ids.
+    if (!volume.ReconcileData.mergedSources.empty())
+      return GetAncestorSourceResponse(volume, question.QuestionID, CR(cp).ModalityID,
+                                       context.programLanguage);
     auto* m = volume.Ancestor->FindModalityMatchingAt(CR(cp).ModalityID, volume.Ancestor->VolumeID);
     return m ? FindSourceResponse(*ancestorQuestion, m->ModalitySourceID) : nullptr;
   }
@@ -1323,8 +1415,9 @@ struct SResponseRun {
   }
 };
 
+// `remake`: the matchings come from a merged wave and are made again here.
 void CheckInheritedResponses(SResponseRun& run, const std::map<std::string, std::int32_t>& inherited,
-                             std::string* report) {
+                             bool remake, std::string* report) {
   const SNGramSettings& ng = run.context.settings.ngram;
   std::string rows;
   int broken = 0;
@@ -1360,6 +1453,7 @@ void CheckInheritedResponses(SResponseRun& run, const std::map<std::string, std:
     } else {
       run.campaignSet.erase(cp);
       run.sourceSet.erase(sp);
+      if (remake) run.data.TextsByID[modalityID] = idText;
     }
   }
   if (report) {
@@ -1411,8 +1505,22 @@ std::string MatchResponses(const SReconcileContext& context, CVolume& volume,
   CollectUnmatchedSourceResponses(source, run.sourceSet);
 
   std::map<std::string, std::int32_t> inherited;
-  volume.GetModalityIDsBySourceID(volume.VolumeID, question.QuestionID, inherited, true);
-  if (!inherited.empty()) CheckInheritedResponses(run, inherited, report ? &html : nullptr);
+  const auto remade = volume.ReconcileData.remadeFrom.find(question.QuestionID);
+  const bool fromMerged = remade != volume.ReconcileData.remadeFrom.end();
+  if (fromMerged) {
+    // The merged wave's matchings, ended there, under the last merged wave's ids.
+    const auto& ids = volume.ReconcileData.mergedSources.at(remade->second);
+    std::map<std::string, std::int32_t> held;
+    if (const CVolume* merged = campaign.FindVolume(remade->second))
+      merged->GetModalityIDsBySourceID(merged->VolumeID, question.QuestionID, held, true);
+    for (const auto& [idText, modalityID] : held)
+      if (const auto last = ids.responses.find(ParsedId(idText)); last != ids.responses.end())
+        inherited.emplace(last->second, modalityID);
+  } else {
+    volume.GetModalityIDsBySourceID(volume.VolumeID, question.QuestionID, inherited, true);
+  }
+  if (!inherited.empty()) CheckInheritedResponses(run, inherited, fromMerged, report ? &html : nullptr);
+  const std::size_t remadeResponses = data.TextsByID.size();
 
   if (report) html += "<h4>New response matchings for the question</h4>\r\n";
   std::string rows;
@@ -1444,7 +1552,7 @@ std::string MatchResponses(const SReconcileContext& context, CVolume& volume,
                        Row({Cell("Short Caption", true), Cell("ID", true), Cell("Short Caption", true),
                             Cell("ID", true), Cell("", true)});
     html += FullTable(head, rows);
-    const auto n = data.TextsByID.size();
+    const auto n = data.TextsByID.size() - remadeResponses;
     html += "<p class=\"note\">" +
             Fill(n == 1 ? "%d new response matching was made" : "%d new response matchings were made",
                  {Num(static_cast<long>(n))}) + "</p>\r\n";

@@ -95,7 +95,7 @@ bool Unattended(bool interactive, const SUnattendedOptions* options) {
 
 struct SProgress {
   CProgressSink* window = nullptr;
-  int* counter = nullptr;
+  std::atomic<int>* counter = nullptr;
   void Advance(int step) {
     if (window) window->SetPos(window->GetPos() + step);
     if (counter) *counter += step;
@@ -172,13 +172,17 @@ void ApplyInheritedQuestionMatches(const SReconcileContext& context, CVolume& an
   auto& data = volume.ReconcileData;
   std::int32_t end = ancestor.GetLastInheritorBefore(volume.VolumeID);
   if (end == -1) end = ancestor.VolumeID;
-  if (!data.brokenInheritedQuestions.empty()) {
-    if (Unattended(interactive, unattended) && !unattended->breakQuestions)
-      Fail(reportText, IDS_FAIL_BREAK_QUESTIONS);
-    ancestor.EndQuestionMatchingsAt(end, data.brokenInheritedQuestions, record.oldQuestionMatchingEnds,
+  if (!data.brokenInheritedQuestions.empty() && Unattended(interactive, unattended) &&
+      !unattended->breakQuestions)
+    Fail(reportText, IDS_FAIL_BREAK_QUESTIONS);
+  // A merged wave's matchings end there too: those that hold are made again
+  // in this volume under its own ids.
+  std::set<std::int32_t> ending = data.brokenInheritedQuestions;
+  for (const auto& remade : data.remadeFrom) ending.insert(remade.first);
+  if (!ending.empty())
+    ancestor.EndQuestionMatchingsAt(end, ending, record.oldQuestionMatchingEnds,
                                     record.newQuestionMatchingEnds, record.oldModalityMatchingEnds,
                                     record.newModalityMatchingEnds);
-  }
   std::multimap<std::int32_t, std::string> held;
   volume.GetQuestionSourceIDs(volume.VolumeID, held);
   std::map<std::int32_t, std::string> inherited(held.begin(), held.end());
@@ -555,9 +559,14 @@ int CountEligibleVolumes(const CWave& wave, bool unmatchedOnly) {
   return n;
 }
 
+std::unique_ptr<CProgressSink> OpenReconcileProgress(const SReconcileContext& context) {
+  if (!context.openProgress) return nullptr;
+  return context.openProgress(Text(IDS_PROGRESS_TITLE), Text(IDS_PROGRESS_TEXT), kProgressUpper);
+}
+
 bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, ReconcileRecords& records,
                    std::string& reportText, bool useLibraries, bool interactive,
-                   const SUnattendedOptions* unattended, int* progressCounter, bool keepSourceIds,
+                   const SUnattendedOptions* unattended, std::atomic<int>* progressCounter, bool keepSourceIds,
                    bool unmatchedOnly) {
   reportText.clear();
   CCampaign* campaignPtr = context.campaign;
@@ -565,8 +574,7 @@ bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, Reconc
   if (!wave) return false;
   CCampaign& campaign = *campaignPtr;
   std::unique_ptr<CProgressSink> window;
-  if (interactive && context.openProgress)
-    window = context.openProgress(Text(IDS_PROGRESS_TITLE), Text(IDS_PROGRESS_TEXT), kProgressUpper);
+  if (interactive) window = OpenReconcileProgress(context);
   SProgress progress{window.get(), progressCounter};
   const int n = CountEligibleVolumes(*wave, unmatchedOnly);
   const bool report = context.settings.createReport || !interactive;

@@ -49,6 +49,9 @@ template struct SHeldObjects<CModality>;
 
 namespace {
 
+// How many campaign items an unreconcile walks between two reports of its progress.
+constexpr std::size_t kItemsPerStep = 256;
+
 // Detached by identity: a volume may hold an older matching of the same item.
 template <class T>
 std::unique_ptr<T> DetachMatching(std::vector<std::unique_ptr<T>>& list, T* item) {
@@ -297,8 +300,15 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   std::vector<CModality*> toRemove;
   std::vector<CModality*> responses;
   for (const auto& r : c.Modalities) responses.push_back(r.get());
+  const std::size_t total = responses.size() + c.Questions.size();
+  std::size_t walked = 0;
+  const auto stepped = [&] {
+    if (m_steps && (++walked % kItemsPerStep == 0 || walked == total)) m_steps(walked, total);
+  };
+  if (m_steps) m_steps(0, total);
   for (auto it = responses.rbegin(); it != responses.rend(); ++it) {
     CModality* r = *it;
+    stepped();
     if (r->QuestionID == nuvra_wave::kWaveQuestionID) continue;
     if (CModalityMatching* m = v.FindModalityMatchingAt(r->ModalityID, v.VolumeID)) {
       if (c.IsVolumeBefore(v.VolumeID, m->EndVolumeID) && hasInheritors) {
@@ -360,6 +370,7 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
   };
   for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
     CQuestion* q = *it;
+    stepped();
     const bool waveQuestion = q->QuestionID == nuvra_wave::kWaveQuestionID;
     if (CQuestionMatching* m = v.FindQuestionMatchingAt(q->QuestionID, v.VolumeID)) {
       if (c.IsVolumeBefore(v.VolumeID, m->EndVolumeID) && hasInheritors) {

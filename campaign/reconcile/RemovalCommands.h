@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,6 +81,11 @@ class CCmdUnreconcileVolume : public CCmdVirtual {
   std::string GetDescription() const override;
   void CreateCallBackInfo(CallBackInfoPtr& info) override;
 
+  // Told how far the first execution has come, as items walked of the
+  // campaign's responses and questions: a progress bar can move with it.
+  using StepSink = std::function<void(std::size_t done, std::size_t total)>;
+  void SetStepSink(StepSink sink) { m_steps = std::move(sink); }
+
  protected:
   std::int32_t m_volumeId;
   std::int32_t m_waveId = -1;
@@ -102,6 +108,7 @@ class CCmdUnreconcileVolume : public CCmdVirtual {
   SCampaignOrders m_oldOrders, m_newOrders;
   std::vector<nuvra_wave::CQuestionMatching*> m_oldQuestionSequence;
   std::vector<nuvra_wave::CModalityMatching*> m_oldModalitySequence;
+  StepSink m_steps;
 
   // Takes a response or a question out of the campaign (and its question).
   void TakeOutModality(nuvra_wave::CModality* modality);

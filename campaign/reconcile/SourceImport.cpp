@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <cctype>
 #include <algorithm>
 #include <unordered_map>
@@ -24,6 +25,52 @@
 #include "nuvcmn/Version.h"
 
 namespace tide {
+
+void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMergedSourceIds& ids) {
+  platform::jet::TableDef table;
+  table.name = kMergedSourceIdsTable;
+  table.AddField("QuestionID", platform::jet::FieldType::Long);
+  table.AddField("ModalityID", platform::jet::FieldType::Long);
+  table.AddField("SourceID", platform::jet::FieldType::Text, 255);
+  db.CreateTable(table);
+  const char* insert =
+      "INSERT INTO [Tide Merged Source IDs] (QuestionID, ModalityID, SourceID) VALUES (?, ?, ?)";
+  if (!ids.lastSource.empty()) db.Execute(insert, platform::jet::dbFailOnError, {0, 0, ids.lastSource});
+  for (const auto& [questionID, sourceID] : ids.questions)
+    db.Execute(insert, platform::jet::dbFailOnError, {questionID, 0, sourceID});
+  for (const auto& [modalityID, sourceID] : ids.responses)
+    db.Execute(insert, platform::jet::dbFailOnError, {0, modalityID, sourceID});
+}
+
+bool ReadMergedSourceIds(const std::string& path, nuvra_wave::SMergedSourceIds& ids) {
+  ids = {};
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  // A merged wave's file is always one of ours: any other (an outside Jet
+  // file read through mdbtools) is not opened for it.
+  char header[16] = {};
+  if (!std::ifstream(path, std::ios::binary).read(header, sizeof header) ||
+      std::string(header, sizeof header) != std::string("SQLite format 3\0", 16))
+    return false;
+  try {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    if (!db.TableExists(kMergedSourceIdsTable)) return false;
+    auto rs = db.OpenRecordset("SELECT QuestionID, ModalityID, SourceID FROM [Tide Merged Source IDs]",
+                               platform::jet::dbOpenSnapshot);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      const std::int32_t question = rs.GetLong("QuestionID", 0);
+      const std::int32_t response = rs.GetLong("ModalityID", 0);
+      const std::string source = rs.GetText("SourceID");
+      if (response != 0) ids.responses.emplace(response, source);
+      else if (question != 0) ids.questions.emplace(question, source);
+      else ids.lastSource = source;
+    }
+    return true;
+  } catch (const std::exception&) {
+    ids = {};
+    return false;
+  }
+}
 
 namespace {
 

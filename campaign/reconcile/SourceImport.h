@@ -27,13 +27,30 @@ class CQuestionMatching;
 class CVersion;
 class CVolume;
 class VolumeSourceInfo;
+struct SMergedSourceIds;
 }  // namespace nuvra_wave
+
+namespace platform::jet {
+class Database;
+}
 
 namespace tide {
 
 inline constexpr std::int32_t kOpenEnd = 999999999;
 inline constexpr std::int32_t kFirstClashQuestionID = 10000;
 inline constexpr std::int32_t kFirstClashModalityID = 100000;
+
+// The table of a merged wave's questionnaire file that keeps its questions'
+// and responses' ids in the last merged wave's source (ModalityID 0 on a
+// question's row, both 0 on the row of the last merged wave's questionnaire
+// file). Other programs ignore it.
+inline constexpr const char* kMergedSourceIdsTable = "Tide Merged Source IDs";
+
+// Writes that table into an open survey file; throws as the database does.
+void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMergedSourceIds& ids);
+// True with `ids` when the file at `path` is a merged wave's (has the table);
+// a file that cannot be read gives false.
+bool ReadMergedSourceIds(const std::string& path, nuvra_wave::SMergedSourceIds& ids);
 
 // What importing a volume's source added or replaced, for undo. Lists
 // objects the campaign owns; the maps keep the first value recorded.

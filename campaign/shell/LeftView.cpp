@@ -1,5 +1,6 @@
 #include "campaign/shell/LeftView.h"
 
+#include <wx/evtloop.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "campaign/dialogs/CaptionLibraryDlg.h"
 #include "campaign/dialogs/NewVolumeSheet.h"
@@ -285,6 +287,71 @@ bool AnyVolume(const nuvra_wave::CWave& wave, const std::function<bool(const CVo
 }
 
 bool Reconciled(const CVolume& volume) { return volume.Status == CVolume::kStatusReconciled; }
+
+// Redo Reconciliation's one progress window, open from the click: the
+// removals move the first part of its bar, the reconciliation the rest. The
+// windows are painted as the bar moves; what the user types or clicks waits
+// for the end.
+class CRedoProgress {
+ public:
+  static constexpr int kRemovalShare = kProgressUpper / 5;
+
+  CRedoProgress(std::unique_ptr<CProgressSink> window, int removals)
+      : m_window(std::move(window)), m_removals(std::max(removals, 1)) {}
+
+  // Volume `index` (of the removals, from 0) has walked `done` of `total` items.
+  void Removed(int index, std::size_t done, std::size_t total) {
+    const double part = total ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+    Move(static_cast<int>((index + part) * kRemovalShare / m_removals), true);
+  }
+
+  // The reconciliation's view of the window: its own range, after the removals'.
+  std::unique_ptr<CProgressSink> ReconcilePart(const std::shared_ptr<CRedoProgress>& self) {
+    class CPart : public CProgressSink {
+     public:
+      explicit CPart(std::shared_ptr<CRedoProgress> owner) : m_owner(std::move(owner)) {}
+      void SetText(const std::string& text) override {
+        if (m_owner->m_window) m_owner->m_window->SetText(text);
+      }
+      void SetPos(int pos) override {
+        m_pos = pos;
+        const long long scaled =
+            kRemovalShare + static_cast<long long>(pos) * (kProgressUpper - kRemovalShare) / kProgressUpper;
+        // Painted about every hundredth of the bar: the reconciliation moves it once a matching.
+        const bool paint = scaled - m_owner->m_paintedAt >= kProgressUpper / 100;
+        m_owner->Move(static_cast<int>(scaled), paint);
+      }
+      int GetPos() const override { return m_pos; }
+
+     private:
+      std::shared_ptr<CRedoProgress> m_owner;
+      int m_pos = 0;
+    };
+    return std::make_unique<CPart>(self);
+  }
+
+  void Close() {
+    if (m_window) m_window->Close();
+    m_window.reset();
+  }
+
+ private:
+  void Move(int pos, bool paint) {
+    if (!m_window) return;
+    m_window->SetPos(std::min(pos, kProgressUpper - 1));
+    if (!paint) return;
+    m_paintedAt = pos;
+    // The display's events first, then what they or the work left to draw,
+    // drawn now rather than at the toolkit's next frame.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window->IsShown()) window->Update();
+  }
+
+  std::unique_ptr<CProgressSink> m_window;
+  int m_removals;
+  int m_paintedAt = 0;
+};
 
 }  // namespace
 
@@ -612,14 +679,25 @@ void CLeftView::RedoReconciliation(std::int32_t waveID) {
   // The closed dialog does not stay drawn over the window while the
   // volumes are unreconciled.
   if (top) top->Update();
-  const SReconcileContext context = MakeReconcileContext(m_core);
+  SReconcileContext context = MakeReconcileContext(m_core);
+  // The progress shows before any removal.
+  const int removals = static_cast<int>(wave->Volumes.size());
+  auto progress = std::make_shared<CRedoProgress>(OpenReconcileProgress(context), removals);
+  context.openProgress = [progress](const std::string&, const std::string&, int) {
+    return progress->ReconcilePart(progress);
+  };
   // Every volume unreconciled from the last to the first, what earlier
   // volumes passed on to the wave opened again, then the wave reconciled
   // afresh: one undo step.
   auto composite = std::make_unique<CMetaReReconcileWaveCmd>(IDS_RERECONCILE_WAVE, wave);
-  for (auto it = wave->Volumes.rbegin(); it != wave->Volumes.rend(); ++it)
-    composite->AddCommand(
-        std::make_unique<CCmdUnreconcileVolume>(campaign, (*it)->VolumeID, dialog.m_keepChapters != 0));
+  int index = 0;
+  for (auto it = wave->Volumes.rbegin(); it != wave->Volumes.rend(); ++it, ++index) {
+    auto unreconcile =
+        std::make_unique<CCmdUnreconcileVolume>(campaign, (*it)->VolumeID, dialog.m_keepChapters != 0);
+    unreconcile->SetStepSink(
+        [progress, index](std::size_t done, std::size_t total) { progress->Removed(index, done, total); });
+    composite->AddCommand(std::move(unreconcile));
+  }
   composite->AddCommand(std::make_unique<CCmdReopenWaveInheritance>(campaign, waveID));
   auto reconcile = std::make_unique<CCmdReconcileWave>(context, wave, dialog.m_applyCaptionLibrary != 0, true,
                                                        nullptr, nullptr, false, false);
@@ -634,7 +712,9 @@ void CLeftView::RedoReconciliation(std::int32_t waveID) {
   };
   std::unique_ptr<CCmdVirtual> owned = std::move(composite);
   std::unique_ptr<CPostExecuteDelegatesBase> delegates = std::make_unique<CPostExecuteDelegates>(shown, shown, shown);
-  if (!m_core.ExecuteCommand(owned, delegates, nullptr, m_core.CaptureViewSelection())) return;
+  const bool ran = m_core.ExecuteCommand(owned, delegates, nullptr, m_core.CaptureViewSelection());
+  progress->Close();
+  if (!ran) return;
   campaign = m_core.GetCampaign();
   wave = campaign ? campaign->FindWave(waveID) : nullptr;
   if (wave && context.settings.createReport && !step->ReportText().empty() && m_core.Hooks().showReport)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 
 #include "campaign/dialogs/MergeExport.h"
@@ -13,7 +14,10 @@
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/MatchCreationCommands.h"
+#include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/model/Modality.h"
@@ -317,6 +321,127 @@ TEST(MergeExport, AStopOrAnUnreadableSourceLeavesNoFile) {
     EXPECT_LT(progress, 100);
     EXPECT_EQ(s.FolderNames(), before) << "nothing written, nothing left";
   }
+}
+
+// What a volume holds at itself: each question's source id and, under it,
+// its responses' source ids.
+std::map<std::string, std::string> HeldMatchings(const nuvra_wave::CVolume& volume) {
+  std::map<std::string, std::string> held;
+  std::multimap<std::int32_t, std::string> questions;
+  volume.GetQuestionSourceIDs(volume.VolumeID, questions);
+  for (const auto& [questionID, sourceID] : questions) {
+    if (sourceID == "-1") continue;
+    held["Q" + std::to_string(questionID)] = sourceID;
+    std::map<std::int32_t, std::string> responses;
+    volume.GetModalitySourceIDs(volume.VolumeID, questionID, responses, true);
+    for (const auto& [modalityID, responseID] : responses)
+      held["Q" + std::to_string(questionID) + " R" + std::to_string(modalityID)] = responseID;
+  }
+  return held;
+}
+
+TEST(MergeWaves, TheWaveAfterAMergeKeepsTheMergedMatchingsUnbroken) {
+  SSampleWaves s;
+  const std::map<std::string, std::string> third = HeldMatchings(*s.c.Waves[2]->Volumes[0]);
+  const std::string output = s.folder.File("Wave Merged from 2-3.qes");
+  std::atomic<bool> cancel{false};
+  std::atomic<int> progress{0};
+  std::string error;
+  ASSERT_TRUE(tide::ExportMergedWaves(tide::MakeMergeExport(s.c, {2, 3}), output, cancel, progress,
+                                      error)) << error;
+  // The command counts its reconciliation for the wizard's bar.
+  std::atomic<int> counted{0};
+  auto merge = tide::MakeMergeWavesCommand(s.c, rtest::Context(s.c), {2, 3}, "", output, &counted);
+  ASSERT_NE(merge, nullptr);
+  ASSERT_TRUE(rtest::Run(s.history, std::move(merge)));
+  EXPECT_GT(counted, tide::kProgressUpper / 2);
+  EXPECT_LE(counted, tide::kProgressUpper);
+  ASSERT_EQ(s.c.Waves.size(), 2u);
+  nuvra_wave::CVolume& merged = *s.c.Waves[1]->Volumes[0];
+  // A hand fix in the merged wave that no method would make: the grinder
+  // question of the first wave taken for the descaling one.
+  nuvra_wave::CQuestion* grinder = s.c.FindQuestionByShortcut("MOULIN");
+  nuvra_wave::CQuestion* descaling = s.c.FindQuestionByShortcut("DETARTRAGE");
+  ASSERT_TRUE(grinder && descaling);
+  ASSERT_TRUE(tide::ReadVolumeSourceIfEmpty(merged, 1, 1033));
+  CQuestion* descalingSource = nullptr;
+  ASSERT_TRUE(merged.SourceQuestionnaire->FindQuestionById(descaling->QuestionID, descalingSource));
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdBreakQuesMatching>(
+                                        &s.c, &merged, descaling, std::to_string(descaling->QuestionID))));
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdCreateQuesMatching>(
+                                        rtest::Context(s.c), &merged, grinder, descalingSource)));
+  // The wave after holds it under its own id of the descaling question.
+  std::map<std::string, std::string> expected;
+  const std::string grinderKey = "Q" + std::to_string(grinder->QuestionID);
+  const std::string descalingKey = "Q" + std::to_string(descaling->QuestionID);
+  for (const auto& [key, source] : third)
+    if (key.rfind(descalingKey, 0) != 0) expected.emplace(key, source);
+  expected[grinderKey] = third.at(descalingKey);
+  const auto questionsAndOthers = [&](std::map<std::string, std::string> held) {
+    for (auto it = held.begin(); it != held.end();)
+      it = it->first.rfind(grinderKey + " R", 0) == 0 ? held.erase(it) : std::next(it);
+    return held;
+  };
+
+  // The sample's third wave again, inheriting from the merged wave.
+  const std::string again = s.folder.File("cafe-wave4.qes");
+  std::filesystem::copy_file(s.sources[2], again);
+  auto newWave = std::make_unique<tide::CCmdNewWave>(&s.c, -1, "W4", "", nuvra_wave::SOleDate{},
+                                                     nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{});
+  tide::CCmdNewWave* waveCommand = newWave.get();
+  ASSERT_TRUE(rtest::Run(s.history, std::move(newWave)));
+  tide::SNewVolumeValues values;
+  values.name = "V4";
+  values.ancestorId = merged.VolumeID;
+  values.ancestorValues = 1;
+  values.questionMethods = {0, 1, 2};
+  values.responseMethods = {0, 1, 2};
+  values.questionSource.SourceString = again;
+  values.interviewSource.SourceString = again;
+  auto newVolume = std::make_unique<tide::CCmdNewVolume>(&s.c, waveCommand->GetNewWave(), values);
+  tide::CCmdNewVolume* volumeCommand = newVolume.get();
+  ASSERT_TRUE(rtest::Run(s.history, std::move(newVolume)));
+  nuvra_wave::CVolume& next = *volumeCommand->GetNewVolume();
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(&s.c, &next, 1033)));
+  const auto reconcileUnbroken = [&] {
+    auto reconcile = std::make_unique<tide::CCmdReconcileWave>(
+        rtest::Context(s.c), waveCommand->GetNewWave(), false, false, nullptr, nullptr, false, false);
+    tide::CCmdReconcileWave* reconcileCommand = reconcile.get();
+    ASSERT_TRUE(rtest::Run(s.history, std::move(reconcile)));
+    const std::string report = reconcileCommand->ReportText();
+    // Every inherited matching holds: the questions' and each question's responses'.
+    const std::regex valid("(\\d+) of (\\d+) inherited matchings are still valid");
+    int checks = 0;
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), valid);
+         it != std::sregex_iterator(); ++it, ++checks)
+      EXPECT_EQ((*it)[1], (*it)[2]) << (*it)[0];
+    EXPECT_GT(checks, 1);
+    EXPECT_EQ(report.find("doesn't exist"), std::string::npos);
+    EXPECT_EQ(report.find("Broken inherited response"), std::string::npos);
+    // The same file as the third wave: the same matchings, the hand fix's too.
+    EXPECT_EQ(questionsAndOthers(HeldMatchings(next)), expected);
+    EXPECT_EQ(next.Status, nuvra_wave::CVolume::kStatusReconciled);
+  };
+  const std::string beforeReconcile = rtest::Dump(s.c);
+  {
+    SCOPED_TRACE("reconciled");
+    reconcileUnbroken();
+  }
+  const std::string reconciled = rtest::Dump(s.c);
+  // Redo Reconciliation's steps: the merged wave's matchings open again for
+  // the new wave, which inherits them as the first time.
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdUnreconcileVolume>(&s.c, next.VolumeID, false)));
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdReopenWaveInheritance>(&s.c, next.WaveID)));
+  {
+    SCOPED_TRACE("reconciled again");
+    reconcileUnbroken();
+  }
+  EXPECT_EQ(rtest::Dump(s.c), reconciled);
+  // Each step undoes exactly.
+  for (int n = 0; n < 3; ++n) ASSERT_TRUE(s.history.UndoLastCommandGroup());
+  EXPECT_EQ(rtest::Dump(s.c), reconciled);
+  ASSERT_TRUE(s.history.UndoLastCommandGroup());
+  EXPECT_EQ(rtest::Dump(s.c), beforeReconcile);
 }
 
 }  // namespace

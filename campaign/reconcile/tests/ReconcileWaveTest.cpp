@@ -362,7 +362,7 @@ TEST(ReconcileWave, ProgressBudgetAndSkippingHeadings) {
   };
   tide::ReconcileRecords records;
   std::string report;
-  int counter = 0;
+  std::atomic<int> counter{0};
   ASSERT_TRUE(tide::ReconcileWave(context, 1, records, report, false, true, nullptr, &counter, false, false));
   EXPECT_EQ(upper, 10000);
   ASSERT_GE(positions.size(), 3u);

@@ -2261,4 +2261,102 @@ TEST(TreeReconcile, RedoReconciliationGivesTheFreshReconciliationBackAsOneUndoSt
   }
 }
 
+// The progress window titled so, when one is shown.
+bool ProgressShown(const std::string& title) {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->IsShown() && window->GetLabel().utf8_string() == title) return true;
+  return false;
+}
+
+// Redo Reconciliation of a wave of three volumes, chosen from the tree's
+// menu: its progress window opens from the click, before any removal, the
+// bar moves while the volumes are unreconciled, and the window's events are
+// handled meanwhile (so it repaints); one window for the whole run, closed
+// at its end.
+TEST(TreeReconcile, RedoReconciliationShowsItsProgressFromTheClick) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  nuvra_wave::CCampaign& c = rig.C();
+  const std::string before = rtest::Dump(c);
+  const auto someReconciled = [&c] {
+    for (const auto& volume : c.FindWave(2)->Volumes)
+      if (volume->Status == nuvra_wave::CVolume::kStatusReconciled) return true;
+    return false;
+  };
+  struct SMove {
+    int pos;
+    bool removing, shown, painted;
+  };
+  std::vector<SMove> moves;
+  std::vector<std::string> opened;
+  std::string atOpen;
+  int painted = -1;
+  rig.Tree().Tree().Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+    if (painted >= 0) ++painted;
+    event.Skip();
+  });
+  // The frame's own progress window, watched.
+  class CWatched : public tide::CProgressSink {
+   public:
+    CWatched(std::unique_ptr<tide::CProgressSink> real, std::function<void(int)> moved)
+        : m_real(std::move(real)), m_moved(std::move(moved)) {}
+    void SetText(const std::string& text) override { m_real->SetText(text); }
+    void SetPos(int pos) override {
+      m_real->SetPos(pos);
+      m_moved(pos);
+    }
+    int GetPos() const override { return m_real->GetPos(); }
+    void Close() override { m_real->Close(); }
+
+   private:
+    std::unique_ptr<tide::CProgressSink> m_real;
+    std::function<void(int)> m_moved;
+  };
+  auto real = rig.core.Hooks().makeProgress;
+  ASSERT_TRUE(real);
+  rig.core.Hooks().makeProgress = [&](const std::string& title, const std::string& text, int range) {
+    opened.push_back(title);
+    atOpen = rtest::Dump(c);
+    auto shown = real(title, text, range);
+    // Drawn again once the window is up: painted only if the work lets the display's events through.
+    painted = 0;
+    rig.Tree().Tree().Refresh();
+    return std::make_unique<CWatched>(std::move(shown), [&, title](int pos) {
+      moves.push_back({pos, someReconciled(), ProgressShown(title), painted > 0});
+    });
+  };
+  rig.Tree().Tree().SelectItem(rig.WaveItem(2));
+  AnswerDialogWith(tide::CReReconciliationOptionsDlg::IDD, IDOK);
+  ASSERT_TRUE(rig.ChooseFromTree(rig.WaveItem(2), tide::ID_REDO_RECONCILIATION));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  rig.core.Hooks().makeProgress = real;
+
+  ASSERT_EQ(opened, std::vector<std::string>{"Reconciliation Progress..."});
+  EXPECT_EQ(atOpen, before) << "the window opened after a removal";
+  // The removals' moves come until every volume of the wave is unreconciled.
+  std::vector<int> removing;
+  bool paintedWhileRemoving = false;
+  std::size_t i = 0;
+  for (; i < moves.size() && moves[i].removing; ++i) {
+    removing.push_back(moves[i].pos);
+    paintedWhileRemoving = paintedWhileRemoving || moves[i].painted;
+  }
+  for (const SMove& move : moves) EXPECT_TRUE(move.shown) << move.pos;
+  ASSERT_GE(removing.size(), 3u) << "the bar stood still while the volumes were unreconciled";
+  EXPECT_TRUE(std::is_sorted(removing.begin(), removing.end()));
+  EXPECT_GT(removing.back(), removing.front());
+  EXPECT_TRUE(paintedWhileRemoving) << "the tree was not painted during the removals";
+  ASSERT_LT(i, moves.size()) << "the reconciliation moved no bar";
+  EXPECT_GT(moves.back().pos, removing.back());
+  for (const auto& volume : c.FindWave(2)->Volumes)
+    EXPECT_EQ(volume->Status, nuvra_wave::CVolume::kStatusReconciled) << volume->VolumeID;
+  EXPECT_FALSE(ProgressShown("Reconciliation Progress..."));
+  EXPECT_TRUE(rig.frame->IsEnabled());
+  EXPECT_NE(rtest::Dump(c), before);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), before);
+}
+
 }  // namespace
