@@ -104,6 +104,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/ToolkitLanguage.h"
 
 namespace zizuzoz {
 
@@ -1071,49 +1072,12 @@ CTableauView* CAnalyseApp::OpenTableDocument(std::unique_ptr<CTableau> table) {
   return doc ? doc->GetView() : nullptr;
 }
 
-namespace {
-// What the caller had, given back at exit (the program may run inside another).
-struct SCallerLanguage {
-  bool saved = false;
-  std::optional<std::string> language;
-  std::string messages;
-};
-SCallerLanguage& CallerLanguage() {
-  static SCallerLanguage caller;
-  return caller;
-}
-
-// GTK's own dialogs (the file chooser's places and columns) look their
-// texts up through gettext, which takes LANGUAGE first, except under the
-// plain C locale: there the messages move to C.UTF-8, which keeps the C
-// rules and honours LANGUAGE. Setting the category again also drops the
-// translations gettext already cached.
-void UseToolkitLanguage(bool english) {
-  const char* now = std::setlocale(LC_MESSAGES, nullptr);
-  const std::string messages = now ? now : "C";
-  if (SCallerLanguage& caller = CallerLanguage(); !caller.saved) {
-    const char* language = std::getenv("LANGUAGE");
-    caller = {true, language ? std::optional<std::string>(language) : std::nullopt, messages};
-  }
-  setenv("LANGUAGE", english ? "en" : "fr", 1);
-  if (messages == "C" || messages == "POSIX") {
-    if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) std::setlocale(LC_MESSAGES, messages.c_str());
-  } else {
-    std::setlocale(LC_MESSAGES, messages.c_str());
-  }
-}
-}  // namespace
 
 bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
-  // The toolkit's own texts (the print preview's page count) in the
-  // program's language, from the toolkit's installed catalogue.
-  auto* translations = new wxTranslations;
-  translations->SetLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish ? wxLANGUAGE_ENGLISH
-                                                                                                : wxLANGUAGE_FRENCH);
-  translations->AddStdCatalog();
-  wxTranslations::Set(translations);
-  UseToolkitLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish);
+  // The toolkit's own texts (the print preview's page count, the file
+  // chooser) in the program's language.
+  platform::ui::UseToolkitLanguage();
   m_versionInfo.Read();
   CreateDocTemplates();
   RegisterOpenEndedTables();
@@ -1133,12 +1097,7 @@ void CAnalyseApp::ExitInstance() {
   CloseStudy();
   if (m_frame) m_frame->Destroy();
   m_frame = nullptr;
-  if (SCallerLanguage& caller = CallerLanguage(); caller.saved) {
-    if (caller.language) setenv("LANGUAGE", caller.language->c_str(), 1);
-    else unsetenv("LANGUAGE");
-    std::setlocale(LC_MESSAGES, caller.messages.c_str());
-    caller = {};
-  }
+  platform::ui::RestoreCallerLanguage();
 }
 
 void CAnalyseApp::OnFileOpen() {

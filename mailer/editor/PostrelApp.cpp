@@ -5,6 +5,7 @@
 #include "mailer/sending/Texts.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/ToolkitLanguage.h"
 #include "platform/ui/WxPrompter.h"
 #include "platform/ui/forms/FormsWx.h"
 #include "platform/ui/forms/InputBox.h"
@@ -23,15 +24,7 @@ void InitPostrel() {
   platform::ui::forms::SetInputBoxCancelLabel(LoadResString(186));
 }
 
-void UseToolkitLanguage() {
-  const bool english = platform::strings::GetLanguage() == platform::strings::kLangEnglish;
-  auto* translations = new wxTranslations;
-  translations->SetLanguage(english ? wxLANGUAGE_ENGLISH : wxLANGUAGE_FRENCH);
-  translations->AddStdCatalog();
-  wxTranslations::Set(translations);
-  // GTK looks its texts up through gettext, which takes LANGUAGE first
-  setenv("LANGUAGE", english ? "en" : "fr", 1);
-}
+void UseToolkitLanguage() { platform::ui::UseToolkitLanguage(); }
 
 bool CPostrelApp::OnInit() {
   InitPostrel();

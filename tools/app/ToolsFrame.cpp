@@ -31,6 +31,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RecentFiles.h"
+#include "platform/ui/ToolkitLanguage.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "tools/interchange/ImportDialogs.h"
 #include "tools/shell/AppServices.h"
@@ -1108,58 +1109,10 @@ std::string CNuvraToolsApp::HelpFilePath() {
       .string();
 }
 
-namespace {
-
-// What the caller had, given back at exit (the window may run inside another program).
-struct SCallerLanguage {
-  bool saved = false;
-  std::optional<std::string> language;
-  std::string messages;
-};
-SCallerLanguage& CallerLanguage() {
-  static SCallerLanguage caller;
-  return caller;
-}
-
-// The toolkit's own texts in the program's language: wxWidgets' from its
-// catalogue, GTK's (the file chooser's buttons, places and columns) through
-// gettext, which takes LANGUAGE first except under the plain C locale;
-// there the messages alone move to C.UTF-8, which honours it. Setting the
-// category again also drops what gettext had cached.
-void UseToolkitLanguage() {
-  const bool english = platform::strings::GetLanguage() == platform::strings::kLangEnglish;
-  auto* translations = new wxTranslations;
-  translations->SetLanguage(english ? wxLANGUAGE_ENGLISH : wxLANGUAGE_FRENCH);
-  translations->AddStdCatalog();
-  wxTranslations::Set(translations);
-  const char* now = std::setlocale(LC_MESSAGES, nullptr);
-  const std::string messages = now ? now : "C";
-  if (SCallerLanguage& caller = CallerLanguage(); !caller.saved) {
-    const char* language = std::getenv("LANGUAGE");
-    caller = {true, language ? std::optional<std::string>(language) : std::nullopt, messages};
-  }
-  setenv("LANGUAGE", english ? "en" : "fr", 1);
-  if (messages == "C" || messages == "POSIX") {
-    if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) std::setlocale(LC_MESSAGES, messages.c_str());
-  } else {
-    std::setlocale(LC_MESSAGES, messages.c_str());
-  }
-}
-
-void RestoreCallerLanguage() {
-  SCallerLanguage& caller = CallerLanguage();
-  if (!caller.saved) return;
-  if (caller.language) setenv("LANGUAGE", caller.language->c_str(), 1);
-  else unsetenv("LANGUAGE");
-  std::setlocale(LC_MESSAGES, caller.messages.c_str());
-  caller = {};
-}
-
-}  // namespace
 
 bool CNuvraToolsApp::InitInstance(const std::vector<std::string>& arguments) {
   RegisterToolsStrings();
-  UseToolkitLanguage();
+  platform::ui::UseToolkitLanguage();
   // Long operations serve the window while they run.
   InstallPump();
   // A window opened again in the same process starts with nothing closing.
@@ -1183,7 +1136,7 @@ bool CNuvraToolsApp::InitInstance(const std::vector<std::string>& arguments) {
 void CNuvraToolsApp::ExitInstance() {
   if (m_frame) m_frame->Destroy();
   m_frame = nullptr;
-  RestoreCallerLanguage();
+  platform::ui::RestoreCallerLanguage();
 }
 
 }  // namespace nuvratools

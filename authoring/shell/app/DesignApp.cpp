@@ -111,6 +111,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RecentFiles.h"
+#include "platform/ui/ToolkitLanguage.h"
 #include "platform/ui/WxPrompter.h"
 
 namespace duvodi {
@@ -455,15 +456,8 @@ void CDesignApp::InitApplicationState() {
 }
 
 void CDesignApp::UseToolkitTranslations() {
-  // The toolkit's own buttons and dialogs speak the program's language.
-  auto* translations = new wxTranslations;
-  translations->SetLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish ? wxLANGUAGE_ENGLISH
-                                                                                                : wxLANGUAGE_FRENCH);
-  translations->AddStdCatalog();
-  wxTranslations::Set(translations);
-  // GTK's own dialogs (the colour chooser) look their texts up through
-  // gettext, which takes this list first.
-  setenv("LANGUAGE", platform::strings::GetLanguage() == platform::strings::kLangEnglish ? "en" : "fr", 1);
+  // The toolkit's own buttons and dialogs (the colour chooser) speak the program's language.
+  platform::ui::UseToolkitLanguage();
 }
 
 void CDesignApp::RegisterClipboardFormats() {
