@@ -19,7 +19,10 @@ void RegisterToolsStrings() {
 
 std::string ToolsText(unsigned id, const std::vector<std::string>& args) {
   RegisterToolsStrings();
-  const std::string text = platform::strings::LoadString(id);
+  return FillArguments(platform::strings::LoadString(id), args);
+}
+
+std::string FillArguments(const std::string& text, const std::vector<std::string>& args) {
   std::string out;
   std::size_t next = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

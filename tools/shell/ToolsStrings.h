@@ -11,5 +11,7 @@ namespace nuvratools {
 void RegisterToolsStrings();
 // The text of `id` with its %s and %d filled in order.
 std::string ToolsText(unsigned id, const std::vector<std::string>& args = {});
+// `text` with its %s and %d filled in order by `args`.
+std::string FillArguments(const std::string& text, const std::vector<std::string>& args);
 
 }  // namespace nuvratools
