@@ -66,6 +66,7 @@
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/WxPrompter.h"
+#include "platform/ui/testing/FileChooser.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
@@ -662,12 +663,11 @@ class CToolkitFileDialog : public platform::ui::CPrompter {
     int ticks = 0;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      void* chooser = Shown();
+      void* chooser = nuvtest::MappedFileChooser();
       // Its places and file list fill in a moment after it maps.
       if (!chooser || ++ticks < 6) return;
-      Read(chooser);
-      constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
-      Gtk<void (*)(void*, int)>("gtk_dialog_response")(chooser, kCancel);
+      nuvtest::ReadShownTexts(chooser, shown);
+      nuvtest::AnswerChooser(chooser, nuvtest::kChooserCancel);
       timer.Stop();
     });
     timer.Start(100);
@@ -682,47 +682,6 @@ class CToolkitFileDialog : public platform::ui::CPrompter {
   int ModalDialog(platform::ui::CModalWindow& window) override { return m_scripted->ModalDialog(window); }
 
  private:
-  // The toolkit's calls, looked up in the running program (no GTK headers here).
-  template <class F>
-  static F Gtk(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  }
-  static bool Is(void* widget, const char* type) {
-    return Gtk<int (*)(void*, unsigned long)>("g_type_check_instance_is_a")(
-        widget, Gtk<unsigned long (*)()>(type)());
-  }
-  struct GList {
-    void* data;
-    GList* next;
-    GList* prev;
-  };
-  static void* Shown() {
-    void* found = nullptr;
-    GList* all = Gtk<GList* (*)()>("gtk_window_list_toplevels")();
-    for (GList* w = all; w; w = w->next)
-      if (Is(w->data, "gtk_file_chooser_get_type") && Gtk<int (*)(void*)>("gtk_widget_get_mapped")(w->data))
-        found = w->data;
-    Gtk<void (*)(GList*)>("g_list_free")(all);
-    return found;
-  }
-  void Keep(const char* text) {
-    if (!text) return;
-    std::string t;
-    for (const char* c = text; *c; ++c)
-      if (*c != '_') t += *c;
-    if (!t.empty()) shown.insert(t);
-  }
-  // The mapped labels and buttons under `widget`, its internal children too.
-  void Read(void* widget) {
-    if (!Gtk<int (*)(void*)>("gtk_widget_get_mapped")(widget)) return;
-    if (Is(widget, "gtk_label_get_type")) Keep(Gtk<const char* (*)(void*)>("gtk_label_get_text")(widget));
-    if (Is(widget, "gtk_button_get_type")) Keep(Gtk<const char* (*)(void*)>("gtk_button_get_label")(widget));
-    if (!Is(widget, "gtk_container_get_type")) return;
-    using Each = void (*)(void*, void*);
-    Each each = [](void* child, void* self) { static_cast<CToolkitFileDialog*>(self)->Read(child); };
-    Gtk<void (*)(void*, Each, void*)>("gtk_container_forall")(widget, each, this);
-  }
-
   std::unique_ptr<platform::ui::CPrompter> m_scripted;
 };
 

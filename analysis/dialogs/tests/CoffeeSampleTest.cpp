@@ -49,6 +49,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/WxPrompter.h"
+#include "platform/ui/testing/FileChooser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "analysis/tables/Traitement.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -212,24 +213,19 @@ class CRealSaveDialog : public platform::ui::CPrompter {
     wxTimer timer;
     bool named = false;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      void* chooser = Shown();
+      void* chooser = nuvtest::MappedFileChooser();
       if (!chooser) return;
       const std::string folder = m_path.substr(0, m_path.rfind('/')), name = m_path.substr(m_path.rfind('/') + 1);
       if (!named) {
         ++shown;
         named = true;
-        Gtk<int (*)(void*, const char*)>("gtk_file_chooser_set_current_folder")(chooser, folder.c_str());
-        Gtk<void (*)(void*, const char*)>("gtk_file_chooser_set_current_name")(chooser, name.c_str());
+        nuvtest::NameInChooser(chooser, folder, name);
         return;
       }
       // The folder is taken in a moment: Save once the chooser names the file.
-      char* chosen = Gtk<char* (*)(void*)>("gtk_file_chooser_get_filename")(chooser);
-      const bool ready = chosen && m_path == chosen;
-      Gtk<void (*)(void*)>("g_free")(chosen);
-      if (!ready) return;
+      if (nuvtest::ChosenFile(chooser) != m_path) return;
       timer.Stop();
-      constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT, the dialog's Save
-      Gtk<void (*)(void*, int)>("gtk_dialog_response")(chooser, kAccept);
+      nuvtest::AnswerChooser(chooser, nuvtest::kChooserAccept);
     });
     timer.Start(50);  // looks for the mapped chooser
     const bool ok = platform::ui::CWxPrompter().FileDialog(request, out);
@@ -243,27 +239,6 @@ class CRealSaveDialog : public platform::ui::CPrompter {
   int ModalDialog(platform::ui::CModalWindow& window) override { return m_scripted->ModalDialog(window); }
 
  private:
-  template <class F>
-  static F Gtk(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  }
-  struct GList {
-    void* data;
-    GList* next;
-    GList* prev;
-  };
-  static void* Shown() {
-    void* found = nullptr;
-    GList* all = Gtk<GList* (*)()>("gtk_window_list_toplevels")();
-    for (GList* w = all; w; w = w->next)
-      if (Gtk<int (*)(void*, unsigned long)>("g_type_check_instance_is_a")(
-              w->data, Gtk<unsigned long (*)()>("gtk_file_chooser_get_type")()) &&
-          Gtk<int (*)(void*)>("gtk_widget_get_mapped")(w->data))
-        found = w->data;
-    Gtk<void (*)(GList*)>("g_list_free")(all);
-    return found;
-  }
-
   std::string m_path;
   std::unique_ptr<platform::ui::CPrompter> m_scripted;
 };

@@ -65,6 +65,7 @@
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/WxPrompter.h"
+#include "platform/ui/testing/FileChooser.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -3894,61 +3895,18 @@ class CChooserReader : public platform::ui::CPrompter {
     seen.emplace_back();
     m_rounds = m_still = 0;
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      void* chooser = Mapped();
+      void* chooser = nuvtest::MappedFileChooser();
       if (!chooser) return;
       std::set<std::string>& texts = seen.back();
       const std::size_t before = texts.size();
-      Read(chooser, texts);
+      nuvtest::ReadShownTexts(chooser, texts);
       m_still = texts.size() == before ? m_still + 1 : 0;
       if (m_still < 6 && ++m_rounds < 200) return;
       m_timer.Stop();
-      Gtk<void (*)(void*, int)>("gtk_dialog_response")(chooser, -6);  // GTK_RESPONSE_CANCEL
+      nuvtest::AnswerChooser(chooser, nuvtest::kChooserCancel);
     });
     m_timer.Start(50);
   }
-  template <class F>
-  static F Gtk(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  }
-  static bool Is(void* widget, const char* type) {
-    return Gtk<int (*)(void*, unsigned long)>("g_type_check_instance_is_a")(widget,
-                                                                            Gtk<unsigned long (*)()>(type)());
-  }
-  struct GList {
-    void* data;
-    GList* next;
-    GList* prev;
-  };
-  static void* Mapped() {
-    void* found = nullptr;
-    GList* all = Gtk<GList* (*)()>("gtk_window_list_toplevels")();
-    for (GList* w = all; w; w = w->next)
-      if (Is(w->data, "gtk_file_chooser_get_type") && Gtk<int (*)(void*)>("gtk_widget_get_mapped")(w->data))
-        found = w->data;
-    Gtk<void (*)(GList*)>("g_list_free")(all);
-    return found;
-  }
-  struct SWalk {
-    std::set<std::string>* texts;
-  };
-  static void Read(void* widget, std::set<std::string>& texts) {
-    if (!Gtk<int (*)(void*)>("gtk_widget_get_mapped")(widget)) return;
-    const char* text = nullptr;
-    if (Is(widget, "gtk_label_get_type")) text = Gtk<const char* (*)(void*)>("gtk_label_get_text")(widget);
-    else if (Is(widget, "gtk_button_get_type")) text = Gtk<const char* (*)(void*)>("gtk_button_get_label")(widget);
-    if (text) {
-      std::string t;
-      for (const char* c = text; *c; ++c)
-        if (*c != '_') t += *c;
-      if (!t.empty()) texts.insert(t);
-    }
-    if (!Is(widget, "gtk_container_get_type")) return;
-    SWalk walk{&texts};
-    using Each = void (*)(void*, void*);
-    Each each = [](void* child, void* data) { Read(child, *static_cast<SWalk*>(data)->texts); };
-    Gtk<void (*)(void*, Each, void*)>("gtk_container_forall")(widget, each, &walk);
-  }
-
   std::unique_ptr<platform::ui::CPrompter> m_scripted;
   wxTimer m_timer;
   int m_rounds = 0, m_still = 0;
