@@ -21,6 +21,7 @@
 
 #include "BenchSize.h"
 #include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/tests/LargeQuestionnaire.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "nuvcmn/Filtre.h"
@@ -46,51 +47,6 @@ void Settle() {
   }
 }
 
-std::unique_ptr<CQuestionnaire> MakeQuestionnaire(long n) {
-  constexpr std::uint32_t kFrench = 1036;
-  auto q = std::make_unique<CQuestionnaire>();
-  q->AddLanguage(std::make_unique<CLanguage>(kFrench, true));
-  q->SetCurrentLanguage(kFrench);
-  std::int32_t response = 1;
-  for (long i = 0; i < n; ++i) {
-    const bool chapter = i % 50 == 0;
-    auto question = std::make_unique<CQuestion>(chapter ? nuv::kElementChapter : nuv::kElementQuestion,
-                                                chapter ? nuv::kTypeUnknown : nuv::kTypeClosed,
-                                                (chapter ? "CH" : "Q") + std::to_string(i));
-    question->SetCodeQuestion(q->NewQuestionId());
-    question->SetLevel(chapter ? 1 : 2);
-    question->SetLocalisedLongCaption(kFrench, "Question n\xC2\xB0 " + std::to_string(i) + " ?");
-    if (!chapter)
-      for (int k = 0; k < 5; ++k) {
-        auto m = std::make_unique<CModalite>(response++, "r\xC3\xA9ponse " + std::to_string(k));
-        m->SetLocalisedShortCaption(kFrench, "r\xC3\xA9ponse " + std::to_string(k));
-        question->AddModalite(std::move(m));
-      }
-    q->AddQuestion(std::move(question));
-  }
-  const long routings = 2 * n / 5;
-  for (long i = 0; i < routings; ++i) {
-    long start = (i * 7) % (n - 3);
-    if (start % 50 == 0) ++start;
-    long target = start + 2;
-    if (target % 50 == 0) ++target;
-    auto f = std::make_unique<CFiltre>();
-    f->SetCodeFiltre(static_cast<std::int32_t>(i + 1));
-    f->SetCodeQuestionDepart(q->GetQuestion(static_cast<int>(start)).GetCodeQuestion());
-    f->SetCodeQuestionArrivee(q->GetQuestion(static_cast<int>(target)).GetCodeQuestion());
-    f->m_apres = true;
-    switch (i % 3) {
-      case 0: f->SetTypeFiltre(CFiltre::kAllerA); break;
-      case 1: f->SetTypeFiltre(CFiltre::kNePasPoser); break;
-      default:
-        f->SetTypeFiltre(CFiltre::kSpecifierValeur);
-        f->SetValueIfTrue("1");
-        break;
-    }
-    q->AddFiltre(std::move(f));
-  }
-  return q;
-}
 
 }  // namespace
 
@@ -104,8 +60,8 @@ int main(int argc, char** argv) {
       const std::string target = argv[i] + 8;
       const std::string scratch = platform::files::CreateTempFolder("duvodi-open-");
       const bool qes = target.size() > 4 && target.compare(target.size() - 4, 4, ".qes") == 0;
-      const bool written = qes ? MakeQuestionnaire(size)->SaveToQesFormat(target)
-                               : MakeQuestionnaire(size)->SaveToExchangeFormat(target, scratch + "/none/");
+      const bool written = qes ? nuvtest::LargeQuestionnaire(size)->SaveToQesFormat(target)
+                               : nuvtest::LargeQuestionnaire(size)->SaveToExchangeFormat(target, scratch + "/none/");
       platform::files::RemoveFolder(scratch);
       if (!written) std::fprintf(stderr, "cannot write %s\n", target.c_str());
       return written ? 0 : 1;
@@ -120,7 +76,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string path = folder + "/large.qex";
-  if (!MakeQuestionnaire(size)->SaveToExchangeFormat(path, folder + "/none/")) {
+  if (!nuvtest::LargeQuestionnaire(size)->SaveToExchangeFormat(path, folder + "/none/")) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return 1;
   }
@@ -156,7 +112,7 @@ int main(int argc, char** argv) {
     app->SetQuestionMode(false);
     Settle();
     const std::string survey = folder + "/large.qes";
-    if (!MakeQuestionnaire(size)->SaveToQesFormat(survey)) {
+    if (!nuvtest::LargeQuestionnaire(size)->SaveToQesFormat(survey)) {
       std::fprintf(stderr, "cannot write %s\n", survey.c_str());
       rc = 1;
     } else {

@@ -23,6 +23,7 @@
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/Startup.h"
 #include "authoring/document/tests/DocumentTestUtil.h"
+#include "authoring/document/tests/LargeQuestionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Language.h"
@@ -191,46 +192,6 @@ TEST(InPlaceSave, AKilledSaverLeavesTheOldOrTheNewFileWhole) {
 
 namespace {
 
-// N questions in chapters of 50, five responses each, 2N/5 routings: the
-// shape of a large questionnaire.
-std::unique_ptr<CQuestionnaire> LargeQuestionnaire(int n) {
-  constexpr std::uint32_t kFrench = 1036;
-  auto q = std::make_unique<CQuestionnaire>();
-  q->AddLanguage(std::make_unique<CLanguage>(kFrench, true));
-  q->SetCurrentLanguage(kFrench);
-  std::int32_t response = 1;
-  for (int i = 0; i < n; ++i) {
-    const bool chapter = i % 50 == 0;
-    auto question = std::make_unique<CQuestion>(chapter ? nuv::kElementChapter : nuv::kElementQuestion,
-                                                chapter ? nuv::kTypeUnknown : nuv::kTypeClosed,
-                                                (chapter ? "CH" : "Q") + std::to_string(i));
-    question->SetCodeQuestion(q->NewQuestionId());
-    question->SetLevel(chapter ? 1 : 2);
-    question->SetLocalisedLongCaption(kFrench, "Question n\xC2\xB0 " + std::to_string(i) + " ?");
-    if (!chapter)
-      for (int k = 0; k < 5; ++k) {
-        auto m = std::make_unique<CModalite>(response++, "r\xC3\xA9ponse " + std::to_string(k));
-        m->SetLocalisedShortCaption(kFrench, "r\xC3\xA9ponse " + std::to_string(k));
-        question->AddModalite(std::move(m));
-      }
-    q->AddQuestion(std::move(question));
-  }
-  for (int i = 0; i < 2 * n / 5; ++i) {
-    int start = (i * 7) % (n - 3);
-    if (start % 50 == 0) ++start;
-    int target = start + 2;
-    if (target % 50 == 0) ++target;
-    auto f = std::make_unique<CFiltre>();
-    f->SetCodeFiltre(i + 1);
-    f->SetCodeQuestionDepart(q->GetQuestion(start).GetCodeQuestion());
-    f->SetCodeQuestionArrivee(q->GetQuestion(target).GetCodeQuestion());
-    f->m_apres = true;
-    f->SetTypeFiltre(i % 2 ? CFiltre::kAllerA : CFiltre::kNePasPoser);
-    q->AddFiltre(std::move(f));
-  }
-  return q;
-}
-
 std::string Shell(const std::string& command) {
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -269,7 +230,7 @@ TEST(InPlaceSave, AKilledSaveOfALargeQuestionnaireLeavesItWholeAndTheNextOpenRec
   CBuildFolder build;
   ASSERT_FALSE(build.path.empty());
   const std::string pristine = build.File("pristine.qes");
-  ASSERT_TRUE(LargeQuestionnaire(kQuestions)->SaveToQesFormat(pristine));
+  ASSERT_TRUE(nuvtest::LargeQuestionnaire(kQuestions)->SaveToQesFormat(pristine));
   const long long fileSize = SizeOf(pristine);
   const char* seedsText = std::getenv("NUV_SEEDS");
   const int seeds = seedsText ? std::max(1, std::atoi(seedsText)) : 6;
@@ -375,7 +336,7 @@ TEST(InPlaceSave, AnotherQuestionnaireCopiedInPlaceWithItsTimesSetBackIsNoticed)
   nuvtest::CTempFolder folder;
   const std::string path = folder.File("survey.qes"), other = folder.File("other.qes");
   ASSERT_TRUE(duvodi::test::WriteSample(path));
-  ASSERT_TRUE(LargeQuestionnaire(100)->SaveToQesFormat(other));
+  ASSERT_TRUE(nuvtest::LargeQuestionnaire(100)->SaveToQesFormat(other));
   CQuestionnaireDocument document;
   ASSERT_TRUE(document.OpenQuestionnaire(path, true));
   duvodi::test::EditCaption(document, 0, "Première");
