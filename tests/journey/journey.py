@@ -283,10 +283,11 @@ def step_rename_for_wave2(j):
     d.type(RENAMED_TO[len(RENAMED):])
     time.sleep(1)
     d.key("ctrl+s")
-    note = j.window("Duvodi", "Revisions", "the revision note of the save")
+    # "Révisions", found by the part of its title without the accent.
+    note = j.window("Duvodi", "visions", "the revision note of the save")
     d.type("journey")                             # Auteur
     d.click(note[1] + 489, note[2] + 256)         # OK
-    if not d.wait_window("Revisions", 15, gone=True):
+    if not d.wait_window("visions", 15, gone=True):
         j.gui_fail("Duvodi", "the revision note of the save", "the dialog stayed open")
     time.sleep(2)
     j.stop()  # the survey is whole once the program has closed it

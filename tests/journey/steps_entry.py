@@ -257,10 +257,11 @@ def generate_screens(j):
     time.sleep(3)
     d.move(x + 500, y + 400)
     d.key("ctrl+s")
-    note = j.window("Duvodi", "Revisions", "the revision note of the save")
+    # "Révisions", found by the part of its title without the accent.
+    note = j.window("Duvodi", "visions", "the revision note of the save")
     d.type("journey")
     d.click(note[1] + 489, note[2] + 256)         # OK
-    if not d.wait_window("Revisions", 15, gone=True):
+    if not d.wait_window("visions", 15, gone=True):
         j.gui_fail("Duvodi", "the revision note of the save", "the dialog stayed open")
     time.sleep(2)
     j.stop()
