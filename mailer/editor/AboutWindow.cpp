@@ -26,13 +26,13 @@ CDialogTemplate Template() {
       {A::kTitle, CtrlKind::Static, "Postrel", 40, 8, 190, 10},
       {A::kVersion, CtrlKind::Static, "", 40, 20, 190, 9},
       {A::kDescription, CtrlKind::Static, "", 40, 32, 190, 20},
-      {A::kLabel1, CtrlKind::Static, "Part of the Nuvra suite for market-research agencies.", 8, 58,
+      {A::kLabel1, CtrlKind::Static, "", 8, 58,
        224, 9},
       {A::kWebSite, CtrlKind::Static, "Site :", 8, 74, 60, 9},
       {A::kWebSiteLink, CtrlKind::Custom, A::kSiteAddress, 72, 74, 160, 10},
       {A::kHotline, CtrlKind::Static, "", 8, 88, 60, 9},
       {A::kHotlineLink, CtrlKind::Custom, A::kHotlineAddress, 72, 88, 160, 10},
-      {A::kCopyright, CtrlKind::Static, "Copyright (C) Nuvra. All rights reserved.", 8, 106, 224,
+      {A::kCopyright, CtrlKind::Static, "", 8, 106, 224,
        9},
       {IDOK, CtrlKind::Button, "OK", 182, 128, 50, 14, kCtrlDefault},
   };
@@ -49,6 +49,8 @@ bool CAboutWindow::OnInitDialog() {
   SetDlgItemText(kVersion, "v. " + g_strVersion);
   SetDlgItemText(kDescription, LoadResString(217));
   SetDlgItemText(kHotline, LoadResString(218));
+  SetDlgItemText(kLabel1, LoadResString(1081));
+  SetDlgItemText(kCopyright, LoadResString(1082));
   return true;
 }
 

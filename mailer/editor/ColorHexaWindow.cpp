@@ -128,7 +128,7 @@ void CColorHexaWindow::Arrange() {
   wxWindow* window = GetSafeHwnd();
   if (!window) return;
   const bool expanded = Form().expanded;
-  SetDlgItemText(kMore, expanded ? "<< Hide" : "More >>");
+  SetDlgItemText(kMore, LoadResString(expanded ? 1088 : 1087));
   if (wxWindow* first = GetDlgItem(kFirstColor)) first->SetSize(Twips(120, 120, 5775, 2295));
   if (wxWindow* second = GetDlgItem(kSecondColor)) {
     second->SetSize(Twips(6000, 120, 4455, 3495));

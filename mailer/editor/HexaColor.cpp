@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "mailer/sending/Settings.h"
+#include "mailer/sending/Texts.h"
 
 namespace postrel {
 
@@ -502,7 +503,7 @@ void WritePage(const std::string& path, int page) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out << ColorPageText(page);
   if (out) out.flush();
-  if (!out) throw std::runtime_error("Cannot write the colour page " + path);
+  if (!out) throw std::runtime_error(LoadResString(1080, {path}));
 }
 }  // namespace
 

@@ -352,7 +352,7 @@ void CTableDesignerWindow::OnSettingChanged(wxTextCtrl* box) {
     box->ChangeValue("0");
   }
   if (!reset.empty()) {
-    platform::ui::Prompter().MessageBox(plain ? "Not a number" : LoadResString(375),
+    platform::ui::Prompter().MessageBox(LoadResString(plain ? 1066 : 375),
                                         platform::ui::AppTitle(),
                                         plain ? MB_OK : MB_OK | MB_ICONEXCLAMATION);
     box->ChangeValue(W(reset));

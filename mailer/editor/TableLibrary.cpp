@@ -102,6 +102,11 @@ std::string Trim(const std::string& s) {
   return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
+// The database's own words follow the table's sentence.
+std::string LibraryRefusal(const std::exception& e) {
+  return LoadResString(1064) + " (" + e.what() + ")";
+}
+
 STableSetUp FromRecord(const jet::Recordset& rs) {
   std::vector<std::string> f;
   for (const char* name : kFieldNames) f.push_back(rs.GetText(name));
@@ -118,7 +123,7 @@ bool TableSetUpNames(std::vector<std::string>& names, std::string* error) {
     for (; !rs.IsEOF(); rs.MoveNext()) names.push_back(rs.GetText("TableName"));
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = LibraryRefusal(e);
     return false;
   }
 }
@@ -135,14 +140,14 @@ bool LoadTableSetUp(const std::string& name, STableSetUp& setUp, std::string* er
     setUp = FromRecord(rs);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = LibraryRefusal(e);
     return false;
   }
 }
 
 bool StoreTableSetUp(const STableSetUp& setUp, std::string* error) {
   if (Characters(setUp.name) > kMaxTableName) {
-    if (error) *error = "TableName: " + std::to_string(kMaxTableName) + " characters at most";
+    if (error) *error = LoadResString(1061, {std::to_string(kMaxTableName)});
     return false;
   }
   const std::vector<std::string> f = Fields(setUp);
@@ -161,14 +166,14 @@ bool StoreTableSetUp(const STableSetUp& setUp, std::string* error) {
                values);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = LibraryRefusal(e);
     return false;
   }
 }
 
 bool SaveTableSetUp(const STableSetUp& setUp, std::string* error) {
   if (Characters(setUp.name) > kMaxTableName) {
-    if (error) *error = "TableName: " + std::to_string(kMaxTableName) + " characters at most";
+    if (error) *error = LoadResString(1061, {std::to_string(kMaxTableName)});
     return false;
   }
   try {
@@ -189,7 +194,7 @@ bool SaveTableSetUp(const STableSetUp& setUp, std::string* error) {
     db.Execute("Update LibTable set " + assignments + " where TableName = ?", jet::dbFailOnError, values);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = LibraryRefusal(e);
     return false;
   }
 }
@@ -200,7 +205,7 @@ bool DeleteTableSetUp(const std::string& name, std::string* error) {
     db.Execute("Delete from LibTable where TableName = ?", jet::dbFailOnError, {name});
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = LibraryRefusal(e);
     return false;
   }
 }
@@ -211,7 +216,7 @@ bool WriteTableLibFile(const std::string& path, const STableSetUp& setUp, std::s
   std::string record;
   for (size_t i = 0; i < f.size(); ++i) {
     if (f[i].find_first_of("|]\r\n") != std::string::npos) {
-      if (error) *error = kFieldNames[i];
+      if (error) *error = LoadResString(1062, {kFieldNames[i]});
       return false;
     }
     std::string field = f[i];
@@ -223,10 +228,13 @@ bool WriteTableLibFile(const std::string& path, const STableSetUp& setUp, std::s
   std::string ansi;
   if (!platform::encoding::Utf8ToAnsi(
           "[Postrel V" + std::string(kVersion) + "]\r\n[CrLb Table]\r\n" + record + "\r\n", ansi)) {
-    if (error) *error = "encoding";
+    if (error) *error = LoadResString(1063);
     return false;
   }
-  return platform::files::WriteFileAtomic(path, ansi, error);
+  std::string why;
+  if (platform::files::WriteFileAtomic(path, ansi, &why)) return true;
+  if (error) *error = LoadResString(1065) + " (" + why + ")";
+  return false;
 }
 
 bool ReadTableLibFile(const std::string& path, STableSetUp& setUp) {

@@ -31,7 +31,7 @@ bool SaveTableSetUp(const STableSetUp& setUp, std::string* error = nullptr);
 bool DeleteTableSetUp(const std::string& name, std::string* error = nullptr);
 
 // The file's record. A text holding "|", "]" or a line break would read back
-// as another set-up: the write is refused with the field named in `error`.
+// as another set-up: the write is refused, `error` naming the field.
 bool WriteTableLibFile(const std::string& path, const STableSetUp& setUp,
                        std::string* error = nullptr);
 // The set-up of a file, read without storing it; false for a file of another

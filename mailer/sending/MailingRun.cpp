@@ -82,10 +82,10 @@ void MailingRun::SetTraceFolder(std::string folder) {
 bool MailingRun::WriteBadMail(const std::string& address, const std::string& description,
                               std::string* error) {
   if (trace_.empty()) return true;
-  std::string entry = description.empty() ? "Empty or incorrect address : " + address
+  std::string entry = description.empty() ? LoadResString(195) + address
                       : !address.empty()
                           ? description + " : " + address
-                          : description + " / Line in database is : " + std::to_string(next_ + 1);
+                          : description + " / " + LoadResString(1073) + std::to_string(next_ + 1);
   // the name is worked out per entry, so entries after midnight go to the next day's log
   std::string path = BadMailPath();
   std::string old;
@@ -102,8 +102,8 @@ void MailingRun::WritePosition() {
   if (posFile_.empty()) return;
   std::string error;
   if (!platform::files::WriteFileAtomic(
-          posFile_, "Current position in database is : " + std::to_string(next_), &error))
-    log_.push_back("Position file not written: " + error);
+          posFile_, LoadResString(1069) + std::to_string(next_), &error))
+    log_.push_back(LoadResString(1070, {error}));
 }
 
 void MailingRun::RemoveWorkFolder() {
@@ -266,7 +266,7 @@ void MailingRun::SendRow(size_t i) {
   const RunField* f = FindField(row, email_);
   std::string address = f && f->value ? Trim(*f->value) : "";
   if (!IsValidAddress(address)) {
-    Bad(i, address, "Invalid or empty email address");
+    Bad(i, address, LoadResString(1067));
     return;
   }
   platform::net::SmtpMessage m;
@@ -302,8 +302,8 @@ void MailingRun::SendRow(size_t i) {
   if (mark_) {
     std::string markError;
     if (!mark_(i, markError)) {
-      log_.push_back(address + ": tracking not written: " + markError);
-      WriteBadMail("", "Cannot updating database. " + markError);
+      log_.push_back(LoadResString(1071, {address, markError}));
+      WriteBadMail("", LoadResString(1068) + " " + markError);
     }
   }
 }

@@ -191,7 +191,7 @@ void MailingSession::SendMailing() {
 void MailingSession::RowDone(const RowOutcome& o) {
   status.clear();
   statusColour = o.ok ? EStatusColour::black : EStatusColour::red;
-  status.push_back(o.ok ? "Completed" : "Invalid or empty email address");
+  status.push_back(LoadResString(o.ok ? 1072 : 1067));
   currentPercent = 100;
   groupPercent = Percent(o.inGroup, m_settings.groupSize);
   // The bar counts rows against rows: rows with no address are walked too but

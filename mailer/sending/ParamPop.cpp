@@ -66,7 +66,8 @@ void CParamPop::OnOK() {
     std::string error;
     if (!SaveSmtpLogin(GetDlgItemText(kName), GetDlgItemText(kPassWord), &error)) {
       // The window stays with what was typed, so nothing is lost.
-      Prompter().MessageBox(error, AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+      Prompter().MessageBox(LoadResString(1083) + " (" + error + ")", AppTitle(),
+                            MB_OK | MB_ICONEXCLAMATION);
       return;
     }
   }

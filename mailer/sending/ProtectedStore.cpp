@@ -1,6 +1,7 @@
 #include "mailer/sending/ProtectedStore.h"
 
 #include "mailer/sending/Settings.h"
+#include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
 
 #include <fcntl.h>
@@ -24,11 +25,11 @@ bool Fail(std::string* error, const std::string& text) {
 // and the sealed text are never readable by others, nor left half-written.
 bool WritePrivateFile(const std::string& path, const std::string& data, std::string* error) {
   std::string folder = platform::files::FolderOf(path);
-  if (!platform::files::CreateFolders(folder)) return Fail(error, "Cannot create " + folder);
+  if (!platform::files::CreateFolders(folder)) return Fail(error, LoadResString(1086, {folder}));
   ::chmod(folder.c_str(), 0700);
   std::string temp = path + ".new";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return Fail(error, "Cannot write " + temp + ": " + std::strerror(errno));
+  if (fd < 0) return Fail(error, LoadResString(1086, {temp}) + " (" + std::strerror(errno) + ")");
   ::fchmod(fd, 0600);
   size_t done = 0;
   while (done < data.size()) {
@@ -37,7 +38,7 @@ bool WritePrivateFile(const std::string& path, const std::string& data, std::str
     if (n <= 0) {
       ::close(fd);
       ::unlink(temp.c_str());
-      return Fail(error, "Cannot write " + temp);
+      return Fail(error, LoadResString(1086, {temp}));
     }
     done += static_cast<size_t>(n);
   }
@@ -45,7 +46,7 @@ bool WritePrivateFile(const std::string& path, const std::string& data, std::str
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
-    return Fail(error, "Cannot replace " + path);
+    return Fail(error, LoadResString(1086, {path}));
   }
   return true;
 }
@@ -60,7 +61,7 @@ bool ReadPrivateFile(const std::string& path, std::string& data) {
 }
 
 bool UserKey(std::string& key, bool create, std::string* error) {
-  if (sodium_init() < 0) return Fail(error, "The encryption library cannot start.");
+  if (sodium_init() < 0) return Fail(error, LoadResString(1085));
   if (ReadPrivateFile(ProtectedKeyPath(), key) && key.size() == crypto_secretbox_KEYBYTES)
     return true;
   if (!create) return false;
@@ -78,9 +79,9 @@ bool StoreSmtpPassword(const std::string& password, std::string* error) {
   if (password.empty()) {
     ::unlink(ProtectedSecretPath().c_str());
     return !platform::files::PathExists(ProtectedSecretPath()) ||
-           Fail(error, "Cannot clear " + ProtectedSecretPath());
+           Fail(error, LoadResString(1086, {ProtectedSecretPath()}));
   }
-  if (password.size() > 1024) return Fail(error, "The password is too long.");
+  if (password.size() > 1024) return Fail(error, LoadResString(1084));
   std::string key;
   if (!UserKey(key, true, error)) return false;
   std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + password.size(), '\0');

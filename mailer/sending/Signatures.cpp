@@ -62,19 +62,19 @@ SSignMenu LoadSign() {
     if (m.entries[j].slot == defaultSlot) m.defaultSign = static_cast<int>(j);
   if (m.defaultSign >= 0 && m.defaultSign < static_cast<int>(m.texts.size()))
     m.texts[m.defaultSign] += " (" + LoadResString(241) + ")";
-  if (m.texts.empty()) m.texts.push_back("Default Sign (Default)");
+  if (m.texts.empty()) m.texts.push_back(LoadResString(1089) + " (" + LoadResString(241) + ")");
   return m;
 }
 
 namespace {
 bool Valid(const SSignMenu& menu, int position, std::string* error) {
   if (position >= 0 && position < static_cast<int>(menu.entries.size())) return true;
-  if (error) *error = "No signature is selected.";
+  if (error) *error = LoadResString(1074);
   return false;
 }
 bool Write(const std::string& name, const std::string& value, std::string* error) {
   if (WriteSetting("Sign", name, value)) return true;
-  if (error) *error = "The signature setting " + name + " could not be written.";
+  if (error) *error = LoadResString(1075, {name});
   return false;
 }
 int DefaultSlot(const SSignMenu& menu) {
@@ -87,7 +87,7 @@ int DefaultSlot(const SSignMenu& menu) {
 bool RenameSign(const SSignMenu& menu, int position, const std::string& name, std::string* error) {
   if (!Valid(menu, position, error)) return false;
   if (name.find_first_of("|\r\n") != std::string::npos) {
-    if (error) *error = "A signature name cannot hold \"|\" or a line break.";
+    if (error) *error = LoadResString(1076);
     return false;
   }
   if (name.empty()) return true;  // an empty answer changes nothing

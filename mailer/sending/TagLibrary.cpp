@@ -22,7 +22,7 @@ bool WriteDefaultTags(std::string* error) {
                  {i + 1, kTags[i], LoadResString(306 + i)});
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = LoadResString(1079) + " (" + e.what() + ")";
     return false;
   }
 }
@@ -37,7 +37,7 @@ bool LoadTagLibrary(std::vector<TagItem>& items, std::string* error) {
       for (; !rs.IsEOF(); rs.MoveNext())
         items.push_back({rs.GetText("Tag"), rs.GetText("Description")});
     } catch (const std::exception& e) {
-      if (error) *error = e.what();
+      if (error) *error = LoadResString(1079) + " (" + e.what() + ")";
       return false;
     }
     if (!items.empty()) return true;
@@ -57,11 +57,11 @@ size_t CharCount(const std::string& s) {
 bool SaveTag(bool isNew, int numTag, const std::string& tag, const std::string& comment,
              std::string* error) {
   if (tag.empty() || comment.empty()) {
-    if (error) *error = "A tag and its comment are both needed.";
+    if (error) *error = LoadResString(1077);
     return false;
   }
   if (CharCount(tag) > kMaxTagChars) {
-    if (error) *error = "A tag holds at most 50 characters.";
+    if (error) *error = LoadResString(1078);
     return false;
   }
   try {
@@ -80,7 +80,7 @@ bool SaveTag(bool isNew, int numTag, const std::string& tag, const std::string& 
     }
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = LoadResString(1079) + " (" + e.what() + ")";
     return false;
   }
 }
@@ -104,7 +104,7 @@ bool DeleteTag(int numTag, std::string* error) {
     }
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = LoadResString(1079) + " (" + e.what() + ")";
     return false;
   }
 }
@@ -117,7 +117,7 @@ bool LibraryTags(std::vector<std::string>& tags, std::string* error) {
     for (; !rs.IsEOF(); rs.MoveNext()) tags.push_back(rs.GetText("Tag"));
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = LoadResString(1079) + " (" + e.what() + ")";
     return false;
   }
 }

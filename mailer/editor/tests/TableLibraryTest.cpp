@@ -83,7 +83,8 @@ TEST_F(TableLibraryTest, ATextThatWouldReadBackAsAnotherSetUpIsRefusedAtExportNa
     c.change(s);
     std::string error;
     EXPECT_FALSE(WriteTableLibFile(m_root + "/t.crlb", s, &error)) << c.field;
-    EXPECT_EQ(error, c.field);
+    EXPECT_EQ(error, "The value " + std::string(c.field) +
+                         " holds \"|\", \"]\" or a line break, which the file cannot keep.");
     EXPECT_FALSE(platform::files::FileExists(m_root + "/t.crlb"));
   }
 }
@@ -141,7 +142,7 @@ TEST_F(TableLibraryTest, HeadersShapesAndNamesTheReaderRefusesLeaveTheLibraryAsI
       platform::files::ReadFile(ConfigPath(), after);
       EXPECT_TRUE(after == config) << c.what << ": Config.ms changed";
     } else {
-      EXPECT_NE(error.find("TableName"), std::string::npos);
+      EXPECT_EQ(error, "A table name holds at most 50 characters.");
     }
   }
   // a numeric field without a number is stored as 0; a line break in a field becomes a blank
@@ -178,8 +179,60 @@ TEST_F(TableLibraryTest, ANameOverFiftyCharactersIsRefusedWithItsMessageAndNothi
         EXPECT_NE(std::find(names.begin(), names.end(), c.name), names.end());
         ASSERT_TRUE(DeleteTableSetUp(c.name));
       } else {
-        EXPECT_EQ(error, "TableName: 50 characters at most");
+        EXPECT_EQ(error, "A table name holds at most 50 characters.");
         EXPECT_EQ(Names(), before);
       }
     }
+}
+
+TEST_F(TableLibraryTest, TheLibrarysRefusalsAreInTheUsersLanguageWithOutsideWordsInParentheses) {
+  struct Case {
+    const char* locale;
+    const char* longName;
+    const char* badField;
+    const char* encoding;
+    const char* unwritten;
+    const char* unreadable;
+  } cases[] = {
+      {"fr_FR.UTF-8", "Le nom d'un tableau compte au plus 50 caract\xC3\xA8res.",
+       "La valeur TableProperties contient \"|\", \"]\" ou un saut de ligne, que le fichier ne "
+       "peut pas garder.",
+       "Un texte contient des octets illisibles : le fichier n'est pas \xC3\xA9" "crit.",
+       "Le fichier n'a pu \xC3\xAAtre \xC3\xA9" "crit (",
+       "La biblioth\xC3\xA8que de tableaux n'a pu \xC3\xAAtre lue ou \xC3\xA9" "crite ("},
+      {"en_US.UTF-8", "A table name holds at most 50 characters.",
+       "The value TableProperties holds \"|\", \"]\" or a line break, which the file cannot keep.",
+       "A text holds unreadable bytes: the file is not written.",
+       "The file could not be written (", "The table library could not be read or written ("},
+  };
+  std::string config;
+  ASSERT_TRUE(platform::files::ReadFile(ConfigPath(), config));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ::setenv("LANG", c.locale, 1);
+    InitTexts();
+    std::string error;
+    STableSetUp s;
+    s.name = std::string(51, 'n');
+    EXPECT_FALSE(StoreTableSetUp(s, &error));
+    EXPECT_EQ(error, c.longName);
+    s.name = "T";
+    s.settings.tableProperties = "a|b";
+    EXPECT_FALSE(WriteTableLibFile(m_root + "/t.crlb", s, &error));
+    EXPECT_EQ(error, c.badField);
+    s.settings.tableProperties = "\xFF\xFE";  // not UTF-8
+    EXPECT_FALSE(WriteTableLibFile(m_root + "/t.crlb", s, &error));
+    EXPECT_EQ(error, c.encoding);
+    s.settings.tableProperties.clear();
+    EXPECT_FALSE(WriteTableLibFile(m_root + "/no/such/folder/t.crlb", s, &error));
+    EXPECT_EQ(error.rfind(c.unwritten, 0), 0u) << error;
+    EXPECT_EQ(error.back(), ')') << error;
+    // a library that is not a database
+    ASSERT_TRUE(platform::files::WriteFileAtomic(ConfigPath(), "not a database"));
+    std::vector<std::string> names;
+    EXPECT_FALSE(TableSetUpNames(names, &error));
+    EXPECT_EQ(error.rfind(c.unreadable, 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string(c.unreadable).size() + 1) << "the database's own words";
+    ASSERT_TRUE(platform::files::WriteFileAtomic(ConfigPath(), config));
+  }
 }

@@ -233,13 +233,26 @@ TEST_F(ConfigDatabaseTest, TagEditsKeepNumTagGaplessAndRefuseWhatTheColumnCannot
   ASSERT_TRUE(SaveTag(false, 2, "<p class=a>", "Edited"));
   ASSERT_TRUE(LoadTagLibrary(tags));
   EXPECT_EQ(tags[1].tag, "<p class=a>");
+  // refused in the user's language
   struct Refused {
     std::string tag, comment;
-  } refused[] = {{std::string(51, 'x'), "c"}, {"", "c"}, {"t", ""}};
-  for (const auto& r : refused) {
-    std::string error;
-    EXPECT_FALSE(SaveTag(true, 0, r.tag, r.comment, &error));
-    EXPECT_FALSE(error.empty());
+    const char* french;
+    const char* english;
+  } refused[] = {
+      {std::string(51, 'x'), "c", "Une balise compte au plus 50 caract\xC3\xA8res.",
+       "A tag holds at most 50 characters."},
+      {"", "c", "Une balise et son commentaire sont tous deux n\xC3\xA9" "cessaires.",
+       "A tag and its comment are both needed."},
+      {"t", "", "Une balise et son commentaire sont tous deux n\xC3\xA9" "cessaires.",
+       "A tag and its comment are both needed."}};
+  for (const char* locale : {"fr_FR.UTF-8", "en_US.UTF-8"}) {
+    ::setenv("LANG", locale, 1);
+    InitTexts();
+    for (const auto& r : refused) {
+      std::string error;
+      EXPECT_FALSE(SaveTag(true, 0, r.tag, r.comment, &error));
+      EXPECT_EQ(error, locale[0] == 'f' ? r.french : r.english) << locale;
+    }
   }
   EXPECT_TRUE(SaveTag(true, 0, std::string(48, 'x') + "é", "fifty characters, one of two bytes"));
   ASSERT_TRUE(LoadTagLibrary(tags));

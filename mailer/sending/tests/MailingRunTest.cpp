@@ -6,6 +6,8 @@
 #include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdio>
@@ -316,34 +318,64 @@ std::string TodayDayMonth() {
 }
 
 TEST(MailingRunTest, BadRowsAndFailedTrackingGoToTheBadMailLogAndThePositionFileFollowsTheRun) {
-  std::string dir = TempFolder();
-  ASSERT_FALSE(dir.empty());
-  FakeServer server;
-  MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
-  run.SetRows("Email", {Row("", "A"), Row("ab.example.net", "B"), Row("ok@example.net", "C"), Row("d@example.net", "D")});
-  run.SetGroupSize(3);
-  run.SetTraceFolder(dir);
-  run.SetMarker([](size_t i, std::string& e) {
-    if (i != 3) return true;
-    e = "read-only database";
-    return false;
-  });
-  std::string pos;
-  EXPECT_EQ(run.SendGroup(), RunEnd::None);
-  ASSERT_TRUE(platform::files::ReadFile(run.PositionFile(), pos));
-  EXPECT_EQ(pos, "Current position in database is : 3");
-  EXPECT_EQ(run.PositionFile(), dir + "/CurrentPos_" + TodayDayMonth() + ".log");
-  EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
-  ASSERT_TRUE(platform::files::ReadFile(run.PositionFile(), pos));
-  EXPECT_EQ(pos, "Current position in database is : 4");
-  std::string log;
-  ASSERT_TRUE(platform::files::ReadFile(dir + "/BadMail" + TodayDayMonth() + ".log", log));
-  EXPECT_EQ(log,
-            "Empty or incorrect address : \r\n"
-            "Empty or incorrect address : ab.example.net\r\n"
-            "Cannot updating database. read-only database / Line in database is : 4\r\n");
-  EXPECT_EQ(run.Sent(), 2);  // a failed tracking update does not change the counts
-  std::filesystem::remove_all(dir);
+  const std::string was = std::getenv("LANG") ? std::getenv("LANG") : "";
+  struct Case {
+    const char* locale;
+    const char* position;
+    const char* log;
+    const char* badRow;
+    const char* tracking;
+  } cases[] = {
+      {"fr_FR.UTF-8", "Position courante dans la base : ",
+       "Adresse vide ou incorrecte : \r\n"
+       "Adresse vide ou incorrecte : ab.example.net\r\n"
+       "Mise \xC3\xA0 jour de la base impossible. read-only database / Ligne dans la base : 4\r\n",
+       "ab.example.net: Adresse email vide ou non valide",
+       "d@example.net : suivi non \xC3\xA9" "crit : read-only database"},
+      {"en_US.UTF-8", "Current position in database is : ",
+       "Empty or incorrect address : \r\n"
+       "Empty or incorrect address : ab.example.net\r\n"
+       "Cannot updating database. read-only database / Line in database is : 4\r\n",
+       "ab.example.net: Invalid or empty email address",
+       "d@example.net: tracking not written: read-only database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", c.locale, 1);
+    InitTexts();
+    std::string dir = TempFolder();
+    ASSERT_FALSE(dir.empty());
+    FakeServer server;
+    MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
+    run.SetRows("Email", {Row("", "A"), Row("ab.example.net", "B"), Row("ok@example.net", "C"), Row("d@example.net", "D")});
+    run.SetGroupSize(3);
+    run.SetTraceFolder(dir);
+    run.SetMarker([](size_t i, std::string& e) {
+      if (i != 3) return true;
+      e = "read-only database";
+      return false;
+    });
+    std::string pos;
+    EXPECT_EQ(run.SendGroup(), RunEnd::None);
+    ASSERT_TRUE(platform::files::ReadFile(run.PositionFile(), pos));
+    EXPECT_EQ(pos, c.position + std::string("3"));
+    EXPECT_EQ(run.PositionFile(), dir + "/CurrentPos_" + TodayDayMonth() + ".log");
+    EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+    ASSERT_TRUE(platform::files::ReadFile(run.PositionFile(), pos));
+    EXPECT_EQ(pos, c.position + std::string("4"));
+    std::string log;
+    ASSERT_TRUE(platform::files::ReadFile(dir + "/BadMail" + TodayDayMonth() + ".log", log));
+    EXPECT_EQ(log, c.log);
+    const std::vector<std::string>& lines = run.Log();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.badRow), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.tracking), lines.end());
+    EXPECT_EQ(run.Sent(), 2);  // a failed tracking update does not change the counts
+    std::filesystem::remove_all(dir);
+  }
+  ::setenv("LANG", was.c_str(), 1);
+  InitTexts();
 }
 
 TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalLogsItsCause) {

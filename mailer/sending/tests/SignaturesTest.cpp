@@ -96,9 +96,23 @@ TEST_F(SignaturesTest, DeleteRenameAndDefaultFollowTheirSignatureBySlot) {
   ASSERT_TRUE(RenameSign(m, 1, "Ventes"));
   ASSERT_TRUE(RenameSign(m, 0, ""));
   std::string error;
-  EXPECT_FALSE(RenameSign(m, 0, "a|b", &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(RenameSign(m, 7, "x", &error));
+  struct Refusal {
+    int position;
+    const char* name;
+    const char* french;
+    const char* english;
+  } refusals[] = {
+      {0, "a|b", "Un nom de signature ne peut contenir ni \"|\" ni saut de ligne.",
+       "A signature name cannot hold \"|\" or a line break."},
+      {7, "x", "Aucune signature n'est s\xC3\xA9lectionn\xC3\xA9" "e.", "No signature is selected."}};
+  for (const char* locale : {"fr_FR.UTF-8", "en_US.UTF-8"}) {
+    ::setenv("LANG", locale, 1);
+    InitTexts();
+    for (const Refusal& r : refusals) {
+      EXPECT_FALSE(RenameSign(m, r.position, r.name, &error));
+      EXPECT_EQ(error, locale[0] == 'f' ? r.french : r.english) << locale;
+    }
+  }
   m = LoadSign();
   EXPECT_EQ(m.texts, (std::vector<std::string>{"S0", "Ventes (" + LoadResString(241) + ")"}));
   // the default set twice stays; deleting the default makes slot 0 the default
