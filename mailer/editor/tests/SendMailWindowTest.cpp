@@ -14,6 +14,7 @@
 #include "mailer/editor/RecipientsWindows.h"
 #include "mailer/editor/SendMailWindow.h"
 #include "mailer/sending/ConnectionWatch.h"
+#include "mailer/sending/MailingRun.h"
 #include "mailer/sending/Registry.h"
 #include "mailer/sending/Schedule.h"
 #include "mailer/sending/Settings.h"
@@ -59,6 +60,8 @@
 #include <wx/treectrl.h>
 #include <wx/gtk/print.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include <dlfcn.h>
@@ -185,7 +188,7 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
     m_root = platform::files::CreateTempFolder("postrel-send");
     ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
-    ::setenv("LANG", "en_US.UTF-8", 1);
+    ::setenv("LANG", m_locale, 1);
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
     platform::profile::CProfileStore::Instance().SetFolder(m_root + "/profile");
@@ -292,6 +295,7 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
   }
   std::string m_root, m_db;
   CMdiMenu* m_main = nullptr;
+  const char* m_locale = "en_US.UTF-8";  // the language the program starts in
 };
 
 }  // namespace
@@ -1885,5 +1889,265 @@ TEST_F(SendMailWindowTest, ACompanyCaNamedInTheSetUpTabLetsStartTlsAndTheLogInPa
   for (const char* clear : {"AUTH", "s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="}) EXPECT_EQ(wire.find(clear), std::string::npos);
   w->CloseWindow();
   nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+namespace {
+
+// The program started under French, as a French user runs it.
+class SendMailWindowFrenchTest : public SendMailWindowTest {
+ protected:
+  SendMailWindowFrenchTest() { m_locale = "fr_FR.UTF-8"; }
+};
+
+// Where the sample's EMAIL answers are kept: the response table and column
+// the picker shows, and each interview's address the mailer takes.
+struct SSampleAddresses {
+  std::string table, column;
+  std::map<long, std::string> byInterview;
+};
+SSampleAddresses SampleAddresses(const std::string& survey) {
+  SSampleAddresses out;
+  jet::Database db = jet::Database::Open(survey, true);
+  jet::Recordset q = db.OpenRecordset(
+      "SELECT CodeQuestion, NroTableReponse FROM Questionnaire WHERE LibelleCourt = 'EMAIL' AND EstSupprime = 0",
+      jet::dbOpenSnapshot);
+  if (q.IsEOF()) return out;
+  out.table = "NUV Reponse" + std::to_string(q.GetField("NroTableReponse").AsLong());
+  out.column = std::to_string(q.GetField("CodeQuestion").AsLong()) + ";1";
+  jet::Recordset rs = db.OpenRecordset("SELECT * FROM [" + out.table + "]", jet::dbOpenSnapshot);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    std::string address = rs.GetField(out.column).IsNull() ? "" : rs.GetText(out.column);
+    address.erase(0, address.find_first_not_of(' '));
+    address.erase(address.find_last_not_of(' ') + 1);
+    if (MailingRun::IsValidAddress(address)) out.byInterview[rs.GetField("Cle1").AsLong()] = address;
+  }
+  return out;
+}
+
+}  // namespace
+
+// One user's afternoon under French on the sample survey's first wave: the
+// server, its port, the company CA and the log-in set in Outils > Options;
+// a new mail linked to the survey's e-mail answers, a field merged into the
+// subject and the body; Fichier > Envoyer le mailing over STARTTLS; the
+// report printed to a PostScript file from the print dialog, then Print on a
+// print system with no printer, which says so; then Fermer gives the main
+// window back. No window manager: each window is raised before its click.
+TEST_F(SendMailWindowFrenchTest, TheSampleIsMailedOverStartTlsThenThePrintoutAndFermerAlwaysLetTheUserGo) {
+  Start(true, true);
+  if (IsSkipped()) return;
+  const std::string survey = m_root + "/cafe-wave1.qes";
+  {
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(NUV_SAMPLE_WAVE1, bytes)) << NUV_SAMPLE_WAVE1;
+    ASSERT_TRUE(platform::files::WriteFileAtomic(survey, bytes));
+  }
+  const SSampleAddresses sample = SampleAddresses(survey);
+  ASSERT_FALSE(sample.table.empty());
+  ASSERT_FALSE(sample.byInterview.empty());
+  EXPECT_EQ(std::string(m_main->GetMenuBar()->GetMenuLabelText(0).utf8_str()), "Fichier");
+
+  // Outils > Options: the server, its port and one group on the Set-up tab, the CA file, the log-in
+  ChooseFromBar("mnuOption");
+  COptionsWindow* o = COptionsWindow::Current();
+  ASSERT_NE(o, nullptr);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 10000));
+  steps::ClickTab(o->sstabOptions, COptionsWindow::kSetup);
+  steps::TypeInto(o->txtSmtp, server_.host);
+  steps::TypeInto(o->txtPort, std::to_string(server_.port));
+  steps::TypeInto(o->txtNGroup, "500");
+  nuvtest::Prompter().AnswerFile({server_.caFile});
+  steps::ClickOn(o->cmdCaFile);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  steps::ClickOn(o->cmdApply[1]);
+  EXPECT_EQ(g_sSMTP, server_.host);
+  EXPECT_EQ(g_nSMTPPort, server_.port);
+  EXPECT_EQ(ReadSetting("Settings", "sSMTPCaFile"), server_.caFile);
+  steps::ClickOn(o->cmdParam);
+  ASSERT_NE(o->m_paramPop, nullptr);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return o->m_paramPop->Item<wxTextCtrl>(CParamPop::kName)->IsShownOnScreen(); },
+                                 10000));
+  steps::TypeInto(o->m_paramPop->Item<wxTextCtrl>(CParamPop::kName), "nuv");
+  steps::TypeInto(o->m_paramPop->Item<wxTextCtrl>(CParamPop::kPassWord), "s3cret");
+  steps::ClickRaised(o->m_paramPop->Item<wxButton>(IDOK));
+  EXPECT_EQ(g_sSMTPUserName, "nuv");
+  steps::ClickRaised(o->cmdClose);
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return COptionsWindow::Current() == nullptr; }, 10000));
+
+  // Fichier > Nouveau, the sender typed, the survey's e-mail answers linked in the picker
+  ChooseFromBar("mnuNew");
+  CMailWindow* mail = m_main->MailWindows().back();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtFromName->IsShownOnScreen(); }, 10000));
+  steps::TypeInto(mail->txtFromName, "Etudes");
+  steps::TypeInto(mail->txtFromMail, "etudes@example.org");
+  steps::TypeInto(mail->txtSubject, "Cafe [Cle1]");
+  CSelDatabaseWindow* picker = OpenPicker(*m_main, *mail);
+  ASSERT_NE(picker, nullptr);
+  picker->objDir->SetPath(wxString::FromUTF8(survey));
+  if (picker->lstTable->IsEmpty()) picker->FileClicked(survey);
+  // a row of a long list, as a user reaches it: the first row clicked, then Down to it
+  auto choose = [&](wxListBox* list, const std::string& row) {
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->FindString(wxString::FromUTF8(row)) != wxNOT_FOUND; }, 10000))
+        << row;
+    const int at = list->FindString(wxString::FromUTF8(row));
+    ChooseInList(list, std::string(list->GetString(0).utf8_str()));
+    wxUIActionSimulator keys;
+    for (int i = 1; i <= at; ++i) {
+      keys.Char(WXK_DOWN);
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() == i; }, 10000)) << row << " at " << i;
+    }
+    nuvtest::PumpRounds(5);
+  };
+  choose(picker->lstTable, sample.table);
+  choose(picker->lstFields, sample.column);
+  steps::ClickRaised(picker->cmdApply);
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") == nullptr; }, 10000));
+  ASSERT_EQ(mail->m_strDatabaseTable, sample.table);
+  // the interview's key double-clicked into the body, text typed after it
+  mail->txtMailBody->SetValue("<p>Interview </p>");
+  mail->txtMailBody->SetFocus();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 10000));
+  mail->txtMailBody->SetInsertionPoint(static_cast<long>(std::string("<p>Interview ").size()));
+  m_main->Raise();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstFields->IsShownOnScreen(); }, 10000));
+  nuvtest::PumpRounds(10);
+  {
+    const int key = mail->lstFields->FindString("Cle1");
+    ASSERT_NE(key, wxNOT_FOUND);
+    mail->lstFields->EnsureVisible(key);
+    nuvtest::PumpRounds(10);
+    const wxSize size = mail->lstFields->GetClientSize();
+    wxPoint at(-1, -1);
+    for (int y = 1; y < size.y && at.y < 0; ++y)
+      if (mail->lstFields->HitTest(wxPoint(size.x / 2, y)) == key) at = wxPoint(size.x / 2, y + 3);
+    ASSERT_GE(at.y, 0);
+    wxUIActionSimulator user;
+    user.MouseMove(mail->lstFields->ClientToScreen(at));
+    nuvtest::PumpRounds(5);
+    user.MouseDblClick();
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return std::string(mail->txtMailBody->GetValue().utf8_str()).find("[Cle1]") != std::string::npos; },
+        10000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 10000));
+    user.Text(" ok");
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return std::string(mail->txtMailBody->GetValue().utf8_str()) == "<p>Interview [Cle1] ok</p>"; }, 10000))
+        << mail->txtMailBody->GetValue();
+  }
+
+  // Fichier > Envoyer le mailing, asked and confirmed, in one group
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(296));
+  ChooseFromBar("mnuSendMailing");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(m_main->IsShown());
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  Tick(*w, CSendMailWindow::kTimerClock);
+  ASSERT_TRUE(w->Session().IsEnded());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const int sent = static_cast<int>(sample.byInterview.size());
+  ASSERT_EQ(Received(), sent);
+  EXPECT_TRUE(LogInTried());
+  const std::string wire = Wire();
+  EXPECT_NE(wire.find("STARTTLS"), std::string::npos);
+  for (const char* clear : {"AUTH", "s3cret", "czNjcmV0", "AG51dgBzM2NyZXQ="}) EXPECT_EQ(wire.find(clear), std::string::npos);
+  std::set<std::string> addresses;
+  for (int n = 1; n <= sent; ++n) {
+    auto f = Read(n);
+    const std::string subject = f["subject"];
+    ASSERT_EQ(subject.rfind("Cafe ", 0), 0u) << subject;
+    const long key = std::atol(subject.c_str() + 5);
+    ASSERT_EQ(sample.byInterview.count(key), 1u) << subject;
+    EXPECT_EQ(f["to"], sample.byInterview.at(key)) << subject;
+    EXPECT_NE(f["body"].find("Interview " + std::to_string(key) + " ok"), std::string::npos) << f["body"];
+    EXPECT_EQ(f["defects"], "0") << subject;
+    addresses.insert(f["to"]);
+  }
+  EXPECT_EQ(addresses.size(), sample.byInterview.size());
+  // the report and what was asked on the way are French
+  const std::vector<std::string> report = Lines(*w);
+  auto inReport = [&](const std::string& line) {
+    return std::find(report.begin(), report.end(), line) != report.end();
+  };
+  EXPECT_TRUE(inReport(std::to_string(sent) + " " + LoadResString(202))) << ::testing::PrintToString(report);
+  EXPECT_EQ(LoadResString(202), " mails envoy\xC3\xA9s");
+  const std::string asked[] = {LoadResString(296), LoadResString(196), LoadResString(314)};
+  for (const auto& shown : nuvtest::Prompter().History())
+    if (shown.kind == platform::ui::CTestPrompter::Kind::Message)
+      EXPECT_TRUE(std::any_of(std::begin(asked), std::end(asked),
+                              [&](const std::string& french) { return shown.text.rfind(french, 0) == 0; }))
+          << shown.text;
+  EXPECT_EQ(LoadResString(296).rfind("Etes-vous s\xC3\xBBr", 0), 0u);
+
+  // Imprimer, the print dialog's file printer, PostScript: every report line in the file
+  const std::string backends = printing::SetBackends("file");
+  const std::string filePrinter = printing::FirstPrinterName();
+  ASSERT_FALSE(filePrinter.empty());
+  const std::string ps = m_root + "/rapport.ps";
+  CSendMailWindow::ReportPrintData().SetPrinterName(wxString::FromUTF8(filePrinter));
+  {
+    // the file and its kind as the user sets them in the dialog
+    wxPrintData& data = CSendMailWindow::ReportPrintData();
+    data.ConvertToNative();
+    void* settings = static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->GetPrintConfig();
+    auto set = printing::Gtk<void (*)(void*, const char*, const char*)>("gtk_print_settings_set");
+    set(settings, "output-uri", ("file://" + ps).c_str());
+    set(settings, "output-file-format", "ps");
+  }
+  {
+    bool greyed = false;
+    printing::CDialogAnswer answer(printing::kPrint, [&](void*) { greyed = !w->cmdClose->IsEnabled(); });
+    Tool(*w, "cmdPrintReport");
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return answer.Clicked() && !w->IsPrinting() && !w->IsLookingForPrinter(); }, 30000));
+    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(w->cmdClose->IsEnabled());
+  }
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return platform::files::FileExists(ps); }, 30000));
+  {
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(ps, bytes));
+    EXPECT_EQ(bytes.rfind("%!PS", 0), 0u);
+    const std::string text = m_root + "/rapport.txt";
+    ASSERT_EQ(std::system(("ps2ascii '" + ps + "' '" + text + "' 2>/dev/null").c_str()), 0);
+    std::string got;
+    ASSERT_TRUE(platform::files::ReadFile(text, got));
+    // the reader lays words out by their place: runs of blanks and line ends compare as one blank
+    auto words = [](const std::string& t) {
+      std::string out;
+      for (char c : t) {
+        if (c == '\n' || c == '\r') c = ' ';
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+      }
+      return out;
+    };
+    got = words(got);
+    for (const std::string& l : report) {
+      const std::string line = words(l);
+      if (line.find_first_not_of(' ') == std::string::npos) continue;
+      EXPECT_NE(got.find(line.substr(line.find_first_not_of(' '))), std::string::npos) << l;
+    }
+  }
+
+  CSendMailWindow::ReportPrintData() = wxPrintData();  // no PostScript file for the next printout
+
+  // Imprimer on a print system with no printer at all: told so in French, the window stays usable
+  printing::SetBackends("");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1019));
+  EXPECT_EQ(LoadResString(1019).rfind("Aucune imprimante", 0), 0u);
+  Tool(*w, "cmdPrintReport");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u && !w->IsLookingForPrinter(); },
+                                 10000));
+  printing::SetBackends(backends);
+  EXPECT_FALSE(w->IsPrinting());
+  ASSERT_TRUE(w->cmdClose->IsEnabled());
+
+  // Fermer: the sending window goes and the main window is back
+  EXPECT_EQ(std::string(w->cmdClose->GetLabelText().utf8_str()), "Fermer");
+  steps::ClickRaised(w->cmdClose);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 10000));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }, 10000));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
