@@ -178,7 +178,7 @@ bool CSQLQueryDialog::Load(const std::string& crypted) {
       return false;
     }
   } catch (const platform::jet::JetError& e) {
-    Ask().MessageBox(e.Description(), LoadResString(390), MB_OK | MB_ICONSTOP);
+    Ask().MessageBox(RefusalOf(e), LoadResString(390), MB_OK | MB_ICONSTOP);
     return false;
   }
   for (const auto& f : def.fields) {

@@ -2151,3 +2151,19 @@ TEST_F(SendMailWindowFrenchTest, TheSampleIsMailedOverStartTlsThenThePrintoutAnd
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }, 10000));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
+
+// The condition builder opened on a file that is not a suite database says so
+// in French, the database's own words after it.
+TEST_F(SendMailWindowFrenchTest, TheConditionBuilderRefusesANonDatabaseInFrench) {
+  const std::string notes = m_root + "/notes.mdb";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(notes, "Nom;Email\nAnne;anne@example.net\n"));
+  std::string condition, crypted;
+  CSQLQueryDialog builder(m_main, {&condition, &crypted, nullptr}, notes, "Clients", "Email");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Ce fichier n'est pas une base de donn\xC3\xA9" "es de la suite");
+  EXPECT_FALSE(builder.Load(""));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string said = nuvtest::Prompter().History().back().text;
+  EXPECT_NE(said.find(" ("), std::string::npos) << said;
+  EXPECT_EQ(said.back(), ')') << said;
+}
