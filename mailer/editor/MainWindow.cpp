@@ -404,6 +404,8 @@ CMdiMenu::~CMdiMenu() {
   m_timers.reset();
   for (int j = 1; j < 5; ++j)
     if (!m_signShown[j]) delete m_signItems[j];
+  // The table designer lets go of the bar as it goes; the bar may be gone before it.
+  tbHtmlTable = nullptr;
   // The mail windows tell this window when they go: they go first.
   DestroyChildren();
   m_mails.clear();

@@ -46,7 +46,7 @@ class ColorPickerWindowTest : public ::testing::Test {
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) GTEST_SKIP() << "no web view";
     m_root = platform::files::CreateTempFolder("postrel-colour");
     ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
-    ::setenv("LANG", "en_US.UTF-8", 1);
+    ::setenv("LANG", m_locale, 1);
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
     platform::profile::CProfileStore::Instance().SetFolder(m_root + "/profile");
@@ -91,6 +91,12 @@ class ColorPickerWindowTest : public ::testing::Test {
   std::string m_root;
   CMdiMenu* m_main = nullptr;
   CMailWindow* m_mail = nullptr;
+  const char* m_locale = "en_US.UTF-8";  // the language the program starts in
+};
+
+class ColorPickerWindowFrenchTest : public ColorPickerWindowTest {
+ protected:
+  ColorPickerWindowFrenchTest() { m_locale = "fr_FR.UTF-8"; }
 };
 
 // A real click in the middle of a button.
@@ -337,4 +343,24 @@ TEST_F(ColorPickerWindowTest, PagesThatCannotBeWrittenAreSaidAndNoWindowOpens) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_FALSE(CColorHexaWindow::IsLoaded());
   EXPECT_EQ(Body(m_mail), before);
+}
+
+TEST_F(ColorPickerWindowFrenchTest, TheMoreButtonSpeaksFrenchBothWays) {
+  bool driven = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](CModalWindow& window) {
+        CPickerUser u(window);
+        ASSERT_TRUE(u.User().Ready());
+        auto& d = u.Picker();
+        EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "Plus >>");
+        ASSERT_TRUE(u.User().Click(CColorHexaWindow::kMore));
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown(); }));
+        EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "<< Masquer");
+        ASSERT_TRUE(u.User().Click(IDCANCEL));
+        EXPECT_TRUE(u.User().WaitClosed());
+        driven = true;
+      },
+      CColorHexaWindow::IDD);
+  Tool("cmdFontColor");
+  EXPECT_TRUE(driven);
 }

@@ -2049,13 +2049,15 @@ TEST_F(EditorWindowTest, TheAboutBoxShowsTheVersionAndItsLinksOpenThroughTheOpen
 
 TEST_F(EditorWindowTest, TheAboutBoxSpeaksTheUsersLanguageButItsSiteLabelStaysFrench) {
   struct Case {
-    const char *lang, *caption, *description, *hotline;
+    const char *lang, *caption, *description, *hotline, *family, *copyright;
   };
   const Case cases[] = {
       {"en_US.UTF-8", "About ...", "Software for editing and sending emails in plain text or HTML format.",
-       "Details :"},
+       "Details :", "Part of the Nuvra suite for market-research agencies.",
+       "Copyright (C) Nuvra. All rights reserved."},
       {"fr_FR.UTF-8", "A propos de ...", "Logiciel d'\u00e9dition et d'envoi d'emails au format texte brut ou HTML.",
-       "Renseignements :"},
+       "Renseignements :", "Membre de la suite Nuvra pour les instituts d'\u00e9tudes de march\u00e9.",
+       "Copyright (C) Nuvra. Tous droits r\u00e9serv\u00e9s."},
   };
   for (const Case& c : cases) {
     m_main->Destroy();
@@ -2080,6 +2082,8 @@ TEST_F(EditorWindowTest, TheAboutBoxSpeaksTheUsersLanguageButItsSiteLabelStaysFr
           EXPECT_EQ(d.GetWindowText(), c.caption) << c.lang;
           EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kDescription), c.description) << c.lang;
           EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kHotline), c.hotline) << c.lang;
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kLabel1), c.family) << c.lang;
+          EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kCopyright), c.copyright) << c.lang;
           EXPECT_EQ(d.GetDlgItemText(CAboutWindow::kWebSite), "Site :") << c.lang;
           // the failed start says nothing and leaves the box open
           EXPECT_TRUE(user.Click(CAboutWindow::kHotlineLink));

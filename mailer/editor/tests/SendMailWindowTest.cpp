@@ -2167,3 +2167,20 @@ TEST_F(SendMailWindowFrenchTest, TheConditionBuilderRefusesANonDatabaseInFrench)
   EXPECT_NE(said.find(" ("), std::string::npos) << said;
   EXPECT_EQ(said.back(), ')') << said;
 }
+
+// The table designer's refusal of a count that is not a number is French;
+// the program then ends with the designer still open.
+TEST_F(SendMailWindowFrenchTest, TheTableDesignerRefusesALetterInFrenchAndTheProgramEndsWithItOpen) {
+  ChooseFromBar("mnuNew");
+  ChooseFromBar("mnuInsertTable");
+  CTableDesignerWindow* d = m_main->Designer();
+  ASSERT_NE(d, nullptr);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Ce n'est pas un nombre");
+  d->txtNRows->SetValue("x");
+  EXPECT_EQ(d->txtNRows->GetValue(), "2");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  m_main->Destroy();
+  m_main = nullptr;
+  for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+  EXPECT_EQ(wxWindow::FindWindowByName("frmCreateHtmlTable"), nullptr);
+}
