@@ -30,9 +30,9 @@ bool MailingSource::Open(const std::string& path, std::string& error) {
     m_db.UseWriteAheadLog();
     return true;
   } catch (const jet::JetError& e) {
-    error = e.Description();
+    error = UnreadSource(e.Description());
   } catch (const std::exception& e) {
-    error = e.what();
+    error = UnreadSource(e.what());
   }
   return false;
 }
@@ -95,9 +95,9 @@ bool MailingSource::Query(const std::string& table, const std::string& emailColu
     }
     return true;
   } catch (const jet::JetError& e) {
-    error = e.Description() + "\r\n\r\n" + sql;
+    error = UnreadSource(e.Description()) + "\r\n\r\n" + sql;
   } catch (const std::exception& e) {
-    error = e.what();
+    error = UnreadSource(e.what());
   }
   rows.clear();
   m_marks.clear();

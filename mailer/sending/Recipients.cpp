@@ -7,6 +7,8 @@
 
 namespace postrel {
 
+std::string UnreadSource(const std::string& why) { return LoadResString(1022) + " (" + why + ")"; }
+
 namespace jet = platform::jet;
 
 std::vector<std::string> OfferedTables(const jet::Database& db) {
@@ -34,7 +36,7 @@ bool ReadSourceColumns(jet::Database& db, const std::string& table, jet::TableDe
     }
     error = LoadResString(1060, {table});
   } catch (const jet::JetError& e) {
-    error = e.Description();
+    error = UnreadSource(e.Description());
   }
   return false;
 }
@@ -48,7 +50,7 @@ bool BuildSourceQuery(jet::Database& db, const std::string& table, const Conditi
   try {
     sql = "SELECT * FROM " + jet::Bracket(def.name) + bound.where;
   } catch (const jet::JetError& e) {
-    error = e.Description();
+    error = UnreadSource(e.Description());
     return false;
   }
   params = std::move(bound.params);
@@ -62,10 +64,10 @@ SRecipientCount CountRecipients(const std::string& path, const std::string& tabl
   try {
     db = jet::Database::Open(path, true);
   } catch (const jet::JetError& e) {
-    r.error = e.Description();
+    r.error = UnreadSource(e.Description());
     return r;
   } catch (const std::exception& e) {
-    r.error = e.what();
+    r.error = UnreadSource(e.what());
     return r;
   }
   r.code = ECountResult::queryRefused;
@@ -94,7 +96,7 @@ SRecipientCount CountRecipients(const std::string& path, const std::string& tabl
     }
     r.count = rs.GetField("CountOfMail").AsLong();
   } catch (const jet::JetError& e) {
-    r.error = e.Description();
+    r.error = UnreadSource(e.Description());
     return r;
   }
   r.code = ECountResult::ok;

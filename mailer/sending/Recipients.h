@@ -14,6 +14,8 @@ class Database;
 
 namespace postrel {
 
+// A source that cannot be read: the table's sentence, the database's own words after it.
+std::string UnreadSource(const std::string& why);
 // Tables and saved queries, schema order, without names beginning "MSys" (with case).
 std::vector<std::string> OfferedTables(const platform::jet::Database& db);
 // The columns of a table, or of a saved query when no table has the name.

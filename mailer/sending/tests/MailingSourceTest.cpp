@@ -206,7 +206,9 @@ TEST_F(MailingSourceTest, AnOutsideFileIsReadButEachTrackingUpdateFailsAndIsLogg
   EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
   EXPECT_EQ(run.Sent(), 1);
   bool found = false;
-  for (const auto& line : run.Log()) found = found || line.find("tracking not written") != std::string::npos;
+  // the address, then the table's words in the language shown, then the cause
+  const std::string lead = LoadResString(1071, {"x@example.net", ""});
+  for (const auto& line : run.Log()) found = found || (line.rfind(lead, 0) == 0 && line.size() > lead.size());
   EXPECT_TRUE(found);
 }
 
@@ -228,13 +230,22 @@ TEST_F(MailingSourceTest, AMissingFileOrColumnIsAClearFailure) {
   const std::string was = std::getenv("LANG") ? std::getenv("LANG") : "";
   ::unsetenv("LC_ALL");
   ::unsetenv("LC_MESSAGES");
-  for (auto [locale, text] : {std::pair<const char*, const char*>{"fr_FR.UTF-8", "La colonne \"Mail\" n'est pas dans Clients."},
-                              {"en_US.UTF-8", "The column \"Mail\" is not in Clients."}}) {
-    ::setenv("LANG", locale, 1);
+  struct Case {
+    const char *locale, *column, *unread;
+  } cases[] = {{"fr_FR.UTF-8", "La colonne \"Mail\" n'est pas dans Clients.",
+                "La base des destinataires n'a pu \xC3\xAAtre lue. ("},
+               {"en_US.UTF-8", "The column \"Mail\" is not in Clients.", "The recipients database could not be read. ("}};
+  for (const Case& c : cases) {
+    ::setenv("LANG", c.locale, 1);
     InitTexts();
     error.clear();
     EXPECT_FALSE(src.Query("Clients", "Mail", {}, count, rows, error));
-    EXPECT_EQ(error, text);
+    EXPECT_EQ(error, c.column);
+    // a file that is not a database: the sentence, then the database's words
+    MailingSource other;
+    EXPECT_FALSE(other.Open(m_dir + "/none.mdb", error));
+    EXPECT_EQ(error.rfind(c.unread, 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string(c.unread).size() + 1) << error;
   }
   ::setenv("LANG", was.c_str(), 1);
   InitTexts();
