@@ -23,7 +23,7 @@ README = """# authoring
 | Folder | May include |
 |---|---|
 | `pages` | `routing` |
-
+{rows}
 | Without windows | Refused headers |
 |---|---|
 | `document` | `wx/*`, `platform/ui/MessageBox.h` |
@@ -40,7 +40,7 @@ BASE = {
     "routing/Routing.cpp": "",
 }
 
-# (file, its text, passes, words of the refusal)
+# (file, its text, passes, words of the refusal[, rows added to the allowed table])
 CASES = [
     ("document/Messages.cpp", '#include <wx/msgdlg.h>\n', False, "wx/msgdlg.h, a window header"),
     ("document/Tree.h", '#  include <wx/treectrl.h>\n', False, "wx/treectrl.h, a window header"),
@@ -51,12 +51,14 @@ CASES = [
     ("views/Tree.h", '#include <wx/treectrl.h>\n#include "authoring/document/Document.h"\n', True, ""),
     ("document/Up.cpp", '#include "authoring/views/Tree.h"\n', False, "a layer above document/"),
     ("routing/Back.cpp", '#include "authoring/pages/Page.h"\n', False, "does not allow routing to include pages"),
+    ("routing/Back.cpp", '#include "authoring/pages/Page.h"\n', False,
+     "the allowed includes form a cycle: pages -> routing -> pages", "| `routing` | `pages` |\n"),
 ]
 
 
-def run(check, files):
+def run(check, files, rows=""):
     with tempfile.TemporaryDirectory() as root:
-        for path, text in {"README.md": README, **files}.items():
+        for path, text in {"README.md": README.format(rows=rows), **files}.items():
             full = os.path.join(root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w", encoding="utf-8") as f:
@@ -71,8 +73,8 @@ def main():
     code, said = run(check, BASE)
     if code != 0:
         failures.append(f"the base tree fails: {said}")
-    for path, text, passes, words in CASES:
-        code, said = run(check, {**BASE, path: text})
+    for path, text, passes, words, *rows in CASES:
+        code, said = run(check, {**BASE, path: text}, *rows)
         if (code == 0) != passes or (words and words not in said):
             failures.append(f"{path}: expected {'a pass' if passes else 'a refusal naming ' + repr(words)}, "
                             f"got {code}: {said}")
