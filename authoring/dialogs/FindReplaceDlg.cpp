@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "authoring/document/ScreenAction.h"
-#include "authoring/document/QuestionTreeWindow.h"
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/QuestionTreeWindow.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

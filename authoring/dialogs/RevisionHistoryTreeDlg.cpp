@@ -11,7 +11,7 @@
 
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/screens/images/ProgramIcons.h"
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"

@@ -1,3 +1,4 @@
+#include "authoring/document/DocumentMessages.h"
 #include "authoring/document/ImportChanges.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/ScreenAction.h"
@@ -6,7 +7,6 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
-#include "platform/ui/MessageBox.h"
 
 namespace duvodi {
 namespace {
@@ -36,7 +36,7 @@ bool CQuestionnaireDocument::ImportChanges(
   nuv::library::ImportPlan plan;
   std::string error;
   if (!nuv::library::PlanImportChanges(tree, *edited, selected, source, plan, error)) {
-    if (!error.empty()) AfxMessageBox(error, MB_OK);
+    if (!error.empty()) TellUserText(error, DocumentMessageKind::Note);
     return false;
   }
   if (!confirm(plan)) return false;

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <utility>
 
+#include "authoring/document/DocumentMessages.h"
 #include "authoring/settings/IniFile.h"
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/database/VersionUtils.h"
@@ -38,7 +39,6 @@
 #include "platform/jet/Database.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
 
 namespace fs = std::filesystem;
 
@@ -61,14 +61,6 @@ std::vector<int> IdentityOrder(int count) {
   return order;
 }
 
-// The string-table text of `id` with its %s replaced by `value`.
-std::string TextWith(unsigned id, const std::string& value) {
-  std::string text = platform::strings::LoadString(id);
-  auto at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
 std::string HexTime() {
   char text[16];
   auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -77,7 +69,11 @@ std::string HexTime() {
 }
 
 void Show(const std::string& text, bool silent) {
-  if (!silent) AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  if (!silent) TellUserText(text, DocumentMessageKind::Warning);
+}
+
+void Show(unsigned id, const std::string& argument, bool silent) {
+  if (!silent) TellUser(id, DocumentMessageKind::Warning, argument);
 }
 
 // A fresh path beside `target` for a save that is renamed over it at the end.
@@ -501,7 +497,7 @@ bool CQuestionnaireDocument::LockForOpen(const std::string& path, bool silent) {
   }
   // A folder where no lock file can be made locks nothing.
   if (!platform::files::CFileLock::IsLockedElsewhere(path)) return true;
-  if (!silent && AfxMessageBox(TextWith(kInUse, path), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  if (!silent && TellUser(kInUse, DocumentMessageKind::Question, path) != DocumentAnswer::Yes) return false;
   m_readOnly = true;
   return true;
 }
@@ -533,11 +529,11 @@ bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQ
   if (platform::files::FileExists(path + "-journal")) CDBStructure(path).Open(false);
   if (!read(*q)) return false;
   if (q->GetFileVersion() < CQuestionnaire::kNewestFileVersion && !silent &&
-      AfxMessageBox(kOldVersionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      TellUser(kOldVersionQuestion, DocumentMessageKind::Question) == DocumentAnswer::Yes) {
     CDBStructure store(path);
     if (!store.MoveToMostRecentVersion(*q)) {
-      if (store.GetLastError().empty()) AfxMessageBox(kTooOld, MB_OK);
-      else AfxMessageBox(store.GetLastError(), MB_OK);
+      if (store.GetLastError().empty()) TellUser(kTooOld, DocumentMessageKind::Note);
+      else TellUserText(store.GetLastError(), DocumentMessageKind::Note);
     } else {
       store.Close();
       auto again = std::make_unique<CQuestionnaire>();
@@ -591,7 +587,7 @@ bool CQuestionnaireDocument::ReadByFormat(const std::string& path, FileFormat fo
       q.RemoveDeletedObjects();
       // Shown even when silent: the user must know the file was damaged.
       if (q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Damaged))
-        AfxMessageBox(kDamagedExchangeFile, MB_OK);
+        TellUser(kDamagedExchangeFile, DocumentMessageKind::Note);
       return true;
     }
     default:
@@ -754,7 +750,8 @@ bool CQuestionnaireDocument::ConfirmCampaignLosses(const CQuestionnaire& q) {
     std::fputs(text.c_str(), stderr);
     return false;
   }
-  m_campaignLossesAccepted = AfxMessageBox(kCampaignDropsParts, MB_YESNO | MB_ICONWARNING) == IDYES;
+  m_campaignLossesAccepted =
+      TellUser(kCampaignDropsParts, DocumentMessageKind::WarningYesNo) == DocumentAnswer::Yes;
   return m_campaignLossesAccepted;
 }
 
@@ -789,10 +786,10 @@ bool CQuestionnaireDocument::CheckFileBeforeSave(bool& handled) {
                          QuestionnairePartStamp(m_filePath) != m_partStamp;
   if (!replaced && !rewritten && (inPlace || now == m_fileStamp)) return true;
   if (m_silent) return false;
-  switch (AfxMessageBox(TextWith(kChangedElsewhere, m_filePath), MB_YESNOCANCEL | MB_ICONWARNING)) {
-    case IDYES:
+  switch (TellUser(kChangedElsewhere, DocumentMessageKind::WarningYesNoCancel, m_filePath)) {
+    case DocumentAnswer::Yes:
       return elsewhere();
-    case IDNO:
+    case DocumentAnswer::No:
       // Overwritten whole: every part, never only the flagged ones.
       if (replaced || rewritten) ChangeFilePath(m_filePath, m_silent);
       return true;
@@ -863,7 +860,7 @@ bool CQuestionnaireDocument::SaveQes() {
   if (m_createOnSave) {
     const std::string work = SiblingPath(m_filePath);
     if (work.empty()) {
-      Show(TextWith(kCannotWrite, m_filePath), m_silent);
+      Show(kCannotWrite, m_filePath, m_silent);
       return false;
     }
     bool ok = false;
@@ -899,7 +896,7 @@ bool CQuestionnaireDocument::SaveQes() {
 
 bool CQuestionnaireDocument::SaveQesInPlace(const std::function<bool(CDBStructure&)>& writeParts) {
   if (!platform::files::FileExists(m_filePath)) {
-    Show(TextWith(kCannotWrite, m_filePath), m_silent);
+    Show(kCannotWrite, m_filePath, m_silent);
     return false;
   }
   CDBStructure store(m_filePath);
@@ -953,7 +950,7 @@ bool CQuestionnaireDocument::SaveVad() {
   const bool fresh = !platform::files::FileExists(m_filePath);
   const std::string target = fresh ? SiblingPath(m_filePath) : m_filePath;
   if (target.empty()) {
-    Show(TextWith(kCannotWrite, m_filePath), m_silent);
+    Show(kCannotWrite, m_filePath, m_silent);
     return false;
   }
   std::string error;
@@ -1055,7 +1052,7 @@ void CQuestionnaireDocument::GatherResources(const std::string& folder, CQuestio
   std::vector<std::string> refused;
   GatherResourceFiles(folder, resources, allowed, refused);
   for (const std::string& path : refused)
-    Show(TextWith(kResourceOutside, path), m_silent);
+    Show(kResourceOutside, path, m_silent);
 }
 
 }  // namespace duvodi

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "authoring/document/DocumentMessages.h"
 #include "authoring/document/MergeQuestionnaire.h"
 #include "authoring/document/RoutingActions.h"
 #include "nuvcmn/Ecran.h"
@@ -13,7 +14,6 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
-#include "platform/ui/MessageBox.h"
 
 namespace duvodi {
 
@@ -22,7 +22,7 @@ namespace {
 constexpr unsigned kAskRoutings = 63684;
 constexpr unsigned kAskScreens = 63685;
 
-bool AskYes(unsigned id) { return AfxMessageBox(id, MB_YESNO | MB_ICONQUESTION) == IDYES; }
+bool AskYes(unsigned id) { return TellUser(id, DocumentMessageKind::Question) == DocumentAnswer::Yes; }
 
 std::set<std::int32_t> QuestionIds(const CQuestionnaire& q) {
   std::set<std::int32_t> ids;

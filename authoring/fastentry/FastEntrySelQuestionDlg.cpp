@@ -4,7 +4,7 @@
 
 #include <wx/treectrl.h>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -23,7 +23,7 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/document/ScreenAction.h"
 #include "authoring/document/QuestionClipboard.h"
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/PropertyList.h"

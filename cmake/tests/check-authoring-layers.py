@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Duvodi's folders in layers: no include of authoring/ runs from a folder to
 one above it, between two folders of one layer (or two subfolders of one
-folder) only the includes that authoring/README.md allows, and neither the
-allowed includes nor the includes written form a cycle of folders.
+folder) only the includes that authoring/README.md allows, neither the
+allowed includes nor the includes written form a cycle of folders, and the
+folders the README keeps without windows include no window header.
 
     check-authoring-layers.py <authoring folder>
 
@@ -10,18 +11,21 @@ The layers and the allowed includes are read from the README's "Layers"
 section, so they are written once. Test folders are left out: a test program
 builds the whole program around what it tests."""
 
+import fnmatch
 import os
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]authoring/([^">]+)[">]')
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 ROW = re.compile(r"^\|(.*)\|\s*$")
 NAME = re.compile(r"`([^`]+)`")
 
 
 def read_tables(readme):
-    """The layer table (list of sets of top folders, lowest first) and the
-    allowed table (includer folder -> set of included folders)."""
+    """The layer table (list of sets of top folders, lowest first), the
+    allowed table (includer folder -> set of included folders) and the
+    windowless table (folder -> patterns of the headers it may not include)."""
     with open(readme, encoding="utf-8") as f:
         text = f.read()
     start = text.find("\n## Layers")
@@ -29,7 +33,7 @@ def read_tables(readme):
         raise SystemExit(f"{readme}: no \"## Layers\" section")
     end = text.find("\n## ", start + 1)
     section = text[start : end if end >= 0 else len(text)]
-    layers, allowed, table = [], {}, None
+    layers, allowed, windowless, table = [], {}, {}, None
     for line in section.splitlines():
         row = ROW.match(line.strip())
         if not row:
@@ -42,6 +46,9 @@ def read_tables(readme):
         if cells[0] == "Folder":
             table = "allowed"
             continue
+        if cells[0] == "Without windows":
+            table = "windowless"
+            continue
         if set(cells[0]) <= set("-: "):
             continue
         if table == "layers":
@@ -49,9 +56,12 @@ def read_tables(readme):
         elif table == "allowed":
             for includer in NAME.findall(cells[0]):
                 allowed.setdefault(includer, set()).update(NAME.findall(cells[1]))
+        elif table == "windowless":
+            for folder in NAME.findall(cells[0]):
+                windowless.setdefault(folder, []).extend(NAME.findall(cells[1]))
     if not layers:
         raise SystemExit(f"{readme}: the Layers section has no layer table")
-    return layers, allowed
+    return layers, allowed, windowless
 
 
 def folder_of(path):
@@ -135,7 +145,7 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     root = os.path.abspath(sys.argv[1])
-    layers, allowed = read_tables(os.path.join(root, "README.md"))
+    layers, allowed, windowless = read_tables(os.path.join(root, "README.md"))
     layer_of = {}
     for level, names in enumerate(layers):
         for name in names:
@@ -157,6 +167,9 @@ def main():
     for name in sorted(layer_of):
         if not os.path.isdir(os.path.join(root, name)):
             problems.append(f"README.md: layer table names {name}, which is no folder")
+    for folder in sorted(windowless):
+        if folder not in folders:
+            problems.append(f"README.md: the table without windows names {folder}, which holds no code")
     for includer, targets in sorted(allowed.items()):
         for name in sorted({includer} | targets):
             if name not in folders:
@@ -172,6 +185,22 @@ def main():
             if folder in allowed:
                 return folder
             folder = os.path.dirname(folder)
+        return None
+
+    def refused_in(folder):
+        # The folder (or its nearest parent) kept without windows.
+        while folder:
+            if folder in windowless:
+                return folder
+            folder = os.path.dirname(folder)
+        return None
+
+    def window_header(folder, line):
+        # The included header when `folder` may not include it.
+        kept = refused_in(folder)
+        match = ANY_INCLUDE.match(line) if kept else None
+        if match and any(fnmatch.fnmatchcase(match.group(1), p) for p in windowless[kept]):
+            return match.group(1)
         return None
 
     # The allowed includes: each folder's row (its own or its nearest
@@ -199,6 +228,10 @@ def main():
         top = here.split("/")[0] if here else ""
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
+                refused = window_header(here, line)
+                if refused:
+                    problems.append(f"authoring/{path}:{number}: includes {refused}, a window header, "
+                                    f"from {refused_in(here)}/, which README.md keeps without windows")
                 match = INCLUDE.match(line)
                 if not match:
                     continue

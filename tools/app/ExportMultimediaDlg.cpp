@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <set>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"

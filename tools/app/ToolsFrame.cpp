@@ -17,7 +17,7 @@
 
 #include "authoring/export/RTFImport.h"
 #include "authoring/settings/VersionInfo.h"
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"

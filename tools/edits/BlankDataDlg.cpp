@@ -3,7 +3,7 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"

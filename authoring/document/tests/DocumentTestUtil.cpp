@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "authoring/document/Startup.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/SampleQuestionnaire.h"
 #include "authoring/document/ScreenAction.h"
+#include "authoring/views/DocumentPrompts.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -14,10 +17,18 @@
 namespace duvodi::test {
 
 namespace {
-// The program's key and texts, for the settings and the message boxes.
+// The program's key and texts, for the settings and the message boxes, and
+// the document's messages shown as the designer shows them.
 class CStringsEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { InitStartupCore(); }
+  void SetUp() override {
+    InitStartupCore();
+    m_prompts = std::make_unique<CDocumentPrompts>();
+  }
+  void TearDown() override { m_prompts.reset(); }
+
+ private:
+  std::unique_ptr<CDocumentPrompts> m_prompts;
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CStringsEnvironment);
 }  // namespace

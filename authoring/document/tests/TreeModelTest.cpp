@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "authoring/document/DuvodiStrings.h"
@@ -13,6 +14,7 @@
 #include "authoring/document/QuestionnaireUtility.h"
 #include "authoring/document/TreePosition.h"
 #include "authoring/document/UtilArbreModel.h"
+#include "authoring/views/DocumentPrompts.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
@@ -29,10 +31,18 @@
 using namespace duvodi;
 
 namespace {
-// The questions asked come from the program's string table.
+// The questions asked come from the program's string table and show as
+// message boxes, as the designer shows them.
 class CStringsEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { RegisterDuvodiStrings(); }
+  void SetUp() override {
+    RegisterDuvodiStrings();
+    m_prompts = std::make_unique<CDocumentPrompts>();
+  }
+  void TearDown() override { m_prompts.reset(); }
+
+ private:
+  std::unique_ptr<CDocumentPrompts> m_prompts;
 };
 const auto* const kStrings = ::testing::AddGlobalTestEnvironment(new CStringsEnvironment);
 }  // namespace

@@ -18,7 +18,7 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/document/QuestionClipboard.h"
 #include "authoring/document/QuestionnaireUtility.h"
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/document/UtilArbreModel.h"
 #include "authoring/screens/document/ScreenGroupDlg.h"
 #include "authoring/websettings/ui/InternetSettingsDlg.h"

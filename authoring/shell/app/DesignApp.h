@@ -14,6 +14,7 @@
 #include "authoring/settings/VersionInfo.h"
 #include "authoring/document/ScreenAction.h"
 #include "authoring/document/FrameApplication.h"
+#include "authoring/views/DocumentPrompts.h"
 
 class CEcran;
 class CKvcControl;
@@ -416,6 +417,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnMainFrameDestroy(wxWindowDestroyEvent& event);
   void ResetImageContainer(CQuestionnaire* questionnaire);
 
+  // While the application lives, the document's messages show as message boxes.
+  CDocumentPrompts m_documentPrompts;
   CMainFrame* m_mainFrame = nullptr;  // owned by wxWidgets once shown
   wxWeakRef<wxWindow> m_boundFrame;   // the frame whose events call this object
   std::unique_ptr<CQuestionnaireDocument> m_document;

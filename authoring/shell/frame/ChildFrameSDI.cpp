@@ -4,7 +4,7 @@
 #include <wx/stattext.h>
 
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/document/MultiTree.h"
+#include "authoring/views/MultiTree.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/shell/frame/SplitterWndEx2.h"
 

@@ -18,7 +18,7 @@
 #include <wx/panel.h>
 #include <wx/treebase.h>
 
-#include "authoring/document/QuestionTreeWindow.h"
+#include "authoring/views/QuestionTreeWindow.h"
 #include "platform/ui/DocumentViews.h"
 
 class CQuestion;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 
 class CQuestionnaire;
 

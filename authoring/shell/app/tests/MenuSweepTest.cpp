@@ -26,7 +26,7 @@
 #include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/document/MultiTree.h"
+#include "authoring/views/MultiTree.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"

@@ -12,10 +12,10 @@
 
 #include "FrameTestUtil.h"
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/document/MultiTree.h"
+#include "authoring/views/MultiTree.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/TreePosition.h"
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/shell/frame/SplitterWndEx2.h"
 #include "nuvcmn/Questionnaire.h"

@@ -30,8 +30,8 @@
 #include "authoring/settings/VersionInfo.h"
 #include "authoring/shell/frame/AboutDlg.h"
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/document/MultiTree.h"
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/MultiTree.h"
+#include "authoring/views/UtilArbre.h"
 #include "platform/files/Files.h"
 #include "authoring/document/QuestionnaireDocument.h"
 

@@ -11,7 +11,7 @@
 #include <wx/frame.h>
 
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/document/MultiTree.h"
+#include "authoring/views/MultiTree.h"
 #include "authoring/document/QuestionClipboard.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "nuvcmn/Filtre.h"

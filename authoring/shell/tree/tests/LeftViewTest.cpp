@@ -18,7 +18,7 @@
 
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/shell/tree/LeftView.h"
-#include "authoring/document/MultiTree.h"
+#include "authoring/views/MultiTree.h"
 #include "authoring/document/QuestionClipboard.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/tree/QuestionnaireView.h"

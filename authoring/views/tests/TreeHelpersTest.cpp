@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace duvodi;

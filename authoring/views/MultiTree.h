@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 
 namespace duvodi {
 

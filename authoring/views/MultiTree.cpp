@@ -1,4 +1,4 @@
-#include "authoring/document/MultiTree.h"
+#include "authoring/views/MultiTree.h"
 
 namespace duvodi {
 

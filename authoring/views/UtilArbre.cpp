@@ -1,4 +1,4 @@
-#include "authoring/document/UtilArbre.h"
+#include "authoring/views/UtilArbre.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/dcmemory.h>
