@@ -21,6 +21,7 @@
 #include "authoring/document/tests/LargeQuestionnaire.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/screens/document/ScreenListView.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "nuvcmn/Ecran.h"
@@ -74,6 +75,15 @@ int LiveScreens(const CQuestionnaire& q) {
   int live = 0;
   for (int i = 0; i < q.GetNbreEcran(); ++i) live += q.GetEcran(i).IsDeleted() ? 0 : 1;
   return live;
+}
+
+// The screen items the "Ecrans" list shows, over all its groups.
+int ListedScreens(duvodi::CMainFrame& frame) {
+  auto* list = dynamic_cast<duvodi::CScreenListView*>(frame.GetScreenListPane());
+  if (!list) return -1;
+  wxTreeCtrl& tree = list->Tree();
+  const wxTreeItemId root = tree.GetRootItem();
+  return root.IsOk() ? static_cast<int>(tree.GetChildrenCount(root, true) - tree.GetChildrenCount(root, false)) : 0;
 }
 
 int LiveGroups(const CQuestionnaire& q) {
@@ -301,12 +311,15 @@ TEST_F(ScreenCommandsTest, ACancelledGenerateAllIsOneUndoStep) {
   const std::string cancelled = LiveScreensDump(edited);
   ASSERT_TRUE(cancelled != before);
   EXPECT_EQ(app->GetDocument().UndoList().GetPosition(), 1);
+  EXPECT_EQ(ListedScreens(*frame), made);
 
   PressAccel(*frame, "Ctrl+Z");
   EXPECT_EQ(LiveScreens(edited), whole);
+  EXPECT_EQ(ListedScreens(*frame), whole) << "the list shows the earlier screens";
   EXPECT_TRUE(LiveScreensDump(edited) == before) << "Ctrl+Z gives the earlier screens back";
   EXPECT_FALSE(app->GetDocument().UndoList().CanUndo());
   PressAccel(*frame, "Ctrl+Y");
   EXPECT_EQ(LiveScreens(edited), made);
+  EXPECT_EQ(ListedScreens(*frame), made);
   EXPECT_TRUE(LiveScreensDump(edited) == cancelled) << "Ctrl+Y makes them again";
 }
