@@ -254,7 +254,11 @@ void CEcran::ReadXML(CMarkup& xml, int& warnings) {
     while (xml.FindChildElem("Element")) {
       xml.IntoElem();
       auto e = std::make_unique<CElement>();
-      ReadFields(xml, *e, warnings);
+      // An element's reals are its rectangle, which the designer checks on
+      // open: a value that is no number must reach that check as damaged.
+      XmlFieldReader fields(xml, warnings, &FieldNames<CElement>());
+      fields.SetUnreadableRealsDamaged();
+      e->VisitFields(fields);
       read.m_elements.push_back(std::move(e));
       xml.OutOfElem();
     }

@@ -311,7 +311,12 @@ void XmlFieldReader::Field(const char* n, double& v) {
   std::string_view s;
   if (!Get(n, s)) return;
   double d;
-  if (CStaticTools::EstDouble(s, d, true)) v = d; else ++m_warnings;
+  if (CStaticTools::EstDouble(s, d, true)) {
+    v = d;
+  } else {
+    ++m_warnings;
+    if (m_unreadableRealsDamaged) v = std::numeric_limits<double>::quiet_NaN();
+  }
 }
 
 void XmlFieldReader::Field(const char* n, std::string& v) {

@@ -176,6 +176,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
     if (m_windows) m_windows->RemoveScreenGroupFromScreenList(group);
   }
   void RefreshScreenList() override { if (m_windows) m_windows->RefreshScreenList(); }
+  void RebuildScreenList() override { if (m_windows) m_windows->RebuildScreenList(); }
   void RemoveRoutingRow(int routing) override { if (m_windows) m_windows->RemoveRoutingRow(routing); }
   void AddRoutingRow(int routing) override { if (m_windows) m_windows->AddRoutingRow(routing); }
   void FillRoutingList() override { if (m_windows) m_windows->FillRoutingList(); }

@@ -229,16 +229,23 @@ bool CScreenAction::ApplyOne(CScreenActionHost& host, bool bringIntoView, bool i
 // deleted" is the copy's flag, "now deleted" the live object's.
 bool CScreenAction::SwapScreens(CScreenActionHost& host, bool open) {
   bool window = host.FindScreenWindow(m_detail, open);
+  // Many screens coming or going (a whole generation) fill the list again
+  // once: an item put back one at a time sorts its group each time.
+  int flips = 0;
+  for (std::size_t i = 0; i < m_objects.size(); ++i)
+    if (const CEcran* live = host.GetLiveScreen(static_cast<int>(m_positions[i])))
+      flips += static_cast<const CEcran&>(*m_objects[i]).IsDeleted() != live->IsDeleted() ? 1 : 0;
+  const bool rebuild = flips > 1;
   for (std::size_t i = 0; i < m_objects.size(); ++i) {
     const int index = static_cast<int>(m_positions[i]);
     CEcran& saved = static_cast<CEcran&>(*m_objects[i]);
     CEcran& live = *host.GetLiveScreen(index);
     ExchangeProperties(saved, live);
     if (saved.IsDeleted()) {
-      host.AddScreenToScreenList(index);
+      if (!rebuild) host.AddScreenToScreenList(index);
       if (window) host.RefreshScreenWindow(m_detail);
     } else if (live.IsDeleted()) {
-      host.RemoveScreenFromScreenList(index);
+      if (!rebuild) host.RemoveScreenFromScreenList(index);
       host.CloseScreenWindow(index);
       // Its window is gone: nothing more to refresh.
       window = false;
@@ -246,6 +253,7 @@ bool CScreenAction::SwapScreens(CScreenActionHost& host, bool open) {
       host.RefreshScreenWindow(m_detail);
     }
   }
+  if (rebuild) host.RebuildScreenList();
   host.RefreshScreenList();
   host.SetScreensModified();
   return true;

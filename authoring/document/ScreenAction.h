@@ -44,6 +44,8 @@ class CUndoWindows {
   virtual void AddScreenGroupToScreenList(int /*group*/, bool /*select*/) {}
   virtual void RemoveScreenGroupFromScreenList(int /*group*/) {}
   virtual void RefreshScreenList() {}
+  // The screen list emptied and filled again from the model.
+  virtual void RebuildScreenList() {}
   virtual void ShowResourceInList(int /*resource*/) {}
   virtual void HideResourceInList(int /*resource*/) {}
   virtual void RepaintResourceView() {}

@@ -70,7 +70,7 @@ TEST_P(AfterRead, DefaultScreenCaptionsAreRefreshedAndTheUsersKept) {
 // Element rectangles a damaged file gives (beyond any screen, negative) are
 // put back where the screen shows them, the rest kept; the user is told the
 // screen and the elements, and the screens count as changed until saved. A
-// value the reader cannot read at all ("nan") keeps the field's default.
+// value the reader cannot read at all ("nan") is damaged like the others.
 TEST_P(AfterRead, DamagedElementRectanglesAreRepairedAndNamed) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
@@ -83,7 +83,8 @@ TEST_P(AfterRead, DamagedElementRectanglesAreRepairedAndNamed) {
       {{150, 300, 1e308, 300}, {150, 300, 1500, 300}, true},
       {{150, 300, 1500, -45}, {150, 300, 1500, 300}, true},
       {{-1e9, 300, -1, 1e7}, {0, 300, 1500, 300}, true},
-      {{nan, 300, 1500, 300}, {0, 300, 1500, 300}, false},
+      {{nan, 300, 1500, 300}, {0, 300, 1500, 300}, true},
+      {{150, 300, nan, 300}, {150, 300, 1500, 300}, true},
   };
   const std::string path = m_folder.File(std::string("damaged.") + GetParam());
   auto q = MakeSampleQuestionnaire();

@@ -139,6 +139,7 @@ class CWindowsHost : public CHost {
   void AddScreenGroupToScreenList(int group, bool) override { Say("list add group " + std::to_string(group)); }
   void RemoveScreenGroupFromScreenList(int group) override { Say("list remove group " + std::to_string(group)); }
   void RefreshScreenList() override { Say("list refresh"); }
+  void RebuildScreenList() override { Say("list rebuild"); }
   void ShowResourceInList(int resource) override { Say("resources show " + std::to_string(resource)); }
   void HideResourceInList(int resource) override { Say("resources hide " + std::to_string(resource)); }
   void RepaintResourceView() override { Say("resources repaint"); }
@@ -189,6 +190,23 @@ TEST(ScreenAction, TheWindowsFollowWhatARecordTakesAwayOrBringsBack) {
   CScreenAction group(CScreenAction::kGroup, std::move(records));
   ASSERT_TRUE(group.Apply(host, true));
   EXPECT_EQ(host.Take(), (Said{"list refresh"}));
+
+  // Two screens going and one staying (a generation undone): the list is
+  // filled again once, not item by item; the open window closes.
+  host.m_open = {0};
+  ObArray<CObjet> states;
+  for (int i = 0; i < 3; ++i) {
+    auto state = std::make_unique<CEcran>();
+    state->CopyProperties(host.m_screens[static_cast<std::size_t>(i)]);
+    state->SetDeleted(i < 2);
+    states.push_back(std::move(state));
+  }
+  CScreenAction generation(CScreenAction::kScreens, std::move(states), CDWordArray{0, 1, 2}, 0);
+  ASSERT_TRUE(generation.Apply(host, false));
+  EXPECT_EQ(host.Take(), (Said{"close 0", "close 1", "list rebuild", "list refresh"}));
+  ASSERT_TRUE(generation.Apply(host, false));
+  EXPECT_FALSE(host.m_screens[0].IsDeleted());
+  EXPECT_EQ(host.Take(), (Said{"list rebuild", "list refresh"}));
 
   // A resource taken away and brought back.
   auto resource = std::make_unique<CMediaResource>(host.m_resource);

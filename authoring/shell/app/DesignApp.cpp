@@ -1322,14 +1322,31 @@ void CDesignApp::CloseScreenDocuments() {
 bool CDesignApp::GenerateAllScreens() {
   CQuestionnaire* q = GetCurrentQuestionnaire();
   if (!q || !m_document) return false;
+  // The run, finished or cancelled, is one undo step: the screens there
+  // were as they stood, the screens made as deleted placeholders.
+  ObArray<CObjet> states;
+  CDWordArray positions;
+  int madeGroup = -1;
   if (CountLiveScreenGroups(*q) == 0) {
-    AddScreenGroup();
+    madeGroup = AddScreenGroup();
   } else {
     if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    // Older records point at the screens replaced here.
     m_document->UndoList().ClearUndoList();
     CloseScreenDocuments();
-    for (int i = 0; i < q->GetNbreEcran(); ++i) q->GetAdrEcran(i)->SetDeleted();
+    for (int i = 0; i < q->GetNbreEcran(); ++i) {
+      CEcran& screen = *q->GetAdrEcran(i);
+      if (screen.IsDeleted()) continue;
+      auto saved = std::make_unique<CEcran>(q);
+      saved->CopyProperties(screen);
+      states.push_back(std::move(saved));
+      positions.push_back(static_cast<std::uint32_t>(i));
+      screen.SetDeleted();
+    }
   }
+  const int firstMade = q->GetNbreEcran();
+  std::vector<std::vector<std::int32_t>> lists;
+  for (int g = 0; g < q->GetScreenGroupCount(); ++g) lists.push_back(q->GetScreenGroup(g).m_screens);
   CScreenTextHeights heights;
   CAppKvcCatalogue catalogue(*this);
   CScreenGeneration generation(q, heights);
@@ -1356,6 +1373,33 @@ bool CDesignApp::GenerateAllScreens() {
     generation.GenerateAll();
   }
   gauge.reset();
+  // A group keeps the screens it had, now deleted, before those made: an
+  // undo brings them back in their order, and a save drops the deleted ones.
+  for (int g = 0; g < q->GetScreenGroupCount() && g < static_cast<int>(lists.size()); ++g) {
+    std::vector<std::int32_t>& screens = q->GetAdrScreenGroup(g)->m_screens;
+    std::vector<std::int32_t> kept = lists[static_cast<std::size_t>(g)];
+    for (std::int32_t s : screens)
+      if (s >= firstMade) kept.push_back(s);
+    screens = std::move(kept);
+  }
+  for (int i = firstMade; i < q->GetNbreEcran(); ++i) {
+    auto placeholder = std::make_unique<CEcran>(q);
+    placeholder->CopyProperties(q->GetEcran(i));
+    placeholder->SetDeleted(true);
+    states.push_back(std::move(placeholder));
+    positions.push_back(static_cast<std::uint32_t>(i));
+  }
+  ObArray<CObjet> records;
+  if (!states.empty())
+    records.push_back(std::make_unique<CScreenAction>(CScreenAction::kScreens, std::move(states), std::move(positions), 0));
+  if (madeGroup >= 0) {
+    auto before = std::make_unique<CScreenGroup>();
+    before->SetDeleted(true);
+    before->GetGenerationSettings().m_first = true;
+    records.push_back(std::make_unique<CScreenAction>(CScreenAction::kScreenGroup, std::move(before), madeGroup));
+  }
+  if (!records.empty())
+    m_document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
   RebuildScreenList();
   m_document->SetScreensModified();
   m_document->Flags().m_changedSinceAutoSave = true;

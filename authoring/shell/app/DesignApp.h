@@ -134,7 +134,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnScreenCommand(unsigned id) override;
   bool CanScreenCommand(unsigned id) override;
   // Command 32975: every screen generated again, after the user agreed to
-  // lose the screens there are (which empties the undo list). False when refused.
+  // replace the screens there are; the run, finished or cancelled, is then
+  // the undo list's one step. False when refused.
   bool GenerateAllScreens();
   // Closes every screen window.
   void CloseScreenDocuments();
@@ -287,7 +288,7 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // item refreshed or reloaded.
   void SelectScreenInList(int screen);
   void UpdateScreenInList(int screen);
-  void RebuildScreenList();
+  void RebuildScreenList() override;
   void RefreshResourceItem(int resource);
   void ReloadResourceItem(int resource);
   // The screens list's window, null while there is none.

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
+#include <wx/progdlg.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 #include <string>
@@ -14,7 +18,10 @@
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/SampleQuestionnaire.h"
+#include "authoring/document/tests/LargeQuestionnaire.h"
+#include "nuvcmn/ArchiveVersion.h"
 #include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/screens/document/ScreenListView.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "nuvcmn/Ecran.h"
@@ -23,6 +30,7 @@
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "authoring/shell/app/tests/FrameUser.h"
@@ -69,6 +77,15 @@ int LiveScreens(const CQuestionnaire& q) {
   return live;
 }
 
+// The screen items the "Ecrans" list shows, over all its groups.
+int ListedScreens(duvodi::CMainFrame& frame) {
+  auto* list = dynamic_cast<duvodi::CScreenListView*>(frame.GetScreenListPane());
+  if (!list) return -1;
+  wxTreeCtrl& tree = list->Tree();
+  const wxTreeItemId root = tree.GetRootItem();
+  return root.IsOk() ? static_cast<int>(tree.GetChildrenCount(root, true) - tree.GetChildrenCount(root, false)) : 0;
+}
+
 int LiveGroups(const CQuestionnaire& q) {
   int live = 0;
   for (int i = 0; i < q.GetScreenGroupCount(); ++i) live += q.GetScreenGroup(i).IsDeleted() ? 0 : 1;
@@ -87,6 +104,71 @@ std::vector<int> QuestionsWithScreens(CQuestionnaire& main, const CQuestionnaire
       }
   return found;
 }
+
+// What the designer shows of its screens: each live group's name and live
+// screens in the group's order, each screen with its elements as stored.
+std::string LiveScreensDump(const CQuestionnaire& q) {
+  CMemoryArchiveStream stream;
+  {
+    CArchiveVersion ar(&stream, CArchiveVersion::store);
+    ar.m_version = CQuestionnaire::kNewestFileVersion;
+    for (int g = 0; g < q.GetScreenGroupCount(); ++g) {
+      const CScreenGroup& group = q.GetScreenGroup(g);
+      if (group.IsDeleted()) continue;
+      std::string name = group.GetName();
+      ar << name;
+      for (int i = 0; i < group.GetScreensCount(); ++i) {
+        const std::int32_t index = group.GetScreenIndex(i);
+        if (index < 0 || index >= q.GetNbreEcran() || q.GetEcran(index).IsDeleted()) continue;
+        CEcran copy(q.GetEcran(index));
+        for (int e = copy.GetNbreElement(); e-- > 0;)
+          if (copy.GetAdrElement(e)->EstSupprime()) copy.RemoveElement(e);
+        copy.Serialize(ar);
+      }
+    }
+    ar.Close();
+  }
+  return stream.GetBytes();
+}
+
+// The user in front of "Générer tout"'s gauge: once it is on screen and
+// reports some questions done, a click on its Cancel button. The program is
+// inside the run meanwhile, so the user acts from the events the gauge's
+// updates serve.
+class CGaugeCanceller : public wxEventFilter {
+ public:
+  CGaugeCanceller() { wxEvtHandler::AddFilter(this); }
+  ~CGaugeCanceller() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent&) override {
+    if (m_clickedAt > 0 || m_busy) return Event_Skip;
+    m_busy = true;
+    for (wxWindow* top : wxTopLevelWindows) {
+      auto* gauge = dynamic_cast<wxGenericProgressDialog*>(top);
+      if (!gauge || !gauge->IsShownOnScreen() || gauge->GetValue() < 1) continue;
+      auto* cancel = dynamic_cast<wxButton*>(gauge->FindWindow(wxID_CANCEL));
+      if (!cancel || !cancel->IsShownOnScreen() || !cancel->IsEnabled()) continue;
+      m_label = cancel->GetLabelText();
+      m_total = gauge->GetRange();
+      m_clickedAt = gauge->GetValue();
+      wxUIActionSimulator user;
+      const wxSize size = cancel->GetSize();
+      user.MouseMove(cancel->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+      user.MouseClick();
+      break;
+    }
+    m_busy = false;
+    return Event_Skip;
+  }
+  int ClickedAt() const { return m_clickedAt; }
+  int Total() const { return m_total; }
+  const wxString& Label() const { return m_label; }
+
+ private:
+  int m_clickedAt = 0;
+  int m_total = 0;
+  wxString m_label;
+  bool m_busy = false;
+};
 
 }  // namespace screen_commands
 
@@ -172,7 +254,7 @@ TEST_F(ScreenCommandsTest, GenerateAllThenF12AndADoubleClickOpenTheCaretQuestion
   ChooseItem(*frame, kGenerateAll);
   EXPECT_EQ(LiveScreens(edited), generated);
   EXPECT_EQ(tabs.GetPageCount(), pages);
-  EXPECT_EQ(app->GetDocument().UndoList().GetPosition(), 0);
+  EXPECT_EQ(app->GetDocument().UndoList().GetPosition(), 1) << "the run is the one step left";
   for (int s = 0; s < generated; ++s) EXPECT_TRUE(edited.GetEcran(s).IsDeleted()) << s;
 
   // The active group: asked, replaced; verification of freshly generated
@@ -193,4 +275,51 @@ TEST_F(ScreenCommandsTest, GenerateAllThenF12AndADoubleClickOpenTheCaretQuestion
   PressAccel(*frame, "Ctrl+Q");
   for (unsigned id : {kVerifyAll, kGenerateGroup, kVerifyGroup, kGenerateAll, kOpenScreen})
     EXPECT_FALSE(Enabled(*frame, id)) << id;
+}
+
+// A "Générer tout" cancelled from its gauge over screens there were is one
+// undo step: Ctrl+Z gives the earlier screens back as they were, Ctrl+Y the
+// screens the run made before it stopped.
+TEST_F(ScreenCommandsTest, ACancelledGenerateAllIsOneUndoStep) {
+  // Enough questions for the run to last past the moment its gauge shows.
+  const std::string large = folder.File("large.qex");
+  ASSERT_TRUE(nuvtest::LargeQuestionnaire(1200)->SaveToExchangeFormat(large, folder.File("none2/")));
+  ASSERT_TRUE(app->OpenQuestionnaire(large, false));
+  frame->Show();
+  PressAccel(*frame, "Ctrl+E");
+  ASSERT_EQ(app->GetMode(), 2);
+  ChooseItem(*frame, kGenerateAll);
+  CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+  const int whole = LiveScreens(edited);
+  ASSERT_GT(whole, 1000);
+  const std::string before = LiveScreensDump(edited);
+
+  nuvtest::Prompter().AnswerMessage(IDYES, "Des \xC3\xA9" "crans");
+  int clickedAt = 0;
+  {
+    CGaugeCanceller user;
+    ChooseItem(*frame, kGenerateAll);
+    clickedAt = user.ClickedAt();
+    ASSERT_GT(clickedAt, 0) << "the gauge never showed a count with its Cancel";
+    EXPECT_LT(clickedAt, user.Total());
+    EXPECT_TRUE(user.Label() == "Annuler" || user.Label() == "Cancel") << user.Label();
+  }
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  const int made = LiveScreens(edited);
+  EXPECT_GT(made, 0) << "the screens made before the click stay";
+  ASSERT_LT(made, whole) << "the run went to its end";
+  const std::string cancelled = LiveScreensDump(edited);
+  ASSERT_TRUE(cancelled != before);
+  EXPECT_EQ(app->GetDocument().UndoList().GetPosition(), 1);
+  EXPECT_EQ(ListedScreens(*frame), made);
+
+  PressAccel(*frame, "Ctrl+Z");
+  EXPECT_EQ(LiveScreens(edited), whole);
+  EXPECT_EQ(ListedScreens(*frame), whole) << "the list shows the earlier screens";
+  EXPECT_TRUE(LiveScreensDump(edited) == before) << "Ctrl+Z gives the earlier screens back";
+  EXPECT_FALSE(app->GetDocument().UndoList().CanUndo());
+  PressAccel(*frame, "Ctrl+Y");
+  EXPECT_EQ(LiveScreens(edited), made);
+  EXPECT_EQ(ListedScreens(*frame), made);
+  EXPECT_TRUE(LiveScreensDump(edited) == cancelled) << "Ctrl+Y makes them again";
 }

@@ -641,6 +641,8 @@ TEST_F(ScreenDesignerTest, SeededRandomDragsUndoToTheStartAndRedoToTheEnd) {
   duvodi::CScreenView* editor = OpenAScreen();
   ASSERT_NE(editor, nullptr);
   const std::string start = ScreenBytes(Screen());
+  // "Générer tout" is the step before the drags.
+  const int generated = app->GetDocument().UndoList().GetPosition();
   std::mt19937 random(77);
   int steps = 0;
   for (int round = 0; round < 12; ++round) {
@@ -664,7 +666,7 @@ TEST_F(ScreenDesignerTest, SeededRandomDragsUndoToTheStartAndRedoToTheEnd) {
   }
   ASSERT_GT(steps, 0);
   const std::string end = ScreenBytes(Screen());
-  while (app->GetDocument().UndoList().CanUndo()) PressKeys(*frame, "Ctrl+Z");
+  while (app->GetDocument().UndoList().GetPosition() > generated) PressKeys(*frame, "Ctrl+Z");
   EXPECT_TRUE(ScreenBytes(Screen()) == start);
   while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
   EXPECT_TRUE(ScreenBytes(Screen()) == end);
@@ -1191,7 +1193,8 @@ TEST_F(ScreenDesignerTest, SeededRandomCommandsUndoToTheStartAndRedoToTheEnd) {
   std::mt19937 random(1077);
   int steps = 0;
   // Within the list's reach: it keeps the newest records only.
-  for (int round = 0; round < 60 && steps < duvodi::CUndoList::kMaxRecords; ++round) {
+  const int generated = app->GetDocument().UndoList().GetPosition();  // "Générer tout"
+  for (int round = 0; round < 60 && steps < duvodi::CUndoList::kMaxRecords - generated; ++round) {
     std::vector<int> live;
     for (int i = 0; i < editor->GetTrackerCount(); ++i)
       if (editor->IsTrackerVisible(i)) live.push_back(i);
@@ -1215,7 +1218,7 @@ TEST_F(ScreenDesignerTest, SeededRandomCommandsUndoToTheStartAndRedoToTheEnd) {
   }
   ASSERT_GT(steps, 0);
   const std::string end = LiveBytes(Screen());
-  while (app->GetDocument().UndoList().CanUndo()) PressKeys(*frame, "Ctrl+Z");
+  while (app->GetDocument().UndoList().GetPosition() > generated) PressKeys(*frame, "Ctrl+Z");
   EXPECT_TRUE(LiveBytes(Screen()) == start);
   while (app->GetDocument().UndoList().CanRedo()) PressKeys(*frame, "Ctrl+Y");
   EXPECT_TRUE(LiveBytes(Screen()) == end);

@@ -32,7 +32,9 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
 #include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/UndoList.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
@@ -396,6 +398,81 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
     }
     PressKeys(*frame, "Ctrl+Z");
     nuvtest::PumpRounds();
+  }
+}
+
+// The three conversions of a walk on the sample, each chosen from the
+// editor's popup once the question's elements are selected: "Bloc de
+// réponses" on REGION, "Boîte combo" on PROFESSION, "Tableau de questions
+// vertical" on SATIS. Each is one step: Ctrl+Z gives the screen's bytes
+// back, Ctrl+Y the converted ones; saved with Ctrl+S and opened again, the
+// three screens are as left.
+TEST_F(ScreenTrackerTest, ThreeConversionsAreOneStepEachAndTheFileKeepsThem) {
+  const struct {
+    const char* shortcut;
+    const char* path;
+    std::int16_t made;  // a kind of element the conversion makes, 0: the screen's table mode
+  } walk[] = {
+      {"REGION", "Styles > Bloc de r\xC3\xA9ponses", kElemResponseBlock},
+      {"PROFESSION", "Styles > Bo\xC3\xAEte combo", kElemResponseCombo},
+      {"SATIS", "Styles > Tableau de questions vertical", 0},
+  };
+  nuvtest::CMenuUser user;
+  const duvodi::CUndoList& undo = app->GetDocument().UndoList();
+  std::map<std::string, std::string> left;
+  for (const auto& step : walk) {
+    SCOPED_TRACE(step.shortcut);
+    duvodi::CScreenView* editor = OpenScreenOf(step.shortcut);
+    ASSERT_NE(editor, nullptr);
+    nuvtest::PumpRounds();
+    int response = -1;
+    for (int i = 0; i < Screen().GetNbreElement() && response < 0; ++i)
+      if (!Screen().GetAdrElement(i)->EstSupprime() && Screen().GetAdrElement(i)->GetType() == kElemSingle) response = i;
+    ASSERT_GE(response, 0);
+    SelectQuestionOf(*editor, response, user);
+    // Elements a conversion adds stay in the screen, deleted, once it is
+    // undone: the screen's data and its live elements are what must come back.
+    const std::string before = LiveBytes(Screen());
+    const int steps = undo.GetPosition();
+    const CRectPixels at = editor->GetTrackerRect(response);
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, editor->CalcScrolledPosition(wxPoint(at.left + 5, at.top + 5)), step.path));
+    nuvtest::PumpRounds();
+    const std::string after = ScreenBytes(Screen());
+    ASSERT_TRUE(LiveBytes(Screen()) != before) << "converted nothing";
+    EXPECT_EQ(undo.GetPosition(), steps + 1);
+    bool made = false;
+    for (int i = 0; i < Screen().GetNbreElement(); ++i)
+      made = made || (!Screen().GetAdrElement(i)->EstSupprime() && Screen().GetAdrElement(i)->GetType() == step.made);
+    EXPECT_TRUE(step.made ? made : Screen().m_subFormMode != 0);
+    PressKeys(*frame, "Ctrl+Z");
+    nuvtest::PumpRounds();
+    EXPECT_TRUE(LiveBytes(Screen()) == before) << "Ctrl+Z";
+    EXPECT_EQ(undo.GetPosition(), steps);
+    PressKeys(*frame, "Ctrl+Y");
+    nuvtest::PumpRounds();
+    EXPECT_TRUE(ScreenBytes(Screen()) == after) << "Ctrl+Y";
+    left[step.shortcut] = LiveBytes(Screen());
+    CloseScreenWindows();
+  }
+
+  duvodi::testing::AnswerRevision("three conversions");
+  PressKeys(*frame, "Ctrl+S");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().Flags().m_screens) << "not saved";
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  PressKeys(*frame, "Ctrl+E");
+  const CQuestionnaire& opened = *app->GetEditedQuestionnaire();
+  for (const auto& step : walk) {
+    const int question = opened.FindQuestionByShortcut(step.shortcut);
+    ASSERT_GE(question, 0) << step.shortcut;
+    int found = 0;
+    for (int s = 0; s < opened.GetNbreEcran(); ++s) {
+      const CEcran& screen = opened.GetEcran(s);
+      if (screen.IsDeleted() || !screen.EstPourCodeQuestion(opened.GetQuestion(question).GetCodeQuestion())) continue;
+      ++found;
+      EXPECT_TRUE(LiveBytes(screen) == left[step.shortcut]) << step.shortcut << " reopened";
+    }
+    EXPECT_EQ(found, 1) << step.shortcut;
   }
 }
 

@@ -172,6 +172,10 @@ class XmlFieldReader : public CFieldVisitor {
   void Field(const char* name, CCaptionMap& v) override;
   void Damaged(const char* name) override;
   bool Has(const char* name) override;
+  // A real the reader cannot read becomes NaN (and still counts in the
+  // warnings) in place of keeping its default: for an object whose reals
+  // are coordinates its caller checks, so a damaged value is seen as such.
+  void SetUnreadableRealsDamaged() { m_unreadableRealsDamaged = true; }
 
   // The lists a reader fills per element, kept per thread and nesting
   // depth so that reading an element allocates nothing.
@@ -200,6 +204,7 @@ class XmlFieldReader : public CFieldVisitor {
   bool m_distinct = false;  // no name twice: a match found anywhere is the first
   const FieldNameTable* m_names;
   std::size_t m_field = 0;  // the position of the next field
+  bool m_unreadableRealsDamaged = false;
 };
 
 // Writes or reads the fields in visiting order; fields after Since(v) are
