@@ -1098,23 +1098,40 @@ void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string&
 
 namespace nuvtest {
 
-bool CMenuUser::ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered) {
+namespace {
+
+// The item of `wxId` in the popup the button opens at `at`, chosen; a
+// choice that did not take is asked for again, a greyed item is not.
+bool ChooseIdFrom(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered,
+                  wxMouseButton button) {
   bool chosen = false, greyed = false;
-  // As ChoosePopupItem: a choice that did not take is asked for again. A
-  // greyed item is not.
   for (int attempt = 0; attempt < 3 && !chosen && !greyed; ++attempt) {
-    WithPopup(window, at, [&](wxMenu& menu) {
-      std::vector<wxMenuItem*> chain;
-      if (!ChainTo(menu, wxId, chain)) return;
-      // Labels read now: the popup's updates have run.
-      std::vector<std::string> parts;
-      for (wxMenuItem* item : chain) parts.push_back(Label(*item));
-      for (wxMenuItem* item : chain) greyed = greyed || !Gtk().sensitive(item->GetMenuItem());
-      if (!greyed) chosen = Choose(menu, parts, 0, hovered);
-    });
+    WithPopup(
+        window, at,
+        [&](wxMenu& menu) {
+          std::vector<wxMenuItem*> chain;
+          if (!ChainTo(menu, wxId, chain)) return;
+          // Labels read now: the popup's updates have run.
+          std::vector<std::string> parts;
+          for (wxMenuItem* item : chain) parts.push_back(Label(*item));
+          for (wxMenuItem* item : chain) greyed = greyed || !Gtk().sensitive(item->GetMenuItem());
+          if (!greyed) chosen = Choose(menu, parts, 0, hovered);
+        },
+        button);
     PumpRounds();
   }
   return chosen;
+}
+
+}  // namespace
+
+bool CMenuUser::ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered) {
+  return ChooseIdFrom(window, at, wxId, hovered, wxMOUSE_BTN_RIGHT);
+}
+
+bool CMenuUser::ChooseButtonMenuId(wxWindow& button, int wxId) {
+  const wxSize size = button.GetClientSize();
+  return ChooseIdFrom(button, wxPoint(size.x / 2, size.y / 2), wxId, {}, wxMOUSE_BTN_LEFT);
 }
 
 SShownItem CMenuUser::ShowPopupId(wxWindow& window, wxPoint at, int wxId) {

@@ -64,6 +64,11 @@ class CMenuUser {
   // The item of toolkit id `wxId` as that popup shows it (read as ReadPopup
   // reads it); empty path when the popup holds no such item.
   SShownItem ShowPopupId(wxWindow& window, wxPoint at, int wxId);
+  // The menu a left click on `button` opens (a button that shows a menu of
+  // its own at the pointer), its item of toolkit id `wxId` chosen as
+  // ChoosePopupId does. False when no menu came, it holds no such item or
+  // the item is greyed.
+  bool ChooseButtonMenuId(wxWindow& button, int wxId);
   // The menu the arrow of a drop-down tool (toolkit id `wxId`) opens, read
   // or chosen from as a popup is. Empty or false when the bar shows no such
   // tool, it is greyed or no menu came.
