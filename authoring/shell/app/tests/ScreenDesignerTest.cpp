@@ -710,7 +710,9 @@ TEST_F(ScreenDesignerTest, PrintPrintDirectAndPreviewPaintTheScreenWithoutTheSel
           printed.GetRed(x, y) < 128 && printed.GetGreen(x, y) < 128 && printed.GetBlue(x, y) < 128;
   EXPECT_TRUE(inked) << "the page shows no caption";
 
-  // Ctrl+P prints through the dialog, 57608 without it.
+  // Ctrl+P prints through the dialog, 57608 without it. 57608 and the
+  // preview's 57609 have their handler but no menu, tool or key of the
+  // designer: they are sent as commands.
   std::vector<bool> prompts;
   const auto realJob = duvodi::CScreenView::PrintJobHook();
   duvodi::CScreenView::PrintJobHook() = [&](wxWindow*, wxPrintout& job, bool prompt) {
