@@ -903,7 +903,7 @@ std::string MenuPath(wxFrame& frame, int wxId) {
 }
 
 
-SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId) {
+SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered) {
   SShownItem shown;
   if (!Gtk().Ok()) return shown;
   if (!frame.IsShown()) frame.Show();
@@ -939,6 +939,8 @@ SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId) {
       shown.enabled = Gtk().sensitive(item.GetMenuItem()) != 0;
       shown.checked = item.IsCheckable() && Gtk().active && Gtk().active(item.GetMenuItem()) != 0;
       shown.text = std::string(item.GetItemLabel().utf8_str());
+      wxMenu& holder = chain.size() == 1 ? *menu : *chain[chain.size() - 2]->GetSubMenu();
+      if (hovered && shown.enabled && Hover(holder, item)) hovered();
     }
     if (alive) CloseBar(*alive);
     PumpRounds();

@@ -91,8 +91,10 @@ class CMenuUser {
   // its menu is opened from the bar (the submenus on its way hovered open),
   // the frame first brought to the top; the menus are then closed unchosen.
   // Empty path when the bar holds no such item or a menu on the way does
-  // not open.
-  SShownItem ShowMenuId(wxFrame& frame, int wxId);
+  // not open. With `hovered`, a sensitive item is pointed at until the
+  // toolkit lights it, and `hovered` runs then, the menus still open (what
+  // the window shows while the pointer crosses the item).
+  SShownItem ShowMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered = {});
   // Every tool a tool bar shows (separators and hidden tools left out), read
   // as the toolkit draws it once the window's updates ran; each named
   // `prefix` and the tool's tip, else its label.
