@@ -720,8 +720,15 @@ TEST_F(Dialogs, GeneralOptionsFromTheOptionsMenu) {
         title = window.Title();
         auto* total = static_cast<wxChoice*>(dialog.FindWindow(COptionsGenerales::kIdTotalType));
         ASSERT_TRUE(total);
-        total->SetSelection(wanted);
-        window.End(IDOK);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 30000));
+        ASSERT_TRUE(nuvtest::ChooseFromList(*total, wanted));
+        wxWindow* ok = dialog.FindWindow(wxID_OK);
+        ASSERT_TRUE(ok);
+        wxUIActionSimulator hand;
+        hand.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        nuvtest::PumpRounds(5);
+        hand.MouseClick();
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return !window.IsOpen(); }, 30000));
       },
       291);
   EXPECT_TRUE(FromMenu(32921));
