@@ -175,12 +175,22 @@ TEST(ScriptModelessDlg, TheComboItsResponsesADropAndTheDebugFlag) {
   view.SetFocus();
   view.SetText("??SEXE?? Has {}");
   view.GotoPos(14);
-  responses.SetSelection(1);
-  wxCommandEvent dclick(wxEVT_LISTBOX_DCLICK, responses.GetId());
-  dclick.SetInt(1);
-  dclick.SetEventObject(&responses);
-  responses.ProcessWindowEvent(dclick);
-  EXPECT_EQ(view.GetScriptText(), "??SEXE?? Has {2}");
+  // The middle of the second row, found as the list answers for its points.
+  int top = -1, bottom = -1;
+  auto findRow = [&] {
+    for (int y = 0; y < responses.GetClientSize().y; ++y)
+      if (responses.HitTest(wxPoint(10, y)) == 1) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return top >= 0;
+  };
+  ASSERT_TRUE(nuvtest::PumpUntil(findRow, 10000)) << responses.GetClientSize().y;
+  mouse.MouseMove(responses.ClientToScreen(wxPoint(10, (top + bottom) / 2)));
+  nuvtest::PumpRounds(5);
+  mouse.MouseDblClick();
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return view.GetScriptText() == "??SEXE?? Has {2}"; }))
+      << view.GetScriptText();
 
   // The recolouring keeps the selection.
   view.SetSelection(3, 6);
