@@ -234,6 +234,8 @@ void CResponseProfileDlg::MapButtons() {
     if (m_filling) return;
     auto* box = Item<wxComboBox>(IDC_CAPTION);
     if (!box) return;
+    // Choosing another entry puts its name in the field too: only typing modifies.
+    if (box->GetSelection() != wxNOT_FOUND && box->GetSelection() != m_position) return;
     std::string text = box->GetValue().utf8_string();
     if (text.size() > kMaxCaption) {
       wxBell();

@@ -720,8 +720,15 @@ TEST_F(Dialogs, GeneralOptionsFromTheOptionsMenu) {
         title = window.Title();
         auto* total = static_cast<wxChoice*>(dialog.FindWindow(COptionsGenerales::kIdTotalType));
         ASSERT_TRUE(total);
-        total->SetSelection(wanted);
-        window.End(IDOK);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 30000));
+        ASSERT_TRUE(nuvtest::ChooseFromList(*total, wanted));
+        wxWindow* ok = dialog.FindWindow(wxID_OK);
+        ASSERT_TRUE(ok);
+        wxUIActionSimulator hand;
+        hand.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        nuvtest::PumpRounds(5);
+        hand.MouseClick();
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return !window.IsOpen(); }, 30000));
       },
       291);
   EXPECT_TRUE(FromMenu(32921));
@@ -1354,9 +1361,10 @@ TEST_F(Dialogs, ResponseProfileOfTheSignificantCrossTabs) {
 }
 
 // The response profile dialog's list of stored profiles and its refusals,
-// over a list kept in memory: the stored entry of the caller's profile
-// selected, a name already used refused, a new entry dropped by No, Delete,
-// and the equal-count check.
+// over a list kept in memory, its entries chosen from the drop-down list: the
+// stored entry of the caller's profile selected, a changed one saved under its
+// own name when another is chosen, a name already used refused, a new entry
+// dropped by No, Delete, and the equal-count check.
 TEST_F(Dialogs, ResponseProfileListNamesAndEqualCounts) {
   CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
   CQuestionAna* b = Question(test::kQuestionB);
@@ -1375,6 +1383,7 @@ TEST_F(Dialogs, ResponseProfileListNamesAndEqualCounts) {
   store.save = [&](std::int32_t& id, const std::string& name, const std::string& text,
                    const std::string&, std::string&) {
     if (id <= 0) id = 6;
+    std::erase_if(memory, [id](const auto& e) { return e.id == id; });
     memory.push_back({id, name, text});
     return true;
   };
@@ -1385,9 +1394,8 @@ TEST_F(Dialogs, ResponseProfileListNamesAndEqualCounts) {
   };
   using D = CResponseProfileDlg;
   auto choose = [](D& dialog, int position) {
-    dialog.Item<wxComboBox>(D::IDC_CAPTION)->SetSelection(position);
-    dialog.SendCommand(D::IDC_CAPTION);
-    nuvtest::PumpRounds(3);
+    EXPECT_TRUE(nuvtest::ChooseFromList(*dialog.Item<wxComboBox>(D::IDC_CAPTION), position))
+        << position;
   };
   // The caller's profile is the stored one: its entry, its stored version.
   CProfil caller;
@@ -1399,6 +1407,22 @@ TEST_F(Dialogs, ResponseProfileListNamesAndEqualCounts) {
         ASSERT_TRUE(user.Ready());
         EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetValue(), "Existing");
         EXPECT_EQ(TopTexts(*first.Target()), std::vector<std::string>{s->GetShortcut()});
+        // B added, then "{None}" chosen: the change is saved under the entry's own name,
+        // not the name the list puts in the field.
+        ClickEntry(*first.Source(), FindChild(*first.Source(), first.Source()->GetRootItem(),
+                                              b->GetShortcut()));
+        user.Key(WXK_RIGHT, wxMOD_ALT);
+        nuvtest::Prompter().AnswerMessage(IDYES, "save modifications");
+        choose(first, 0);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        ASSERT_EQ(memory.size(), 1u);
+        EXPECT_EQ(memory[0].id, 5);
+        EXPECT_EQ(memory[0].name, "Existing");
+        CProfil saved;
+        saved.FromString(*m_app, memory[0].text);
+        ASSERT_EQ(saved.GetCount(), 2);
+        EXPECT_EQ(saved.GetItemQuestionAt(1), b);
+        EXPECT_EQ(first.CurrentId(), -1);
         // New, then "{None}" answered No: the new entry goes.
         user.Click(D::IDC_NEW);
         EXPECT_EQ(first.Item<wxComboBox>(D::IDC_CAPTION)->GetCount(), 3u);
@@ -1705,8 +1729,7 @@ TEST_F(Dialogs, NumericAnalysisProfilesOfTheComponentsAndTheRegression) {
         auto& dialog = static_cast<D&>(user.Dialog());
         auto* box = dialog.Item<wxComboBox>(D::IDC_CAPTION);
         ASSERT_EQ(box->GetCount(), 2u);  // {None} and the stored profile
-        box->SetSelection(1);
-        dialog.SendCommand(D::IDC_CAPTION);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*box, 1));
         EXPECT_EQ(TopTexts(*dialog.Target()),
                   (std::vector<std::string>{n->GetDisplayCaption(), n2->GetDisplayCaption()}));
         user.Click(IDOK);
@@ -1806,8 +1829,7 @@ TEST_F(Dialogs, NumericQuestionListWithBlanksSharesTheNumericProfiles) {
         auto& dialog = static_cast<D&>(user.Dialog());
         auto* box = dialog.Item<wxComboBox>(D::IDC_CAPTION);
         ASSERT_EQ(box->GetCount(), 2u);
-        box->SetSelection(1);
-        dialog.SendCommand(D::IDC_CAPTION);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*box, 1));
         EXPECT_EQ(TopTexts(*dialog.Target()),
                   (std::vector<std::string>{n->GetDisplayCaption(), "-", n2->GetDisplayCaption()}));
         user.Click(IDOK);

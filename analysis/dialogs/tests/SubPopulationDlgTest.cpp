@@ -330,10 +330,6 @@ TEST_F(SubPopulations, EdgeCasesOfTheDialog) {
     std::int32_t chosen;  // the code OK returns; -2: the dialog is cancelled
   };
   auto combo = [](CSubPopulationDlg& d) { return d.Item<wxComboBox>(CSubPopulationDlg::IDC_NAME); };
-  auto choose = [&](CSubPopulationDlg& d, int item) {
-    combo(d)->SetSelection(item);
-    d.SendCommand(CSubPopulationDlg::IDC_NAME);
-  };
   const std::vector<Case> cases = {
       {"an unknown code shows All interviews; Delete only beeps", 999,
        [&](nuvtest::CDialogUser& user, CSubPopulationDlg& d) {
@@ -358,11 +354,12 @@ TEST_F(SubPopulations, EdgeCasesOfTheDialog) {
          user.Click(CSubPopulationDlg::IDC_NEW);
          ASSERT_EQ(combo(d)->GetCount(), before + 1);
          nuvtest::Prompter().AnswerMessage(IDCANCEL, "save modifications");
-         choose(d, 1);
+         EXPECT_TRUE(nuvtest::ChooseFromListRefusable(*combo(d), 1));
          EXPECT_EQ(combo(d)->GetCount(), before + 1);
+         EXPECT_EQ(combo(d)->GetSelection(), static_cast<int>(before));
          EXPECT_EQ(d.GetDlgItemText(CSubPopulationDlg::IDC_NAME), "New Sub-population");
          nuvtest::Prompter().AnswerMessage(IDNO, "save modifications");
-         choose(d, 1);
+         EXPECT_TRUE(nuvtest::ChooseFromList(*combo(d), 1));
          EXPECT_EQ(combo(d)->GetCount(), before);
          EXPECT_EQ(d.GetDlgItemText(CSubPopulationDlg::IDC_NAME), "First");
        },

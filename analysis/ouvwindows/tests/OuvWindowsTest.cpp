@@ -649,20 +649,27 @@ TEST_F(OuvWindows, SubPopulationRestrictsTheCounts) {
 // The portfolio definitions of kinds 17 to 20 computed again by the table
 // engine give the windows' tables.
 TEST_F(OuvWindows, PortfolioDefinitionsRecomputeThroughTheEngine) {
-  // The windows hand the portfolio their table with its definition (caught here).
-  std::vector<std::unique_ptr<CTableau>> sent;
-  SOuvServices services;
-  services.sendToPortfolio = [&sent](const CTableau& t) { sent.push_back(std::make_unique<CTableau>(t)); };
-  std::string error;
-  auto* dictionary = new COuvDictionnaireView(&Frame(), COuvDictionnaireDoc::Open(*m_app, m_open, error), services);
-  auto* segments = new COuvSegmentView(&Frame(), COuvDictionnaireDoc::Open(*m_app, m_open, error), services);
+  // The windows send their table with its definition from the main tool bar.
+  auto* dictionary = Open<COuvDictionnaireView>(32814, 5);
+  auto* segments = Open<COuvSegmentView>(32816, 6);
+  ASSERT_TRUE(dictionary && segments);
   ClickColumn(dictionary->List(), 1);
   Type(*dictionary, COuvDictionnaireView::kMinimum, "3");
   Type(*segments, COuvSegmentView::kMinimum, "3");
-  platform::ui::SendCommand(*dictionary, COuvDictionnaireView::kSendToPortfolio);
-  platform::ui::SendCommand(*segments, COuvSegmentView::kSendToPortfolio);
-  ASSERT_EQ(sent.size(), 2u);
-  std::unique_ptr<CTableau> d = std::move(sent[0]), s = std::move(sent[1]);
+  ASSERT_TRUE(FromToolBar(COuvDictionnaireView::kSendToPortfolio, dictionary));
+  ASSERT_TRUE(FromToolBar(COuvSegmentView::kSendToPortfolio, segments));
+  std::unique_ptr<CTableau> d, s;
+  {
+    const std::vector<CDossierDoc*> portfolios = m_app->Portfolios();
+    ASSERT_EQ(portfolios.size(), 1u);
+    CDossierDoc& portfolio = *portfolios.front();
+    ASSERT_EQ(portfolio.GetElementCount(), 2);
+    ASSERT_TRUE(portfolio.GetElement(0)->GetTable() && portfolio.GetElement(1)->GetTable());
+    d = std::make_unique<CTableau>(*portfolio.GetElement(0)->GetTable());
+    s = std::make_unique<CTableau>(*portfolio.GetElement(1)->GetTable());
+    portfolio.Modify(false);
+    EXPECT_TRUE(m_app->ClosePortfolio(portfolio));
+  }
   EXPECT_EQ(LineTexts(*d), LineTexts(*dictionary->BuildTable()));
   EXPECT_EQ(LineTexts(*s), Column(segments->List(), 0));
   const struct {
@@ -680,8 +687,6 @@ TEST_F(OuvWindows, PortfolioDefinitionsRecomputeThroughTheEngine) {
     for (const auto& calc : definition.m_calculations) values.push_back(calc->m_code);
     EXPECT_EQ(values, c.values);
   }
-  dictionary->Destroy();
-  segments->Destroy();
   std::unique_ptr<CTableau> all = BuildAllAnswersTableau(*m_app, *m_open);
   std::unique_ptr<CTableau> by = BuildAnswersByQuestionTableau(*m_app, *m_open, *m_single);
   ASSERT_TRUE(by);

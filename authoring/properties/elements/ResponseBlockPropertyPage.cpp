@@ -708,8 +708,10 @@ void CResponseBlockPropertyPage::TemplateChosen() {
 
 void CResponseBlockPropertyPage::TemplateNameEdited() {
   if (m_fillingCombo || m_selectedTemplate < 0) return;
-  // Picking an entry shows its name: that is no edit of the name.
+  // Picking an entry shows its name: that is no edit of the name, whichever
+  // entry it is.
   auto* combo = Item<wxComboBox>(IDC_TEMPLATES);
+  if (combo && combo->GetSelection() != wxNOT_FOUND && combo->GetSelection() != m_selectedEntry) return;
   if (combo && combo->GetValue().ToStdString(wxConvUTF8) == m_templates[static_cast<std::size_t>(m_selectedTemplate)]->GetRBName())
     return;
   m_templateChanged = true;

@@ -99,7 +99,7 @@ TEST(VersionListDlg, EditModeRenamesInsertsDeletesAndRefusesAnEmptyCaption) {
         dialog.InsertVersion();
         EXPECT_TRUE(dialog.IsEditing());
         dialog.EndEdit(false);
-        dialog.SendCommand(IDOK);
+        ASSERT_TRUE(user.Click(IDOK));
         EXPECT_TRUE(dialog.IsOpen());
         EXPECT_TRUE(dialog.GetList()->IsSelected(2));
         dialog.StartEdit(2, 0);
@@ -107,7 +107,7 @@ TEST(VersionListDlg, EditModeRenamesInsertsDeletesAndRefusesAnEmptyCaption) {
         dialog.EndEdit(true);
         dialog.GetList()->Select(0);
         dialog.DeleteVersion();
-        dialog.SendCommand(IDOK);
+        ASSERT_TRUE(user.Click(IDOK));
       },
       CVersionListDlg::IDD);
   CVersionListDlg dialog(*q);
@@ -137,7 +137,7 @@ TEST(VersionListDlg, CheckModeStartsTickedAndEditsNothing) {
         EXPECT_FALSE(dialog.IsEditing());
         dialog.InsertVersion();
         EXPECT_EQ(dialog.GetList()->GetItemCount(), 2);
-        dialog.SendCommand(IDOK);
+        ASSERT_TRUE(user.Click(IDOK));
       },
       CVersionListDlg::IDD);
   CVersionListDlg dialog(*q);

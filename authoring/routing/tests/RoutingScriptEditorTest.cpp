@@ -1,5 +1,5 @@
 // "Condition..." on a numeric routing in routing mode: the script typed and
-// coloured, "Compiler" on a fault, a function from "Fonctions", a question
+// coloured, "Compiler" on a fault, a function typed, a question
 // dropped from the tree, OK, and the script read back after a save; two
 // editors open at once keep the open-editor mark right.
 #include <wx/stc/stc.h>
@@ -113,20 +113,13 @@ TEST_F(RoutingScriptEditorTest, AConditionTypedCheckedCompletedAndStoredReadsThe
   EXPECT_EQ(view.AnnotationGetText(0).utf8_string(), "Parenthèse inattendue");
   nuvtest::KeepPicture(*dialog->GetSafeHwnd(), "duvodi-script-dialog");
 
-  // 3. Fixed; a function from the menu, a question from the tree.
+  // 3. Fixed; a function, a question from the tree.
   ASSERT_TRUE(user->Click(view));
   view.DocumentEnd();
   user->Key(WXK_BACK);
   user->Key(WXK_BACK);
-  user->Type(" And ");
-  wxMenu menu;
-  duvodi::scripts::BuildFunctionsMenu(menu);
-  wxMenuItem* item = menu.FindItem(3088);  // "Not"
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->GetItemLabelText(), "Not");
-  wxCommandEvent chosen(wxEVT_MENU, 3088);
-  dialog->GetSafeHwnd()->ProcessWindowEvent(chosen);
-  view.DocumentEnd();
+  // This form has no "Fonctions" button: the function is typed.
+  user->Type(" And Not");
   user->Type(" ");
   const int sex = q->FindQuestionByShortcut("SEXE");
   ASSERT_GE(sex, 0);

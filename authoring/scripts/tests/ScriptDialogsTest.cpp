@@ -1,7 +1,8 @@
 // The script dialogs as a user meets them under Xvfb, on the sample survey:
 // the faulty part "Compiler" selects (a table of scripts), OK's stored form,
-// the question combo and its responses, a question dropped on the combo, the
-// on-the-fly debug flag, and the view keeping the selection through a recolouring.
+// the question combo and its responses, a question dropped on the combo, a
+// function from "Fonctions", the on-the-fly debug flag, and the view keeping
+// the selection through a recolouring.
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
@@ -20,6 +21,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
@@ -173,12 +175,22 @@ TEST(ScriptModelessDlg, TheComboItsResponsesADropAndTheDebugFlag) {
   view.SetFocus();
   view.SetText("??SEXE?? Has {}");
   view.GotoPos(14);
-  responses.SetSelection(1);
-  wxCommandEvent dclick(wxEVT_LISTBOX_DCLICK, responses.GetId());
-  dclick.SetInt(1);
-  dclick.SetEventObject(&responses);
-  responses.ProcessWindowEvent(dclick);
-  EXPECT_EQ(view.GetScriptText(), "??SEXE?? Has {2}");
+  // The middle of the second row, found as the list answers for its points.
+  int top = -1, bottom = -1;
+  auto findRow = [&] {
+    for (int y = 0; y < responses.GetClientSize().y; ++y)
+      if (responses.HitTest(wxPoint(10, y)) == 1) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return top >= 0;
+  };
+  ASSERT_TRUE(nuvtest::PumpUntil(findRow, 10000)) << responses.GetClientSize().y;
+  mouse.MouseMove(responses.ClientToScreen(wxPoint(10, (top + bottom) / 2)));
+  nuvtest::PumpRounds(5);
+  mouse.MouseDblClick();
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return view.GetScriptText() == "??SEXE?? Has {2}"; }))
+      << view.GetScriptText();
 
   // The recolouring keeps the selection.
   view.SetSelection(3, 6);
@@ -186,12 +198,20 @@ TEST(ScriptModelessDlg, TheComboItsResponsesADropAndTheDebugFlag) {
   EXPECT_EQ(view.GetSelectionStart(), 3);
   EXPECT_EQ(view.GetSelectionEnd(), 6);
 
+  // "Fonctions" shows the functions at the pointer: the one chosen replaces
+  // the selection.
+  view.SetText("??SEXE?? = 1 And X");
+  view.SetSelection(17, 18);
+  wxWindow* functions = dialog->GetDlgItem(CScriptDialogBase::IDC_FUNCTIONS);
+  ASSERT_NE(functions, nullptr);
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseButtonMenuId(*functions, 3088));  // "Not"
+  EXPECT_EQ(view.GetScriptText(), "??SEXE?? = 1 And Not");
+
   // Only the debug box changed: the flag is stored, no undo step is made.
   view.SetText("");
   dialog->Item<wxCheckBox>(1043)->SetValue(true);
-  dialog->SendCommand(IDOK);
-  nuvtest::PumpRounds(5);
-  EXPECT_EQ(OpenScriptEditor(), nullptr);
+  ASSERT_TRUE(user.Click(IDOK));
+  EXPECT_TRUE(nuvtest::PumpUntil([] { return OpenScriptEditor() == nullptr; }));
   EXPECT_TRUE(survey->GetFiltre(r).m_debugCondition);
   EXPECT_EQ(changes, 0);
 }

@@ -93,7 +93,11 @@ int CDialogUser::FocusId() const {
   return focus ? platform::ui::CDialog::TemplateIdOf(focus->GetId()) : 0;
 }
 
-bool ChooseFromList(wxControlWithItems& list, int index) {
+namespace {
+
+// Opens the list with a click on its arrow and presses Home, Down to the
+// entry and Enter; false when the list did not open.
+bool PressToEntry(wxControlWithItems& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.GetCount())) return false;
   auto grab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
   if (!grab) return false;
@@ -112,9 +116,34 @@ bool ChooseFromList(wxControlWithItems& list, int index) {
     PumpRounds(5);
   }
   user.Char(WXK_RETURN);
+  return true;
+}
+
+}  // namespace
+
+bool ChooseFromList(wxControlWithItems& list, int index) {
+  if (!PressToEntry(list, index)) return false;
   const bool taken = PumpUntil([&] { return list.GetSelection() == index; }, kDialogPatienceMs);
   PumpRounds();
   return taken;
+}
+
+bool ChooseFromListRefusable(wxControlWithItems& list, int index) {
+  // The list's own handler runs before the program's, which may put the
+  // list back at once: what the program was told is read there.
+  int told = wxNOT_FOUND;
+  auto note = [&told](wxCommandEvent& event) {
+    told = event.GetInt();
+    event.Skip();
+  };
+  list.Bind(wxEVT_COMBOBOX, note);
+  list.Bind(wxEVT_CHOICE, note);
+  const bool taken = PressToEntry(list, index) &&
+                     PumpUntil([&] { return told != wxNOT_FOUND; }, kDialogPatienceMs);
+  list.Unbind(wxEVT_COMBOBOX, note);
+  list.Unbind(wxEVT_CHOICE, note);
+  PumpRounds();
+  return taken && told == index;
 }
 
 bool CDialogUser::WaitClosed() { return PumpUntil([&] { return !m_dialog.IsOpen(); }); }

@@ -25,6 +25,10 @@ void PumpRounds(int rounds = 10);
 // when the list did not open or the entry is not taken (the toolkit says
 // nothing when the entry shown is taken again).
 bool ChooseFromList(wxControlWithItems& list, int index);
+// The same for a choice the program may refuse and undo (a question answered
+// Cancel): true once the program was told of the entry at `index`, whatever
+// the list shows afterwards.
+bool ChooseFromListRefusable(wxControlWithItems& list, int index);
 
 class CDialogUser {
  public:

@@ -903,7 +903,7 @@ std::string MenuPath(wxFrame& frame, int wxId) {
 }
 
 
-SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId) {
+SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered) {
   SShownItem shown;
   if (!Gtk().Ok()) return shown;
   if (!frame.IsShown()) frame.Show();
@@ -939,6 +939,8 @@ SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId) {
       shown.enabled = Gtk().sensitive(item.GetMenuItem()) != 0;
       shown.checked = item.IsCheckable() && Gtk().active && Gtk().active(item.GetMenuItem()) != 0;
       shown.text = std::string(item.GetItemLabel().utf8_str());
+      wxMenu& holder = chain.size() == 1 ? *menu : *chain[chain.size() - 2]->GetSubMenu();
+      if (hovered && shown.enabled && Hover(holder, item)) hovered();
     }
     if (alive) CloseBar(*alive);
     PumpRounds();
@@ -1098,23 +1100,40 @@ void ExpectShownAsTable(const std::vector<SShownItem>& shown, const std::string&
 
 namespace nuvtest {
 
-bool CMenuUser::ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered) {
+namespace {
+
+// The item of `wxId` in the popup the button opens at `at`, chosen; a
+// choice that did not take is asked for again, a greyed item is not.
+bool ChooseIdFrom(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered,
+                  wxMouseButton button) {
   bool chosen = false, greyed = false;
-  // As ChoosePopupItem: a choice that did not take is asked for again. A
-  // greyed item is not.
   for (int attempt = 0; attempt < 3 && !chosen && !greyed; ++attempt) {
-    WithPopup(window, at, [&](wxMenu& menu) {
-      std::vector<wxMenuItem*> chain;
-      if (!ChainTo(menu, wxId, chain)) return;
-      // Labels read now: the popup's updates have run.
-      std::vector<std::string> parts;
-      for (wxMenuItem* item : chain) parts.push_back(Label(*item));
-      for (wxMenuItem* item : chain) greyed = greyed || !Gtk().sensitive(item->GetMenuItem());
-      if (!greyed) chosen = Choose(menu, parts, 0, hovered);
-    });
+    WithPopup(
+        window, at,
+        [&](wxMenu& menu) {
+          std::vector<wxMenuItem*> chain;
+          if (!ChainTo(menu, wxId, chain)) return;
+          // Labels read now: the popup's updates have run.
+          std::vector<std::string> parts;
+          for (wxMenuItem* item : chain) parts.push_back(Label(*item));
+          for (wxMenuItem* item : chain) greyed = greyed || !Gtk().sensitive(item->GetMenuItem());
+          if (!greyed) chosen = Choose(menu, parts, 0, hovered);
+        },
+        button);
     PumpRounds();
   }
   return chosen;
+}
+
+}  // namespace
+
+bool CMenuUser::ChoosePopupId(wxWindow& window, wxPoint at, int wxId, const std::function<void()>& hovered) {
+  return ChooseIdFrom(window, at, wxId, hovered, wxMOUSE_BTN_RIGHT);
+}
+
+bool CMenuUser::ChooseButtonMenuId(wxWindow& button, int wxId) {
+  const wxSize size = button.GetClientSize();
+  return ChooseIdFrom(button, wxPoint(size.x / 2, size.y / 2), wxId, {}, wxMOUSE_BTN_LEFT);
 }
 
 SShownItem CMenuUser::ShowPopupId(wxWindow& window, wxPoint at, int wxId) {

@@ -64,6 +64,11 @@ class CMenuUser {
   // The item of toolkit id `wxId` as that popup shows it (read as ReadPopup
   // reads it); empty path when the popup holds no such item.
   SShownItem ShowPopupId(wxWindow& window, wxPoint at, int wxId);
+  // The menu a left click on `button` opens (a button that shows a menu of
+  // its own at the pointer), its item of toolkit id `wxId` chosen as
+  // ChoosePopupId does. False when no menu came, it holds no such item or
+  // the item is greyed.
+  bool ChooseButtonMenuId(wxWindow& button, int wxId);
   // The menu the arrow of a drop-down tool (toolkit id `wxId`) opens, read
   // or chosen from as a popup is. Empty or false when the bar shows no such
   // tool, it is greyed or no menu came.
@@ -86,8 +91,10 @@ class CMenuUser {
   // its menu is opened from the bar (the submenus on its way hovered open),
   // the frame first brought to the top; the menus are then closed unchosen.
   // Empty path when the bar holds no such item or a menu on the way does
-  // not open.
-  SShownItem ShowMenuId(wxFrame& frame, int wxId);
+  // not open. With `hovered`, a sensitive item is pointed at until the
+  // toolkit lights it, and `hovered` runs then, the menus still open (what
+  // the window shows while the pointer crosses the item).
+  SShownItem ShowMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered = {});
   // Every tool a tool bar shows (separators and hidden tools left out), read
   // as the toolkit draws it once the window's updates ran; each named
   // `prefix` and the tool's tip, else its label.

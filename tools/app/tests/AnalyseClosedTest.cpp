@@ -4,7 +4,6 @@
 // as the file's own tables count them, restored and reassigned, under Xvfb.
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
-#include <wx/timer.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
@@ -243,18 +242,9 @@ TEST_F(AnalyseClosedTest, FindsRestoresAndReassignsFromTheMenu) {
         const long before = CountIn(m_survey, holdsFirst);
         ASSERT_TRUE(ClickCheckBox(*list, 0));
         nuvtest::Prompter().AnswerMessage(IDOK, done);
-        // Once the menu is up, its first item is chosen with the keyboard.
-        wxTimer pick;
-        pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-          wxUIActionSimulator keys;
-          keys.Char(WXK_DOWN);
-          keys.Char(WXK_RETURN);
-        });
-        dlg.GetSafeHwnd()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
-          e.Skip();
-          pick.StartOnce(500);
-        });
-        ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_ASSIGN));
+        // The button's menu, its first item chosen with the pointer.
+        ASSERT_TRUE(nuvtest::CMenuUser().ChooseButtonMenuId(*dlg.GetDlgItem(CAnalyseClosedDlg::IDC_ASSIGN),
+                                                            CAnalyseClosedDlg::kFirstAssignCommand));
         ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetItemCount() == 0; }));
         ASSERT_FALSE(dlg.GetMenuCodes().empty());
         EXPECT_FALSE(enabled(CAnalyseClosedDlg::IDC_RESTORE));
@@ -471,17 +461,8 @@ TEST(AnalyseClosedServer, FindsAndRepairsCodesInTheServersTables) {
         // The stray code becomes the first response on the server.
         ASSERT_TRUE(ClickCheckBox(*list, stray));
         nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64042));
-        wxTimer pick;
-        pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-          wxUIActionSimulator keys;
-          keys.Char(WXK_DOWN);
-          keys.Char(WXK_RETURN);
-        });
-        dlg.GetSafeHwnd()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& ev) {
-          ev.Skip();
-          pick.StartOnce(500);
-        });
-        ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_ASSIGN));
+        ASSERT_TRUE(nuvtest::CMenuUser().ChooseButtonMenuId(*dlg.GetDlgItem(CAnalyseClosedDlg::IDC_ASSIGN),
+                                                            CAnalyseClosedDlg::kFirstAssignCommand));
         ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetItemCount() == 1; }));
         EXPECT_EQ(count(987654), 0);
         EXPECT_EQ(count(first), 2);

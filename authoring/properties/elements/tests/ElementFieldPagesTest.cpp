@@ -261,8 +261,7 @@ TEST_F(ElementFieldPagesTest, ListsThatDifferShowNoHierarchyAndTheFirstNumberOfI
   // A choice goes to both; the number of items stays each element's own.
   Run({a, b}, EElementPage::List, [&](CDialogUser&, CElementPropertyPage& page) {
     auto* hierarchy = page.Item<wxChoice>(P::IDC_HIERARCHY);
-    hierarchy->SetSelection(0);
-    page.SendCommand(P::IDC_HIERARCHY);
+    EXPECT_TRUE(nuvtest::ChooseFromList(*hierarchy, 0));
   });
   ASSERT_EQ(m_host.records.size(), 1u);
   EXPECT_EQ(At(a).m_hierarchicalDisplay, 0);

@@ -77,12 +77,12 @@ class ElementPageTest : public ::testing::Test {
       if (sheet.Pages()[static_cast<std::size_t>(i)] == page) sheet.Sheet().SetActivePage(i);
     nuvtest::PumpRounds();
   }
-  // A list's choice as the user makes it: the item, then its notification.
+  // A list's choice as the user makes it: the list opened, the item taken with the keys.
   static void Choose(CElementPropertySheet& sheet, int id, int item) {
     auto* box = dynamic_cast<wxChoice*>(Control(sheet, EElementPage::General, id));
     ASSERT_NE(box, nullptr) << id;
-    box->SetSelection(item);
-    sheet.Page(EElementPage::General)->SendCommand(id);
+    if (!box->IsShownOnScreen()) Show(sheet, EElementPage::General);
+    EXPECT_TRUE(nuvtest::ChooseFromList(*box, item)) << id;
   }
   // Selects the whole text of a field by a click and types `text` over it.
   static void TypeInto(CDialogUser& user, wxTextCtrl& edit, const std::string& text) {

@@ -143,8 +143,7 @@ TEST_F(ElementSheetTest, DifferingValuesShowNothingUntilEditedAndOneOkIsOneUndoS
     nuvtest::PumpRounds();
     auto* html = dynamic_cast<wxChoice*>(PageItem(s, 1, kAlignment));
     ASSERT_TRUE(html);
-    html->SetSelection(1);
-    s.GetPage(1)->SendCommand(kAlignment);
+    EXPECT_TRUE(nuvtest::ChooseFromList(*html, 1));
     ASSERT_TRUE(user.Click(IDOK));
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);

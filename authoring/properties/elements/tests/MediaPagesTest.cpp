@@ -83,9 +83,7 @@ class MediaPagesTest : public ::testing::Test {
     ASSERT_NE(list, nullptr);
     const int index = list->FindString(wxString::FromUTF8(text));
     ASSERT_NE(index, wxNOT_FOUND) << text;
-    list->SetSelection(index);
-    page.SendCommand(CMultimediaPropertyPage::IDC_RESOURCE);
-    nuvtest::PumpRounds();
+    EXPECT_TRUE(nuvtest::ChooseFromList(*list, index)) << text;
   }
 
   test::CElementSheetHost m_host;
@@ -171,8 +169,7 @@ TEST_F(MediaPagesTest, PictureSettingsOverTwoElementsThatDiffer) {
         EXPECT_TRUE(
             nuvtest::PumpUntil([&] { return stretch->Get3StateValue() != wxCHK_UNDETERMINED; }));
         applyEnabled = apply && apply->IsEnabled();
-        justification->SetSelection(1);
-        picture.SendCommand(CBitmapPropertyPage::IDC_JUSTIFICATION);
+        EXPECT_TRUE(nuvtest::ChooseFromList(*justification, 1));
         ASSERT_TRUE(user.Click(*picture.GetDlgItem(CMediaSubPage::IDC_AFTER)));
         user.Type("<br>");
         EXPECT_TRUE(nuvtest::PumpUntil(
@@ -389,10 +386,10 @@ TEST_F(MediaPagesTest, CapturePageRefusesWhatIsMissingAndKeepsThePasswordUnlessR
              ASSERT_TRUE(user.Click(*login));
              EXPECT_TRUE(nuvtest::PumpUntil([&] { return url->GetValue().empty(); }));
              // Amazon with the login emptied: refused, focus on the login, the sheet stays.
-             type->SetSelection(1);
-             page.SendCommand(P::IDC_TYPE);
+             EXPECT_TRUE(nuvtest::ChooseFromList(*type, 1));
              EXPECT_FALSE(url->IsEnabled());
              EXPECT_FALSE(port->IsEnabled());
+             ASSERT_TRUE(user.Click(*login));
              login->SelectAll();
              user.Key(WXK_DELETE);
              EXPECT_TRUE(nuvtest::PumpUntil([&] { return login->GetValue().empty(); }));
@@ -405,8 +402,7 @@ TEST_F(MediaPagesTest, CapturePageRefusesWhatIsMissingAndKeepsThePasswordUnlessR
              EXPECT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == P::IDC_USER; }));
              EXPECT_TRUE(sheet.Sheet().IsOpen());
              // FTPS with a port that is not a number.
-             type->SetSelection(2);
-             page.SendCommand(P::IDC_TYPE);
+             EXPECT_TRUE(nuvtest::ChooseFromList(*type, 2));
              ASSERT_TRUE(user.Click(*login));
              user.Type("carl");
              ASSERT_TRUE(user.Click(*port));

@@ -133,8 +133,7 @@ TEST_F(ResponsePagesTest, EachResponseFieldReachesEveryCopy) {
   const std::vector<SCase> cases = {
       {"selection type",
        [](CDialogUser&, RP& page) {
-         page.Item<wxChoice>(RP::IDC_SELECTION_TYPE)->SetSelection(3);
-         page.SendCommand(RP::IDC_SELECTION_TYPE);
+         EXPECT_TRUE(nuvtest::ChooseFromList(*page.Item<wxChoice>(RP::IDC_SELECTION_TYPE), 3));
        },
        [](const CElement& e) { return e.m_responseStyle == 3; }},
       {"prefix", [](CDialogUser& user, RP& page) { Press(user, page, RP::IDC_PREFIX_CODE); },
@@ -246,8 +245,7 @@ TEST_F(ResponsePagesTest, EachBlockControlReachesEveryCopy) {
   };
   auto choose = [](int id, int index) {
     return [id, index](CDialogUser&, RB& page) {
-      page.Item<wxChoice>(id)->SetSelection(index);
-      page.SendCommand(id);
+      EXPECT_TRUE(nuvtest::ChooseFromList(*page.Item<wxChoice>(id), index)) << id;
     };
   };
   auto style = [](const CElement& e) {
@@ -356,8 +354,7 @@ TEST_F(ResponsePagesTest, TemplatesOfTheLocalLibrary) {
                       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
                       EXPECT_EQ(page.GetTemplateLibrary(5), RB::kOnPage);
                       // Choosing the third template applies it.
-                      combo->SetSelection(3);
-                      page.SendCommand(RB::IDC_TEMPLATES);
+                      EXPECT_TRUE(nuvtest::ChooseFromList(*combo, 3));
                       EXPECT_EQ(page.GetSelectedTemplate(), 2);
                       EXPECT_TRUE(page.IsChanged());
                       ASSERT_TRUE(user.Click(IDOK));
@@ -395,15 +392,13 @@ TEST_F(ResponsePagesTest, ARenamedTemplateAsksBeforeAnotherIsChosen) {
     combo->SetValue("Renomm\xC3\xA9");
     EXPECT_TRUE(page.IsTemplateChanged());
     nuvtest::Prompter().AnswerMessage(IDCANCEL, "a ete modifie");
-    combo->SetSelection(2);
-    page.SendCommand(RB::IDC_TEMPLATES);
+    EXPECT_TRUE(nuvtest::ChooseFromListRefusable(*combo, 2));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(page.GetSelectedTemplate(), 0);
     EXPECT_EQ(combo->GetSelection(), 1);
     EXPECT_FALSE(page.IsChanged());
     nuvtest::Prompter().AnswerMessage(IDNO, "a ete modifie");
-    combo->SetSelection(2);
-    page.SendCommand(RB::IDC_TEMPLATES);
+    EXPECT_TRUE(nuvtest::ChooseFromList(*combo, 2));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(page.GetSelectedTemplate(), 1);
     EXPECT_FALSE(page.IsTemplateChanged());
@@ -448,8 +443,7 @@ TEST_F(ResponsePagesTest, DefaultsModeEditsTheCallersBlock) {
     ASSERT_EQ(loop->GetCount(), 3u);
     EXPECT_EQ(loop->GetString(2), "Niveau 2");
     EXPECT_EQ(loop->GetSelection(), 0);
-    loop->SetSelection(2);
-    page.SendCommand(RB::IDC_VERTICAL_LOOP);
+    EXPECT_TRUE(nuvtest::ChooseFromList(*loop, 2));
     // Text that is no number leaves the rows as they are.
     page.Item<wxTextCtrl>(RB::IDC_ROWS)->SetValue("x");
     EXPECT_EQ(page.Edits().First().GetRBRows(), 1);

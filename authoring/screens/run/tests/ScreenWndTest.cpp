@@ -645,9 +645,12 @@ TEST_F(RunWindow, ASemiOpenTextTypedInTheNewResponseDialogIsTheAnswer) {
               // "Nouveau..." opens the new-response dialog.
               nuvtest::Prompter().AnswerDialog(
                   [](ui::CModalWindow& window) {
-                    auto& dialog = dynamic_cast<ui::CDialog&>(window);
-                    dialog.SetDlgItemText(1069, "Th\xC3\xA9 vert");
-                    dialog.SendCommand(IDOK);
+                    nuvtest::CDialogUser user(window);
+                    ASSERT_TRUE(user.Ready());
+                    user.Dialog().GotoDlgCtrl(1069);
+                    ASSERT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == 1069; }));
+                    user.Type("Rooibos vert");
+                    ASSERT_TRUE(user.Click(IDOK));
                   },
                   172);
               ASSERT_TRUE(combo->SelectByData(0));
@@ -663,7 +666,7 @@ TEST_F(RunWindow, ASemiOpenTextTypedInTheNewResponseDialogIsTheAnswer) {
   ObArray<CSemiOpen> added;
   engine->GetQuestionSemiOpens(engine->GetReponse(p).GetQuestionIndex(), added);
   ASSERT_EQ(added.size(), 1u);
-  EXPECT_EQ(added[0]->GetShortCaption(), "Th\xC3\xA9 vert");
+  EXPECT_EQ(added[0]->GetShortCaption(), "Rooibos vert");
 }
 
 TEST_F(RunWindow, TheGeographicAndActionButtonsFillTheirQuestion) {

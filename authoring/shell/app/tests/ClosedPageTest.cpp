@@ -8,10 +8,12 @@
 #include "authoring/properties/ResponseList.h"
 #include "authoring/properties/SemiOpenDlg.h"
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include "authoring/properties/RotationDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/frame/RightClosedPage.h"
 #include "nuvcmn/Modalite.h"
+#include "platform/ui/testing/MenuUser.h"
 
 using namespace pagetest;
 using duvodi::CRightClosedPage;
@@ -301,14 +303,30 @@ TEST_F(ClosedPageTest, SemiOpenAnswersAreRecodedAndDeletedInOneStepOfKindSeven) 
   ASSERT_TRUE(button->IsShown());
   const int steps = Steps();
   nuvtest::Prompter().AnswerDialog(
-      [](ui::CModalWindow& window) {
+      [this](ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
         auto& dialog = static_cast<duvodi::CSemiOpenDlg&>(user.Dialog());
         ASSERT_EQ(dialog.List().RowCount(), 2);
-        dialog.SelectRow(1);
+        auto& rows = *dialog.Item<wxListCtrl>(duvodi::CSemiOpenDlg::IDC_LIST);
+        auto onRow = [&](long row) {
+          wxRect r;
+          EXPECT_TRUE(rows.GetItemRect(row, r)) << row;
+          return wxPoint(r.x + 10, r.y + r.height / 2);
+        };
+        // The second answer recoded from its popup, then the first deleted.
+        // The popup runs "Recoder en..." inside its own loop, where the
+        // harness cannot drive the dialog it opens: the item is read as the
+        // popup shows it, then sent as its command.
+        ClickOn(rows, onRow(1));
+        const nuvtest::SShownItem recode =
+            nuvtest::CMenuUser().ShowPopupId(rows, onRow(1), ui::WxId(duvodi::CSemiOpenDlg::ID_RECODE));
+        EXPECT_EQ(recode.path, "Recoder en...");
+        EXPECT_TRUE(recode.enabled);
+        ASSERT_EQ(dialog.SelectedRow(), 1);
         dialog.OnCommand(duvodi::CSemiOpenDlg::ID_RECODE);
-        dialog.SelectRow(0);
+        ClickOn(rows, onRow(0));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog.SelectedRow() == 0; }));
         ASSERT_TRUE(user.Click(duvodi::CSemiOpenDlg::IDC_DELETE));
         ASSERT_TRUE(user.Click(IDOK));
       },

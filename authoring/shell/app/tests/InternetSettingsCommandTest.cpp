@@ -64,11 +64,7 @@ void TypeInto(nuvtest::CDialogUser& user, ui::CDialog& page, int id, const std::
 void Choose(ui::CDialog& page, int id, int index) {
   auto* list = page.Item<wxChoice>(id);
   ASSERT_NE(list, nullptr);
-  list->SetSelection(index);
-  wxCommandEvent chosen(wxEVT_CHOICE, list->GetId());
-  chosen.SetEventObject(list);
-  chosen.SetInt(index);
-  list->ProcessWindowEvent(chosen);
+  EXPECT_TRUE(nuvtest::ChooseFromList(*list, index)) << id;
 }
 
 // The text GTK itself draws on a button (asked for at run time, as no GTK header is used).
@@ -271,11 +267,7 @@ TEST_F(InternetSettingsCommand, ATemplateIsSavedToTheGlobalLibraryFromTheBox) {
         ASSERT_EQ(box->GetCount(), 3u);
         EXPECT_EQ(box->GetSelection(), 2) << "under the Globale heading";
         // A heading cannot be chosen: the box goes back to the template.
-        box->SetSelection(1);
-        wxCommandEvent heading(wxEVT_COMBOBOX, box->GetId());
-        heading.SetEventObject(box);
-        heading.SetInt(1);
-        box->ProcessWindowEvent(heading);
+        EXPECT_TRUE(nuvtest::ChooseFromListRefusable(*box, 1));
         EXPECT_EQ(box->GetSelection(), 2);
         EXPECT_EQ(box->GetValue(), "Maison");
         // A page edit, then a new template: the save question.
@@ -722,12 +714,7 @@ TEST_F(InternetSettingsCommand, AnInstalledPackageIsChosenEditedAndComesWithItsR
         EXPECT_EQ(tabs->GetPageCount(), 9u);
         EXPECT_EQ(static_cast<duvodi::CWebKvpWnd&>(*dialog.GetPage("Kvp")).GetGrid()->GetRowCount(),
                   0);
-        use->SetSelection(1);
-        wxCommandEvent chosen(wxEVT_COMBOBOX, use->GetId());
-        chosen.SetEventObject(use);
-        chosen.SetInt(1);
-        use->ProcessWindowEvent(chosen);
-        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*use, 1));
         ASSERT_EQ(tabs->GetPageCount(), 9u);
         EXPECT_EQ(Utf8(tabs->GetPageText(2)), "Propri\xC3\xA9t\xC3\xA9s de l\xE2\x80\x99KVP");
         EXPECT_EQ(Utf8(tabs->GetPageText(5)), "Erreurs");
@@ -758,16 +745,10 @@ TEST_F(InternetSettingsCommand, AnInstalledPackageIsChosenEditedAndComesWithItsR
         EXPECT_EQ(working.KvpProperties, (std::map<std::string, std::string>{{"Vitesse", "vite"}}));
         KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-package");
         // Back to the classic set and again: the grid comes back from the settings.
-        use->SetSelection(0);
-        chosen.SetInt(0);
-        use->ProcessWindowEvent(chosen);
-        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*use, 0));
         EXPECT_EQ(tabs->GetPageCount(), 10u);
         EXPECT_EQ(Utf8(tabs->GetPageText(2)), "En-tete/ Pied-de-page");
-        use->SetSelection(1);
-        chosen.SetInt(1);
-        use->ProcessWindowEvent(chosen);
-        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*use, 1));
         EXPECT_EQ(
             static_cast<duvodi::CPropertyItemList*>(grid.GetPropertyItem(3))->GetSelectedIndex(),
             1);
@@ -872,12 +853,7 @@ void UsePackage(duvodi::CMainFrame& frame, int use) {
         ASSERT_TRUE(user.Ready());
         auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
         auto* box = dialog.Item<wxComboBox>(CInternetSettingsDlg::IDC_USE);
-        box->SetSelection(use);
-        wxCommandEvent chosen(wxEVT_COMBOBOX, box->GetId());
-        chosen.SetEventObject(box);
-        chosen.SetInt(use);
-        box->ProcessWindowEvent(chosen);
-        nuvtest::PumpRounds(3);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*box, use));
         ASSERT_TRUE(user.Click(IDOK));
       },
       CInternetSettingsDlg::IDD);

@@ -59,41 +59,37 @@ class OptionsCommandTest : public QuestionPageTest {
     Type(text);
     Key(WXK_RETURN);
   }
-  // The menu holding the programs, opened as the toolkit opens it.
-  wxMenu* OpenProgramsMenu() {
-    wxMenu* menu = nullptr;
-    for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i)
-      if (frame->GetMenuBar()->GetMenuLabelText(i) == "Options") menu = frame->GetMenuBar()->GetMenu(i);
-    if (!menu) return nullptr;
-    Open(*menu);
-    // The programs sit in the submenu "Applications liées"; the Options menu
-    // itself holds no empty item.
-    wxMenu* programs = nullptr;
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-      EXPECT_TRUE(item->IsSeparator() || !item->GetItemLabelText().empty());
-      if (item->IsSubMenu() && item->GetItemLabelText() == wxString::FromUTF8("Applications liées")) {
-        programs = item->GetSubMenu();
-        programsEnabled = item->IsEnabled();
+  // The programs' entries of "Applications liées" (id and label) as the bar
+  // shows them, its menus opened with the pointer, and whether that submenu
+  // is offered; the Options menu holds no empty item.
+  std::vector<std::string> ShownPrograms() {
+    const std::string submenu = "Options > Applications li\xC3\xA9" "es";
+    std::vector<std::string> out;
+    programsEnabled = false;
+    bool found = false;
+    for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadMenuBar(*frame)) {
+      if (item.path.rfind("Options > ", 0) != 0) continue;
+      EXPECT_NE(item.path.back(), ' ') << item.path;
+      if (item.path == submenu) {
+        found = true;
+        programsEnabled = item.enabled;
+      } else if (item.path.rfind(submenu + " > ", 0) == 0 && item.id >= kIdFirstApp && item.id <= kIdFirstApp + 4) {
+        out.push_back(std::to_string(item.id) + " " + item.path.substr(submenu.size() + 3));
       }
     }
-    if (programs) Open(*programs);
-    return programs;
-  }
-  void Open(wxMenu& menu) {
-    wxMenuEvent open(wxEVT_MENU_OPEN, 0, &menu);
-    open.SetEventObject(frame);
-    frame->ProcessWindowEvent(open);
-  }
-  bool programsEnabled = false;
-  std::vector<std::string> Entries(wxMenu& menu) {
-    std::vector<std::string> out;
-    for (const wxMenuItem* item : menu.GetMenuItems()) {
-      const unsigned id = ui::CommandId(item->GetId());
-      if (id >= kIdFirstApp && id <= kIdFirstApp + 4)
-        out.push_back(std::to_string(id) + " " + item->GetItemLabelText().utf8_string());
-    }
+    EXPECT_TRUE(found) << submenu;
     return out;
   }
+  // The submenu's own items, shown or not.
+  std::size_t ProgramItemCount() {
+    for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i)
+      if (frame->GetMenuBar()->GetMenuLabelText(i) == "Options")
+        for (wxMenuItem* item : frame->GetMenuBar()->GetMenu(i)->GetMenuItems())
+          if (item->IsSubMenu() && item->GetItemLabelText() == wxString::FromUTF8("Applications liées"))
+            return item->GetSubMenu()->GetMenuItemCount();
+    return 0;
+  }
+  bool programsEnabled = false;
   std::unique_ptr<CDesignOptions> saved;
 };
 
@@ -149,9 +145,7 @@ TEST_F(OptionsCommandTest, TypedValuesComeBackAndTheDeclaredProgramStartsOnTheQu
       COptionsDlg::IDD);
   Choose(kIdOptions);
 
-  wxMenu* menu = OpenProgramsMenu();
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Entries(*menu), (std::vector<std::string>{"33094 Montrer"}));
+  EXPECT_EQ(ShownPrograms(), (std::vector<std::string>{"33094 Montrer"}));
   // Clicked as a user does, through Options and its submenu.
   nuvtest::CMenuUser user;
   ASSERT_TRUE(user.ChooseMenuItem(*frame, "Options > Applications liées > Montrer"));
@@ -187,12 +181,10 @@ TEST_F(OptionsCommandTest, TheMenuShowsOneEntryPerFilledSlotEachTimeItOpens) {
     }
     app->LoadUserDefinedApps();
     for (int opening = 0; opening < 2; ++opening) {
-      wxMenu* menu = OpenProgramsMenu();
-      ASSERT_NE(menu, nullptr);
-      EXPECT_EQ(Entries(*menu), c.entries) << c.entries.size() << " entries, opening " << opening;
-      // With no program the submenu is offered disabled and shows nothing.
+      EXPECT_EQ(ShownPrograms(), c.entries) << c.entries.size() << " entries, opening " << opening;
+      // With no program the submenu is offered disabled and holds nothing.
       EXPECT_EQ(programsEnabled, !c.entries.empty()) << c.entries.size() << " entries";
-      EXPECT_EQ(menu->GetMenuItemCount(), c.entries.size());
+      EXPECT_EQ(ProgramItemCount(), c.entries.size());
     }
   }
   // Slot 2 then starts the program of slot 3; a missing one is reported.

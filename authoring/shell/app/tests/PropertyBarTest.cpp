@@ -468,8 +468,7 @@ TEST_F(ElementView, TheDesignersSelectionIsEditedInThePaneAndThroughF4) {
     auto* page = ActivePage<duvodi::CResponsePropertyPage>(sheet);
     ASSERT_NE(page, nullptr);
     auto* type = page->Item<wxChoice>(duvodi::CResponsePropertyPage::IDC_SELECTION_TYPE);
-    type->SetSelection(1);
-    page->SendCommand(duvodi::CResponsePropertyPage::IDC_SELECTION_TYPE);
+    ASSERT_TRUE(nuvtest::ChooseFromList(*type, 1));
     ASSERT_TRUE(user.Click(IDOK));
   });
   Key(WXK_F4);

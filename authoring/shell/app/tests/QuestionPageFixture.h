@@ -225,8 +225,8 @@ class QuestionPageTest : public ::testing::Test {
       return Live(index).GetLongCaption().find("<b>") != std::string::npos;
     }, 15000)) << Live(index).GetLongCaption();
     nuvtest::Prompter().AnswerColour(0x0000C0);
-    // The colour arrow's popup, opened with the pointer while a caption has
-    // the focus, does not come up under the test display: sent to the caption.
+    // The colour arrow's popup comes up with its items greyed while a caption
+    // has the focus (the frame asks no caption about them): sent to the caption.
     ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kMoreColours));
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       return Live(index).GetLongCaption().find("style=\"color:#c00000\"") != std::string::npos;

@@ -712,7 +712,9 @@ TEST_F(ScreenDesignerTest, PrintPrintDirectAndPreviewPaintTheScreenWithoutTheSel
           printed.GetRed(x, y) < 128 && printed.GetGreen(x, y) < 128 && printed.GetBlue(x, y) < 128;
   EXPECT_TRUE(inked) << "the page shows no caption";
 
-  // Ctrl+P prints through the dialog, 57608 without it.
+  // Ctrl+P prints through the dialog, 57608 without it. 57608 and the
+  // preview's 57609 have their handler but no menu, tool or key of the
+  // designer: they are sent as commands.
   std::vector<bool> prompts;
   const auto realJob = duvodi::CScreenView::PrintJobHook();
   duvodi::CScreenView::PrintJobHook() = [&](wxWindow*, wxPrintout& job, bool prompt) {
@@ -1799,8 +1801,18 @@ TEST_F(ScreenDesignerTest, TheNestedMenusOpenAndTheirCommandsRunFromTheRealMenus
 // The status bar as the pointer crosses an item of the designer's bar: each
 // command shows its own prompt (the fast test's tells it apart from 32809's).
 TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
-  ASSERT_NE(OpenAScreen(), nullptr);
+  duvodi::CScreenView* editor = OpenAScreen();
+  ASSERT_NE(editor, nullptr);
   ASSERT_EQ(frame->GetMenuShown(), 129u);
+  // Every element selected and copied, so that each item below is live: the
+  // toolkit lights no greyed item under the pointer.
+  std::vector<int> live;
+  for (int i = 0; i < editor->GetTrackerCount(); ++i)
+    if (editor->IsTrackerVisible(i)) live.push_back(i);
+  ASSERT_GE(live.size(), 3u);
+  editor->SetSelection(live);
+  PickMenuItem(*frame, 57634);
+  nuvtest::CMenuUser user;
   const std::vector<std::pair<unsigned, std::string>> prompts = {
       {57634, "Copier la s\xC3\xA9lection et la sauvegarder dans le Bloc-Note"},
       {57637, "Insert Clipboard contents"},
@@ -1819,14 +1831,12 @@ TEST_F(ScreenDesignerTest, EachCommandShowsItsPromptInTheStatusBar) {
     wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(id));
     ASSERT_NE(item, nullptr) << id;
     EXPECT_EQ(item->GetHelp().utf8_string(), prompt) << id;
-    wxMenuEvent crossed(wxEVT_MENU_HIGHLIGHT, ui::WxId(id));
-    crossed.SetEventObject(frame);
-    frame->ProcessWindowEvent(crossed);
-    EXPECT_EQ(bar->GetStatusText(0).utf8_string(), prompt) << id;
+    std::string crossed;
+    const nuvtest::SShownItem shown =
+        user.ShowMenuId(*frame, ui::WxId(id), [&] { crossed = bar->GetStatusText(0).utf8_string(); });
+    EXPECT_TRUE(shown.enabled) << id << " " << shown.path;
+    EXPECT_EQ(crossed, prompt) << id << " " << shown.path;
   }
-  wxMenuEvent closed(wxEVT_MENU_CLOSE);
-  closed.SetEventObject(frame);
-  frame->ProcessWindowEvent(closed);
   // The standard bar's "Visualiser l'écran en mode saisie" (no menu item):
   // its prompt is the long help, its tooltip stays the short text.
   wxAuiToolBar* tools = frame->GetStandardBar();

@@ -1,6 +1,8 @@
 // The caption control as the designer meets it: the caption shown in its
 // editable page, typed into, formatted by the commands, and switched to its
-// source.
+// source. The control stands alone in a bare frame here, without the
+// designer's formatting bar: its commands and the bar's boxes are sent to it
+// as the bar sends them (the designer's own tests click the bar).
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
