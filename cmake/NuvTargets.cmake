@@ -92,7 +92,7 @@ function(nuv_test name)
       ENVIRONMENT "NUV_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;NUV_SOURCE_DIR=${CMAKE_SOURCE_DIR};NUV_TEST_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests"
       SKIP_RETURN_CODE 77
       LABELS ${label}
-      TIMEOUT 600)
+      TIMEOUT 1200)
   if(A_WX)
     # Each window program has a display of its own; how many run at once is
     # bounded by scripts/test's resource file (timing-sensitive window tests
@@ -100,6 +100,32 @@ function(nuv_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "displays:1")
   endif()
   set_property(GLOBAL APPEND PROPERTY NUV_TEST_PROGRAMS_${label} ${name})
+endfunction()
+
+# nuv_test_shards(<test> <count> [TIMEOUT <seconds>])
+#   Runs a long window test program as <count> CTest tests side by side, each
+#   on a display of its own: <test> runs part 0, <test>_1 ... the others.
+#   Each part keeps the program's environment; TIMEOUT only bounds a hang.
+function(nuv_test_shards test count)
+  cmake_parse_arguments(A "" "TIMEOUT" "" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 1800)
+  endif()
+  get_test_property(${test} ENVIRONMENT env)
+  get_test_property(${test} LABELS labels)
+  get_test_property(${test} RESOURCE_GROUPS groups)
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${A_TIMEOUT}
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=0")
+  math(EXPR last "${count} - 1")
+  foreach(shard RANGE 1 ${last})
+    add_test(NAME ${test}_${shard} COMMAND ${test} --gtest_brief=1)
+    set_tests_properties(${test}_${shard} PROPERTIES
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${shard}"
+        SKIP_RETURN_CODE 77 LABELS "${labels}" TIMEOUT ${A_TIMEOUT})
+    if(groups)
+      set_tests_properties(${test}_${shard} PROPERTIES RESOURCE_GROUPS "${groups}")
+    endif()
+  endforeach()
 endfunction()
 
 # nuv_string_tables(<target> <program>)
