@@ -558,19 +558,34 @@ std::vector<std::pair<wxMenu*, std::string>> BarMenus(wxFrame& frame) {
   return menus;
 }
 
-// Clicks a menu's title in the bar until the menu shows.
+// Clicks a menu's title in the bar until the menu shows. On a loaded display
+// a click can be lost (a window just closed still over the bar on the
+// server): a hand that sees no menu come brings its window up and clicks again.
 bool OpenFromBar(wxMenu& menu) {
   if (!menu.m_owner) return false;
   // A bar the frame has just put up (a portfolio brought to the front shows
   // its own) gets its place on the toolkit's next pass: the title is pointed
   // at once it is on screen, as a user sees it before clicking.
   Settle();
-  if (!Serve([&] { return ScreenRect(menu.m_owner).width > 1; }, 10000)) return false;
+  void* top = Gtk().window(Gtk().toplevel(menu.m_owner));
+  if (!Serve([&] { return ScreenRect(menu.m_owner).width > 1 && ViewableOnServer(top); }, kPatienceMs)) return false;
   if (!ButtonsUp()) return false;
-  PointAt(menu.m_owner);
-  if (!Shown(menu)) {
+  static const auto windowAt = Toolkit<void* (*)(void*, int*, int*)>("gdk_device_get_window_at_position");
+  static const auto topOf = Toolkit<void* (*)(void*)>("gdk_window_get_toplevel");
+  static const auto raise = Toolkit<void (*)(void*)>("gdk_window_raise");
+  for (int attempt = 0; attempt < 4 && !Shown(menu); ++attempt) {
+    PointAt(menu.m_owner);
+    if (windowAt && topOf && raise) {
+      void* under = windowAt(Gtk().pointer(Gtk().seat(Gtk().display())), nullptr, nullptr);
+      if (!under || topOf(under) != top) {
+        raise(top);
+        Settle();
+      }
+    }
     Button(true);
     Button(false);
+    if (Serve([&] { return Shown(menu); }, 3000)) break;
+    std::fprintf(stderr, "A click on a title of the menu bar opened no menu: clicked again\n");
   }
   return Await([&] { return Ready(menu); }, "a menu of the bar open with the pointer grab");
 }
