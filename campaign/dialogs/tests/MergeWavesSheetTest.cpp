@@ -3,12 +3,14 @@
 // mouse, the export checked against the sources by Python's sqlite3, then
 // Undo, a save and a reopen; and the runs that must leave the campaign as it
 // was (a source that cannot be read or is gone, a cancel while the export
-// works, an unsaved campaign).
+// works, an unsaved campaign); waves of 10,000 interviews read back by R and
+// PSPP; and the wave after a merge added through the wizards.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -25,12 +27,18 @@
 #include <tuple>
 
 #include "campaign/dialogs/MergeWavesSheet.h"
+#include "campaign/dialogs/NewVolumeSheet.h"
+#include "campaign/dialogs/NewWaveDlg.h"
+#include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/MatchCreationCommands.h"
+#include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
+#include "campaign/shell/LeftView.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/TideSettings.h"
 #include "campaign/shell/WaveAppCore.h"
@@ -853,4 +861,167 @@ TEST(MergeWaves, WavesOfTenThousandInterviewsReadBackByRAndPsppAsTheirOwnExports
     ASSERT_TRUE(reader.OpenCampaign(campaign)) << campaign;
     EXPECT_EQ(fs::path(reader.GetCampaign()->Waves.back()->Volumes.at(0)->CaseData.SourceString), fs::path(merged));
   }
+}
+
+namespace {
+
+// What a volume holds at itself: each question's source id and, under it,
+// its responses' source ids.
+std::map<std::string, std::string> HeldAt(const nuvra_wave::CVolume& volume) {
+  std::map<std::string, std::string> held;
+  std::multimap<std::int32_t, std::string> questions;
+  volume.GetQuestionSourceIDs(volume.VolumeID, questions);
+  for (const auto& [questionID, sourceID] : questions) {
+    if (sourceID == "-1") continue;
+    held["Q" + std::to_string(questionID)] = sourceID;
+    std::map<std::int32_t, std::string> responses;
+    volume.GetModalitySourceIDs(volume.VolumeID, questionID, responses, true);
+    for (const auto& [modalityID, responseID] : responses)
+      held["Q" + std::to_string(questionID) + " R" + std::to_string(modalityID)] = responseID;
+  }
+  return held;
+}
+
+// The entry `id` chosen from the popup a right click on the tree's selected
+// item opens: false when it is not there or greyed.
+bool FromTreePopup(tide::CMainFrame& frame, unsigned id) {
+  wxTreeCtrl& tree = frame.GetCampaignTree()->Tree();
+  if (!tree.GetSelection().IsOk()) return false;
+  frame.Raise();
+  tree.EnsureVisible(tree.GetSelection());
+  nuvtest::PumpRounds();
+  wxRect r;
+  if (!tree.GetBoundingRect(tree.GetSelection(), r, true)) return false;
+  const bool chosen = nuvtest::CMenuUser().ChoosePopupId(tree, wxPoint(r.x + r.width / 2, r.y + r.height / 2),
+                                                         ui::WxId(id));
+  nuvtest::PumpRounds();
+  return chosen;
+}
+
+}  // namespace
+
+// The wave after a merge as a user adds it: the campaign's popup, the new
+// wave's name, the wave's Add New Volume with the sample's third wave and
+// the wizard's defaults (the merged volume as the ancestor), then Reconcile.
+// The report finds every inherited matching valid, and a hand fix made in
+// the merged wave on a question no method matches holds in the new wave.
+TEST(MergeWaves, TheWaveAfterAMergeAddedThroughTheWizardsKeepsTheMergedMatchings) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SMergeRig rig;
+  nuvra_wave::CCampaign& c = *rig.core.GetCampaign();
+  const std::map<std::string, std::string> third = HeldAt(*c.Waves[2]->Volumes[0]);
+  SRun run;
+  DriveWizard(rig, run);
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(run.status, "The merge has completed successfully!") << run.error;
+  ASSERT_EQ(c.Waves.size(), 2u);
+  nuvra_wave::CVolume& merged = *c.Waves[1]->Volumes[0];
+
+  // The hand fix: the grinder question of the first wave taken for the
+  // descaling one.
+  nuvra_wave::CQuestion* grinder = c.FindQuestionByShortcut("MOULIN");
+  nuvra_wave::CQuestion* descaling = c.FindQuestionByShortcut("DETARTRAGE");
+  ASSERT_TRUE(grinder && descaling);
+  ASSERT_TRUE(tide::ReadVolumeSourceIfEmpty(merged, 1, 1033));
+  CQuestion* descalingSource = nullptr;
+  ASSERT_TRUE(merged.SourceQuestionnaire->FindQuestionById(descaling->QuestionID, descalingSource));
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, &merged, descaling,
+                                                                    std::to_string(descaling->QuestionID))));
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdCreateQuesMatching>(rtest::Context(c), &merged, grinder,
+                                                                     descalingSource)));
+  std::map<std::string, std::string> expected;
+  const std::string grinderKey = "Q" + std::to_string(grinder->QuestionID);
+  const std::string descalingKey = "Q" + std::to_string(descaling->QuestionID);
+  for (const auto& [key, source] : third)
+    if (key.rfind(descalingKey, 0) != 0) expected.emplace(key, source);
+  expected[grinderKey] = third.at(descalingKey);
+
+  // The new wave, from the campaign's popup.
+  rig.frame->GetCampaignTree()->RebuildTree();
+  rig.frame->GetCampaignTree()->SelectCampaign(true);
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Type("April");
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return user.Dialog().GetDlgItemText(tide::CNewWaveDlg::IDC_NAME) == "April"; }));
+        ASSERT_TRUE(user.Click(tide::CNewWaveDlg::IDC_OK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CNewWaveDlg::IDD);
+  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_ADD_NEW_WAVE));
+  ASSERT_EQ(c.Waves.size(), 3u);
+  const std::int32_t april = c.Waves.back()->WaveID;
+  ASSERT_EQ(c.Waves.back()->Name, "April");
+
+  // Its volume: the sample's third wave again, every default kept.
+  const std::string again = rig.folder.File("cafe-wave4.qes");
+  fs::copy_file(rig.sources[2], again);
+  std::string ancestorRow;
+  bool closed = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<tide::CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    nuvtest::Prompter().AnswerFile({again});
+    ASSERT_TRUE(user.Click(tide::CNewVolumeSourcePage::IDC_QUESTION_BROWSE));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      return sheet.Source().GetDlgItemText(tide::CNewVolumeSourcePage::IDC_QUESTION_PATH) == again;
+    }));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZNEXT)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    tide::CNewVolumeInheritsFromPage* inheritance = sheet.Inheritance();
+    ASSERT_TRUE(inheritance);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == inheritance; }));
+    wxListView& list = *inheritance->List();
+    const long chosen = list.GetFirstSelected();
+    if (chosen >= 0) ancestorRow = list.GetItemText(chosen).utf8_string();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZNEXT)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Matching(); }));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZFINISH)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    closed = user.WaitClosed();
+  });
+  rig.frame->GetCampaignTree()->SelectWave(april, true);
+  nuvtest::PumpRounds();
+  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_ADD_NEW_VOLUME));
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(ancestorRow, "Wave Merged from 2;3 - Volume Merged from 2;3");
+  ASSERT_EQ(c.Waves.back()->Volumes.size(), 1u);
+  nuvra_wave::CVolume& next = *c.Waves.back()->Volumes[0];
+  EXPECT_EQ(next.InheritsFromVolumeID, merged.VolumeID);
+
+  // Reconcile, from the wave's popup; the page its report window shows.
+  std::string report;
+  const auto show = rig.core.Hooks().showReport;
+  ASSERT_TRUE(show);
+  rig.core.Hooks().showReport = [&report, show](const std::string& title, const std::string& html) {
+    report = html;
+    show(title, html);
+  };
+  rig.frame->GetCampaignTree()->SelectWave(april, true);
+  nuvtest::Prompter().AnswerMessage(IDNO, "Do you want to apply a caption library during reconciliation?");
+  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_RECONCILE_QUESTIONS));
+  nuvtest::PumpRounds(3);
+  rig.core.Hooks().showReport = show;
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(next.Status, nuvra_wave::CVolume::kStatusReconciled);
+  bool windowShown = false;
+  for (wxWindow* window : wxTopLevelWindows) windowShown |= window->GetLabel().utf8_string().find("April") != std::string::npos;
+  EXPECT_TRUE(windowShown) << "no report window";
+  const std::regex valid("(\\d+) of (\\d+) inherited matchings are still valid");
+  int checks = 0;
+  for (auto it = std::sregex_iterator(report.begin(), report.end(), valid); it != std::sregex_iterator();
+       ++it, ++checks)
+    EXPECT_EQ((*it)[1], (*it)[2]) << (*it)[0];
+  EXPECT_GT(checks, 1);
+  EXPECT_EQ(report.find("Broken inherited response"), std::string::npos);
+  // The same file as the third wave: its matchings, the hand fix's question too.
+  std::map<std::string, std::string> held = HeldAt(next);
+  for (auto it = held.begin(); it != held.end();)
+    it = it->first.rfind(grinderKey + " R", 0) == 0 ? held.erase(it) : std::next(it);
+  EXPECT_EQ(held, expected);
 }
