@@ -1,6 +1,10 @@
 #include "campaign/reconcile/SourceImport.h"
 
 #include <charconv>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <cctype>
@@ -24,6 +28,8 @@
 #include "platform/strings/StringTable.h"
 #include "nuvcmn/Version.h"
 
+#include <sqlite3.h>
+
 namespace tide {
 
 void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMergedSourceIds& ids) {
@@ -42,34 +48,120 @@ void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMerged
     db.Execute(insert, platform::jet::dbFailOnError, {0, modalityID, sourceID});
 }
 
+namespace {
+
+struct SSqliteCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct SStatementCloser {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SStatementCloser>;
+
+SqliteStatement Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  return SqliteStatement(statement);
+}
+
+// The table must be one the writer could have made: a plain stored table.
+// A view, a virtual table or a generated column would compute its rows on
+// reading, as many and as long as the file asks.
+bool IsStoredTable(sqlite3* db) {
+  auto schema = Prepare(db, "SELECT type, sql FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE");
+  if (!schema) return false;
+  sqlite3_bind_text(schema.get(), 1, kMergedSourceIdsTable, -1, SQLITE_STATIC);
+  if (sqlite3_step(schema.get()) != SQLITE_ROW) return false;
+  const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 0));
+  const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 1));
+  if (!type || std::string_view(type) != "table" || !sql) return false;
+  std::string head(sql, std::min<std::size_t>(std::strlen(sql), 24));
+  std::transform(head.begin(), head.end(), head.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (head.rfind("CREATE VIRTUAL", 0) == 0) return false;
+  auto hidden = Prepare(db, "SELECT count(*) FROM pragma_table_xinfo(?1) WHERE hidden <> 0");
+  if (!hidden) return false;
+  sqlite3_bind_text(hidden.get(), 1, kMergedSourceIdsTable, -1, SQLITE_STATIC);
+  return sqlite3_step(hidden.get()) == SQLITE_ROW && sqlite3_column_int64(hidden.get(), 0) == 0;
+}
+
+// An id as the writer stores it: an integer within a Long's range.
+bool StoredId(sqlite3_stmt* row, int column, std::int32_t& id) {
+  if (sqlite3_column_type(row, column) != SQLITE_INTEGER) return false;
+  const sqlite3_int64 value = sqlite3_column_int64(row, column);
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    return false;
+  id = static_cast<std::int32_t>(value);
+  return true;
+}
+
+// SQLite reads the missing end of a cut file as zeros, which can give values
+// changed in place: a file must hold every page its header counts.
+bool WholePages(const std::string& path, const unsigned char (&header)[100]) {
+  const auto big = [&](int at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | header[at + i];
+    return value;
+  };
+  const std::uint64_t pageSize = big(16, 2) == 1 ? 65536 : big(16, 2);
+  std::error_code ec;
+  const std::uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec || pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0) return false;
+  // The count is valid while the header's two change counters agree; a
+  // write-ahead log beside the file may hold pages of its own.
+  if (big(92, 4) != big(24, 4) || std::filesystem::exists(path + "-wal", ec)) return true;
+  return size / pageSize >= big(28, 4);
+}
+
+}  // namespace
+
 bool ReadMergedSourceIds(const std::string& path, nuvra_wave::SMergedSourceIds& ids) {
   ids = {};
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
   // A merged wave's file is always one of ours: any other (an outside Jet
   // file read through mdbtools) is not opened for it.
-  char header[16] = {};
-  if (!std::ifstream(path, std::ios::binary).read(header, sizeof header) ||
-      std::string(header, sizeof header) != std::string("SQLite format 3\0", 16))
+  unsigned char header[100] = {};
+  if (!std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header) ||
+      std::memcmp(header, "SQLite format 3\0", 16) != 0 || !WholePages(path, header))
     return false;
-  try {
-    platform::jet::Database db = platform::jet::Database::Open(path, true);
-    if (!db.TableExists(kMergedSourceIdsTable)) return false;
-    auto rs = db.OpenRecordset("SELECT QuestionID, ModalityID, SourceID FROM [Tide Merged Source IDs]",
-                               platform::jet::dbOpenSnapshot);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-      const std::int32_t question = rs.GetLong("QuestionID", 0);
-      const std::int32_t response = rs.GetLong("ModalityID", 0);
-      const std::string source = rs.GetText("SourceID");
-      if (response != 0) ids.responses.emplace(response, source);
-      else if (question != 0) ids.questions.emplace(question, source);
-      else ids.lastSource = source;
-    }
-    return true;
-  } catch (const std::exception&) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<sqlite3, SSqliteCloser> db(raw);
+  if (opened != SQLITE_OK) return false;
+  // Nothing the file's schema names runs, and no value outgrows what an id
+  // table or a schema ever holds.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, 1 << 20);
+  sqlite3_busy_timeout(raw, 10000);
+  if (!IsStoredTable(raw)) return false;
+  auto rows = Prepare(raw, "SELECT QuestionID, ModalityID, SourceID FROM \"Tide Merged Source IDs\"");
+  if (!rows) return false;
+  bool haveLast = false;
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    // A row the writer could not have written names nothing: it is skipped.
+    std::int32_t question = 0, response = 0;
+    if (!StoredId(rows.get(), 0, question) || !StoredId(rows.get(), 1, response) ||
+        sqlite3_column_type(rows.get(), 2) != SQLITE_TEXT)
+      continue;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 2));
+    const int length = sqlite3_column_bytes(rows.get(), 2);
+    if (!text || length == 0) continue;
+    std::string source(text, static_cast<std::size_t>(length));
+    if (response != 0) ids.responses.emplace(response, std::move(source));
+    else if (question != 0) ids.questions.emplace(question, std::move(source));
+    else if (!haveLast) ids.lastSource = std::move(source), haveLast = true;
+  }
+  if (step != SQLITE_DONE) {
     ids = {};
     return false;
   }
+  return true;
 }
 
 namespace {

@@ -3,12 +3,14 @@
 // mouse, the export checked against the sources by Python's sqlite3, then
 // Undo, a save and a reopen; and the runs that must leave the campaign as it
 // was (a source that cannot be read or is gone, a cancel while the export
-// works, an unsaved campaign).
+// works, an unsaved campaign); waves of 10,000 interviews read back by R and
+// PSPP; and the wave after a merge added through the wizards.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -22,14 +24,21 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "campaign/dialogs/MergeWavesSheet.h"
+#include "campaign/dialogs/NewVolumeSheet.h"
+#include "campaign/dialogs/NewWaveDlg.h"
+#include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/MatchCreationCommands.h"
+#include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
+#include "campaign/shell/LeftView.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/TideSettings.h"
 #include "campaign/shell/WaveAppCore.h"
@@ -161,6 +170,75 @@ for (table,) in tables:
     for n in range(1, 40):
         select = ", ".join("Cle1 + %d" % (n * 100000) if c == '"Cle1"' else c for c in names)
         db.execute('insert into "%s" select %s from "%s" where Cle1 < 100000' % (table, select, table))
+db.commit()
+)py";
+
+// The merged file's SPSS export as R and PSPP read it, cell by cell, against
+// the sources' own exports united in R: each wave's variables renamed to the
+// campaign's shortcuts, a response compared by its label, a number within
+// the decimals PSPP prints, a question a wave lacks empty in its rows.
+constexpr const char* kUnited = R"r(
+suppressMessages(library(foreign))
+a <- commandArgs(TRUE)
+read <- function(path) suppressWarnings(read.spss(path, to.data.frame = TRUE, use.value.labels = TRUE))
+merged <- read(a[1])
+pspp <- read.csv(a[2], colClasses = "character", check.names = FALSE, na.strings = character(0), encoding = "UTF-8")
+names <- read.csv(a[3], colClasses = "character")
+waves <- lapply(seq_len(length(a) - 3), function(w) {
+  d <- read(a[3 + w])
+  map <- names[names$wave == w, ]
+  map <- map[order(-nchar(map$source)), ]
+  renamed <- vapply(names(d), function(n) {
+    # A question's variables: its shortcut, then "_" or a number.
+    if (n %in% map$source) return(map$merged[match(n, map$source)])
+    for (i in seq_len(nrow(map))) {
+      s <- map$source[i]
+      if (startsWith(n, s) && grepl("^[_0-9]", substring(n, nchar(s) + 1)))
+        return(paste0(map$merged[i], substring(n, nchar(s) + 1)))
+    }
+    n
+  }, "")
+  names(d) <- renamed
+  d
+})
+cells <- function(v) if (is.factor(v)) as.character(v) else if (is.character(v)) sub(" +$", "", v) else v
+fail <- function(...) { cat(..., "\n"); quit(status = 1) }
+rows <- sum(vapply(waves, nrow, 0L))
+if (nrow(merged) != rows) fail("cases:", nrow(merged), "merged,", rows, "in the waves")
+if (nrow(pspp) != rows) fail("cases:", nrow(pspp), "read by PSPP,", rows, "in the waves")
+for (w in seq_along(waves)) for (n in setdiff(names(waves[[w]]), names(merged))) fail("wave", w, "variable", n, "is not merged")
+compared <- 0
+for (n in names(merged)) {
+  expected <- unlist(lapply(waves, function(d) if (n %in% names(d)) cells(d[[n]]) else rep(NA, nrow(d))))
+  got <- cells(merged[[n]])
+  text <- sub("^ +", "", sub(" +$", "", pspp[[n]]))
+  if (is.numeric(got)) {
+    expected <- suppressWarnings(as.numeric(expected))
+    same <- ifelse(is.na(got), is.na(expected), !is.na(expected) & abs(got - expected) <= 1e-9 * pmax(1, abs(got)))
+    number <- suppressWarnings(as.numeric(text))
+    # A date as PSPP prints it (mm/dd/yyyy), in SPSS's seconds from 14 October 1582.
+    date <- grepl("^[0-9]{2}/[0-9]{2}/[0-9]{4}$", text)
+    number[date] <- as.numeric(as.Date(text[date], "%m/%d/%Y") - as.Date("1582-10-14")) * 86400
+    decimals <- ifelse(grepl("\\.", text), nchar(sub("^[^.]*\\.", "", text)), 0)
+    printed <- ifelse(is.na(expected), text %in% c("", "."), !is.na(number) & abs(number - expected) <= 0.5 * 10^-decimals + 1e-9)
+  } else {
+    same <- ifelse(is.na(got), is.na(expected), !is.na(expected) & got == expected)
+    printed <- ifelse(is.na(expected), text == "", text == sub("^ +", "", expected))
+  }
+  if (!all(same)) { i <- which(!same)[1]; fail("R: case", i, "variable", n, "holds", got[i], "for", expected[i]) }
+  if (!all(printed)) { i <- which(!printed)[1]; fail("PSPP: case", i, "variable", n, "holds", text[i], "for", expected[i]) }
+  compared <- compared + length(got)
+}
+cat(rows, "cases,", compared, "cells read back by R and PSPP as the waves' own exports\n")
+)r";
+
+// A survey file without its last N interviews.
+constexpr const char* kShorten = R"py(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+keys = [r[0] for r in db.execute('select Cle1 from "NUV Reponse1" order by Cle1 desc limit ?', (int(sys.argv[2]),))]
+for (table,) in db.execute("select name from sqlite_master where type = 'table' and name like 'NUV Reponse%'").fetchall():
+    db.execute('delete from "%s" where Cle1 >= ?' % table, (min(keys),))
 db.commit()
 )py";
 
@@ -638,3 +716,312 @@ TEST(MergeWaves, TwoCampaignsOfOneFolderKeepTheirOwnMergedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A survey file's interviews, every question, in a .sav as NuvraTools writes it.
+void ExportEverything(const std::string& survey, const std::string& sav) {
+  CQuestionnaire questionnaire;
+  ASSERT_TRUE(tide::ReadQuestionnaireFile(questionnaire, survey, 0, 1, 1033)) << survey;
+  std::vector<std::int32_t> ids;
+  {
+    CDBStructure store(survey);
+    ASSERT_TRUE(store.Open(true) && store.GetInterviewIds(ids)) << store.GetLastError();
+  }
+  std::set<std::string> shortcuts;
+  for (int q = 0; q < questionnaire.GetNbreQuestion(); ++q)
+    shortcuts.insert(questionnaire.GetQuestion(q).GetShortcut());
+  nuvratools::CToolsData data(&questionnaire, survey, 0);
+  nuvratools::CSPSSTools tools;
+  nuvratools::SSavExportOptions options;
+  options.silent = true;
+  options.language = questionnaire.GetCurrentLanguage();
+  ASSERT_TRUE(tools.ExportSav(sav, data, questionnaire, shortcuts, ids, options))
+      << (tools.GetMessages().empty() ? "" : tools.GetMessages().back());
+}
+
+// Each wave's source shortcuts with the campaign questions they are matched to.
+using SShortcuts = std::vector<std::tuple<int, std::string, std::int32_t>>;
+SShortcuts MatchedShortcuts(const nuvra_wave::CCampaign& campaign) {
+  SShortcuts matched;
+  for (int w = 1; w <= 2; ++w) {
+    const nuvra_wave::CVolume& volume = *campaign.Waves[static_cast<std::size_t>(w)]->Volumes[0];
+    CQuestionnaire source;
+    EXPECT_TRUE(tide::ReadQuestionnaireFile(source, volume.MetaData.SourceString, 0, 1, 1033));
+    std::multimap<std::int32_t, std::string> sources;
+    volume.GetQuestionSourceIDs(volume.VolumeID, sources);
+    for (const auto& [questionID, sourceID] : sources) {
+      const CQuestion* question = nullptr;
+      if (sourceID != "-1" && source.FindQuestionById(std::stoi(sourceID), question))
+        matched.emplace_back(w, question->GetShortcut(), questionID);
+    }
+  }
+  return matched;
+}
+
+// Those shortcuts under the merged file's, whose questions carry the campaign's ids.
+std::string WriteShortcuts(const SShortcuts& matched, const std::string& merged, const std::string& path) {
+  CQuestionnaire questionnaire;
+  EXPECT_TRUE(tide::ReadQuestionnaireFile(questionnaire, merged, 0, 1, 1033));
+  std::ofstream out(path);
+  out << "wave,source,merged\n";
+  for (const auto& [wave, shortcut, questionID] : matched) {
+    const CQuestion* question = nullptr;
+    EXPECT_TRUE(questionnaire.FindQuestionById(questionID, question)) << shortcut;
+    if (question) out << wave << "," << shortcut << "," << question->GetShortcut() << "\n";
+  }
+  return path;
+}
+
+std::string Said(const std::string& command, const std::string& out, int& result) {
+  result = std::system((command + " > '" + out + "' 2>&1").c_str());
+  std::ifstream in(out);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
+
+// Waves of study size through the wizard: the merged export read back by R
+// and PSPP as the waves' own exports, then a second campaign's merge of the
+// same waves beside it leaving the first's file as it was.
+TEST(MergeWaves, WavesOfTenThousandInterviewsReadBackByRAndPsppAsTheirOwnExports) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  if (std::system("command -v pspp-convert >/dev/null 2>&1 && "
+                  "Rscript -e 'library(foreign)' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "PSPP or R's foreign is not installed";
+  SMergeRig rig;
+  for (int w = 1; w <= 2; ++w) {
+    const std::string grow = "python3 '" + nuvtest::SourceDir() + "bench/tide_reconcile/grow_interviews.py' '" +
+                             rig.sources[static_cast<std::size_t>(w)] + "' 10000 >/dev/null";
+    ASSERT_EQ(std::system(grow.c_str()), 0) << grow;
+  }
+  const SShortcuts matched = MatchedShortcuts(*rig.core.GetCampaign());
+  SRun run;
+  DriveWizard(rig, run);
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(run.status, "The merge has completed successfully!") << run.error;
+
+  const std::string shortcuts = WriteShortcuts(matched, rig.output, rig.folder.File("shortcuts.csv.keep"));
+  std::vector<std::string> savs;
+  for (const std::string& survey : {rig.output, rig.sources[1], rig.sources[2]}) {
+    savs.push_back(rig.folder.File("export" + std::to_string(savs.size()) + ".sav.keep"));
+    ExportEverything(survey, savs.back());
+  }
+  const std::string psppCsv = rig.folder.File("merged.pspp.csv.keep");
+  int result = 0;
+  std::string said = Said("pspp-convert -O csv --labels '" + savs[0] + "' '" + psppCsv + "'",
+                          rig.folder.File("pspp.out.keep"), result);
+  ASSERT_EQ(result, 0) << said;
+  const std::string script = rig.folder.File("united.R.keep");
+  std::ofstream(script) << kUnited;
+  said = Said("LC_ALL=C.UTF-8 Rscript '" + script + "' '" + savs[0] + "' '" + psppCsv + "' '" + shortcuts +
+                  "' '" + savs[1] + "' '" + savs[2] + "'",
+              rig.folder.File("united.out.keep"), result);
+  EXPECT_EQ(result, 0) << said;
+  EXPECT_NE(said.find("20000 cases,"), std::string::npos) << said;
+
+  // A second campaign: the one before the merge, its third wave a thousand
+  // interviews short, merged beside the first's file.
+  const std::string first = rig.folder.File("first.vad"), second = rig.folder.File("second.vad");
+  const std::string secondOutput = rig.folder.File("Wave Merged from 2-3 (2).qes");
+  std::string error;
+  ASSERT_TRUE(rig.core.WriteCampaignCopy(first, error)) << error;
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string firstBytes = bytes(rig.output);
+  ASSERT_TRUE(run.closed);
+  ASSERT_EQ(nuvtest::CMenuUser().ShowMenuId(*rig.frame, ui::WxId(kUndo)).text, "Undo merge waves\tCtrl+Z");
+  ChooseEditItem(*rig.frame, kUndo);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(rig.Waves(), "January(2) February(2) March(2) ");
+  const std::string script2 = rig.folder.File("shorten.py.keep");
+  std::ofstream(script2) << kShorten;
+  const std::string shorten = "python3 '" + script2 + "' '" + rig.sources[2] + "' 1000";
+  ASSERT_EQ(std::system(shorten.c_str()), 0) << shorten;
+  SRun other;
+  DriveWizard(rig, other);
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(other.status, "The merge has completed successfully!") << other.error;
+  ASSERT_TRUE(rig.core.WriteCampaignCopy(second, error)) << error;
+  EXPECT_TRUE(bytes(rig.output) == firstBytes) << "the second merge changed the first campaign's file";
+  const auto interviews = [](const std::string& path) {
+    std::vector<std::int32_t> ids;
+    CDBStructure store(path);
+    EXPECT_TRUE(store.Open(true) && store.GetInterviewIds(ids)) << store.GetLastError();
+    return ids.size();
+  };
+  EXPECT_EQ(interviews(rig.output), 20000u);
+  EXPECT_EQ(interviews(secondOutput), 19000u);
+  for (const auto& [campaign, merged] : {std::pair{first, rig.output}, std::pair{second, secondOutput}}) {
+    tide::CWaveAppCore reader;
+    ASSERT_TRUE(reader.OpenCampaign(campaign)) << campaign;
+    EXPECT_EQ(fs::path(reader.GetCampaign()->Waves.back()->Volumes.at(0)->CaseData.SourceString), fs::path(merged));
+  }
+}
+
+namespace {
+
+// What a volume holds at itself: each question's source id and, under it,
+// its responses' source ids.
+std::map<std::string, std::string> HeldAt(const nuvra_wave::CVolume& volume) {
+  std::map<std::string, std::string> held;
+  std::multimap<std::int32_t, std::string> questions;
+  volume.GetQuestionSourceIDs(volume.VolumeID, questions);
+  for (const auto& [questionID, sourceID] : questions) {
+    if (sourceID == "-1") continue;
+    held["Q" + std::to_string(questionID)] = sourceID;
+    std::map<std::int32_t, std::string> responses;
+    volume.GetModalitySourceIDs(volume.VolumeID, questionID, responses, true);
+    for (const auto& [modalityID, responseID] : responses)
+      held["Q" + std::to_string(questionID) + " R" + std::to_string(modalityID)] = responseID;
+  }
+  return held;
+}
+
+// The entry `id` chosen from the popup a right click on the tree's selected
+// item opens: false when it is not there or greyed.
+bool FromTreePopup(tide::CMainFrame& frame, unsigned id) {
+  wxTreeCtrl& tree = frame.GetCampaignTree()->Tree();
+  if (!tree.GetSelection().IsOk()) return false;
+  frame.Raise();
+  tree.EnsureVisible(tree.GetSelection());
+  nuvtest::PumpRounds();
+  wxRect r;
+  if (!tree.GetBoundingRect(tree.GetSelection(), r, true)) return false;
+  const bool chosen = nuvtest::CMenuUser().ChoosePopupId(tree, wxPoint(r.x + r.width / 2, r.y + r.height / 2),
+                                                         ui::WxId(id));
+  nuvtest::PumpRounds();
+  return chosen;
+}
+
+}  // namespace
+
+// The wave after a merge as a user adds it: the campaign's popup, the new
+// wave's name, the wave's Add New Volume with the sample's third wave and
+// the wizard's defaults (the merged volume as the ancestor), then Reconcile.
+// The report finds every inherited matching valid, and a hand fix made in
+// the merged wave on a question no method matches holds in the new wave.
+TEST(MergeWaves, TheWaveAfterAMergeAddedThroughTheWizardsKeepsTheMergedMatchings) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SMergeRig rig;
+  nuvra_wave::CCampaign& c = *rig.core.GetCampaign();
+  const std::map<std::string, std::string> third = HeldAt(*c.Waves[2]->Volumes[0]);
+  SRun run;
+  DriveWizard(rig, run);
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(run.status, "The merge has completed successfully!") << run.error;
+  ASSERT_EQ(c.Waves.size(), 2u);
+  nuvra_wave::CVolume& merged = *c.Waves[1]->Volumes[0];
+
+  // The hand fix: the grinder question of the first wave taken for the
+  // descaling one.
+  nuvra_wave::CQuestion* grinder = c.FindQuestionByShortcut("MOULIN");
+  nuvra_wave::CQuestion* descaling = c.FindQuestionByShortcut("DETARTRAGE");
+  ASSERT_TRUE(grinder && descaling);
+  ASSERT_TRUE(tide::ReadVolumeSourceIfEmpty(merged, 1, 1033));
+  CQuestion* descalingSource = nullptr;
+  ASSERT_TRUE(merged.SourceQuestionnaire->FindQuestionById(descaling->QuestionID, descalingSource));
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, &merged, descaling,
+                                                                    std::to_string(descaling->QuestionID))));
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdCreateQuesMatching>(rtest::Context(c), &merged, grinder,
+                                                                     descalingSource)));
+  std::map<std::string, std::string> expected;
+  const std::string grinderKey = "Q" + std::to_string(grinder->QuestionID);
+  const std::string descalingKey = "Q" + std::to_string(descaling->QuestionID);
+  for (const auto& [key, source] : third)
+    if (key.rfind(descalingKey, 0) != 0) expected.emplace(key, source);
+  expected[grinderKey] = third.at(descalingKey);
+
+  // The new wave, from the campaign's popup.
+  rig.frame->GetCampaignTree()->RebuildTree();
+  rig.frame->GetCampaignTree()->SelectCampaign(true);
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Type("April");
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return user.Dialog().GetDlgItemText(tide::CNewWaveDlg::IDC_NAME) == "April"; }));
+        ASSERT_TRUE(user.Click(tide::CNewWaveDlg::IDC_OK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CNewWaveDlg::IDD);
+  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_ADD_NEW_WAVE));
+  ASSERT_EQ(c.Waves.size(), 3u);
+  const std::int32_t april = c.Waves.back()->WaveID;
+  ASSERT_EQ(c.Waves.back()->Name, "April");
+
+  // Its volume: the sample's third wave again, every default kept.
+  const std::string again = rig.folder.File("cafe-wave4.qes");
+  fs::copy_file(rig.sources[2], again);
+  std::string ancestorRow;
+  bool closed = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<tide::CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    nuvtest::Prompter().AnswerFile({again});
+    ASSERT_TRUE(user.Click(tide::CNewVolumeSourcePage::IDC_QUESTION_BROWSE));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      return sheet.Source().GetDlgItemText(tide::CNewVolumeSourcePage::IDC_QUESTION_PATH) == again;
+    }));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZNEXT)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    tide::CNewVolumeInheritsFromPage* inheritance = sheet.Inheritance();
+    ASSERT_TRUE(inheritance);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == inheritance; }));
+    wxListView& list = *inheritance->List();
+    const long chosen = list.GetFirstSelected();
+    if (chosen >= 0) ancestorRow = list.GetItemText(chosen).utf8_string();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZNEXT)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Matching(); }));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZFINISH)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    closed = user.WaitClosed();
+  });
+  rig.frame->GetCampaignTree()->SelectWave(april, true);
+  nuvtest::PumpRounds();
+  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_ADD_NEW_VOLUME));
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(ancestorRow, "Wave Merged from 2;3 - Volume Merged from 2;3");
+  ASSERT_EQ(c.Waves.back()->Volumes.size(), 1u);
+  nuvra_wave::CVolume& next = *c.Waves.back()->Volumes[0];
+  EXPECT_EQ(next.InheritsFromVolumeID, merged.VolumeID);
+
+  // Reconcile, from the wave's popup; the page its report window shows.
+  std::string report;
+  const auto show = rig.core.Hooks().showReport;
+  ASSERT_TRUE(show);
+  rig.core.Hooks().showReport = [&report, show](const std::string& title, const std::string& html) {
+    report = html;
+    show(title, html);
+  };
+  rig.frame->GetCampaignTree()->SelectWave(april, true);
+  nuvtest::Prompter().AnswerMessage(IDNO, "Do you want to apply a caption library during reconciliation?");
+  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_RECONCILE_QUESTIONS));
+  nuvtest::PumpRounds(3);
+  rig.core.Hooks().showReport = show;
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(next.Status, nuvra_wave::CVolume::kStatusReconciled);
+  bool windowShown = false;
+  for (wxWindow* window : wxTopLevelWindows) windowShown |= window->GetLabel().utf8_string().find("April") != std::string::npos;
+  EXPECT_TRUE(windowShown) << "no report window";
+  const std::regex valid("(\\d+) of (\\d+) inherited matchings are still valid");
+  int checks = 0;
+  for (auto it = std::sregex_iterator(report.begin(), report.end(), valid); it != std::sregex_iterator();
+       ++it, ++checks)
+    EXPECT_EQ((*it)[1], (*it)[2]) << (*it)[0];
+  EXPECT_GT(checks, 1);
+  EXPECT_EQ(report.find("Broken inherited response"), std::string::npos);
+  // The same file as the third wave: its matchings, the hand fix's question too.
+  std::map<std::string, std::string> held = HeldAt(next);
+  for (auto it = held.begin(); it != held.end();)
+    it = it->first.rfind(grinderKey + " R", 0) == 0 ? held.erase(it) : std::next(it);
+  EXPECT_EQ(held, expected);
+}

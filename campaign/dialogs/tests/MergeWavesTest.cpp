@@ -26,6 +26,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Database.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -442,6 +443,70 @@ TEST(MergeWaves, TheWaveAfterAMergeKeepsTheMergedMatchingsUnbroken) {
   EXPECT_EQ(rtest::Dump(s.c), reconciled);
   ASSERT_TRUE(s.history.UndoLastCommandGroup());
   EXPECT_EQ(rtest::Dump(s.c), beforeReconcile);
+}
+
+// A merged file whose id table was damaged since: the wave after the merge
+// is reconciled as after any volume, its methods matching what the table no
+// longer gives.
+TEST(MergeWaves, TheWaveAfterAMergeWhoseIdTableIsDamagedIsReconciledAsAfterAnyVolume) {
+  const struct {
+    const char* name;
+    const char* sql;
+    bool read;  // the table is still read
+  } cases[] = {
+      {"ids naming nothing",
+       "UPDATE [Tide Merged Source IDs] SET SourceID = '987654' WHERE QuestionID <> 0 OR ModalityID <> 0", true},
+      {"the last wave's file gone",
+       "UPDATE [Tide Merged Source IDs] SET SourceID = '/nowhere/wave3.qes' WHERE QuestionID = 0 AND ModalityID = 0",
+       true},
+      {"no table", "DROP TABLE [Tide Merged Source IDs]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SSampleWaves s;
+    std::set<std::int32_t> thirdQuestions;
+    s.c.Waves[2]->Volumes[0]->GetMatchedQuestionIDsAt(s.c.Waves[2]->Volumes[0]->VolumeID, thirdQuestions);
+    const std::string output = s.folder.File("Wave Merged from 2-3.qes");
+    std::atomic<bool> cancel{false};
+    std::atomic<int> progress{0};
+    std::string error;
+    ASSERT_TRUE(tide::ExportMergedWaves(tide::MakeMergeExport(s.c, {2, 3}), output, cancel, progress, error))
+        << error;
+    ASSERT_TRUE(rtest::Run(s.history, tide::MakeMergeWavesCommand(s.c, rtest::Context(s.c), {2, 3}, "", output)));
+    nuvra_wave::CVolume& merged = *s.c.Waves[1]->Volumes[0];
+    platform::jet::Database::Open(output).Execute(c.sql, platform::jet::dbFailOnError);
+    nuvra_wave::SMergedSourceIds ids;
+    EXPECT_EQ(tide::ReadMergedSourceIds(output, ids), c.read);
+
+    const std::string again = s.folder.File("cafe-wave4.qes");
+    std::filesystem::copy_file(s.sources[2], again);
+    auto newWave = std::make_unique<tide::CCmdNewWave>(&s.c, -1, "W4", "", nuvra_wave::SOleDate{},
+                                                       nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{});
+    tide::CCmdNewWave* waveCommand = newWave.get();
+    ASSERT_TRUE(rtest::Run(s.history, std::move(newWave)));
+    tide::SNewVolumeValues values;
+    values.name = "V4";
+    values.ancestorId = merged.VolumeID;
+    values.ancestorValues = 1;
+    values.questionMethods = {0, 1, 2};
+    values.responseMethods = {0, 1, 2};
+    values.questionSource.SourceString = again;
+    values.interviewSource.SourceString = again;
+    auto newVolume = std::make_unique<tide::CCmdNewVolume>(&s.c, waveCommand->GetNewWave(), values);
+    tide::CCmdNewVolume* volumeCommand = newVolume.get();
+    ASSERT_TRUE(rtest::Run(s.history, std::move(newVolume)));
+    nuvra_wave::CVolume& next = *volumeCommand->GetNewVolume();
+    ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(&s.c, &next, 1033)));
+    auto reconcile = std::make_unique<tide::CCmdReconcileWave>(rtest::Context(s.c), waveCommand->GetNewWave(), false,
+                                                               false, nullptr, nullptr, false, false);
+    tide::CCmdReconcileWave* reconcileCommand = reconcile.get();
+    ASSERT_TRUE(rtest::Run(s.history, std::move(reconcile)));
+    EXPECT_NE(reconcileCommand->ReportText().find("inherited matchings are still valid"), std::string::npos);
+    EXPECT_EQ(next.Status, nuvra_wave::CVolume::kStatusReconciled);
+    std::set<std::int32_t> nextQuestions;
+    next.GetMatchedQuestionIDsAt(next.VolumeID, nextQuestions);
+    EXPECT_EQ(nextQuestions, thirdQuestions);
+  }
 }
 
 }  // namespace

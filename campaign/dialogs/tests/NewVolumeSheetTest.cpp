@@ -171,29 +171,36 @@ struct SRig {
   // tree's selected item opens: false when it is not there or greyed.
   bool FromTreePopup(unsigned id) {
     wxPoint at;
-    const nuvtest::SShownItem item = TreePopupShows(id, &at);
-    if (!item.enabled) return false;
-    const bool chosen = nuvtest::CMenuUser().ChoosePopupItem(frame->GetCampaignTree()->Tree(), at, item.path);
+    if (!TreePoint(at)) return false;
+    // Chosen by its id: reading the whole popup first would hover every
+    // submenu open.
+    const bool chosen = nuvtest::CMenuUser().ChoosePopupId(frame->GetCampaignTree()->Tree(), at, ui::WxId(id));
     nuvtest::PumpRounds();
     return chosen;
   }
   // The entry of id `id` as the popup on the tree's selected item shows it
   // (an empty path when it is not there); the popup is closed unchosen.
-  nuvtest::SShownItem TreePopupShows(unsigned id, wxPoint* where = nullptr) {
+  nuvtest::SShownItem TreePopupShows(unsigned id) {
+    wxPoint at;
+    if (!TreePoint(at)) return {};
+    for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadPopup(frame->GetCampaignTree()->Tree(), at))
+      if (item.id == id) return item;
+    return {};
+  }
+  // Where a right click on the tree's selected item goes, the item scrolled
+  // into view: false without a selection.
+  bool TreePoint(wxPoint& at) {
     wxTreeCtrl& tree = frame->GetCampaignTree()->Tree();
-    if (!tree.GetSelection().IsOk()) return {};
+    if (!tree.GetSelection().IsOk()) return false;
     // Without a window manager a report window opens over the frame's
     // corner: the frame is brought up first, as a user clicks it.
     frame->Raise();
     tree.EnsureVisible(tree.GetSelection());
     nuvtest::PumpRounds();
     wxRect r;
-    if (!tree.GetBoundingRect(tree.GetSelection(), r, true)) return {};
-    const wxPoint at(r.x + r.width / 2, r.y + r.height / 2);
-    if (where) *where = at;
-    for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadPopup(tree, at))
-      if (item.id == id) return item;
-    return {};
+    if (!tree.GetBoundingRect(tree.GetSelection(), r, true)) return false;
+    at = wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    return true;
   }
   // The wave's popup: its Add New Volume.
   bool AddVolumeFromMenu(std::int32_t waveID) {

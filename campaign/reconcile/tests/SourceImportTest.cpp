@@ -1,19 +1,26 @@
-// Reading a source questionnaire from a path with awkward characters, and
-// bringing its languages, classes and versions into a campaign.
+// Reading a source questionnaire from a path with awkward characters,
+// bringing its languages, classes and versions into a campaign, and reading
+// a merged wave's id table from damaged files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sqlite3.h>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
 #include "campaign/model/VolumeSourceInfo.h"
 #include "campaign/reconcile/SourceImport.h"
 #include "nuvcmn/QuestionClass.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Version.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
 
@@ -158,4 +165,134 @@ TEST(SourceImportRules, EntryCodesAreRegeneratedOnClashes) {
   }
   EXPECT_EQ(tide::VersionListText({}), "");
   EXPECT_EQ(tide::VersionListText({1, 2, 5}), "1;2;5");
+}
+
+namespace {
+
+// A merged wave's id table as the merge writes it, then changed by `sql`
+// through SQLite itself (a damaged or hostile file).
+std::string MergedIdsFile(const nuvtest::CTempFolder& folder, const std::string& name,
+                          const std::string& sql) {
+  const std::string path = folder.File(name + ".qes");
+  {
+    platform::jet::Database db = platform::jet::Database::Create(path);
+    nuvra_wave::SMergedSourceIds ids;
+    ids.lastSource = "/waves/wave3.qes";
+    ids.questions = {{11, "3"}, {12, "4"}};
+    ids.responses = {{101, "7"}};
+    tide::WriteMergedSourceIds(db, ids);
+  }
+  if (!sql.empty()) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << name << ": " << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+  return path;
+}
+
+// The table again without the writer's checks, so any value goes in.
+const std::string kLoose =
+    "DROP TABLE \"Tide Merged Source IDs\";"
+    "CREATE TABLE \"Tide Merged Source IDs\" (QuestionID, ModalityID, SourceID);";
+
+std::string Ids(const nuvra_wave::SMergedSourceIds& ids) {
+  std::string text = "last=" + ids.lastSource;
+  for (const auto& [id, source] : ids.questions) text += " q" + std::to_string(id) + "=" + source;
+  for (const auto& [id, source] : ids.responses) text += " r" + std::to_string(id) + "=" + source;
+  return text;
+}
+
+}  // namespace
+
+// Damaged and hostile merged files end in "not a merged wave" or in the rows
+// the writer could have written, in time and memory bounded by the file.
+TEST(MergedSourceIds, HostileFilesAreRefusedOrReadForTheirSoundRows) {
+  nuvtest::CTempFolder folder;
+  const std::string genuine = "last=/waves/wave3.qes q11=3 q12=4 r101=7";
+  struct SCase {
+    const char* name;
+    std::string sql;
+    const char* expected;  // null: refused
+  } cases[] = {
+      {"genuine", "", genuine.c_str()},
+      {"no table", "DROP TABLE \"Tide Merged Source IDs\";", nullptr},
+      {"a column missing", kLoose + "ALTER TABLE \"Tide Merged Source IDs\" DROP COLUMN SourceID;", nullptr},
+      // Ids of the wrong type or beyond a Long, and sources that are no
+      // text, never stand for an id, nor for the last wave's file.
+      {"wrong types",
+       kLoose + "INSERT INTO \"Tide Merged Source IDs\" VALUES"
+                "(0, 0, '/waves/wave3.qes'), ('abc', 0, 'x'), (0, 'abc', '/elsewhere.qes'),"
+                "(1.5, 0, 'x'), (x'01', 0, 'x'), (NULL, 0, 'x'), (0, NULL, '/elsewhere.qes'),"
+                "(4294967307, 0, 'x'), (0, -4294967296, 'x'), (11, 0, x'33'), (12, 0, NULL),"
+                "(12, 0, ''), (12, 0, '4'), (101, 101, '7'), (13, 0, 5);",
+       "last=/waves/wave3.qes q12=4 r101=7"},
+      // The first row of an id wins, as the writer writes each once.
+      {"repeated ids",
+       "INSERT INTO \"Tide Merged Source IDs\" VALUES (11, 0, '9'), (0, 0, '/elsewhere.qes');",
+       genuine.c_str()},
+      // Ids naming nothing are kept: the reconciliation finds nothing under them.
+      {"ids naming nothing",
+       "INSERT INTO \"Tide Merged Source IDs\" VALUES (-5, 0, 'nothing'), (2147483647, 0, '?'),"
+       "(0, -7, '999999');",
+       "last=/waves/wave3.qes q-5=nothing q11=3 q12=4 q2147483647=? r-7=999999 r101=7"},
+      // Rows the file computes as it is read, endless or huge.
+      {"endless view",
+       "DROP TABLE \"Tide Merged Source IDs\";"
+       "CREATE VIEW \"Tide Merged Source IDs\" AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+       "SELECT i + 1 FROM n) SELECT i AS QuestionID, 0 AS ModalityID, 'x' AS SourceID FROM n;",
+       nullptr},
+      {"generated column",
+       "DROP TABLE \"Tide Merged Source IDs\";"
+       "CREATE TABLE \"Tide Merged Source IDs\" (QuestionID, ModalityID, "
+       "SourceID GENERATED ALWAYS AS (hex(zeroblob(400000000))));"
+       "INSERT INTO \"Tide Merged Source IDs\" VALUES (11, 0), (12, 0);",
+       nullptr},
+      {"virtual table",
+       "DROP TABLE \"Tide Merged Source IDs\";"
+       "CREATE VIRTUAL TABLE \"Tide Merged Source IDs\" USING fts5(QuestionID, ModalityID, SourceID);",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = MergedIdsFile(folder, c.name, c.sql);
+    nuvra_wave::SMergedSourceIds ids;
+    ids.lastSource = "stale";
+    const bool read = tide::ReadMergedSourceIds(path, ids);
+    EXPECT_EQ(read, c.expected != nullptr);
+    EXPECT_EQ(Ids(ids), c.expected ? c.expected : "last=");
+  }
+}
+
+TEST(MergedSourceIds, CutAndManyRowFilesEndReadOrRefused) {
+  nuvtest::CTempFolder folder;
+  // Many rows, as a campaign of a few hundred thousand responses would hold.
+  const std::string many = MergedIdsFile(
+      folder, "many",
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+      "INSERT INTO \"Tide Merged Source IDs\" SELECT 0, 1000 + i, 'r' || i FROM n;");
+  nuvra_wave::SMergedSourceIds ids;
+  ASSERT_TRUE(tide::ReadMergedSourceIds(many, ids));
+  EXPECT_EQ(ids.responses.size(), 300001u);
+  EXPECT_EQ(ids.responses.at(301000), "r300000");
+  // The same file cut anywhere: refused, or read for rows the whole file holds.
+  const auto size = std::filesystem::file_size(many);
+  std::ifstream in(many, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::size_t cut : {std::size_t{0}, std::size_t{15}, std::size_t{100}, std::size_t{4096},
+                          static_cast<std::size_t>(size / 2), static_cast<std::size_t>(size - 1)}) {
+    SCOPED_TRACE(cut);
+    const std::string path = folder.File("cut-" + std::to_string(cut) + ".qes");
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(cut));
+    nuvra_wave::SMergedSourceIds part;
+    if (!tide::ReadMergedSourceIds(path, part)) {
+      EXPECT_TRUE(part.responses.empty() && part.questions.empty() && part.lastSource.empty());
+      continue;
+    }
+    for (const auto& [id, source] : part.responses) EXPECT_EQ(ids.responses.at(id), source);
+    EXPECT_TRUE(part.lastSource.empty() || part.lastSource == ids.lastSource);
+  }
 }
