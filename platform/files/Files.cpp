@@ -1,12 +1,14 @@
 #include "platform/files/Files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -445,11 +447,20 @@ void CFileLock::Release() {
 }
 
 std::string CFileLock::HolderOf(const std::string& path) {
-  if (!IsLockedElsewhere(path)) return {};
-  std::ifstream in(LockPathFor(path));
-  std::string pid, holder;
-  in >> pid >> holder;
-  return holder;
+  // A holder writes its line just after it takes the lock: one asked in
+  // between is waited for, a moment at most (a holder that dies lets go).
+  for (int attempt = 0; attempt < 5000; ++attempt) {
+    if (!IsLockedElsewhere(path)) return {};
+    std::string text;
+    if (ReadFile(LockPathFor(path), text) && !text.empty() && text.back() == '\n') {
+      std::istringstream in(text);
+      std::string pid, holder;
+      in >> pid >> holder;
+      return holder;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return {};
 }
 
 bool CFileLock::IsLockedElsewhere(const std::string& path) {

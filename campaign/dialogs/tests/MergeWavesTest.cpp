@@ -341,6 +341,48 @@ std::map<std::string, std::string> HeldMatchings(const nuvra_wave::CVolume& volu
   return held;
 }
 
+// Wave W4 added after the merge: its volume V4 inherits from `merged`, reads
+// the sample's third wave again and has its matchings analysed. Null on a
+// step that failed (the failure is reported).
+struct SWaveAfter {
+  tide::CCmdNewWave* wave = nullptr;
+  nuvra_wave::CVolume* volume = nullptr;
+};
+SWaveAfter AddWaveAfterMerge(SSampleWaves& s, const nuvra_wave::CVolume& merged) {
+  SWaveAfter after;
+  const std::string again = s.folder.File("cafe-wave4.qes");
+  std::filesystem::copy_file(s.sources[2], again);
+  auto newWave = std::make_unique<tide::CCmdNewWave>(&s.c, -1, "W4", "", nuvra_wave::SOleDate{},
+                                                     nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{});
+  tide::CCmdNewWave* waveCommand = newWave.get();
+  if (!rtest::Run(s.history, std::move(newWave))) {
+    ADD_FAILURE() << "the new wave";
+    return after;
+  }
+  tide::SNewVolumeValues values;
+  values.name = "V4";
+  values.ancestorId = merged.VolumeID;
+  values.ancestorValues = 1;
+  values.questionMethods = {0, 1, 2};
+  values.responseMethods = {0, 1, 2};
+  values.questionSource.SourceString = again;
+  values.interviewSource.SourceString = again;
+  auto newVolume = std::make_unique<tide::CCmdNewVolume>(&s.c, waveCommand->GetNewWave(), values);
+  tide::CCmdNewVolume* volumeCommand = newVolume.get();
+  if (!rtest::Run(s.history, std::move(newVolume))) {
+    ADD_FAILURE() << "the new volume";
+    return after;
+  }
+  nuvra_wave::CVolume& next = *volumeCommand->GetNewVolume();
+  if (!rtest::Run(s.history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(&s.c, &next, 1033))) {
+    ADD_FAILURE() << "the matchings' analysis";
+    return after;
+  }
+  after.wave = waveCommand;
+  after.volume = &next;
+  return after;
+}
+
 TEST(MergeWaves, TheWaveAfterAMergeKeepsTheMergedMatchingsUnbroken) {
   SSampleWaves s;
   const std::map<std::string, std::string> third = HeldMatchings(*s.c.Waves[2]->Volumes[0]);
@@ -385,25 +427,10 @@ TEST(MergeWaves, TheWaveAfterAMergeKeepsTheMergedMatchingsUnbroken) {
   };
 
   // The sample's third wave again, inheriting from the merged wave.
-  const std::string again = s.folder.File("cafe-wave4.qes");
-  std::filesystem::copy_file(s.sources[2], again);
-  auto newWave = std::make_unique<tide::CCmdNewWave>(&s.c, -1, "W4", "", nuvra_wave::SOleDate{},
-                                                     nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{});
-  tide::CCmdNewWave* waveCommand = newWave.get();
-  ASSERT_TRUE(rtest::Run(s.history, std::move(newWave)));
-  tide::SNewVolumeValues values;
-  values.name = "V4";
-  values.ancestorId = merged.VolumeID;
-  values.ancestorValues = 1;
-  values.questionMethods = {0, 1, 2};
-  values.responseMethods = {0, 1, 2};
-  values.questionSource.SourceString = again;
-  values.interviewSource.SourceString = again;
-  auto newVolume = std::make_unique<tide::CCmdNewVolume>(&s.c, waveCommand->GetNewWave(), values);
-  tide::CCmdNewVolume* volumeCommand = newVolume.get();
-  ASSERT_TRUE(rtest::Run(s.history, std::move(newVolume)));
-  nuvra_wave::CVolume& next = *volumeCommand->GetNewVolume();
-  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(&s.c, &next, 1033)));
+  const SWaveAfter after = AddWaveAfterMerge(s, merged);
+  ASSERT_NE(after.volume, nullptr);
+  tide::CCmdNewWave* waveCommand = after.wave;
+  nuvra_wave::CVolume& next = *after.volume;
   const auto reconcileUnbroken = [&] {
     auto reconcile = std::make_unique<tide::CCmdReconcileWave>(
         rtest::Context(s.c), waveCommand->GetNewWave(), false, false, nullptr, nullptr, false, false);
@@ -478,25 +505,10 @@ TEST(MergeWaves, TheWaveAfterAMergeWhoseIdTableIsDamagedIsReconciledAsAfterAnyVo
     nuvra_wave::SMergedSourceIds ids;
     EXPECT_EQ(tide::ReadMergedSourceIds(output, ids), c.read);
 
-    const std::string again = s.folder.File("cafe-wave4.qes");
-    std::filesystem::copy_file(s.sources[2], again);
-    auto newWave = std::make_unique<tide::CCmdNewWave>(&s.c, -1, "W4", "", nuvra_wave::SOleDate{},
-                                                       nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{});
-    tide::CCmdNewWave* waveCommand = newWave.get();
-    ASSERT_TRUE(rtest::Run(s.history, std::move(newWave)));
-    tide::SNewVolumeValues values;
-    values.name = "V4";
-    values.ancestorId = merged.VolumeID;
-    values.ancestorValues = 1;
-    values.questionMethods = {0, 1, 2};
-    values.responseMethods = {0, 1, 2};
-    values.questionSource.SourceString = again;
-    values.interviewSource.SourceString = again;
-    auto newVolume = std::make_unique<tide::CCmdNewVolume>(&s.c, waveCommand->GetNewWave(), values);
-    tide::CCmdNewVolume* volumeCommand = newVolume.get();
-    ASSERT_TRUE(rtest::Run(s.history, std::move(newVolume)));
-    nuvra_wave::CVolume& next = *volumeCommand->GetNewVolume();
-    ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(&s.c, &next, 1033)));
+    const SWaveAfter after = AddWaveAfterMerge(s, merged);
+    ASSERT_NE(after.volume, nullptr);
+    tide::CCmdNewWave* waveCommand = after.wave;
+    nuvra_wave::CVolume& next = *after.volume;
     auto reconcile = std::make_unique<tide::CCmdReconcileWave>(rtest::Context(s.c), waveCommand->GetNewWave(), false,
                                                                false, nullptr, nullptr, false, false);
     tide::CCmdReconcileWave* reconcileCommand = reconcile.get();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,6 +208,26 @@ TEST(Files, ALockHasOneHolderAndDiesWithItsProcess) {
   EXPECT_TRUE(mine.Acquire(file)) << "a killed holder left its lock";
   ::close(ready[0]);
   ::close(ready[1]);
+}
+
+// A holder's word is written just after its lock is taken: one who asks in
+// between is told the word, not that nobody named holds it.
+TEST(Files, TheHolderAskedBetweenItsLockAndItsWordIsWaitedFor) {
+  nuvtest::CTempFolder folder;
+  const std::string file = folder.Path() + "/campaign.vad";
+  const std::string lockPath = platform::files::CFileLock::LockPathFor(file);
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::thread writer([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string line = "4242 unattended\n";
+    (void)!::write(fd, line.data(), line.size());
+  });
+  EXPECT_EQ(platform::files::CFileLock::HolderOf(file), "unattended");
+  writer.join();
+  ::close(fd);
+  EXPECT_EQ(platform::files::CFileLock::HolderOf(file), "");
 }
 
 TEST(Files, AStampChangesWithEachWriteAndReplacement) {
