@@ -1181,21 +1181,30 @@ void Recordset::Update() {
   if (r.IsTable()) {
     TableInfo& t = *r.table;
     if (numbered) confirm(r.buf[t.autoCol]);
-    sqlite3_stmt* s = r.mode == EditMode::AddNew ? InsertFor(d, t, r) : d.Prepare(t.updateSql);
+    // An edited row already holding every value is not written again: no
+    // trigger, index or page is touched for it.
+    const bool edit = r.mode == EditMode::Edit;
+    sqlite3_stmt* s = !edit ? InsertFor(d, t, r) : d.Prepare(t.updateChangedSql.empty() ? t.updateSql : t.updateChangedSql);
     StmtGuard g{s};
     int n = static_cast<int>(r.buf.size());
     for (int i = 0; i < n; ++i) BindValue(s, i + 1, r.buf[i]);
-    if (r.mode == EditMode::Edit) sqlite3_bind_int64(s, n + 1, r.curRowid);
+    if (edit) sqlite3_bind_int64(s, n + 1, r.curRowid);
     int rc = sqlite3_step(s);
-    ++d.changes;
-    if (rc != SQLITE_DONE) d.Fail(rc);
-    if (r.mode == EditMode::AddNew) {
+    if (rc != SQLITE_DONE) {
+      ++d.changes;
+      d.Fail(rc);
+    }
+    const bool written = !edit || sqlite3_changes(d.db) != 0;
+    if (written) ++d.changes;
+    if (!edit) {
       r.lastModified = sqlite3_last_insert_rowid(d.db);
       if (t.autoCol >= 0 && !r.buf[t.autoCol].IsNull()) d.NoteAuto(t, r.buf[t.autoCol].RawInt());
     } else {
       r.lastModified = r.curRowid;
       r.mode = EditMode::None;
-      r.LoadRowid(r.curRowid);
+      // The row as stored now (triggers may have changed it); unchanged, it
+      // is the row read.
+      if (written) r.LoadRowid(r.curRowid);
     }
     own.Commit();
     r.mode = EditMode::None;
