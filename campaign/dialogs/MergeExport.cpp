@@ -159,7 +159,8 @@ bool BuildQuestionnaire(const std::vector<std::unique_ptr<CQuestionnaire>>& reke
 void CopyLoopOrders(const CMasqueSaisie& source, const CQuestionnaire& sourceQ,
                     CMasqueSaisie& target, const CQuestionnaire& targetQ,
                     const nuvratools::QuestionnaireMatch& match,
-                    nuvratools::CMergeSurvey::SemiOpenMap& semiOpen) {
+                    nuvratools::CMergeSurvey::SemiOpenMap& semiOpen,
+                    nuvratools::CMergeSurvey::CCodeTranslations& translations) {
   for (int k = 0; k < source.GetNbreReponse(); ++k) {
     const CReponse& answer = source.GetReponse(k);
     const int index = answer.GetQuestionIndex();
@@ -174,8 +175,7 @@ void CopyLoopOrders(const CMasqueSaisie& source, const CQuestionnaire& sourceQ,
     if (slot < 0) continue;
     std::vector<std::int32_t> codes = answer.GetCodes();
     if (loop.EstAModalite() || loop.m_linkSource != 0)
-      nuvratools::CMergeSurvey::TranslateResponseCodes(codes, index, loop, to,
-                                                       match.sourceResponses, semiOpen);
+      translations.Translate(codes, index, loop, to, match.sourceResponses, semiOpen);
     CReponse& into = *target.GetAdrReponse(slot);
     into.SetReponseAModalite(codes);
     into.SetState(answer.GetState());
@@ -283,6 +283,7 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
       // One interview of each side for the whole wave, made afresh for each
       // one read: the interviews' layout is laid out once, not per interview.
       CMasqueSaisie s(&sq), t(&target);
+      nuvratools::CMergeSurvey::CCodeTranslations translations;
       for (const std::int32_t id : ids[v]) {
         if (cancel) return fail({});
         if (!stores[v]->ReadMasque(s, id, false))
@@ -298,8 +299,8 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
         t.SetLanguage(s.GetLanguage());
         t.SetCallId(s.GetCallId());
         t.SetVersion(s.GetStartVersion());
-        nuvratools::CMergeSurvey::CopyMatchedAnswers(s, sq, t, target, match, semiOpen);
-        CopyLoopOrders(s, sq, t, target, match, semiOpen);
+        nuvratools::CMergeSurvey::CopyMatchedAnswers(s, sq, t, target, match, semiOpen, translations);
+        CopyLoopOrders(s, sq, t, target, match, semiOpen, translations);
         std::int32_t newId = -1;
         if (!file.WriteMasque(target, t, newId, s.GetSeed(), s.GetAgentId(), s.IsCompleted(), true))
           return fail("Interview " + std::to_string(id) + " of " + merge.volumes[v].interviewPath +
