@@ -284,11 +284,14 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
       // one read: the interviews' layout is laid out once, not per interview.
       CMasqueSaisie s(&sq), t(&target);
       nuvratools::CMergeSurvey::CCodeTranslations translations;
-      for (const std::int32_t id : ids[v]) {
-        if (cancel) return fail({});
-        if (!stores[v]->ReadMasque(s, id, false))
-          return fail("Interview " + std::to_string(id) + " of " + merge.volumes[v].interviewPath +
-                      ": " + stores[v]->GetLastError());
+      // The wave's interviews in one pass over each of its tables, in the
+      // order of their ids.
+      std::size_t read = 0;
+      bool stopped = false, failed = false;
+      const bool whole = stores[v]->ReadMasques(s, [&](CMasqueSaisie&) {
+        if (cancel) return stopped = true, false;
+        const std::int32_t id = s.GetInterviewId();
+        ++read;
         t.Creer(s.GetSeed(), 0, false);
         t.SetAgentId(s.GetAgentId());
         t.SetIPAddress(s.GetIPAddress());
@@ -302,10 +305,20 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
         nuvratools::CMergeSurvey::CopyMatchedAnswers(s, sq, t, target, match, semiOpen, translations);
         CopyLoopOrders(s, sq, t, target, match, semiOpen, translations);
         std::int32_t newId = -1;
-        if (!file.WriteMasque(target, t, newId, s.GetSeed(), s.GetAgentId(), s.IsCompleted(), true))
-          return fail("Interview " + std::to_string(id) + " of " + merge.volumes[v].interviewPath +
-                      ": " + file.GetLastError());
+        if (!file.WriteMasque(target, t, newId, s.GetSeed(), s.GetAgentId(), s.IsCompleted(), true)) {
+          error = "Interview " + std::to_string(id) + " of " + merge.volumes[v].interviewPath + ": " +
+                  file.GetLastError();
+          return failed = true, false;
+        }
         progress = static_cast<int>(++done * 99 / std::max<std::size_t>(total, 1));
+        return true;
+      });
+      if (stopped) return fail({});
+      if (failed) return fail(error);
+      if (!whole) {
+        const std::string at = read < ids[v].size() ? std::to_string(ids[v][read]) : "after the last";
+        return fail("Interview " + at + " of " + merge.volumes[v].interviewPath + ": " +
+                    stores[v]->GetLastError());
       }
     }
     try {
