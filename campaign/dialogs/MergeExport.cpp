@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -254,6 +255,10 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
     CDBStructure file(part);
     if (!file.Open(false) || !file.VerifyResponseStructure(target))
       return fail(file.GetLastError());
+    // Nothing opens the part before it takes its name, and a failed one is
+    // thrown away: its pages are written once, without a journal on disk,
+    // and synced once before the rename.
+    file.GetDatabase().UseUnsharedBuild();
     std::vector<std::vector<std::int32_t>> ids(merge.volumes.size());
     std::vector<std::unique_ptr<CDBStructure>> stores;
     std::size_t total = 0;
@@ -328,6 +333,12 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
     }
     std::string why;
     if (!transaction.Commit(why)) return fail(why);
+  }
+  if (const int fd = ::open(part.c_str(), O_RDONLY); fd >= 0) {
+    const bool synced = ::fsync(fd) == 0;
+    const int why = errno;
+    ::close(fd);
+    if (!synced) return fail(part + ": " + std::strerror(why));
   }
   if (!RenameNoReplace(part, output, error)) return fail(error);
   RemoveStoreFiles(part);
