@@ -284,3 +284,55 @@ TEST(JetOtherClients, AnEditedRowIsWrittenOnlyWhenItHoldsOtherValues) {
   EXPECT_EQ(rs.GetField("Seen").Type(), VarType::Date);
   EXPECT_EQ(p.Rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
+
+// Inside a transaction a row given back as it was read there is not written
+// at all; one read before the transaction began, or changed meanwhile
+// through the same connection, is written as before.
+TEST(JetOtherClients, AnEditedRowReadInsideTheTransactionIsNotWrittenAgain) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("survey.qes");
+  Database db = Database::Create(path);
+  MakeTable(db);
+  Plain p(path);
+  Recordset rs = db.OpenRecordset("Reponse");
+  rs.SetIndex("ByName");
+  enum Read { inside, before, thenSql, previous };
+  struct Case {
+    const char* row;
+    Read read;
+    bool written;
+    const char* note;  // the row's Note after the commit
+  } const cases[] = {
+      {"alpha", inside, false, "alpha"},
+      {"bravo", before, true, "fox"},     // the other program's change is written over, as ever
+      {"delta", thenSql, true, "Écho"},   // the connection's own change is written over
+      {"echo", previous, true, "echo"},
+  };
+  auto version = [&] { return p.Rows("PRAGMA data_version").at(0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    if (c.read == previous) {
+      db.BeginTrans();
+      ASSERT_TRUE(rs.SeekKeys("=", std::string(c.row)));
+      db.CommitTrans();
+      ASSERT_EQ(p.Run(std::string("UPDATE Reponse SET Note = 'py' WHERE Name = '") + c.row + "'"), "ok");
+    } else if (c.read == before) {
+      ASSERT_TRUE(rs.SeekKeys("=", std::string(c.row)));
+      ASSERT_EQ(p.Run(std::string("UPDATE Reponse SET Note = 'py' WHERE Name = '") + c.row + "'"), "ok");
+    }
+    const std::string before = version();
+    db.BeginTrans();
+    if (c.read == inside || c.read == thenSql) {
+      ASSERT_TRUE(rs.SeekKeys("=", std::string(c.row)));
+    }
+    if (c.read == thenSql)
+      db.Execute(std::string("UPDATE Reponse SET Note = 'sql' WHERE Name = '") + c.row + "'", dbFailOnError);
+    rs.Edit();
+    rs.Update();
+    db.CommitTrans();
+    EXPECT_EQ(version() != before, c.written);
+    EXPECT_EQ(p.Rows(std::string("SELECT Note FROM Reponse WHERE Name = '") + c.row + "'"),
+              std::vector<std::string>{c.note});
+  }
+  EXPECT_EQ(p.Rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
