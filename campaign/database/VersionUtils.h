@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tide {
 
@@ -41,13 +43,21 @@ class CTideVersionUtils {
   explicit CTideVersionUtils(std::string version) : m_version(std::move(version)) {}
   virtual ~CTideVersionUtils() = default;
 
-  bool IsLowerThan(const std::string& other) const { return CompareVersionStrings(m_version, other); }
+  // Asked at every row a recordset exchanges: each threshold's answer is kept.
+  bool IsLowerThan(const std::string& other) const {
+    for (const auto& [threshold, lower] : m_lowerThan)
+      if (threshold == other) return lower;
+    const bool lower = CompareVersionStrings(m_version, other);
+    m_lowerThan.emplace_back(other, lower);
+    return lower;
+  }
   bool IsGreaterThan(const std::string& other) const { return IsVersionGreater(m_version, other); }
   bool IsEqual(const std::string& other) const { return IsVersionEqual(m_version, other); }
   const std::string& GetVersion() const { return m_version; }
 
  private:
   std::string m_version;
+  mutable std::vector<std::pair<std::string, bool>> m_lowerThan;
 };
 
 }  // namespace tide

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -159,7 +160,8 @@ bool BuildQuestionnaire(const std::vector<std::unique_ptr<CQuestionnaire>>& reke
 void CopyLoopOrders(const CMasqueSaisie& source, const CQuestionnaire& sourceQ,
                     CMasqueSaisie& target, const CQuestionnaire& targetQ,
                     const nuvratools::QuestionnaireMatch& match,
-                    nuvratools::CMergeSurvey::SemiOpenMap& semiOpen) {
+                    nuvratools::CMergeSurvey::SemiOpenMap& semiOpen,
+                    nuvratools::CMergeSurvey::CCodeTranslations& translations) {
   for (int k = 0; k < source.GetNbreReponse(); ++k) {
     const CReponse& answer = source.GetReponse(k);
     const int index = answer.GetQuestionIndex();
@@ -174,8 +176,7 @@ void CopyLoopOrders(const CMasqueSaisie& source, const CQuestionnaire& sourceQ,
     if (slot < 0) continue;
     std::vector<std::int32_t> codes = answer.GetCodes();
     if (loop.EstAModalite() || loop.m_linkSource != 0)
-      nuvratools::CMergeSurvey::TranslateResponseCodes(codes, index, loop, to,
-                                                       match.sourceResponses, semiOpen);
+      translations.Translate(codes, index, loop, to, match.sourceResponses, semiOpen);
     CReponse& into = *target.GetAdrReponse(slot);
     into.SetReponseAModalite(codes);
     into.SetState(answer.GetState());
@@ -254,6 +255,10 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
     CDBStructure file(part);
     if (!file.Open(false) || !file.VerifyResponseStructure(target))
       return fail(file.GetLastError());
+    // Nothing opens the part before it takes its name, and a failed one is
+    // thrown away: its pages are written once, without a journal on disk,
+    // and synced once before the rename.
+    file.GetDatabase().UseUnsharedBuild();
     std::vector<std::vector<std::int32_t>> ids(merge.volumes.size());
     std::vector<std::unique_ptr<CDBStructure>> stores;
     std::size_t total = 0;
@@ -283,11 +288,15 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
       // One interview of each side for the whole wave, made afresh for each
       // one read: the interviews' layout is laid out once, not per interview.
       CMasqueSaisie s(&sq), t(&target);
-      for (const std::int32_t id : ids[v]) {
-        if (cancel) return fail({});
-        if (!stores[v]->ReadMasque(s, id, false))
-          return fail("Interview " + std::to_string(id) + " of " + merge.volumes[v].interviewPath +
-                      ": " + stores[v]->GetLastError());
+      nuvratools::CMergeSurvey::CCodeTranslations translations;
+      // The wave's interviews in one pass over each of its tables, in the
+      // order of their ids.
+      std::size_t read = 0;
+      bool stopped = false, failed = false;
+      const bool whole = stores[v]->ReadMasques(s, [&](CMasqueSaisie&) {
+        if (cancel) return stopped = true, false;
+        const std::int32_t id = s.GetInterviewId();
+        ++read;
         t.Creer(s.GetSeed(), 0, false);
         t.SetAgentId(s.GetAgentId());
         t.SetIPAddress(s.GetIPAddress());
@@ -298,13 +307,23 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
         t.SetLanguage(s.GetLanguage());
         t.SetCallId(s.GetCallId());
         t.SetVersion(s.GetStartVersion());
-        nuvratools::CMergeSurvey::CopyMatchedAnswers(s, sq, t, target, match, semiOpen);
-        CopyLoopOrders(s, sq, t, target, match, semiOpen);
+        nuvratools::CMergeSurvey::CopyMatchedAnswers(s, sq, t, target, match, semiOpen, translations);
+        CopyLoopOrders(s, sq, t, target, match, semiOpen, translations);
         std::int32_t newId = -1;
-        if (!file.WriteMasque(target, t, newId, s.GetSeed(), s.GetAgentId(), s.IsCompleted(), true))
-          return fail("Interview " + std::to_string(id) + " of " + merge.volumes[v].interviewPath +
-                      ": " + file.GetLastError());
+        if (!file.WriteMasque(target, t, newId, s.GetSeed(), s.GetAgentId(), s.IsCompleted(), true)) {
+          error = "Interview " + std::to_string(id) + " of " + merge.volumes[v].interviewPath + ": " +
+                  file.GetLastError();
+          return failed = true, false;
+        }
         progress = static_cast<int>(++done * 99 / std::max<std::size_t>(total, 1));
+        return true;
+      });
+      if (stopped) return fail({});
+      if (failed) return fail(error);
+      if (!whole) {
+        const std::string at = read < ids[v].size() ? std::to_string(ids[v][read]) : "after the last";
+        return fail("Interview " + at + " of " + merge.volumes[v].interviewPath + ": " +
+                    stores[v]->GetLastError());
       }
     }
     try {
@@ -314,6 +333,12 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
     }
     std::string why;
     if (!transaction.Commit(why)) return fail(why);
+  }
+  if (const int fd = ::open(part.c_str(), O_RDONLY); fd >= 0) {
+    const bool synced = ::fsync(fd) == 0;
+    const int why = errno;
+    ::close(fd);
+    if (!synced) return fail(part + ": " + std::strerror(why));
   }
   if (!RenameNoReplace(part, output, error)) return fail(error);
   RemoveStoreFiles(part);

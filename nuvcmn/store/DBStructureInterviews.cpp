@@ -17,6 +17,7 @@
 #include "nuvcmn/store/ResponsePlanner.h"
 #include "nuvcmn/store/StoreInternal.h"
 #include "nuvcmn/store/WalkedLoops.h"
+#include "platform/jet/Columns.h"
 
 using namespace nuv::qes;
 using namespace nuv::qes::detail;
@@ -1209,16 +1210,22 @@ bool CDBStructure::GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<s
   if (!RequireOpen(false)) return false;
   try {
     if (!m_db.TableExists(ResponseTableName(1))) return true;
-    Recordset rs = m_db.OpenRecordset(ResponseTableName(1), platform::jet::dbOpenTable);
-    rs.SetIndex(kPrimaryKey);
-    int cId = rs.FieldIndex("Cle1"), cSeed = rs.FieldIndex("Seed"), cAgent = rs.FieldIndex("CodeEnqueteur"),
-        cDone = rs.FieldIndex("Completed");
-    auto get = [&](int c) { return c >= 0 ? rs.GetField(c) : Value(); };
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      ids.push_back(get(cId).ToLong(0));
-      seeds.push_back(get(cSeed).ToLong(0));
-      agents.push_back(get(cAgent).ToLong(0));
-      completed.push_back(get(cDone).ToLong(0) != 0 ? 1 : 0);
+    // The four fields alone, not every answer of each row; a field the table
+    // lacks reads as 0.
+    using platform::jet::ColumnRequest;
+    const platform::jet::ColumnSet read = platform::jet::ReadColumns(
+        m_db, ResponseTableName(1), kPrimaryKey,
+        {ColumnRequest{"Cle1"}, ColumnRequest{"Seed"}, ColumnRequest{"CodeEnqueteur"}, ColumnRequest{"Completed"}});
+    auto at = [&](int c, std::size_t row) {
+      const platform::jet::Column& column = read.columns[static_cast<std::size_t>(c)];
+      return column.present ? column.longs[row] : 0;
+    };
+    ids.reserve(read.rows);
+    for (std::size_t row = 0; row < read.rows; ++row) {
+      ids.push_back(at(0, row));
+      seeds.push_back(at(1, row));
+      agents.push_back(at(2, row));
+      completed.push_back(at(3, row) != 0 ? 1 : 0);
     }
     return true;
   } catch (const std::exception& e) {

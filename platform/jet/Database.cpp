@@ -494,19 +494,27 @@ static std::shared_ptr<TableInfo> LoadTable(DbImpl& d, const std::string& name) 
     }
   }
   t->qname = QuoteId(t->def.name);
-  std::string cols, marks, sets;
+  std::string cols, marks, sets, numberedSets, same;
   t->selectList = "rowid";
   for (std::size_t i = 0; i < t->def.fields.size(); ++i) {
     const auto& f = t->def.fields[i];
     std::string q = QuoteId(f.name);
+    const std::string p = "?" + std::to_string(i + 1);
     t->selectList += "," + q;
     cols += (i ? "," : "") + q;
     marks += i ? ",?" : "?";
     sets += (i ? "," : "") + q + "=?";
+    numberedSets += (i ? "," : "") + q + "=" + p;
+    // IS takes the column's affinity as storing does; BINARY so that a
+    // change of case alone is a change.
+    same += (i ? " AND " : "") + q + " IS " + p + " COLLATE BINARY";
     if (f.IsAutoIncrement() && t->autoCol < 0) t->autoCol = static_cast<int>(i);
   }
   t->insertSql = "INSERT INTO " + t->qname + "(" + cols + ") VALUES(" + marks + ")";
   t->updateSql = "UPDATE " + t->qname + " SET " + sets + " WHERE rowid=?";
+  if (!t->def.fields.empty())
+    t->updateChangedSql = "UPDATE " + t->qname + " SET " + numberedSets + " WHERE rowid=?" +
+                          std::to_string(t->def.fields.size() + 1) + " AND NOT (" + same + ")";
   t->rowSql = "SELECT " + t->selectList + " FROM " + t->qname + " WHERE rowid=?";
   t->defaults.resize(t->def.fields.size());
   for (std::size_t i = 0; i < t->def.fields.size(); ++i) {

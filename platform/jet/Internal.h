@@ -38,6 +38,9 @@ struct TableInfo {
   // insertSql compiled without the CHECK expressions (owned by the cache).
   sqlite3_stmt* uncheckedInsert = nullptr;
   std::string updateSql;    // UPDATE t SET a=?,b=?,... WHERE rowid=?
+  // The same, numbered ?1 ... ?n, ?n+1 the rowid, for a row that holds
+  // other values: a row already holding them stays as it is.
+  std::string updateChangedSql;
   std::string rowSql;       // SELECT rowid,... FROM t WHERE rowid=?
   std::vector<Value> defaults;  // per field, for AddNew
   bool defaultNow = false;

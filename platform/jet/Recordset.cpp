@@ -14,6 +14,7 @@ struct Row {
   std::vector<Value> keys;  // the index columns as stored, for going on from them
   bool keysInVals = false;  // the fields hold the key as stored; `keys` is unused
   bool deleted = false;
+  std::uint64_t inexact = 0;  // Bit() of the fields whose value does not bind back to the stored form
 };
 // How a table field's usual stored form is read in place.
 enum class Read : std::uint8_t { Long, Integer, Double, Text, Other };
@@ -92,6 +93,8 @@ struct RsImpl {
   RowQueue ahead;
   int aheadDir = 0;
   std::uint64_t aheadStamp = 0;
+  std::uint64_t aheadEpoch = 0;  // the transaction the rows were read in
+  bool aheadInTrans = false;
   int batch = 8;
   // Prepared statements by the shape of the query (operation, key count,
   // Null pattern); they live in the connection's cache.
@@ -240,8 +243,9 @@ struct RsImpl {
   // stored forms, so the walk can go on from the fields; if not, `keys` gets
   // them.
   bool Load(sqlite3_value* const* in, std::vector<Value>& vals, std::int64_t& rowid,
-            std::vector<Value>& keys) {
+            std::vector<Value>& keys, std::uint64_t& inexact) {
     rowid = sqlite3_value_int64(in[0]);
+    inexact = 0;
     const std::size_t n = reads.size();
     if (vals.size() != n) vals.resize(n);
     Value* out = vals.data();
@@ -287,6 +291,13 @@ struct RsImpl {
       }
       Convert(v, i, out[i]);
       converted |= Bit(i);
+      // Null, a Boolean stored as -1 or 0 and a date stored as a real bind
+      // back as they are stored; other conversions do not.
+      const bool exact = st == SQLITE_NULL ||
+                         (types[i] == FieldType::Boolean && st == SQLITE_INTEGER &&
+                          (sqlite3_value_int64(v) == 0 || sqlite3_value_int64(v) == -1)) ||
+                         (types[i] == FieldType::Date && st == SQLITE_FLOAT);
+      if (!exact) inexact |= Bit(i);
     }
     if (!(converted & keyMask)) return true;
     // The walk goes on from the key as stored (Text reads it as SQLite keeps
@@ -319,14 +330,61 @@ struct RsImpl {
   }
   // The same from a statement's columns.
   bool Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid,
-            std::vector<Value>& keys) {
+            std::vector<Value>& keys, std::uint64_t& inexact) {
     columns.resize(reads.size() + 1);
     for (std::size_t i = 0; i < columns.size(); ++i)
       columns[i] = sqlite3_column_value(s, static_cast<int>(i));
-    return Load(columns.data(), vals, rowid, keys);
+    return Load(columns.data(), vals, rowid, keys, inexact);
   }
   std::vector<sqlite3_value*> columns;
-  void LoadCurrent(sqlite3_stmt* s) { curKeysInVals = Load(s, cur, curRowid, curKeys); }
+  void LoadCurrent(sqlite3_stmt* s) {
+    curKeysInVals = Load(s, cur, curRowid, curKeys, curInexact);
+    NoteRead(db->changes, db->transEpoch, db->transLevel > 0);
+  }
+  // When the current row was read: a row read inside the write transaction
+  // still open, with nothing written through the connection since, is the
+  // row as stored.
+  std::uint64_t curInexact = ~std::uint64_t(0);
+  std::uint64_t curStamp = 0, curEpoch = 0;
+  bool curInTrans = false;
+  void NoteRead(std::uint64_t stamp, std::uint64_t epoch, bool inTrans) {
+    curStamp = stamp;
+    curEpoch = epoch;
+    curInTrans = inTrans;
+  }
+  // Edit's buffer holds the row as stored, value for value.
+  bool EditHoldsStoredRow() const {
+    if (!curInTrans || db->transLevel == 0 || db->readOnly || db->outside || db->odbc ||
+        curEpoch != db->transEpoch || curStamp != db->changes || buf.size() != cur.size())
+      return false;
+    for (std::size_t i = 0; i < buf.size(); ++i) {
+      if (curInexact & Bit(i)) return false;
+      const Value& a = buf[i];
+      const Value& b = cur[i];
+      if (a.Type() != b.Type()) return false;
+      switch (a.Type()) {
+        case VarType::Null:
+        case VarType::Empty:
+          break;
+        case VarType::Bool:
+        case VarType::UI1:
+        case VarType::I2:
+        case VarType::I4:
+          if (a.RawInt() != b.RawInt()) return false;
+          break;
+        case VarType::R8:
+        case VarType::Date:
+          if (!(a.RawReal() == b.RawReal())) return false;
+          break;
+        case VarType::Text:
+          if (a.RawText() != b.RawText()) return false;
+          break;
+        default:
+          return false;
+      }
+    }
+    return true;
+  }
 
   // A field whose stored form is not the usual one (Null, a conversion, a
   // value out of the field's range).
@@ -396,6 +454,8 @@ struct RsImpl {
     if (!next.keysInVals) curKeys.swap(next.keys);
     curKeysInVals = next.keysInVals;
     curRowid = next.rowid;
+    curInexact = next.inexact;
+    NoteRead(aheadStamp, aheadEpoch, aheadInTrans);
     ahead.pop_front();
     SetRow();
   }
@@ -472,7 +532,7 @@ struct RsImpl {
       ++stepped;
       if (sink) continue;
       Row& row = ahead.push();
-      row.keysInVals = Load(s, row.vals, row.rowid, row.keys);
+      row.keysInVals = Load(s, row.vals, row.rowid, row.keys, row.inexact);
     }
     if (into.error) {
       ahead.clear();
@@ -487,6 +547,8 @@ struct RsImpl {
     }
     aheadDir = forward ? 1 : -1;
     aheadStamp = db->changes;
+    aheadEpoch = db->transEpoch;
+    aheadInTrans = db->transLevel > 0;
   }
 
   // What the row sink's calls fill: the rows read ahead by one statement.
@@ -506,7 +568,7 @@ struct RsImpl {
       if (static_cast<std::size_t>(argc) != r.reads.size() + 1)
         Throw(3219);
       Row& row = r.ahead.push();
-      row.keysInVals = r.Load(argv, row.vals, row.rowid, row.keys);
+      row.keysInVals = r.Load(argv, row.vals, row.rowid, row.keys, row.inexact);
       ++into->rows;
     } catch (...) {
       into->error = std::current_exception();
@@ -1181,21 +1243,35 @@ void Recordset::Update() {
   if (r.IsTable()) {
     TableInfo& t = *r.table;
     if (numbered) confirm(r.buf[t.autoCol]);
-    sqlite3_stmt* s = r.mode == EditMode::AddNew ? InsertFor(d, t, r) : d.Prepare(t.updateSql);
+    // An edited row already holding every value is not written again: no
+    // trigger, index or page is touched for it.
+    const bool edit = r.mode == EditMode::Edit;
+    if (edit && r.EditHoldsStoredRow()) {
+      r.lastModified = r.curRowid;
+      r.mode = EditMode::None;
+      return;
+    }
+    sqlite3_stmt* s = !edit ? InsertFor(d, t, r) : d.Prepare(t.updateChangedSql.empty() ? t.updateSql : t.updateChangedSql);
     StmtGuard g{s};
     int n = static_cast<int>(r.buf.size());
     for (int i = 0; i < n; ++i) BindValue(s, i + 1, r.buf[i]);
-    if (r.mode == EditMode::Edit) sqlite3_bind_int64(s, n + 1, r.curRowid);
+    if (edit) sqlite3_bind_int64(s, n + 1, r.curRowid);
     int rc = sqlite3_step(s);
-    ++d.changes;
-    if (rc != SQLITE_DONE) d.Fail(rc);
-    if (r.mode == EditMode::AddNew) {
+    if (rc != SQLITE_DONE) {
+      ++d.changes;
+      d.Fail(rc);
+    }
+    const bool written = !edit || sqlite3_changes(d.db) != 0;
+    if (written) ++d.changes;
+    if (!edit) {
       r.lastModified = sqlite3_last_insert_rowid(d.db);
       if (t.autoCol >= 0 && !r.buf[t.autoCol].IsNull()) d.NoteAuto(t, r.buf[t.autoCol].RawInt());
     } else {
       r.lastModified = r.curRowid;
       r.mode = EditMode::None;
-      r.LoadRowid(r.curRowid);
+      // The row as stored now (triggers may have changed it); unchanged, it
+      // is the row read.
+      if (written) r.LoadRowid(r.curRowid);
     }
     own.Commit();
     r.mode = EditMode::None;

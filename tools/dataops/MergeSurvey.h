@@ -283,10 +283,32 @@ class CMergeSurvey {
   static void TranslateResponseCodes(std::vector<std::int32_t>& codes, int sourceIndex, const CQuestion& source,
                                      const CQuestion& target, const std::map<int, std::map<int, int>>& responses,
                                      SemiOpenMap& map);
+  // TranslateResponseCodes for many interviews of one match: each source
+  // question's paired codes are listed once, the first time one of its
+  // answers is translated, and give the same codes in the same order.
+  class CCodeTranslations {
+   public:
+    void Translate(std::vector<std::int32_t>& codes, int sourceIndex, const CQuestion& source,
+                   const CQuestion& target, const std::map<int, std::map<int, int>>& responses,
+                   SemiOpenMap& map);
+
+   private:
+    struct SQuestion {
+      bool made = false;
+      // (source code, target code), by source code, in source position order within one code.
+      std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    };
+    std::vector<SQuestion> m_questions;  // by source question index
+    std::vector<std::int32_t> m_out;
+  };
   // Every answer of `source` whose question (and enclosing iterations) has
   // a partner, put into its partner's slot of `target`.
   static void CopyMatchedAnswers(const CMasqueSaisie& source, const CQuestionnaire& sourceQ, CMasqueSaisie& target,
                                  const CQuestionnaire& targetQ, const QuestionnaireMatch& match, SemiOpenMap& map);
+  // The same, the codes through `translations` (made for this match).
+  static void CopyMatchedAnswers(const CMasqueSaisie& source, const CQuestionnaire& sourceQ, CMasqueSaisie& target,
+                                 const CQuestionnaire& targetQ, const QuestionnaireMatch& match, SemiOpenMap& map,
+                                 CCodeTranslations& translations);
 
   // ---- Copying answers by position -----------------------------------------
   // Each other-specify text of a source question paired with the text of

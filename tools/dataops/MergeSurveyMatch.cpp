@@ -1,6 +1,7 @@
 // The pairing of two questionnaires' questions and responses (by position,
 // by shortcut and entry code, by internal ids), its report, and the copy of
 // an interview's answers through it.
+#include <algorithm>
 #include <cstdio>
 
 #include "nuvcmn/Question.h"
@@ -271,9 +272,54 @@ void CMergeSurvey::TranslateResponseCodes(std::vector<std::int32_t>& codes, int 
   codes = std::move(out);
 }
 
+void CMergeSurvey::CCodeTranslations::Translate(std::vector<std::int32_t>& codes, int sourceIndex,
+                                                 const CQuestion& source, const CQuestion& target,
+                                                 const std::map<int, std::map<int, int>>& responses,
+                                                 SemiOpenMap& map) {
+  if (sourceIndex < 0) return TranslateResponseCodes(codes, sourceIndex, source, target, responses, map);
+  if (static_cast<std::size_t>(sourceIndex) >= m_questions.size()) m_questions.resize(sourceIndex + 1);
+  SQuestion& q = m_questions[static_cast<std::size_t>(sourceIndex)];
+  if (!q.made) {
+    q.made = true;
+    std::vector<std::int32_t> s, t;
+    source.DonnerCodeModalites(s, true);
+    target.DonnerCodeModalites(t, true);
+    if (const auto inner = responses.find(sourceIndex); inner != responses.end())
+      for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto j = inner->second.find(static_cast<int>(i));
+        if (j != inner->second.end() && j->second >= 0 && static_cast<std::size_t>(j->second) < t.size())
+          q.pairs.emplace_back(s[i], t[static_cast<std::size_t>(j->second)]);
+      }
+    std::stable_sort(q.pairs.begin(), q.pairs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  m_out.clear();
+  for (const std::int32_t c : codes) {
+    if (c < -3) {
+      const std::int32_t mine = map[-c];
+      m_out.push_back(mine != 0 ? -mine : -3);
+    } else if (c == -3 || c == -1) {
+      m_out.push_back(c);
+    } else {
+      auto at = std::lower_bound(q.pairs.begin(), q.pairs.end(), c,
+                                 [](const auto& pair, std::int32_t code) { return pair.first < code; });
+      for (; at != q.pairs.end() && at->first == c; ++at) m_out.push_back(at->second);
+    }
+  }
+  codes.assign(m_out.begin(), m_out.end());
+}
+
 void CMergeSurvey::CopyMatchedAnswers(const CMasqueSaisie& source, const CQuestionnaire& sourceQ,
                                       CMasqueSaisie& target, const CQuestionnaire& targetQ,
                                       const QuestionnaireMatch& match, SemiOpenMap& map) {
+  CCodeTranslations translations;
+  CopyMatchedAnswers(source, sourceQ, target, targetQ, match, map, translations);
+}
+
+void CMergeSurvey::CopyMatchedAnswers(const CMasqueSaisie& source, const CQuestionnaire& sourceQ,
+                                      CMasqueSaisie& target, const CQuestionnaire& targetQ,
+                                      const QuestionnaireMatch& match, SemiOpenMap& map,
+                                      CCodeTranslations& translations) {
   for (int k = 0; k < source.GetNbreReponse(); ++k) {
     const CReponse& a = source.GetReponse(k);
     const int index = a.GetQuestionIndex();
@@ -299,7 +345,7 @@ void CMergeSurvey::CopyMatchedAnswers(const CMasqueSaisie& source, const CQuesti
         std::vector<std::int32_t> one{v};
         const CQuestion& loopQuestion = sourceQ.GetQuestion(loop);
         if (loopQuestion.EstAModalite())
-          TranslateResponseCodes(one, loop, loopQuestion, targetQ.GetQuestion(targetLoop->second),
+          translations.Translate(one, loop, loopQuestion, targetQ.GetQuestion(targetLoop->second),
                                  match.sourceResponses, map);
         if (one.size() != 1) {
           skip = true;
@@ -317,7 +363,7 @@ void CMergeSurvey::CopyMatchedAnswers(const CMasqueSaisie& source, const CQuesti
     CReponse& to = *target.GetAdrReponse(slot);
     if (question.EstAModalite()) {
       std::vector<std::int32_t> codes = a.GetCodes();
-      TranslateResponseCodes(codes, index, question, t, match.sourceResponses, map);
+      translations.Translate(codes, index, question, t, match.sourceResponses, map);
       to.SetReponseAModalite(codes);
     } else {
       to.SetReponse(a.GetReponse());

@@ -232,3 +232,107 @@ TEST(JetOtherClients, FilesWrittenBeforeAreUpgradedWhenOpenedForWriting) {
   ExpectUsableByTools(path, dir);
   EXPECT_EQ(jettest::CheckedByOtherClients(path), "");
 }
+
+// A table-type Edit and Update writes the row only when it holds other
+// values than those given: another program sees no commit for a row given
+// back what it holds, and every change (case alone, Null, the stored form of
+// a value another client wrote) still reaches the file.
+TEST(JetOtherClients, AnEditedRowIsWrittenOnlyWhenItHoldsOtherValues) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("survey.qes");
+  Database db = Database::Create(path);
+  MakeTable(db);
+  Plain p(path);
+  // Text in a Date column, as a client without the suite's triggers leaves it.
+  ASSERT_EQ(p.Run("UPDATE Reponse SET Seen = '2021-01-02' WHERE Name = 'echo'"), "ok");
+  struct Case {
+    const char* row;
+    const char* field;  // nullptr: the row given back as read
+    Value value;
+    bool written;
+    const char* stored;  // the field (Seen when none is set) as SQLite holds it
+  };
+  const Case cases[] = {
+      {"alpha", nullptr, Value(), false, "null"},
+      {"alpha", "Name", Value(std::string("alpha")), false, "text:alpha"},
+      {"bravo", "Name", Value(std::string("BRAVO")), true, "text:BRAVO"},
+      {"delta", "Note", Value(), true, "null"},
+      {"fox", "Done", Value(true), true, "integer:-1"},
+      {"fox", "Done", Value(true), false, "integer:-1"},
+      {"echo", nullptr, Value(), true, "real:44198.0"},
+  };
+  auto version = [&] { return p.Rows("PRAGMA data_version").at(0); };
+  Recordset rs = db.OpenRecordset("Reponse");
+  rs.SetIndex("ByName");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + (c.field ? c.field : "as read"));
+    const std::string before = version();
+    ASSERT_TRUE(rs.SeekKeys("=", std::string(c.row)));
+    rs.Edit();
+    if (c.field) rs.SetField(c.field, c.value);
+    rs.Update();
+    EXPECT_EQ(version() != before, c.written);
+    const std::string field = c.field ? c.field : "Seen";
+    EXPECT_EQ(p.Rows("SELECT typeof(" + field + ") || coalesce(':' || " + field +
+                     ", '') FROM Reponse WHERE Name = '" + c.row + "' COLLATE NOCASE"),
+              std::vector<std::string>{c.stored});
+    // The recordset shows the row as stored.
+    if (c.field) {
+      EXPECT_EQ(rs.GetField(c.field).ToText(), c.value.ToText());
+    }
+  }
+  EXPECT_EQ(rs.GetField("Seen").Type(), VarType::Date);
+  EXPECT_EQ(p.Rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// Inside a transaction a row given back as it was read there is not written
+// at all; one read before the transaction began, or changed meanwhile
+// through the same connection, is written as before.
+TEST(JetOtherClients, AnEditedRowReadInsideTheTransactionIsNotWrittenAgain) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("survey.qes");
+  Database db = Database::Create(path);
+  MakeTable(db);
+  Plain p(path);
+  Recordset rs = db.OpenRecordset("Reponse");
+  rs.SetIndex("ByName");
+  enum Read { inside, before, thenSql, previous };
+  struct Case {
+    const char* row;
+    Read read;
+    bool written;
+    const char* note;  // the row's Note after the commit
+  } const cases[] = {
+      {"alpha", inside, false, "alpha"},
+      {"bravo", before, true, "fox"},     // the other program's change is written over, as ever
+      {"delta", thenSql, true, "Écho"},   // the connection's own change is written over
+      {"echo", previous, true, "echo"},
+  };
+  auto version = [&] { return p.Rows("PRAGMA data_version").at(0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    if (c.read == previous) {
+      db.BeginTrans();
+      ASSERT_TRUE(rs.SeekKeys("=", std::string(c.row)));
+      db.CommitTrans();
+      ASSERT_EQ(p.Run(std::string("UPDATE Reponse SET Note = 'py' WHERE Name = '") + c.row + "'"), "ok");
+    } else if (c.read == before) {
+      ASSERT_TRUE(rs.SeekKeys("=", std::string(c.row)));
+      ASSERT_EQ(p.Run(std::string("UPDATE Reponse SET Note = 'py' WHERE Name = '") + c.row + "'"), "ok");
+    }
+    const std::string before = version();
+    db.BeginTrans();
+    if (c.read == inside || c.read == thenSql) {
+      ASSERT_TRUE(rs.SeekKeys("=", std::string(c.row)));
+    }
+    if (c.read == thenSql)
+      db.Execute(std::string("UPDATE Reponse SET Note = 'sql' WHERE Name = '") + c.row + "'", dbFailOnError);
+    rs.Edit();
+    rs.Update();
+    db.CommitTrans();
+    EXPECT_EQ(version() != before, c.written);
+    EXPECT_EQ(p.Rows(std::string("SELECT Note FROM Reponse WHERE Name = '") + c.row + "'"),
+              std::vector<std::string>{c.note});
+  }
+  EXPECT_EQ(p.Rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}

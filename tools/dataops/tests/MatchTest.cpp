@@ -143,6 +143,8 @@ TEST(Match, TheReportNamesWhatStayedAlone) {
   EXPECT_NE(report.find("3 erreur(s) dans \"But\"\r\n\r\n"), std::string::npos) << report;
 }
 
+// The codes one by one and through the translations listed once for many
+// interviews, which must give the same codes in the same order.
 TEST(Match, CodesThroughThePairing) {
   auto q = invtest::MakeLoopSurvey();
   const CQuestion& s = q->GetQuestion(q->FindQuestionByShortcut("S"));
@@ -150,20 +152,31 @@ TEST(Match, CodesThroughThePairing) {
   std::vector<std::int32_t> sc, mc;
   s.DonnerCodeModalites(sc, true);
   m.DonnerCodeModalites(mc, true);
-  const std::map<int, std::map<int, int>> responses{{0, {{2, 4}}}};
-  CMergeSurvey::SemiOpenMap semi{{7, 12}};
+  // Question 0's third response pairs with the fifth; its second with a
+  // position the target does not have; question 1 has no pairing at all.
+  const std::map<int, std::map<int, int>> responses{{0, {{2, 4}, {1, 9}}}};
   const struct {
+    int question;
     std::vector<std::int32_t> in, out;
   } cases[] = {
-      {{sc[2], -1, -7}, {mc[4], -1, -12}},
-      {{sc[2], -1, -8}, {mc[4], -1, -3}},
-      {{sc[0], -3}, {-3}},  // a response without partner is dropped
+      {0, {sc[2], -1, -7}, {mc[4], -1, -12}},
+      {0, {sc[2], -1, -8}, {mc[4], -1, -3}},
+      {0, {sc[0], -3}, {-3}},  // a response without partner is dropped
+      {0, {sc[1], sc[2], sc[2]}, {mc[4], mc[4]}},
+      {1, {sc[2], -1, -7}, {-1, -12}},
   };
-  for (const auto& c : cases) {
-    std::vector<std::int32_t> codes = c.in;
-    CMergeSurvey::TranslateResponseCodes(codes, 0, s, m, responses, semi);
-    EXPECT_EQ(codes, c.out);
-  }
+  CMergeSurvey::CCodeTranslations translations;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "pass " << pass << ", question " << c.question);
+      CMergeSurvey::SemiOpenMap semi{{7, 12}}, listedSemi{{7, 12}};
+      std::vector<std::int32_t> codes = c.in, listed = c.in;
+      CMergeSurvey::TranslateResponseCodes(codes, c.question, s, m, responses, semi);
+      translations.Translate(listed, c.question, s, m, responses, listedSemi);
+      EXPECT_EQ(codes, c.out);
+      EXPECT_EQ(listed, c.out);
+      EXPECT_EQ(listedSemi, semi);  // an unknown text is noted the same way
+    }
 }
 
 // Random interviews of a source copied into a target whose codes and
