@@ -228,7 +228,7 @@ void CLeftView::BuildControls() {
   sizer->Add(buttons, 0, wxALL, 1);
 
   m_tree = new CMultiTree(this, kTreeId);
-  m_tree->m_decorate = [this](const wxTreeItemId& item) { Decorate(item); };
+  m_tree->m_look = [this](std::int32_t key) { return LookOf(key); };
   m_icons->SetTreeImageList(*m_tree);
   m_questionDrop = std::make_unique<CQuestionDrop>(*this);
   platform::ui::RegisterDropTarget(*m_tree, *m_questionDrop, {QuestionClipboardFormat()});
@@ -492,35 +492,32 @@ void CLeftView::FinishFill() {
   OnSelectionChanged();
 }
 
-void CLeftView::Decorate(const wxTreeItemId& item) {
-  const int key = GetKey(item);
+CKeyedTree::ItemLook CLeftView::LookOf(std::int32_t key) const {
+  CKeyedTree::ItemLook look;
+  look.given = true;
   const CQuestionnaire* q = Main();
   if (key == kEndPlaceholder) {
-    m_tree->SetItemText(item, wxString());
-    m_tree->SetItemImage(item, CUtilArbre::kEndImage);
-    m_tree->SetItemImage(item, CUtilArbre::kEndImage, wxTreeItemIcon_Selected);
-    return;
+    look.text = wxString();
+    look.image = CUtilArbre::kEndImage;
+    return look;
   }
-  if (!q) return;
+  if (!q) return look;
   if (key >= 0 && key < q->GetNbreQuestion()) {
     const CQuestion& question = q->GetQuestion(key);
-    const int image = GetQuestionImageIndex(question);
-    m_tree->SetItemText(item, wxString::FromUTF8(question.GetShortcut()));
-    m_tree->SetItemImage(item, image);
-    m_tree->SetItemImage(item, image, wxTreeItemIcon_Selected);
+    look.text = wxString::FromUTF8(question.GetShortcut());
+    look.image = GetQuestionImageIndex(question);
   } else if (key <= -2 && -key - 2 < q->GetNbreFiltre()) {
     const CFiltre& routing = q->GetFiltre(-key - 2);
     const int type = routing.GetTypeFiltre();
-    const int image = type >= 0 && type < CUtilArbre::kRoutingImages ? CUtilArbre::kFirstRoutingImage + type : -1;
-    m_tree->SetItemImage(item, image);
-    m_tree->SetItemImage(item, image, wxTreeItemIcon_Selected);
+    look.image = type >= 0 && type < CUtilArbre::kRoutingImages ? CUtilArbre::kFirstRoutingImage + type : -1;
     int start = -1;
     if (q->FindQuestionById(routing.GetCodeQuestionDepart(), start)) {
       const CQuestion& question = q->GetQuestion(start);
-      m_tree->SetItemText(item, wxString::FromUTF8(FormatRoutingCondition(*q, question, routing) +
-                                                   FormatRoutingAction(*q, question, routing)));
+      look.text =
+          wxString::FromUTF8(FormatRoutingCondition(*q, question, routing) + FormatRoutingAction(*q, question, routing));
     }
   }
+  return look;
 }
 
 // ---- Selection ----

@@ -19,6 +19,7 @@
 #include <wx/treebase.h>
 
 #include "authoring/document/QuestionTreeWindow.h"
+#include "authoring/document/UtilArbre.h"
 #include "platform/ui/DocumentViews.h"
 
 class CQuestion;
@@ -209,7 +210,7 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
  private:
   void BuildControls();
   void BindCommands();
-  void Decorate(const wxTreeItemId& item);
+  CKeyedTree::ItemLook LookOf(std::int32_t key) const;
   void AddRoutingItems(const CQuestionnaire& q, int index, const wxTreeItemId& item);
   void FinishFill();
   void OnSelectionChanged();

@@ -387,6 +387,10 @@ TEST_F(LeftViewTest, RoutingsShowUnderTheirStartQuestion) {
   // The condition sentence, then the action sentence.
   EXPECT_EQ(Tree().GetItemText(r).utf8_string(), "Si Toujours, aller à 'B'");
   EXPECT_EQ(Tree().GetItemImage(r), 26);
+  EXPECT_EQ(Tree().GetItemImage(r, wxTreeItemIcon_Selected), 26);
+  const wxTreeItemId end = Tree().LastTopLevelItem();
+  EXPECT_EQ(Tree().GetItemText(end), "");
+  EXPECT_EQ(Tree().GetItemImage(end, wxTreeItemIcon_Selected), CUtilArbre::kEndImage);
   EXPECT_EQ(Ordered(), (Lines{"A:1", "B:1"}));
 }
 
