@@ -228,6 +228,19 @@ void CKeyedTree::DecorateItem(const wxTreeItemId& item) {
   }
 }
 
+void CKeyedTree::RestoreLook(const wxTreeItemId& item) {
+  const ItemLook look = LookOf(GetKey(item));
+  if (!look.given) {
+    DecorateItem(item);
+    return;
+  }
+  const wxString text = look.text.value_or(wxString());
+  const int image = look.image.value_or(-1);
+  if (GetItemText(item) != text) SetItemText(item, text);
+  if (GetItemImage(item) != image) SetItemImage(item, image);
+  if (GetItemImage(item, wxTreeItemIcon_Selected) != image) SetItemImage(item, image, wxTreeItemIcon_Selected);
+}
+
 wxTreeItemId CKeyedTree::InsertKeyed(wxTreeItemId parent, wxTreeItemId after, std::int32_t key, bool end) {
   if (!GetRootItem().IsOk()) AddRoot(wxString());
   if (!parent.IsOk()) parent = GetRootItem();

@@ -47,6 +47,9 @@ class CKeyedTree : public wxTreeCtrl {
   // Sets the text and the images of an item from its key; by default from
   // LookOf, touching only what differs (each change measures the item again).
   virtual void DecorateItem(const wxTreeItemId& item);
+  // Gives an item the look InsertKeyed would give it now (a part not given:
+  // no text, no image); by default as DecorateItem.
+  void RestoreLook(const wxTreeItemId& item);
   // Refreshes every item's text and images.
   void RefreshItems();
 
