@@ -11,10 +11,8 @@ namespace duvodi {
 class CMultiTree : public CKeyedTree {
  public:
   CMultiTree(wxWindow* parent, wxWindowID id);
-  void DecorateItem(const wxTreeItemId& item) override {
-    if (m_decorate) m_decorate(item);
-  }
-  std::function<void(const wxTreeItemId&)> m_decorate;
+  ItemLook LookOf(std::int32_t key) const override { return m_look ? m_look(key) : ItemLook{}; }
+  std::function<ItemLook(std::int32_t)> m_look;
   // The selected items in tree order.
   std::vector<wxTreeItemId> GetSelectedInOrder() const;
 };

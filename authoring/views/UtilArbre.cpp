@@ -216,17 +216,47 @@ std::int32_t CKeyedTree::GetKey(const wxTreeItemId& item) const {
 
 void CKeyedTree::SetKey(const wxTreeItemId& item, std::int32_t key) { SetItemData(item, new CKeyData(key)); }
 
+CKeyedTree::ItemLook CKeyedTree::LookOf(std::int32_t) const { return {}; }
+
+void CKeyedTree::DecorateItem(const wxTreeItemId& item) {
+  const ItemLook look = LookOf(GetKey(item));
+  if (look.text && GetItemText(item) != *look.text) SetItemText(item, *look.text);
+  if (look.image) {
+    if (GetItemImage(item) != *look.image) SetItemImage(item, *look.image);
+    if (GetItemImage(item, wxTreeItemIcon_Selected) != *look.image)
+      SetItemImage(item, *look.image, wxTreeItemIcon_Selected);
+  }
+}
+
+void CKeyedTree::RestoreLook(const wxTreeItemId& item) {
+  const ItemLook look = LookOf(GetKey(item));
+  if (!look.given) {
+    DecorateItem(item);
+    return;
+  }
+  const wxString text = look.text.value_or(wxString());
+  const int image = look.image.value_or(-1);
+  if (GetItemText(item) != text) SetItemText(item, text);
+  if (GetItemImage(item) != image) SetItemImage(item, image);
+  if (GetItemImage(item, wxTreeItemIcon_Selected) != image) SetItemImage(item, image, wxTreeItemIcon_Selected);
+}
+
 wxTreeItemId CKeyedTree::InsertKeyed(wxTreeItemId parent, wxTreeItemId after, std::int32_t key, bool end) {
   if (!GetRootItem().IsOk()) AddRoot(wxString());
   if (!parent.IsOk()) parent = GetRootItem();
+  // The item is born with its text and image: setting them afterwards
+  // measures it once per call, which a fill of thousands cannot afford.
+  const ItemLook look = LookOf(key);
+  const wxString text = look.text.value_or(wxString());
+  const int image = look.image.value_or(-1);
   wxTreeItemId item;
   if (end)
-    item = AppendItem(parent, wxString(), -1, -1, new CKeyData(key));
+    item = AppendItem(parent, text, image, image, new CKeyData(key));
   else if (after.IsOk())
-    item = InsertItem(parent, after, wxString(), -1, -1, new CKeyData(key));
+    item = InsertItem(parent, after, text, image, image, new CKeyData(key));
   else
-    item = InsertItem(parent, size_t{0}, wxString(), -1, -1, new CKeyData(key));
-  DecorateItem(item);
+    item = InsertItem(parent, size_t{0}, text, image, image, new CKeyData(key));
+  if (!look.given) DecorateItem(item);
   return item;
 }
 

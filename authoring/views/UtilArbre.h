@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -31,9 +32,24 @@ inline constexpr std::int32_t kNoKey = INT32_MIN;
 // refreshed on request).
 class CKeyedTree : public wxTreeCtrl {
  public:
+  // What an item of a key shows: its text and its image (normal and selected
+  // alike); an empty part is left as it is. `given` false: the owner has no
+  // looks by key and decorates items itself.
+  struct ItemLook {
+    bool given = false;
+    std::optional<wxString> text;
+    std::optional<int> image;
+  };
+
   CKeyedTree(wxWindow* parent, wxWindowID id, long style);
-  // Sets the text and the images of an item from its key.
-  virtual void DecorateItem(const wxTreeItemId& item) = 0;
+  // What the item of `key` shows; by default nothing given.
+  virtual ItemLook LookOf(std::int32_t key) const;
+  // Sets the text and the images of an item from its key; by default from
+  // LookOf, touching only what differs (each change measures the item again).
+  virtual void DecorateItem(const wxTreeItemId& item);
+  // Gives an item the look InsertKeyed would give it now (a part not given:
+  // no text, no image); by default as DecorateItem.
+  void RestoreLook(const wxTreeItemId& item);
   // Refreshes every item's text and images.
   void RefreshItems();
 

@@ -7,23 +7,28 @@
 // list and editor filled) and question mode again. Each step's milliseconds
 // are printed; then the same questionnaire is opened as a .qes and saved in
 // place after one edit. Needs a display (xvfb-run). --write=PATH writes the file
-// only, for a plain parse of its XML beside (see bench/README.md).
+// only, for a plain parse of its XML beside (see bench/README.md); --dump=PATH
+// writes the question tree as it stands after the open and after question mode
+// again (depth, key, text, images, state of each item), to compare two builds.
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/window.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "BenchSize.h"
+#include "authoring/document/MultiTree.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/tests/LargeQuestionnaire.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/tree/LeftView.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
@@ -47,6 +52,26 @@ void Settle() {
   }
 }
 
+// Every item of the question tree below `item`, depth first.
+void DumpTree(std::ostream& out, const duvodi::CKeyedTree& tree, const wxTreeItemId& item, int depth) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(item, cookie); c.IsOk(); c = tree.GetNextChild(item, cookie)) {
+    out << depth << ' ' << tree.GetKey(c) << " [" << tree.GetItemText(c).utf8_string() << ']';
+    for (auto which : {wxTreeItemIcon_Normal, wxTreeItemIcon_Selected, wxTreeItemIcon_Expanded,
+                       wxTreeItemIcon_SelectedExpanded})
+      out << ' ' << tree.GetItemImage(c, which);
+    out << (tree.IsExpanded(c) ? " open" : "") << (tree.IsSelected(c) ? " selected" : "")
+        << (tree.IsBold(c) ? " bold" : "") << '\n';
+    DumpTree(out, tree, c, depth + 1);
+  }
+}
+
+void DumpTree(std::ostream& out, duvodi::CDesignApp& app, const char* when) {
+  out << "-- " << when << '\n';
+  duvodi::CLeftView* view = app.GetLeftView(false);
+  if (!view || !view->GetTree() || !view->GetTree()->GetRootItem().IsOk()) return;
+  DumpTree(out, *view->GetTree(), view->GetTree()->GetRootItem(), 0);
+}
 
 }  // namespace
 
@@ -66,6 +91,16 @@ int main(int argc, char** argv) {
       if (!written) std::fprintf(stderr, "cannot write %s\n", target.c_str());
       return written ? 0 : 1;
     }
+  // --dump=PATH is ours, not the toolkit's.
+  std::ofstream dump;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--dump=", 7) == 0)
+      dump.open(argv[i] + 7);
+    else
+      argv[kept++] = argv[i];
+  argc = kept;
+  argv[argc] = nullptr;
   const std::string folder = platform::files::CreateTempFolder("duvodi-open-");
   // The designer's settings go to the bench's own folder.
   setenv("HOME", folder.c_str(), 1);
@@ -93,12 +128,14 @@ int main(int argc, char** argv) {
     }
     Settle();
     auto t1 = Clock::now();
+    if (dump.is_open()) DumpTree(dump, *app, "open");
     const bool routing = app->SetRoutingMode(true);
     Settle();
     auto t2 = Clock::now();
     app->SetQuestionMode(false);
     Settle();
     auto t3 = Clock::now();
+    if (dump.is_open()) DumpTree(dump, *app, "question mode");
     const bool again = app->SetRoutingMode(true);
     Settle();
     auto t4 = Clock::now();

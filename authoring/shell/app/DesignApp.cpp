@@ -4,6 +4,7 @@
 #include "authoring/media/MediaWindow.h"
 #include "authoring/properties/LibraryWizard.h"
 #include "authoring/scripts/ScriptDialogs.h"
+#include "authoring/shell/app/RunTextMeasurer.h"
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/browser/SelectK4QuestionsDlg.h"
@@ -1206,15 +1207,14 @@ namespace {
 class CScreenTextHeights : public CTextHeightSource {
  public:
   int FindHeight(std::string_view text, const CPolice& font, const CRectPixels& rect) const override {
-    wxScreenDC dc;
-    platform::ui::CWxTextMeasurer measurer(dc);
-    return CHTMLDrawer::FindHeight(measurer, text, font, rect);
+    return CHTMLDrawer::FindHeight(m_measurer, text, font, rect);
   }
   int FindWordWidth(std::string_view text, const CPolice& font) const override {
-    wxScreenDC dc;
-    platform::ui::CWxTextMeasurer measurer(dc);
-    return CHTMLDrawer::Layout(measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
+    return CHTMLDrawer::Layout(m_measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
   }
+
+ private:
+  CRunTextMeasurer m_measurer;
 };
 
 // The application's installed extension controls, for the generator.

@@ -228,7 +228,7 @@ void CLeftView::BuildControls() {
   sizer->Add(buttons, 0, wxALL, 1);
 
   m_tree = new CMultiTree(this, kTreeId);
-  m_tree->m_decorate = [this](const wxTreeItemId& item) { Decorate(item); };
+  m_tree->m_look = [this](std::int32_t key) { return LookOf(key); };
   m_icons->SetTreeImageList(*m_tree);
   m_questionDrop = std::make_unique<CQuestionDrop>(*this);
   platform::ui::RegisterDropTarget(*m_tree, *m_questionDrop, {QuestionClipboardFormat()});
@@ -383,8 +383,8 @@ void CLeftView::SetFilling(bool filling) {
     m_tree->Thaw();
 }
 
-void CLeftView::AddRoutingItems(const CQuestionnaire& q, int index, const wxTreeItemId& item) {
-  if (m_routingDisplay != 1) return;
+const std::vector<int>* CLeftView::RoutingsOf(const CQuestionnaire& q, int index) {
+  if (m_routingDisplay != 1) return nullptr;
   const std::int32_t id = q.GetQuestion(index).GetCodeQuestion();
   // A fill looks the routings up by start question once, not once per question.
   if (m_routingsByStart.empty() && q.GetNbreFiltre() > 0) {
@@ -393,8 +393,12 @@ void CLeftView::AddRoutingItems(const CQuestionnaire& q, int index, const wxTree
     m_routingsByStart[kNoRoutingStart];  // marks the index as built when no routing is live
   }
   const auto it = m_routingsByStart.find(id);
-  if (it == m_routingsByStart.end()) return;
-  for (int r : it->second) m_tree->InsertKeyed(item, {}, -r - 2, true);
+  return it == m_routingsByStart.end() ? nullptr : &it->second;
+}
+
+void CLeftView::AddRoutingItems(const CQuestionnaire& q, int index, const wxTreeItemId& item) {
+  if (const std::vector<int>* routings = RoutingsOf(q, index))
+    for (int r : *routings) m_tree->InsertKeyed(item, {}, -r - 2, true);
 }
 
 void CLeftView::RefreshRoutingItems() {
@@ -440,24 +444,76 @@ void CLeftView::RefreshRoutingItems() {
 
 void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<int>& indexes) {
   m_shown = questionnaire;
-  SetFilling(true);
-  m_tree->DeleteAllItems();
-  m_tree->AddRoot(wxString());
-  std::vector<wxTreeItemId> byDepth;
+  // Where every item goes (parent, key), in the order they are added.
+  struct Node {
+    int parent;  // index in nodes, -1 at the top
+    std::int32_t key;
+  };
+  std::vector<Node> nodes;
+  std::vector<int> byDepth;
   if (questionnaire) {
     for (int index : indexes) {
       if (index < 0 || index >= questionnaire->GetNbreQuestion()) continue;
       const int level = questionnaire->GetQuestion(index).GetLevel();
-      wxTreeItemId parent;
+      int parent = -1;
       if (level > 1 && static_cast<int>(byDepth.size()) >= level - 1) parent = byDepth[static_cast<std::size_t>(level) - 2];
-      wxTreeItemId item = m_tree->InsertKeyed(parent, {}, index, true);
-      AddRoutingItems(*questionnaire, index, item);
+      const int node = static_cast<int>(nodes.size());
+      nodes.push_back({parent, index});
+      if (const std::vector<int>* routings = RoutingsOf(*questionnaire, index))
+        for (int r : *routings) nodes.push_back({node, -r - 2});
       if (level >= 1) {
-        if (static_cast<int>(byDepth.size()) < level) byDepth.resize(static_cast<std::size_t>(level));
-        byDepth[static_cast<std::size_t>(level) - 1] = item;
+        // A depth skipped has no item: what would go under it goes to the top.
+        if (static_cast<int>(byDepth.size()) < level) byDepth.resize(static_cast<std::size_t>(level), -1);
+        byDepth[static_cast<std::size_t>(level) - 1] = node;
       }
     }
   }
+  nodes.push_back({-1, kEndPlaceholder});
+  SetFilling(true);
+  // The same items in the same places (a mode switch and back): they are kept
+  // and only given their looks again, for a tree born anew measures every
+  // item once more.
+  std::vector<std::vector<int>> children(nodes.size() + 1);
+  for (std::size_t n = 0; n < nodes.size(); ++n)
+    children[static_cast<std::size_t>(nodes[n].parent + 1)].push_back(static_cast<int>(n));
+  std::vector<wxTreeItemId> kept;
+  bool same = m_tree->GetRootItem().IsOk();
+  if (same) {
+    // Both trees walked in step, depth first.
+    std::vector<std::pair<wxTreeItemId, int>> pending = {{m_tree->GetRootItem(), -1}};
+    while (same && !pending.empty()) {
+      const auto [item, node] = pending.back();
+      pending.pop_back();
+      const std::vector<int>& want = children[static_cast<std::size_t>(node + 1)];
+      if (m_tree->GetChildrenCount(item, false) != want.size()) {
+        same = false;
+        break;
+      }
+      std::vector<std::pair<wxTreeItemId, int>> level;
+      wxTreeItemIdValue cookie;
+      std::size_t k = 0;
+      for (wxTreeItemId c = m_tree->GetFirstChild(item, cookie); c.IsOk(); c = m_tree->GetNextChild(item, cookie), ++k) {
+        if (m_tree->GetKey(c) != nodes[static_cast<std::size_t>(want[k])].key) {
+          same = false;
+          break;
+        }
+        kept.push_back(c);
+        level.emplace_back(c, want[k]);
+      }
+      pending.insert(pending.end(), level.rbegin(), level.rend());
+    }
+  }
+  if (same) {
+    for (const wxTreeItemId& item : kept) m_tree->RestoreLook(item);
+    FinishFill(false);
+    return;
+  }
+  m_tree->DeleteAllItems();
+  m_tree->AddRoot(wxString());
+  std::vector<wxTreeItemId> items(nodes.size());
+  for (std::size_t n = 0; n + 1 < nodes.size(); ++n)
+    items[n] = m_tree->InsertKeyed(nodes[n].parent < 0 ? wxTreeItemId() : items[static_cast<std::size_t>(nodes[n].parent)],
+                                   {}, nodes[n].key, true);
   FinishFill();
 }
 
@@ -482,9 +538,9 @@ void CLeftView::FillFromPositions(const std::vector<CTreePosition>& positions, c
   FinishFill();
 }
 
-void CLeftView::FinishFill() {
+void CLeftView::FinishFill(bool addEnd) {
   m_routingsByStart.clear();
-  m_tree->InsertKeyed({}, {}, kEndPlaceholder, true);
+  if (addEnd) m_tree->InsertKeyed({}, {}, kEndPlaceholder, true);
   SetFilling(false);
   ExpandTreeBranch(*m_tree, {});
   std::vector<wxTreeItemId> top = m_tree->ChildrenOf({});
@@ -492,35 +548,32 @@ void CLeftView::FinishFill() {
   OnSelectionChanged();
 }
 
-void CLeftView::Decorate(const wxTreeItemId& item) {
-  const int key = GetKey(item);
+CKeyedTree::ItemLook CLeftView::LookOf(std::int32_t key) const {
+  CKeyedTree::ItemLook look;
+  look.given = true;
   const CQuestionnaire* q = Main();
   if (key == kEndPlaceholder) {
-    m_tree->SetItemText(item, wxString());
-    m_tree->SetItemImage(item, CUtilArbre::kEndImage);
-    m_tree->SetItemImage(item, CUtilArbre::kEndImage, wxTreeItemIcon_Selected);
-    return;
+    look.text = wxString();
+    look.image = CUtilArbre::kEndImage;
+    return look;
   }
-  if (!q) return;
+  if (!q) return look;
   if (key >= 0 && key < q->GetNbreQuestion()) {
     const CQuestion& question = q->GetQuestion(key);
-    const int image = GetQuestionImageIndex(question);
-    m_tree->SetItemText(item, wxString::FromUTF8(question.GetShortcut()));
-    m_tree->SetItemImage(item, image);
-    m_tree->SetItemImage(item, image, wxTreeItemIcon_Selected);
+    look.text = wxString::FromUTF8(question.GetShortcut());
+    look.image = GetQuestionImageIndex(question);
   } else if (key <= -2 && -key - 2 < q->GetNbreFiltre()) {
     const CFiltre& routing = q->GetFiltre(-key - 2);
     const int type = routing.GetTypeFiltre();
-    const int image = type >= 0 && type < CUtilArbre::kRoutingImages ? CUtilArbre::kFirstRoutingImage + type : -1;
-    m_tree->SetItemImage(item, image);
-    m_tree->SetItemImage(item, image, wxTreeItemIcon_Selected);
+    look.image = type >= 0 && type < CUtilArbre::kRoutingImages ? CUtilArbre::kFirstRoutingImage + type : -1;
     int start = -1;
     if (q->FindQuestionById(routing.GetCodeQuestionDepart(), start)) {
       const CQuestion& question = q->GetQuestion(start);
-      m_tree->SetItemText(item, wxString::FromUTF8(FormatRoutingCondition(*q, question, routing) +
-                                                   FormatRoutingAction(*q, question, routing)));
+      look.text =
+          wxString::FromUTF8(FormatRoutingCondition(*q, question, routing) + FormatRoutingAction(*q, question, routing));
     }
   }
+  return look;
 }
 
 // ---- Selection ----

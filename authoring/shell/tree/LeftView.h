@@ -19,6 +19,7 @@
 #include <wx/treebase.h>
 
 #include "authoring/views/QuestionTreeWindow.h"
+#include "authoring/views/UtilArbre.h"
 #include "platform/ui/DocumentViews.h"
 
 class CQuestion;
@@ -209,9 +210,12 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
  private:
   void BuildControls();
   void BindCommands();
-  void Decorate(const wxTreeItemId& item);
+  CKeyedTree::ItemLook LookOf(std::int32_t key) const;
+  // The live routings that start at question `index`, in routing order; null for none.
+  const std::vector<int>* RoutingsOf(const CQuestionnaire& q, int index);
   void AddRoutingItems(const CQuestionnaire& q, int index, const wxTreeItemId& item);
-  void FinishFill();
+  // Ends a fill; `addEnd` false when the items were kept, the end placeholder with them.
+  void FinishFill(bool addEnd = true);
   void OnSelectionChanged();
   void SetControlsFrom(int question);
   void UpdateKindButtons();

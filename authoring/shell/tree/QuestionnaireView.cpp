@@ -30,14 +30,15 @@ CQuestionnaireView::CQuestionnaireView(wxWindow* parent, std::function<CQuestion
 
 CQuestionnaireView::~CQuestionnaireView() { SetImageList(nullptr); }
 
-void CQuestionnaireView::DecorateItem(const wxTreeItemId& item) {
+CKeyedTree::ItemLook CQuestionnaireView::LookOf(std::int32_t key) const {
+  ItemLook look;
+  look.given = true;
   CQuestionnaire* q = m_questionnaire ? m_questionnaire() : nullptr;
-  const int key = GetKey(item);
-  if (!q || key < 0 || key >= q->GetNbreQuestion()) return;
+  if (!q || key < 0 || key >= q->GetNbreQuestion()) return look;
   const CQuestion& question = q->GetQuestion(key);
-  SetItemText(item, wxString::FromUTF8(question.GetShortcut()));
-  SetItemImage(item, GetQuestionImageIndex(question));
-  SetItemImage(item, GetQuestionImageIndex(question), wxTreeItemIcon_Selected);
+  look.text = wxString::FromUTF8(question.GetShortcut());
+  look.image = GetQuestionImageIndex(question);
+  return look;
 }
 
 void CQuestionnaireView::FillTree(int select, const std::set<std::int32_t>& collapsed) {

@@ -26,7 +26,7 @@ class CQuestionnaireView : public CKeyedTree {
   int GetSelectedQuestion() const;
   void SaveTreeState(int& question, std::set<std::int32_t>& collapsed) const;
   void SelectQuestion(int question);
-  void DecorateItem(const wxTreeItemId& item) override;
+  ItemLook LookOf(std::int32_t key) const override;
   // The application opens the question's screen.
   std::function<void(int)> m_openScreenOfQuestion;
   void OpenScreen();

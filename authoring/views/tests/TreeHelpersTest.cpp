@@ -170,3 +170,42 @@ TEST_F(TreeHelpersTest, AListAndAComboBoxShowTheQuestionImages) {
   comboIcons.SetComboItemImage(*combo, 4, 3);
   comboIcons.SetComboItemImage(*combo, 0, 400);
 }
+
+// A tree whose owner gives each key's look: items are born with it, and a
+// refresh brings them to the current look, leaving a part not given as it is.
+TEST_F(TreeHelpersTest, ItemsAreBornWithTheirKeysLookAndARefreshFollowsIt) {
+  struct CLookTree : CKeyedTree {
+    explicit CLookTree(wxWindow* parent) : CKeyedTree(parent, wxID_ANY, wxTR_DEFAULT_STYLE) {}
+    ItemLook LookOf(std::int32_t key) const override {
+      ItemLook look;
+      look.given = true;
+      if (key != 3) look.text = wxString::Format("%s%d", prefix, key);
+      if (key != 2) look.image = key + shift;
+      return look;
+    }
+    wxString prefix = "a";
+    int shift = 0;
+  };
+  auto* tree = new CLookTree(m_frame);
+  m_images->SetTreeImageList(*tree);
+  const wxTreeItemId one = tree->InsertKeyed({}, {}, 1, true);
+  const wxTreeItemId two = tree->InsertKeyed(one, {}, 2, true);
+  const wxTreeItemId three = tree->InsertKeyed({}, one, 3);
+  struct Row { wxTreeItemId item; wxString text; int image; };
+  const auto check = [&](const std::vector<Row>& rows, const char* when) {
+    for (const Row& r : rows) {
+      EXPECT_EQ(tree->GetItemText(r.item), r.text) << when << ' ' << tree->GetKey(r.item);
+      EXPECT_EQ(tree->GetItemImage(r.item, wxTreeItemIcon_Normal), r.image) << when << ' ' << tree->GetKey(r.item);
+      EXPECT_EQ(tree->GetItemImage(r.item, wxTreeItemIcon_Selected), r.image) << when << ' ' << tree->GetKey(r.item);
+      EXPECT_EQ(tree->GetItemImage(r.item, wxTreeItemIcon_Expanded), -1) << when;
+    }
+  };
+  check({{one, "a1", 1}, {two, "a2", -1}, {three, "", 3}}, "born");
+  tree->SetItemText(three, "kept");
+  tree->SetItemImage(two, 7);
+  tree->SetItemImage(two, 7, wxTreeItemIcon_Selected);
+  tree->prefix = "b";
+  tree->shift = 4;
+  tree->RefreshItems();
+  check({{one, "b1", 5}, {two, "b2", 7}, {three, "kept", 7}}, "refreshed");
+}

@@ -131,6 +131,15 @@ TEST_F(LeftViewTest, FillsByLevelsWithTheLastItemOfEachDepth) {
   EXPECT_EQ(View().GetSelectedQuestion(), 0);
 }
 
+TEST_F(LeftViewTest, AQuestionBelowADepthWithoutItemsGoesToTheTop) {
+  AddQuestion("A", 3);
+  AddQuestion("B", 2);
+  AddQuestion("C", 3);
+  EXPECT_EQ(Outline(), (Lines{"A:1", "B:1", "C:2"}));
+  View().OnUpdate();
+  EXPECT_EQ(Outline(), (Lines{"A:1", "B:1", "C:2"}));
+}
+
 TEST_F(LeftViewTest, EmptyQuestionnaireShowsThePlaceholderAndTypingCreatesTheFirstQuestion) {
   EXPECT_EQ(Tree().ChildrenOf({}).size(), 1u);
   EXPECT_EQ(View().GetSelectedQuestion(), -1);
@@ -387,6 +396,10 @@ TEST_F(LeftViewTest, RoutingsShowUnderTheirStartQuestion) {
   // The condition sentence, then the action sentence.
   EXPECT_EQ(Tree().GetItemText(r).utf8_string(), "Si Toujours, aller à 'B'");
   EXPECT_EQ(Tree().GetItemImage(r), 26);
+  EXPECT_EQ(Tree().GetItemImage(r, wxTreeItemIcon_Selected), 26);
+  const wxTreeItemId end = Tree().LastTopLevelItem();
+  EXPECT_EQ(Tree().GetItemText(end), "");
+  EXPECT_EQ(Tree().GetItemImage(end, wxTreeItemIcon_Selected), CUtilArbre::kEndImage);
   EXPECT_EQ(Ordered(), (Lines{"A:1", "B:1"}));
 }
 
@@ -877,3 +890,79 @@ TEST_F(LeftViewTest, TheRevisionHistoryListsTheRevisionsThatChangedTheQuestion) 
   EXPECT_EQ(authors, (std::vector<std::string>{"alice", "Bob"}));
   EXPECT_TRUE(title.EndsWith(" AGE")) << title;
 }
+
+namespace {
+
+// A refill of an unchanged shape keeps its items and gives them their looks
+// again; any other change of the model's items builds the tree anew. Either
+// way the tree shows what the model says, open, with the first item selected.
+TEST_F(LeftViewTest, ARefillKeepsTheItemsOfAnUnchangedShapeAndShowsTheModelEitherWay) {
+  struct Case {
+    const char* name;
+    std::function<void(CQuestionnaire&)> change;
+    bool kept;
+    Lines shown;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](CQuestionnaire&) {}, true,
+       {"A:0:3", "Si Toujours, aller à 'B':1:26", "B:0:3", "C:1:3", ":0:51"}},
+      {"a shortcut", [](CQuestionnaire& q) { q.GetAdrQuestion(2)->SetShortcut("Z"); }, true,
+       {"A:0:3", "Si Toujours, aller à 'B':1:26", "B:0:3", "Z:1:3", ":0:51"}},
+      {"a routing's kind", [](CQuestionnaire& q) { q.GetAdrFiltre(0)->SetTypeFiltre(CFiltre::kNePasPoser); }, true,
+       {"A:0:3", "*:1:27", "B:0:3", "C:1:3", ":0:51"}},
+      {"a routing deleted", [](CQuestionnaire& q) { q.GetAdrFiltre(0)->SetDeleted(); }, false,
+       {"A:0:3", "B:0:3", "C:1:3", ":0:51"}},
+      {"one routing for another", [](CQuestionnaire& q) {
+         q.GetAdrFiltre(0)->SetDeleted();
+         auto routing = std::make_unique<CFiltre>();
+         routing->SetCodeQuestionDepart(q.GetQuestion(0).GetCodeQuestion());
+         routing->SetCodeQuestionArrivee(q.GetQuestion(2).GetCodeQuestion());
+         routing->SetTypeFiltre(CFiltre::kAllerA);
+         q.AddFiltre(std::move(routing));
+       }, false,
+       {"A:0:3", "Si Toujours, aller à 'C':1:26", "B:0:3", "C:1:3", ":0:51"}},
+      {"a routing added", [](CQuestionnaire& q) {
+         auto routing = std::make_unique<CFiltre>();
+         routing->SetCodeQuestionDepart(q.GetQuestion(1).GetCodeQuestion());
+         routing->SetCodeQuestionArrivee(q.GetQuestion(2).GetCodeQuestion());
+         routing->SetTypeFiltre(CFiltre::kAllerA);
+         q.AddFiltre(std::move(routing));
+       }, false,
+       {"A:0:3", "Si Toujours, aller à 'B':1:26", "B:0:3", "Si Toujours, aller à 'C':1:26", "C:1:3", ":0:51"}},
+  };
+  for (const Case& c : cases) {
+    delete m_frame;
+    m_frame = nullptr;
+    m_view = nullptr;
+    m_doc.NewQuestionnaire();
+    AddQuestion("A", 1);
+    AddQuestion("B", 1);
+    AddQuestion("C", 2);
+    auto routing = std::make_unique<CFiltre>();
+    routing->SetCodeQuestionDepart(Q().GetQuestion(0).GetCodeQuestion());
+    routing->SetCodeQuestionArrivee(Q().GetQuestion(1).GetCodeQuestion());
+    routing->SetTypeFiltre(CFiltre::kAllerA);
+    Q().AddFiltre(std::move(routing));
+    View();
+    SelectOnly(2);
+    const wxTreeItemId before = Item(1);
+    c.change(Q());
+    View().OnUpdate();
+    EXPECT_EQ(Item(1) == before, c.kept) << c.name;
+    Lines shown;
+    for (wxTreeItemId i = GetNextTreeItem(Tree(), Tree().GetRootItem()); i.IsOk(); i = GetNextTreeItem(Tree(), i)) {
+      const std::string text = Tree().GetItemText(i).utf8_string();
+      EXPECT_EQ(Tree().GetItemImage(i, wxTreeItemIcon_Selected), Tree().GetItemImage(i)) << c.name;
+      EXPECT_TRUE(!Tree().ItemHasChildren(i) || Tree().IsExpanded(i)) << c.name << ' ' << text;
+      // A sentence that is not pinned down shows as "*" once it is not empty.
+      const bool pinned = std::string(c.name) != "a routing's kind" || Tree().GetKey(i) > -2;
+      shown.push_back((pinned ? text : text.empty() ? "" : "*") + ":" +
+                      std::to_string(GetTreeItemDepth(Tree(), i) - 1) + ":" + std::to_string(Tree().GetItemImage(i)));
+    }
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(Tree().GetFocusedItem(), Item(0)) << c.name;
+    EXPECT_EQ(Tree().GetSelectedInOrder(), std::vector<wxTreeItemId>{Item(0)}) << c.name;
+  }
+}
+
+}  // namespace
