@@ -23,7 +23,7 @@
 #include <string>
 
 #include "BenchSize.h"
-#include "authoring/document/MultiTree.h"
+#include "authoring/views/MultiTree.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/tests/LargeQuestionnaire.h"
 #include "authoring/shell/app/DesignApp.h"
