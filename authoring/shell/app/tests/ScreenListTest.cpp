@@ -2609,6 +2609,13 @@ TEST_F(ScreenListTest, ASelectionClickRedrawsItsTwoRowsAndThePropertyPaneAlone) 
       if (!left.IsOk() && t.tree->IsSelected(items[i])) i = 4;  // the first click changes the selection too
       const wxRect row = screen_list::RowOnScreen(*t.tree, items[i]);
       ASSERT_FALSE(row.IsEmpty());
+      // What an earlier click left to draw (the focus coming to the tree on
+      // a loaded display) is drawn before this click is watched.
+      if (left.IsOk()) {
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == t.tree; }, 30000)) << "the tree took no focus";
+        frame->Update();
+        nuvtest::PumpRounds();
+      }
       const int before = frame->GetPropertyRefreshCount();
       const std::vector<bool> toolsBefore = toolStates();
       screen_list::CPaintRecorder recorder;
