@@ -6,10 +6,12 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +156,12 @@ class CGaugeCanceller : public wxEventFilter {
       const wxSize size = cancel->GetSize();
       user.MouseMove(cancel->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
       user.MouseClick();
+      // The click is taken before the run goes on: a fast run would end first.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!gauge->WasCancelled() && std::chrono::steady_clock::now() < until) {
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+        wxMilliSleep(1);
+      }
       break;
     }
     m_busy = false;
@@ -283,7 +291,7 @@ TEST_F(ScreenCommandsTest, GenerateAllThenF12AndADoubleClickOpenTheCaretQuestion
 TEST_F(ScreenCommandsTest, ACancelledGenerateAllIsOneUndoStep) {
   // Enough questions for the run to last past the moment its gauge shows.
   const std::string large = folder.File("large.qex");
-  ASSERT_TRUE(nuvtest::LargeQuestionnaire(1200)->SaveToExchangeFormat(large, folder.File("none2/")));
+  ASSERT_TRUE(nuvtest::LargeQuestionnaire(12000)->SaveToExchangeFormat(large, folder.File("none2/")));
   ASSERT_TRUE(app->OpenQuestionnaire(large, false));
   frame->Show();
   PressAccel(*frame, "Ctrl+E");
