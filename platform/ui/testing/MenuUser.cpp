@@ -435,7 +435,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
   for (int attempt = 0; attempt < 4; ++attempt) {
     COpenedMenus opened;
     opened.left = button == wxMOUSE_BTN_LEFT;
-    bool done = false, pressed = false, deaf = false;
+    bool done = false, pressed = false, deaf = false, closedByRelease = false;
     std::chrono::steady_clock::time_point mappedAt{};
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -456,6 +456,15 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
         wxUIActionSimulator().MouseUp(button);
         pressed = false;
         Serve({}, 50);
+        // A release long after the press (a loaded machine brought the
+        // popup up late) is taken by the toolkit for the end of a drag off
+        // every item, and closes the popup: it is asked for again.
+        Serve([&] { return (PointerNow().buttons & ButtonMask(button)) == 0; }, kPatienceMs);
+        Settle();
+        if (!deaf && !Shown(menu)) {
+          closedByRelease = true;
+          deaf = true;
+        }
       }
       if (!deaf) work(menu);
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
@@ -507,7 +516,9 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     timer.Stop();
     Serve({}, 100);
     if (came && !deaf) return true;
-    if (deaf)
+    if (closedByRelease)
+      std::fprintf(stderr, "A popup closed as the button was let go long after the press: right-clicked again\n");
+    else if (deaf)
       std::fprintf(stderr, "A popup was mapped but never shown on the server with the pointer grab: right-clicked again\n");
   }
   // What lies under the pointer says where the clicks went.
