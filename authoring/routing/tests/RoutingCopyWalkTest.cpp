@@ -24,13 +24,6 @@ using duvodi::scripts::OpenScriptEditor;
 
 namespace {
 
-void ChooseRadio(wxRadioButton& radio) {
-  radio.SetValue(true);
-  wxCommandEvent event(wxEVT_RADIOBUTTON, radio.GetId());
-  event.SetEventObject(&radio);
-  radio.ProcessWindowEvent(event);
-}
-
 wxPoint ItemCentre(wxTreeCtrl& tree, const wxTreeItemId& item) {
   wxRect rect;
   tree.GetBoundingRect(item, rect, true);

@@ -77,6 +77,13 @@ inline void Click(wxWindow& button) {
   button.ProcessWindowEvent(click);
 }
 
+inline void ChooseRadio(wxRadioButton& radio) {
+  radio.SetValue(true);
+  wxCommandEvent event(wxEVT_RADIOBUTTON, radio.GetId());
+  event.SetEventObject(&radio);
+  radio.ProcessWindowEvent(event);
+}
+
 inline void Tick(wxCheckBox& box, bool value) {
   box.SetValue(value);
   wxCommandEvent click(wxEVT_CHECKBOX, box.GetId());

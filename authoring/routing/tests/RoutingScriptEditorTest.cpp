@@ -21,13 +21,6 @@ using duvodi::scripts::OpenScriptEditor;
 
 namespace {
 
-void ClickRadio(wxRadioButton& radio) {
-  radio.SetValue(true);
-  wxCommandEvent event(wxEVT_RADIOBUTTON, radio.GetId());
-  event.SetEventObject(&radio);
-  radio.ProcessWindowEvent(event);
-}
-
 // What the questionnaire tree does when a dragged question is let go over
 // another window: the pointer there, the drag offered up the parents, then
 // the question handed to the window under the pointer.
@@ -60,7 +53,7 @@ class RoutingScriptEditorTest : public RoutingModeTest {
     editor->ApplyStartQuestion("AGE");
     wxWindow* page = editor->GetConditionPage();
     EXPECT_NE(page, nullptr);
-    ClickRadio(*Child<wxRadioButton>(*page, 1145));
+    ChooseRadio(*Child<wxRadioButton>(*page, 1145));
     EXPECT_EQ(q->GetFiltre(routing).m_conditionKind, 11);
     return *Child<wxButton>(*page, 1146);
   }
