@@ -209,8 +209,7 @@ TEST_F(TableLibraryTest, TheLibrarysRefusalsAreInTheUsersLanguageWithOutsideWord
   ASSERT_TRUE(platform::files::ReadFile(ConfigPath(), config));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    ::setenv("LANG", c.locale, 1);
-    InitTexts();
+    m_language.Use(c.locale);
     std::string error;
     STableSetUp s;
     s.name = std::string(51, 'n');

@@ -246,8 +246,7 @@ TEST_F(ConfigDatabaseTest, TagEditsKeepNumTagGaplessAndRefuseWhatTheColumnCannot
       {"t", "", "Une balise et son commentaire sont tous deux n\xC3\xA9" "cessaires.",
        "A tag and its comment are both needed."}};
   for (const char* locale : {"fr_FR.UTF-8", "en_US.UTF-8"}) {
-    ::setenv("LANG", locale, 1);
-    InitTexts();
+    m_language.Use(locale);
     for (const auto& r : refused) {
       std::string error;
       EXPECT_FALSE(SaveTag(true, 0, r.tag, r.comment, &error));

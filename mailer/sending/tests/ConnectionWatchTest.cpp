@@ -2,6 +2,7 @@
 // each state's picture and tool tip, and a real loopback port.
 #include "mailer/sending/ConnectionWatch.h"
 #include "mailer/sending/Texts.h"
+#include "mailer/sending/tests/MailerTestEnv.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,19 +13,8 @@
 
 using namespace postrel;
 
-namespace {
-
-void EnglishTexts() {
-  ::setenv("LANG", "en_US.UTF-8", 1);
-  ::unsetenv("LC_ALL");
-  ::unsetenv("LC_MESSAGES");
-  InitTexts();
-}
-
-}  // namespace
-
 TEST(ConnectionWatchTest, EachStateHasItsPictureAndToolTip) {
-  EnglishTexts();
+  CTestLanguage language("en_US.UTF-8");
   struct {
     int state, picture;
     std::string tip;
@@ -51,7 +41,7 @@ TEST(ConnectionWatchTest, EachStateHasItsPictureAndToolTip) {
 }
 
 TEST(ConnectionWatchTest, ThreeTicksWatchTwoRestAndTheCycleStartsOver) {
-  EnglishTexts();
+  CTestLanguage language("en_US.UTF-8");
   std::string calls;
   int state = 6;
   CConnectionWatch watch("h", 25, {[&] { calls += "C"; }, [&] { calls += "X"; }, [&] { return state; }});
@@ -77,7 +67,7 @@ TEST(ConnectionWatchTest, ThreeTicksWatchTwoRestAndTheCycleStartsOver) {
 }
 
 TEST(ConnectionWatchTest, AListeningLoopbackPortShowsConnectedWithinTheWatch) {
-  EnglishTexts();
+  CTestLanguage language("en_US.UTF-8");
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;

@@ -3,6 +3,7 @@
 #include "mailer/sending/EmlWriter.h"
 #include "mailer/sending/MailingRun.h"
 #include "mailer/sending/Texts.h"
+#include "mailer/sending/tests/MailerTestEnv.h"
 #include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,9 @@ struct FakeServer {
     r.ok = true;
     return r;
   }
+  MailingRun::Sender Sender() {
+    return [this](const SmtpMessage& m) { return (*this)(m); };
+  }
 };
 
 RunRow Row(std::optional<std::string> email, std::string name) {
@@ -50,14 +54,22 @@ RunMail Template() {
   return m;
 }
 
-std::string TempFolder() {
-  char t[] = "/tmp/nuv_run_XXXXXX";
-  return ::mkdtemp(t) ? t : "";
-}
+// A folder of the test's own for a run's traces and copies, removed with
+// what it holds however the test leaves it.
+struct RunFolder {
+  RunFolder() {
+    char t[] = "/tmp/nuv_run_XXXXXX";
+    if (::mkdtemp(t)) path = t;
+  }
+  ~RunFolder() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+  std::string path;
+};
 
 TEST(MailingRunTest, SevenRowsInGroupsOfThreeWaitTwiceAndMergeEachRow) {
   FakeServer server;
-  MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
+  MailingRun run(Template(), server.Sender());
   std::vector<RunRow> rows;
   for (int i = 0; i < 7; ++i) rows.push_back(Row("r" + std::to_string(i) + "@example.net", "N" + std::to_string(i)));
   run.SetRows("Email", rows);
@@ -86,7 +98,7 @@ TEST(MailingRunTest, SevenRowsInGroupsOfThreeWaitTwiceAndMergeEachRow) {
 
 TEST(MailingRunTest, ATableEndingAtAGroupBoundaryEndsWithoutAWait) {
   FakeServer server;
-  MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
+  MailingRun run(Template(), server.Sender());
   run.SetRows("Email", {Row("a@example.net", "A"), Row("b@example.net", "B"), Row("c@example.net", "C")});
   run.SetGroupSize(3);
   EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
@@ -120,7 +132,7 @@ TEST(MailingRunTest, EachFailedRowCountsOnceIsNotMarkedAndSendingGoesOn) {
   };
   for (const auto& c : cases) {
     FakeServer server;
-    MailingRun run(c.mail, [&](const SmtpMessage& m) { return server(m); });
+    MailingRun run(c.mail, server.Sender());
     run.SetRows("Email", {c.row, Row("ok@example.net", "B")});
     run.SetGroupSize(10);
     std::vector<size_t> marked;
@@ -140,36 +152,29 @@ TEST(MailingRunTest, EachFailedRowCountsOnceIsNotMarkedAndSendingGoesOn) {
 
 // The log names a merged header that would break the mail in the user's own language.
 TEST(MailingRunTest, TheBadMailLogNamesABrokenMergedHeaderInTheUsersLanguage) {
-  const std::string was = std::getenv("LANG") ? std::getenv("LANG") : "";
   const std::pair<const char*, const char*> languages[] = {
       {"fr_FR.UTF-8", "Expéditeur, adresse de réponse ou objet fusionné non valide : a@example.net\r\n"},
       {"en_US.UTF-8", "Merged sender, reply address or subject is not valid : a@example.net\r\n"}};
   for (auto [locale, entry] : languages) {
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
-    ::setenv("LANG", locale, 1);
-    InitTexts();
+    CTestLanguage language(locale);
     FakeServer server;
     RunMail mail = Template();
     mail.subject = "Hi [Name]";
-    MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
-    const std::string dir = TempFolder();
+    MailingRun run(mail, server.Sender());
+    const RunFolder folder;
+    const std::string& dir = folder.path;
     run.SetTraceFolder(dir);
     run.SetRows("Email", {Row("a@example.net", "x\r\nBcc: v@evil.org")});
     EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
     std::string log;
     ASSERT_TRUE(platform::files::ReadFile(run.BadMailPath(), log)) << locale;
     EXPECT_EQ(log, entry) << locale;
-    std::filesystem::remove_all(dir);
   }
-  ::setenv("LANG", was.c_str(), 1);
-  InitTexts();
 }
 
 // The condition checker's errors, an unreadable attachment and the .eml
 // writer's refusals in the user's language, as the string tables give them.
 TEST(MailingRunTest, ConditionAttachmentAndEmlRefusalsSpeakTheUsersLanguage) {
-  const std::string was = std::getenv("LANG") ? std::getenv("LANG") : "";
   struct Case {
     const char* locale;
     const char* tooLong;
@@ -185,10 +190,7 @@ TEST(MailingRunTest, ConditionAttachmentAndEmlRefusalsSpeakTheUsersLanguage) {
                 "A sender name or subject holds a line break."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
-    ::setenv("LANG", c.locale, 1);
-    InitTexts();
+    CTestLanguage language(c.locale);
     ConditionList rows;
     std::string error;
     EXPECT_FALSE(GetDecryptedCondition(std::string(70000, 'x'), rows, error));
@@ -199,14 +201,14 @@ TEST(MailingRunTest, ConditionAttachmentAndEmlRefusalsSpeakTheUsersLanguage) {
     RunMail mail = Template();
     mail.attachments = {{"/nonexistent/nuv/lettre.txt", true, false}};
     FakeServer server;
-    MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
-    const std::string dir = TempFolder();
+    MailingRun run(mail, server.Sender());
+    const RunFolder folder;
+    const std::string& dir = folder.path;
     run.SetTraceFolder(dir);
     run.SetRows("Email", {Row("a@example.net", "A")});
     EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
     ASSERT_EQ(run.BadRows().size(), 1u);
     EXPECT_EQ(run.BadRows()[0].reason.rfind(c.attachment, 0), 0u) << run.BadRows()[0].reason;
-    std::filesystem::remove_all(dir);
 
     SEmlMail eml;
     eml.senderName = "Ann";
@@ -216,8 +218,6 @@ TEST(MailingRunTest, ConditionAttachmentAndEmlRefusalsSpeakTheUsersLanguage) {
     EXPECT_FALSE(BuildEml(eml, bytes, error));
     EXPECT_EQ(error, c.lineBreak);
   }
-  ::setenv("LANG", was.c_str(), 1);
-  InitTexts();
 }
 
 TEST(MailingRunTest, AddressesOfSixCharactersAreValidAndOfFiveAreNot) {
@@ -230,18 +230,19 @@ TEST(MailingRunTest, AFailedTestEndsWithCodeNineAndATestNeverMerges) {
   FakeServer server;
   RunMail mail = Template();
   mail.attachments = {{"[File]", false, true}};
-  MailingRun ok(mail, [&](const SmtpMessage& m) { return server(m); });
+  MailingRun ok(mail, server.Sender());
   EXPECT_EQ(ok.SendTest("me@example.net"), RunEnd::Finished);
   ASSERT_EQ(server.received.size(), 1u);
   EXPECT_EQ(server.received[0].subject, "Bonjour [Name]");
   EXPECT_TRUE(server.received[0].attachments.empty());  // field attachments are left out
-  MailingRun failed(mail, [&](const SmtpMessage& m) { return server(m); });
+  MailingRun failed(mail, server.Sender());
   EXPECT_EQ(failed.SendTest("refused@example.net"), RunEnd::TestFailed);
   EXPECT_EQ(static_cast<int>(RunEnd::TestFailed), 9);
 }
 
 TEST(MailingRunTest, ADynamicAttachmentWhoseFirstLineIsEmptyIsMergedWhole) {
-  std::string dir = TempFolder();
+  const RunFolder folder;
+  const std::string& dir = folder.path;
   ASSERT_FALSE(dir.empty());
   std::string src = dir + "/lettre.txt";
   ASSERT_TRUE(platform::files::WriteFileAtomic(src, "\r\nBonjour [Name]\r\n[Missing] [Email]\r\n"));
@@ -250,7 +251,7 @@ TEST(MailingRunTest, ADynamicAttachmentWhoseFirstLineIsEmptyIsMergedWhole) {
   RunMail mail = Template();
   mail.attachments = {{src, true, false}, {"[File]", false, true}, {plain, false, false}};
   FakeServer server;
-  MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
+  MailingRun run(mail, server.Sender());
   RunRow good = Row("a@example.net", "Anne");
   good.push_back({"File", plain});
   RunRow noFile = Row("b@example.net", "Bob");
@@ -271,14 +272,13 @@ TEST(MailingRunTest, ADynamicAttachmentWhoseFirstLineIsEmptyIsMergedWhole) {
   std::string copy;
   EXPECT_TRUE(platform::files::ReadFile(dir + "/work/lettre.txt", copy));
   EXPECT_EQ(copy, atts[0].content);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(MailingRunTest, AnUnreadableDynamicAttachmentMakesABadRow) {
   RunMail mail = Template();
   mail.attachments = {{"/nonexistent/nuv/lettre.txt", true, false}};
   FakeServer server;
-  MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
+  MailingRun run(mail, server.Sender());
   run.SetRows("Email", {Row("a@example.net", "A")});
   EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
   EXPECT_EQ(run.NotSent(), 1);
@@ -287,7 +287,7 @@ TEST(MailingRunTest, AnUnreadableDynamicAttachmentMakesABadRow) {
 
 TEST(MailingRunTest, PauseActsAfterTheRowAndStopBeforeTheNext) {
   FakeServer server;
-  MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
+  MailingRun run(Template(), server.Sender());
   std::vector<RunRow> rows;
   for (int i = 0; i < 5; ++i) rows.push_back(Row("r" + std::to_string(i) + "@example.net", "N"));
   run.SetRows("Email", rows);
@@ -318,7 +318,6 @@ std::string TodayDayMonth() {
 }
 
 TEST(MailingRunTest, BadRowsAndFailedTrackingGoToTheBadMailLogAndThePositionFileFollowsTheRun) {
-  const std::string was = std::getenv("LANG") ? std::getenv("LANG") : "";
   struct Case {
     const char* locale;
     const char* position;
@@ -341,14 +340,12 @@ TEST(MailingRunTest, BadRowsAndFailedTrackingGoToTheBadMailLogAndThePositionFile
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
-    ::setenv("LANG", c.locale, 1);
-    InitTexts();
-    std::string dir = TempFolder();
+    CTestLanguage language(c.locale);
+    const RunFolder folder;
+    const std::string& dir = folder.path;
     ASSERT_FALSE(dir.empty());
     FakeServer server;
-    MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
+    MailingRun run(Template(), server.Sender());
     run.SetRows("Email", {Row("", "A"), Row("ab.example.net", "B"), Row("ok@example.net", "C"), Row("d@example.net", "D")});
     run.SetGroupSize(3);
     run.SetTraceFolder(dir);
@@ -372,14 +369,12 @@ TEST(MailingRunTest, BadRowsAndFailedTrackingGoToTheBadMailLogAndThePositionFile
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.badRow), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.tracking), lines.end());
     EXPECT_EQ(run.Sent(), 2);  // a failed tracking update does not change the counts
-    std::filesystem::remove_all(dir);
   }
-  ::setenv("LANG", was.c_str(), 1);
-  InitTexts();
 }
 
 TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalLogsItsCause) {
   using platform::net::SmtpFailure;
+  CTestLanguage language("en_US.UTF-8");
   struct Case {
     SmtpFailure failure;
     const char* error;
@@ -395,7 +390,8 @@ TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalL
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    std::string dir = TempFolder();
+    const RunFolder folder;
+    const std::string& dir = folder.path;
     ASSERT_FALSE(dir.empty());
     int calls = 0;
     MailingRun run(Template(), [&](const SmtpMessage&) {
@@ -429,20 +425,20 @@ TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalL
       EXPECT_TRUE(run.RefusedReason().empty());
       EXPECT_EQ(log, std::string(c.logged) + " : a@example.net\r\n" + c.logged + " : b@example.net\r\n");
     }
-    std::filesystem::remove_all(dir);
   }
 }
 
 TEST(MailingRunTest, ClosingKeepsAStoppedRunsPositionFileOnlyAndTheEndRemovesTheWorkFolder) {
   for (bool stop : {false, true}) {
-    std::string dir = TempFolder();
+    const RunFolder folder;
+    const std::string& dir = folder.path;
     ASSERT_FALSE(dir.empty());
     std::string dyn = dir + "/dyn.txt";
     ASSERT_TRUE(platform::files::WriteFileAtomic(dyn, "Hello [Name]"));
     RunMail mail = Template();
     mail.attachments.push_back({dyn, true, false});
     FakeServer server;
-    MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
+    MailingRun run(mail, server.Sender());
     run.SetRows("Email", {Row("a@example.net", "A"), Row("b@example.net", "B")});
     run.SetGroupSize(1);
     run.SetTraceFolder(dir);
@@ -460,7 +456,6 @@ TEST(MailingRunTest, ClosingKeepsAStoppedRunsPositionFileOnlyAndTheEndRemovesThe
     ASSERT_TRUE(platform::files::FileExists(run.PositionFile()));
     run.ClosePositionFile();
     EXPECT_EQ(platform::files::FileExists(run.PositionFile()), stop);
-    std::filesystem::remove_all(dir);
   }
 }
 

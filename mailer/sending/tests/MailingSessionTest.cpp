@@ -4,6 +4,7 @@
 #include "mailer/sending/MailingSession.h"
 #include "mailer/sending/Schedule.h"
 #include "mailer/sending/Texts.h"
+#include "mailer/sending/tests/MailerTestEnv.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
 #include "platform/net/tests/LoopbackSmtp.h"
@@ -61,10 +62,6 @@ struct Shown {
 class MailingSessionTest : public nuvsmtp::LoopbackSmtp {
  protected:
   void SetUp() override {
-    ::setenv("LANG", "en_US.UTF-8", 1);
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
-    InitTexts();
     m_folder = platform::files::CreateTempFolder("postrel-session");
     m_db = m_folder + "/list.mdb";
     jet::Database db = jet::Database::Create(m_db);
@@ -125,6 +122,7 @@ class MailingSessionTest : public nuvsmtp::LoopbackSmtp {
       out[rs.GetText("Name")] = rs.GetField("NuvIsSent").ToText(true) + "/" + rs.GetField("NuvSendCount").ToText();
     return out;
   }
+  CTestLanguage m_language{"en_US.UTF-8"};
   std::string m_folder, m_db;
   PostBox m_box;
   std::vector<Shown> m_shown;
@@ -282,8 +280,7 @@ TEST_F(MailingSessionTest, ATestSendListsItsAddressAndAFailedOneEndsWithCodeNine
 }
 
 TEST(MailingSessionNoServer, AnUnreachableServerIsTriedAgainAtTicksFiveTenFifteenAndFailsAtTwentyFive) {
-  ::setenv("LANG", "en_US.UTF-8", 1);
-  InitTexts();
+  CTestLanguage language("en_US.UTF-8");
   // a port bound but not listening refuses every attempt
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};

@@ -3,6 +3,7 @@
 #include "mailer/sending/MailingSource.h"
 #include "mailer/sending/Schedule.h"
 #include "mailer/sending/Texts.h"
+#include "mailer/sending/tests/MailerTestEnv.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
@@ -227,17 +228,13 @@ TEST_F(MailingSourceTest, AMissingFileOrColumnIsAClearFailure) {
   EXPECT_FALSE(src.Query("Nobody", "Email", {}, count, rows, error));
   EXPECT_NE(error, "");
   // In the user's language, from the string tables.
-  const std::string was = std::getenv("LANG") ? std::getenv("LANG") : "";
-  ::unsetenv("LC_ALL");
-  ::unsetenv("LC_MESSAGES");
   struct Case {
     const char *locale, *column, *unread;
   } cases[] = {{"fr_FR.UTF-8", "La colonne \"Mail\" n'est pas dans Clients.",
                 "La base des destinataires n'a pu \xC3\xAAtre lue. ("},
                {"en_US.UTF-8", "The column \"Mail\" is not in Clients.", "The recipients database could not be read. ("}};
   for (const Case& c : cases) {
-    ::setenv("LANG", c.locale, 1);
-    InitTexts();
+    CTestLanguage language(c.locale);
     error.clear();
     EXPECT_FALSE(src.Query("Clients", "Mail", {}, count, rows, error));
     EXPECT_EQ(error, c.column);
@@ -247,8 +244,6 @@ TEST_F(MailingSourceTest, AMissingFileOrColumnIsAClearFailure) {
     EXPECT_EQ(error.rfind(c.unread, 0), 0u) << error;
     EXPECT_GT(error.size(), std::string(c.unread).size() + 1) << error;
   }
-  ::setenv("LANG", was.c_str(), 1);
-  InitTexts();
 }
 
 TEST_F(MailingSourceTest, AKilledRunLeavesEachRowMarkedWholeOrNotAtAll) {

@@ -106,8 +106,7 @@ TEST_F(SignaturesTest, DeleteRenameAndDefaultFollowTheirSignatureBySlot) {
        "A signature name cannot hold \"|\" or a line break."},
       {7, "x", "Aucune signature n'est s\xC3\xA9lectionn\xC3\xA9" "e.", "No signature is selected."}};
   for (const char* locale : {"fr_FR.UTF-8", "en_US.UTF-8"}) {
-    ::setenv("LANG", locale, 1);
-    InitTexts();
+    m_language.Use(locale);
     for (const Refusal& r : refusals) {
       EXPECT_FALSE(RenameSign(m, r.position, r.name, &error));
       EXPECT_EQ(error, locale[0] == 'f' ? r.french : r.english) << locale;

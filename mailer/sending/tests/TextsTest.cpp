@@ -1,5 +1,6 @@
 #include "mailer/sending/Captions.h"
 #include "mailer/sending/Texts.h"
+#include "mailer/sending/tests/MailerTestEnv.h"
 #include "platform/strings/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ using namespace postrel;
 namespace strings = platform::strings;
 
 TEST(PostrelTexts, EveryNumberHasATextInBothLanguages) {
-  InitTexts();
+  CTestLanguage language("fr_FR.UTF-8");
   for (int lang : {strings::kLangFrench, strings::kLangEnglish}) {
     strings::SetLanguage(lang);
     for (unsigned id = kFirstText; id <= kLastText; ++id)
@@ -29,10 +30,7 @@ TEST(PostrelTexts, TheUsersLanguagePicksTheBlockAndTheFlagStaysFrench) {
                {"eo", strings::kLangFrench},           {"", strings::kLangFrench}};
   for (const Case& c : cases) EXPECT_EQ(LanguageForLocale(c.locale), c.block) << c.locale;
 
-  ::unsetenv("LC_ALL");
-  ::unsetenv("LC_MESSAGES");
-  ::setenv("LANG", "fr_FR.UTF-8", 1);
-  InitTexts();
+  CTestLanguage language("fr_FR.UTF-8");
   EXPECT_EQ(LoadResString(269), "L'application va être fermée.");
   EXPECT_EQ(LoadResString(306), "Espace");
   ::setenv("LANG", "en_US.UTF-8", 1);
@@ -42,13 +40,10 @@ TEST(PostrelTexts, TheUsersLanguagePicksTheBlockAndTheFlagStaysFrench) {
   ::setenv("LC_ALL", "de_DE.UTF-8", 1);
   InitTexts();
   EXPECT_EQ(LoadResString(269), "L'application va être fermée.");
-  ::unsetenv("LC_ALL");
-  InitTexts();
 }
 
 TEST(PostrelTexts, BlanksAndWordingsThatMatterAreKept) {
-  InitTexts();
-  strings::SetLanguage(strings::kLangEnglish);
+  CTestLanguage language("en_US.UTF-8");
   EXPECT_EQ(LoadResString(126), "Insert si&gn ");
   EXPECT_EQ(LoadResString(177), "Subject : ");
   EXPECT_EQ(LoadResString(203), " e_mails isn't sent");
@@ -67,8 +62,7 @@ TEST(PostrelTexts, BlanksAndWordingsThatMatterAreKept) {
 }
 
 TEST(PostrelCaptions, TheNineWindowsCarryTheirListsAndStripOnlyWhereMarked) {
-  InitTexts();
-  strings::SetLanguage(strings::kLangEnglish);
+  CTestLanguage language("en_US.UTF-8");
   for (const char* p : {"SetCaptionsMdiMenu", "SetCaptionsMail", "SetCaptionsSendMail",
                         "SetCaptionsFindReplace", "SetCaptionsSelDatabase", "SetCaptionsOptions",
                         "SetCaptionsCreateHtmlTable", "SetCaptionsLinkAppearence", "SetCaptionsSQLQuery"})
