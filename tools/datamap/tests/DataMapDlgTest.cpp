@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "GridUser.h"
 #include "MapFixture.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -22,6 +23,9 @@
 using namespace nuvratools;
 using namespace maptest;
 using nuvtest::CDialogUser;
+using gridtest::CellMiddle;
+using gridtest::ClickCell;
+using gridtest::TypeInCell;
 
 namespace {
 
@@ -36,41 +40,12 @@ Survey EditorSurvey(const std::string& name) {
   return WriteSurvey(name, std::move(q));
 }
 
-// The middle of a cell, in the grid window's coordinates.
-wxPoint CellMiddle(wxGrid& grid, int row, int col) {
-  const wxRect cell = grid.CellToRect(row, col);
-  return grid.CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
-}
-
 // A right click on the row's first cell, then `label` chosen from its popup.
 void Pick(CDataMapDlg& d, int row, const std::string& label) {
   wxGrid& grid = *d.Grid();
   EXPECT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*grid.GetGridWindow(), CellMiddle(grid, row, 0), label))
       << label;
   nuvtest::PumpRounds();
-}
-
-// A left click on a cell, as on a check box of the grid; the click before
-// it is let age first, so that two on one cell are not a double click.
-void ClickCell(CDataMapDlg& d, int row, int col) {
-  nuvtest::PumpUntil([] { return false; }, 600);
-  wxGrid& grid = *d.Grid();
-  const wxPoint at = grid.GetGridWindow()->ClientToScreen(CellMiddle(grid, row, col));
-  wxUIActionSimulator hand;
-  hand.MouseMove(at.x - 1, at.y);
-  nuvtest::PumpRounds(3);
-  hand.MouseMove(at);
-  nuvtest::PumpRounds(3);
-  hand.MouseClick();
-  nuvtest::PumpRounds();
-}
-
-// The grid's editor ending with `text` in a cell: the event the grid sends.
-bool Edit(CDataMapDlg& d, int row, int col, const std::string& text) {
-  wxGridEvent e(d.Grid()->GetId(), wxEVT_GRID_CELL_CHANGING, d.Grid(), row, col);
-  e.SetString(wxString::FromUTF8(text));
-  d.Grid()->ProcessWindowEvent(e);
-  return e.IsAllowed();
 }
 
 void Place(CDataMap& map, int i, std::int32_t start, std::int32_t length, bool exported = true) {
@@ -131,18 +106,23 @@ TEST(DataMapEditor, GeneratePackFreePositionsEditAndSave) {
     p.AnswerMessage(IDOK, "Vous devez démarrer d'une position exportée");
     Pick(d, 3, "Ajuster à partir d'ici");
 
-    // Letters in a start cell are refused; -1 is taken and changes nothing.
-    EXPECT_FALSE(Edit(d, 1, 2, "abc"));
-    EXPECT_EQ(d.CellText(1, 2), "13");
-    EXPECT_TRUE(Edit(d, 1, 2, "-1"));
-    EXPECT_EQ(d.Map().GetColumn(1).start, 13);
-    EXPECT_FALSE(Edit(d, 1, 6, "3"));  // read-only column
+    // Letters in a start cell are refused as they are typed; -1 is taken and
+    // changes nothing.
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 1, 2, "ab7c", "7"));
+    EXPECT_EQ(d.Map().GetColumn(1).start, 7);
+    EXPECT_EQ(d.CellText(1, 2), "7");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 1, 2, "-1"));
+    EXPECT_EQ(d.Map().GetColumn(1).start, 7);
+    EXPECT_EQ(d.CellText(1, 2), "7");
+    const std::string answers = d.CellText(1, 6);
+    EXPECT_FALSE(TypeInCell(u, *d.Grid(), 1, 6, "3"));  // read-only column
+    EXPECT_EQ(d.CellText(1, 6), answers);
     // The binary box of an open question stays clear; a closed one toggles.
-    ClickCell(d, 3, 4);
+    ClickCell(*d.Grid(), 3, 4);
     EXPECT_FALSE(d.Map().GetColumn(3).binary);
-    ClickCell(d, 4, 4);
+    ClickCell(*d.Grid(), 4, 4);
     EXPECT_TRUE(d.Map().GetColumn(4).binary);
-    ClickCell(d, 4, 4);
+    ClickCell(*d.Grid(), 4, 4);
 
     // Free positions: write id off, columns at 1-4 and 9-12, a selected
     // column of length 4 not exported: first 13, then moved to 5.
@@ -155,8 +135,18 @@ TEST(DataMapEditor, GeneratePackFreePositionsEditAndSave) {
     Place(d.Map(), 3, 0, 0, false);
     Place(d.Map(), 4, 0, 0, false);
     for (int r = 0; r < 5; ++r) d.RefreshRow(r);
-    d.Grid()->ClearSelection();
-    d.Grid()->SelectBlock(3, 0, 3, 8);
+    // Row 3 selected as a user does: a click on one cell, a shift click on the next.
+    ClickCell(*d.Grid(), 3, 2);
+    {
+      const wxPoint next = d.Grid()->GetGridWindow()->ClientToScreen(CellMiddle(*d.Grid(), 3, 3));
+      wxUIActionSimulator hand;
+      hand.MouseMove(next);
+      nuvtest::PumpRounds(3);
+      hand.KeyDown(WXK_SHIFT);
+      hand.MouseClick();
+      hand.KeyUp(WXK_SHIFT);
+    }
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d.Grid()->IsInSelection(3, 2) && d.Grid()->IsInSelection(3, 3); }));
     Pick(d, 3, "Trouver position libre");
     EXPECT_EQ(d.Map().GetColumn(3).start, 5);
     EXPECT_EQ(d.CellText(3, 2), "5");

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "GridUser.h"
 #include "MapFixture.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -27,6 +28,7 @@
 using namespace nuvratools;
 using namespace maptest;
 using nuvtest::CDialogUser;
+using gridtest::TypeInCell;
 
 namespace detaildlg {
 
@@ -98,13 +100,6 @@ bool Offers(CDetailedDataMapDlg& d, const std::string& label) {
   return std::any_of(items.begin(), items.end(), [&](const nuvtest::SShownItem& i) { return i.path == label; });
 }
 
-// The grid's editor ending with `text` in a cell.
-void TypeCell(CDetailedDataMapDlg& d, int row, int col, const std::string& text) {
-  d.Grid()->SetCellValue(row, col, wxString::FromUTF8(text));
-  wxGridEvent e(d.Grid()->GetId(), wxEVT_GRID_CELL_CHANGED, d.Grid(), row, col);
-  d.Grid()->ProcessWindowEvent(e);
-}
-
 int RunDetailDialog(CToolsData& data, const std::function<void(CDialogUser&, CDetailedDataMapDlg&)>& hands) {
   CDetailedDataMapDlg* shown = nullptr;
   nuvtest::Prompter().AnswerDialog(
@@ -160,26 +155,26 @@ TEST(DetailedDataMapDlg, TreeGridEditsPopupAndSave) {
     EXPECT_FALSE(Offers(d, "Exporter en valeurs"));
     EXPECT_FALSE(Offers(d, "Exporter en binaire"));
     // Typing: 12 stores 11; 0 removes the occurrence; the width column.
-    TypeCell(d, 0, 0, "12");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "12"));
     EXPECT_EQ(d.Map().GetPosition(1, 0, 0), 11);
-    TypeCell(d, 0, 0, "0");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "0"));
     EXPECT_EQ(d.Map().GetPosition(1, 0, 0), -1);
-    TypeCell(d, 0, 0, "12");
-    TypeCell(d, 0, 1, "3");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "12"));
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 1, "3"));
     EXPECT_EQ(d.Map().GetWidth(1, 0), 3);
     // Card positions: a valid text stores its punch index, an invalid one nothing.
     u.Click(CDetailedDataMapDlg::kCcp);
-    TypeCell(d, 0, 0, "001.05.X");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "001.05.X"));
     EXPECT_EQ(d.Map().GetPosition(1, 0, 0), aCCP(1, 5, u'X').GetIndex());
-    TypeCell(d, 0, 0, "1.5");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "1.5"));
     EXPECT_EQ(d.Map().GetPosition(1, 0, 0), aCCP(1, 5, u'X').GetIndex());
     d.Refresh();
     EXPECT_EQ(d.CellText(0, 0), "001.05.X");
     u.Click(CDetailedDataMapDlg::kKeywords);
-    TypeCell(d, 0, 0, "AGE");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "AGE"));
     EXPECT_EQ(d.Map().GetKeyword(1, 0, 0), "AGE");
     u.Click(CDetailedDataMapDlg::kAscii);
-    TypeCell(d, 0, 0, "30");  // N at 30..32, clear of TN
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "30"));  // N at 30..32, clear of TN
     // A question in a loop of 4 items: 4 columns headed by the items.
     SelectQuestion(d, "TN");
     EXPECT_EQ(d.Grid()->GetNumberCols(), 5);
@@ -189,13 +184,13 @@ TEST(DetailedDataMapDlg, TreeGridEditsPopupAndSave) {
     PickDetail(d, "Exporter en valeurs");
     EXPECT_EQ(d.Grid()->GetNumberRows(), 1);
     EXPECT_EQ(d.Grid()->GetNumberCols(), 2);
-    TypeCell(d, 0, 1, "1");
-    TypeCell(d, 0, 0, "30");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 1, "1"));
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "30"));
     p.AnswerMessage(IDNO, "Position 30 utilisée par les questions 'S' et 'N'");
     PickDetail(d, "Vérifier");
     EXPECT_EQ(d.CurrentQuestion(), 1);
     SelectQuestion(d, "S");
-    TypeCell(d, 0, 0, "4");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "4"));
     p.AnswerMessage(IDOK, "Pas de problème");
     PickDetail(d, "Vérifier");
     if (const char* dir = std::getenv("NUV_SCREENSHOT_DIR")) {
@@ -220,7 +215,7 @@ TEST(DetailedDataMapDlg, TreeGridEditsPopupAndSave) {
     EXPECT_EQ(d.Map().GetExportFlag(0, 0), 1);
     EXPECT_EQ(d.Map().GetPosition(1, 0, 0), 29);
     EXPECT_EQ(d.Map().GetKeyword(1, 0, 0), "AGE");
-    TypeCell(d, 0, 0, "40");
+    EXPECT_TRUE(TypeInCell(u, *d.Grid(), 0, 0, "40"));
     u.Click(IDCANCEL);
   });
   EXPECT_EQ(again, IDCANCEL);
