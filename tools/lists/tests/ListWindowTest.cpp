@@ -389,6 +389,20 @@ class CScoreView : public nuvratools::CListViewEx {
   }
 };
 
+// The desktop's theme changed as its settings service tells the toolkit:
+// the theme's name set on GTK's settings, which the toolkit turns into a
+// system colour change for every top window. No gesture in the program
+// reaches it. Set away and back, so the display keeps the tests' theme.
+void ChangeDesktopTheme() {
+  using Default = void* (*)();
+  using Set = void (*)(void*, const char*, ...);
+  auto settings = reinterpret_cast<Default>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+  auto set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "g_object_set"));
+  ASSERT_TRUE(settings && set && settings());
+  for (const char* name : {"HighContrast", "Adwaita"})
+    set(settings(), "gtk-theme-name", name, static_cast<char*>(nullptr));
+}
+
 class ListViewTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -698,14 +712,13 @@ TEST_F(ListViewTest, TheBackgroundImageShowsUnderTheRowsAndComesBackAfterTheSele
   // The desktop's colours change: a background the owner never set follows.
   EXPECT_FALSE(m_view->Base().IsBkColorSetByOwner());
   m_view->wxListCtrl::SetBackgroundColour(wxColour(10, 20, 30));
-  // As the toolkit tells it: to the top window, which passes it down.
-  wxSysColourChangedEvent changed;
-  changed.SetEventObject(m_frame);
-  m_frame->GetEventHandler()->ProcessEvent(changed);
-  EXPECT_EQ(m_view->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+  ChangeDesktopTheme();
+  EXPECT_TRUE(nuvtest::PumpUntil(
+      [&] { return m_view->GetBackgroundColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX); }));
   EXPECT_FALSE(m_view->Base().IsBkColorSetByOwner());
   m_view->SetBackgroundColour(wxColour(100, 150, 240));
-  m_frame->GetEventHandler()->ProcessEvent(changed);
+  ChangeDesktopTheme();
+  nuvtest::PumpRounds();
   EXPECT_EQ(m_view->GetBackgroundColour(), wxColour(100, 150, 240));
   EXPECT_EQ(m_view->Base().TintColour(), (nuvratools::SListColour{110, 165, 255}));
 }
