@@ -1456,8 +1456,8 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
   EXPECT_FALSE(std::filesystem::exists(ddf + "-shm"));
   if (std::filesystem::exists("/usr/bin/sqlite3"))
     EXPECT_EQ(std::system(("/usr/bin/sqlite3 -readonly '" + ddf + "' 'SELECT count(*) FROM L0' >/dev/null 2>&1").c_str()), 0);
-  // Annuler in the progress window as soon as it shows: no survey is made
-  // and the dialog stays for another try.
+  // Annuler in the progress window as soon as it shows, clicked with the
+  // pointer: no survey is made and the dialog stays for another try.
   {
     const std::string never = m_dir.File("never.qes");
     bool clicked = false;
@@ -1465,13 +1465,20 @@ TEST_F(WindowTest, DimensionsFilesFromTheMenuComeBackAsTheWalks) {
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       wxDialog* gauge = ShownGauge();
       if (!gauge || clicked) return;
+      wxWindow* annuler = nullptr;
       for (wxWindow* child : gauge->GetChildren())
-        if (child->GetLabel() == "Annuler") {
-          wxCommandEvent click(wxEVT_BUTTON, child->GetId());
-          click.SetEventObject(child);
-          child->GetEventHandler()->ProcessEvent(click);
-          clicked = true;
-        }
+        if (child->GetLabel() == "Annuler") annuler = child;
+      if (!annuler || !annuler->IsShownOnScreen()) return;
+      timer.Stop();
+      const wxRect r = annuler->GetScreenRect();
+      wxUIActionSimulator hand;
+      hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+      if (!nuvtest::PumpUntil([&] { return r.Contains(wxGetMousePosition()); }, 30000)) return;
+      hand.MouseClick();
+      // This runs in the import's own pump, which waits here until the
+      // button takes the click (it greys): twelve interviews would be
+      // imported before a click that comes late under load.
+      clicked = nuvtest::PumpUntil([&] { return !annuler->IsEnabled(); }, 30000);
     });
     DriveDialog(CImportDimensionsDlg::IDD, [&](nuvtest::CDialogUser& u) {
       nuvtest::Prompter().AnswerFile({never});
