@@ -226,6 +226,7 @@ TEST(DetailedDataMapDlg, TreeGridEditsPopupAndSave) {
 
 TEST(DetailedDataMapDlg, ColumnBinaryLayoutGoesToTheSettings) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  Dir();  // the settings of the tests' own profile, whichever test runs first
   CIniFile ini;
   ini.SetColBinaryType(SColBinaryType{});
   nuvtest::Prompter().AnswerDialog(
@@ -234,8 +235,14 @@ TEST(DetailedDataMapDlg, ColumnBinaryLayoutGoesToTheSettings) {
         ASSERT_TRUE(u.Ready());
         u.Click(CColBinaryTypeDlg::kPdp11);
         u.Click(CColBinaryTypeDlg::kSwapped);
-        u.Dialog().SetDlgItemText(CColBinaryTypeDlg::kColStart, "70");
-        u.Dialog().SetDlgItemText(CColBinaryTypeDlg::kColEnd, "99");  // past the card: 80
+        for (auto [box, text] : {std::pair<int, const char*>{CColBinaryTypeDlg::kColStart, "70"},
+                                 {CColBinaryTypeDlg::kColEnd, "99"}}) {  // past the card: 80
+          u.Click(box);
+          ASSERT_TRUE(nuvtest::PumpUntil([&, box = box] { return u.FocusId() == box; }));
+          u.Key('A', wxMOD_CONTROL);
+          u.Type(text);
+          ASSERT_TRUE(nuvtest::PumpUntil([&, box = box, text = text] { return u.Dialog().GetDlgItemText(box) == text; }));
+        }
         u.Click(IDOK);
       },
       135);
