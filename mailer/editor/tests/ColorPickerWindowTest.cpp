@@ -21,6 +21,7 @@
 #include "mailer/editor/TipWindow.h"
 #include "mailer/sending/Settings.h"
 #include "mailer/sending/Texts.h"
+#include "mailer/sending/tests/MailerTestEnv.h"
 #include "platform/files/Files.h"
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/MessageBox.h"
@@ -46,9 +47,7 @@ class ColorPickerWindowTest : public ::testing::Test {
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) GTEST_SKIP() << "no web view";
     m_root = platform::files::CreateTempFolder("postrel-colour");
     ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
-    ::setenv("LANG", m_locale, 1);
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
+    m_language.emplace(m_locale);
     platform::profile::CProfileStore::Instance().SetFolder(m_root + "/profile");
     InitPostrel();
     ResetState();
@@ -70,6 +69,7 @@ class ColorPickerWindowTest : public ::testing::Test {
     if (m_main) m_main->Destroy();
     for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
     if (!m_root.empty()) platform::files::RemoveFolder(m_root);
+    m_language.reset();
   }
   // Chosen from the bar with the pointer, the main window brought up first.
   void Menu(const char* name) {
@@ -84,6 +84,24 @@ class ColorPickerWindowTest : public ::testing::Test {
     nuvtest::PumpUntil([&] { return bar->IsShownOnScreen(); }, 3000);
     EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*bar, bar->ButtonId(bar->IndexOfKey(key)))) << key;
   }
+  // `open`, the gesture that brings the picker up, answered by `drive`: the
+  // user in front of it once it is on screen, who ends it. True when the
+  // driver ran to its end.
+  static bool Picker(const std::function<void()>& open, const std::function<void(CPickerUser&)>& drive) {
+    bool driven = false;
+    nuvtest::Prompter().AnswerDialog(
+        [&](CModalWindow& window) {
+          CPickerUser u(window);
+          ASSERT_TRUE(u.User().Ready());
+          drive(u);
+          if (HasFatalFailure()) return;
+          EXPECT_TRUE(u.User().WaitClosed());
+          driven = true;
+        },
+        CColorHexaWindow::IDD);
+    open();
+    return driven;
+  }
   static std::string Body(CMailWindow* m) {
     return std::string(m->txtMailBody->GetValue().utf8_str());
   }
@@ -92,6 +110,7 @@ class ColorPickerWindowTest : public ::testing::Test {
   CMdiMenu* m_main = nullptr;
   CMailWindow* m_mail = nullptr;
   const char* m_locale = "en_US.UTF-8";  // the language the program starts in
+  std::optional<CTestLanguage> m_language;
 };
 
 class ColorPickerWindowFrenchTest : public ColorPickerWindowTest {
@@ -115,35 +134,25 @@ void Press(wxButton* button) {
 
 TEST_F(ColorPickerWindowTest, TheBodyColourButtonShowsTheFirstPagePointsAndPicksByThePointer) {
   m_mail->txtMailBody->SetValue("<html><body><p>Bonjour</p></body></html>");
-  bool driven = false;
-  nuvtest::Prompter().AnswerDialog(
-      [&](CModalWindow& window) {
-        CPickerUser u(window);
-        ASSERT_TRUE(u.User().Ready());
-        ASSERT_TRUE(u.Loaded(1));
-        auto& d = u.Picker();
-        EXPECT_EQ(d.GetWindowText(), "HexaColor");
-        EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "More >>");
-        EXPECT_FALSE(d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown());
-        EXPECT_EQ(d.GetSafeHwnd()->GetClientSize().x, 404);  // 6060 twips
-        postrel::steps::ExpectOwnBoxesAtEachSize(*d.GetSafeHwnd(), "colour picker");
-        EXPECT_EQ(u.Label(), "");
-        u.Point(9);
-        EXPECT_EQ(u.Label(), "Color Code : #fffafa\nColor Name : snow");
-        // off the grid: the label stays
-        wxUIActionSimulator().MouseMove(
-            d.GetDlgItem(CColorHexaWindow::kStatusFirst)->GetScreenRect().GetBottomLeft() +
-            wxPoint(4, -4));
-        nuvtest::PumpRounds(20);
-        EXPECT_EQ(u.Label(), "Color Code : #fffafa\nColor Name : snow");
-        nuvtest::KeepPicture(*d.GetSafeHwnd(), "postrel-colour-picker-first");
-        u.Pick(1);
-        EXPECT_TRUE(u.User().WaitClosed());
-        driven = true;
-      },
-      CColorHexaWindow::IDD);
-  Tool("cmdBodyColor");
-  ASSERT_TRUE(driven);
+  ASSERT_TRUE(Picker([&] { Tool("cmdBodyColor"); }, [](CPickerUser& u) {
+    ASSERT_TRUE(u.Loaded(1));
+    auto& d = u.Picker();
+    EXPECT_EQ(d.GetWindowText(), "HexaColor");
+    EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "More >>");
+    EXPECT_FALSE(d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown());
+    EXPECT_EQ(d.GetSafeHwnd()->GetClientSize().x, 404);  // 6060 twips
+    postrel::steps::ExpectOwnBoxesAtEachSize(*d.GetSafeHwnd(), "colour picker");
+    EXPECT_EQ(u.Label(), "");
+    u.Point(9);
+    EXPECT_EQ(u.Label(), "Color Code : #fffafa\nColor Name : snow");
+    // off the grid: the label stays
+    wxUIActionSimulator().MouseMove(
+        d.GetDlgItem(CColorHexaWindow::kStatusFirst)->GetScreenRect().GetBottomLeft() + wxPoint(4, -4));
+    nuvtest::PumpRounds(20);
+    EXPECT_EQ(u.Label(), "Color Code : #fffafa\nColor Name : snow");
+    nuvtest::KeepPicture(*d.GetSafeHwnd(), "postrel-colour-picker-first");
+    u.Pick(1);
+  }));
   EXPECT_EQ(Body(m_mail), "<html><body bgcolor=\"aqua\"><p>Bonjour</p></body></html>");
   CHexaColor picker;
   EXPECT_FALSE(picker.isCancel());
@@ -159,29 +168,19 @@ TEST_F(ColorPickerWindowTest,
        MoreShowsTheSecondPageWhoseCellsPickAsTheFirstOnesAndEachLoadStartsCollapsed) {
   m_mail->txtMailBody->SetValue("<p>un mot</p>");
   m_mail->txtMailBody->SetSelection(6, 9);
-  bool driven = false;
-  nuvtest::Prompter().AnswerDialog(
-      [&](CModalWindow& window) {
-        CPickerUser u(window);
-        ASSERT_TRUE(u.User().Ready());
-        auto& d = u.Picker();
-        ASSERT_TRUE(u.User().Click(CColorHexaWindow::kMore));
-        EXPECT_TRUE(nuvtest::PumpUntil(
-            [&] { return d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown(); }));
-        EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "<< Hide");
-        EXPECT_EQ(d.GetSafeHwnd()->GetClientSize().x, 705);  // 10575 twips
-        ASSERT_TRUE(u.Loaded(2));
-        u.Point(173);
-        EXPECT_EQ(u.Label(), "Color Code : #f0fff0\nColor Name : Honeydew1");
-        nuvtest::PumpRounds(10);
-        nuvtest::KeepPicture(*d.GetSafeHwnd(), "postrel-colour-picker");
-        u.Pick(173);
-        EXPECT_TRUE(u.User().WaitClosed());
-        driven = true;
-      },
-      CColorHexaWindow::IDD);
-  Tool("cmdFontColor");
-  ASSERT_TRUE(driven);
+  ASSERT_TRUE(Picker([&] { Tool("cmdFontColor"); }, [](CPickerUser& u) {
+    auto& d = u.Picker();
+    ASSERT_TRUE(u.User().Click(CColorHexaWindow::kMore));
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown(); }));
+    EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "<< Hide");
+    EXPECT_EQ(d.GetSafeHwnd()->GetClientSize().x, 705);  // 10575 twips
+    ASSERT_TRUE(u.Loaded(2));
+    u.Point(173);
+    EXPECT_EQ(u.Label(), "Color Code : #f0fff0\nColor Name : Honeydew1");
+    nuvtest::PumpRounds(10);
+    nuvtest::KeepPicture(*d.GetSafeHwnd(), "postrel-colour-picker");
+    u.Pick(173);
+  }));
   EXPECT_EQ(Body(m_mail), "<p>un <font color=\"#f0fff0\">mot</font></p>");
   long from = 0, to = 0;
   m_mail->txtMailBody->GetSelection(&from, &to);
@@ -189,23 +188,14 @@ TEST_F(ColorPickerWindowTest,
 
   // expanded when it last went, the next load is collapsed again; Cancel then
   // leaves the last pick and the body as they were
-  driven = false;
-  nuvtest::Prompter().AnswerDialog(
-      [&](CModalWindow& window) {
-        CPickerUser u(window);
-        ASSERT_TRUE(u.User().Ready());
-        auto& d = u.Picker();
-        EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "More >>");
-        EXPECT_FALSE(d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown());
-        ASSERT_TRUE(u.User().Click(CColorHexaWindow::kMore));
-        ASSERT_TRUE(u.User().Click(IDCANCEL));
-        EXPECT_TRUE(u.User().WaitClosed());
-        driven = true;
-      },
-      CColorHexaWindow::IDD);
   const std::string before = Body(m_mail);
-  Tool("cmdBodyColor");
-  ASSERT_TRUE(driven);
+  ASSERT_TRUE(Picker([&] { Tool("cmdBodyColor"); }, [](CPickerUser& u) {
+    auto& d = u.Picker();
+    EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "More >>");
+    EXPECT_FALSE(d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown());
+    ASSERT_TRUE(u.User().Click(CColorHexaWindow::kMore));
+    ASSERT_TRUE(u.User().Click(IDCANCEL));
+  }));
   CHexaColor picker;
   EXPECT_TRUE(picker.isCancel());
   EXPECT_EQ(picker.GetColorCode(), "#f0fff0");
@@ -215,22 +205,13 @@ TEST_F(ColorPickerWindowTest,
 
   // the close box and Escape count as Cancel
   for (bool escape : {false, true}) {
-    driven = false;
-    nuvtest::Prompter().AnswerDialog(
-        [&](CModalWindow& window) {
-          CPickerUser u(window);
-          ASSERT_TRUE(u.User().Ready());
-          EXPECT_FALSE(u.Picker().IsExpanded());
-          if (escape)
-            u.User().Key(WXK_ESCAPE);
-          else
-            u.Picker().GetSafeHwnd()->Close();
-          EXPECT_TRUE(u.User().WaitClosed());
-          driven = true;
-        },
-        CColorHexaWindow::IDD);
-    Tool("cmdFontColor");
-    ASSERT_TRUE(driven);
+    ASSERT_TRUE(Picker([&] { Tool("cmdFontColor"); }, [&](CPickerUser& u) {
+      EXPECT_FALSE(u.Picker().IsExpanded());
+      if (escape)
+        u.User().Key(WXK_ESCAPE);
+      else
+        u.Picker().GetSafeHwnd()->Close();
+    }));
     EXPECT_TRUE(picker.isCancel());
     EXPECT_EQ(Body(m_mail), before);
   }
@@ -242,22 +223,13 @@ TEST_F(ColorPickerWindowTest, ThePickerStaysLoadedForTheLinkWindowAndShowsItself
   CLinkAppearenceWindow* link = CLinkAppearenceWindow::Current();
   ASSERT_NE(link, nullptr);
   ASSERT_TRUE(link->cmdChooseColor->IsEnabled());
-  int shown = 0;
-  nuvtest::Prompter().AnswerDialog(
-      [&](CModalWindow& window) {
-        CPickerUser u(window);
-        ASSERT_TRUE(u.User().Ready());
-        EXPECT_EQ(u.Picker().GetWindowText(), "Hexa Color");
-        ASSERT_TRUE(u.User().Click(CColorHexaWindow::kMore));
-        ASSERT_TRUE(u.Loaded(1));
-        u.Point(35);
-        u.Pick(35);
-        EXPECT_TRUE(u.User().WaitClosed());
-        ++shown;
-      },
-      CColorHexaWindow::IDD);
-  Press(link->cmdChooseColor);
-  ASSERT_EQ(shown, 1);
+  ASSERT_TRUE(Picker([&] { Press(link->cmdChooseColor); }, [](CPickerUser& u) {
+    EXPECT_EQ(u.Picker().GetWindowText(), "Hexa Color");
+    ASSERT_TRUE(u.User().Click(CColorHexaWindow::kMore));
+    ASSERT_TRUE(u.Loaded(1));
+    u.Point(35);
+    u.Pick(35);
+  }));
   EXPECT_EQ(std::string(link->txtColour->GetValue().utf8_str()), "#000000");
   EXPECT_EQ(link->m_pendingColour, "#000000");
   // hidden, not unloaded: the pages stay until it goes
@@ -265,25 +237,17 @@ TEST_F(ColorPickerWindowTest, ThePickerStaysLoadedForTheLinkWindowAndShowsItself
   EXPECT_TRUE(platform::files::FileExists(HexaColorState().firstPage));
   EXPECT_TRUE(link->HasFlag(wxSTAY_ON_TOP));
 
-  nuvtest::Prompter().AnswerDialog(
-      [&](CModalWindow& window) {
-        CPickerUser u(window);
-        ASSERT_TRUE(u.User().Ready());
-        CHexaColor picker;
-        EXPECT_FALSE(picker.isCancel());
-        auto& d = u.Picker();
-        // the same loaded window: still expanded, its label kept
-        EXPECT_TRUE(d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown());
-        EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "<< Hide");
-        EXPECT_EQ(u.Label(), "Color Code : #000000\nColor Name : Black");
-        ASSERT_TRUE(u.Loaded(2));
-        u.Pick(460);
-        EXPECT_TRUE(u.User().WaitClosed());
-        ++shown;
-      },
-      CColorHexaWindow::IDD);
-  Press(link->cmdChooseColor);
-  ASSERT_EQ(shown, 2);
+  ASSERT_TRUE(Picker([&] { Press(link->cmdChooseColor); }, [](CPickerUser& u) {
+    CHexaColor picker;
+    EXPECT_FALSE(picker.isCancel());
+    auto& d = u.Picker();
+    // the same loaded window: still expanded, its label kept
+    EXPECT_TRUE(d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown());
+    EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "<< Hide");
+    EXPECT_EQ(u.Label(), "Color Code : #000000\nColor Name : Black");
+    ASSERT_TRUE(u.Loaded(2));
+    u.Pick(460);
+  }));
   EXPECT_EQ(std::string(link->txtColour->GetValue().utf8_str()), "#90ee90");
   link->Close();
   nuvtest::PumpRounds(5);
@@ -295,20 +259,11 @@ TEST_F(ColorPickerWindowTest, TheTableDesignersButtonsColourTheTableAndTheSelect
   ASSERT_NE(d, nullptr);
   nuvtest::PumpRounds(10);
   auto pickWith = [&](wxButton* button, int entry) {
-    bool driven = false;
-    nuvtest::Prompter().AnswerDialog(
-        [&](CModalWindow& window) {
-          CPickerUser u(window);
-          ASSERT_TRUE(u.User().Ready());
-          EXPECT_EQ(u.Picker().GetWindowText(), "HexaColor");
-          ASSERT_TRUE(u.Loaded(1));
-          u.Pick(entry);
-          EXPECT_TRUE(u.User().WaitClosed());
-          driven = true;
-        },
-        CColorHexaWindow::IDD);
-    Press(button);
-    EXPECT_TRUE(driven);
+    EXPECT_TRUE(Picker([&] { Press(button); }, [&](CPickerUser& u) {
+      EXPECT_EQ(u.Picker().GetWindowText(), "HexaColor");
+      ASSERT_TRUE(u.Loaded(1));
+      u.Pick(entry);
+    }));
     EXPECT_FALSE(CColorHexaWindow::IsLoaded());  // closed after the pick
   };
   pickWith(d->cmdSelColor, 40);
@@ -346,21 +301,12 @@ TEST_F(ColorPickerWindowTest, PagesThatCannotBeWrittenAreSaidAndNoWindowOpens) {
 }
 
 TEST_F(ColorPickerWindowFrenchTest, TheMoreButtonSpeaksFrenchBothWays) {
-  bool driven = false;
-  nuvtest::Prompter().AnswerDialog(
-      [&](CModalWindow& window) {
-        CPickerUser u(window);
-        ASSERT_TRUE(u.User().Ready());
-        auto& d = u.Picker();
-        EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "Plus >>");
-        ASSERT_TRUE(u.User().Click(CColorHexaWindow::kMore));
-        EXPECT_TRUE(nuvtest::PumpUntil([&] { return d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown(); }));
-        EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "<< Masquer");
-        ASSERT_TRUE(u.User().Click(IDCANCEL));
-        EXPECT_TRUE(u.User().WaitClosed());
-        driven = true;
-      },
-      CColorHexaWindow::IDD);
-  Tool("cmdFontColor");
-  EXPECT_TRUE(driven);
+  EXPECT_TRUE(Picker([&] { Tool("cmdFontColor"); }, [](CPickerUser& u) {
+    auto& d = u.Picker();
+    EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "Plus >>");
+    ASSERT_TRUE(u.User().Click(CColorHexaWindow::kMore));
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return d.GetDlgItem(CColorHexaWindow::kSecondColor)->IsShown(); }));
+    EXPECT_EQ(d.GetDlgItemText(CColorHexaWindow::kMore), "<< Masquer");
+    ASSERT_TRUE(u.User().Click(IDCANCEL));
+  }));
 }
