@@ -23,6 +23,7 @@
 #include <string>
 
 #include "BenchSize.h"
+#include "DuvodiBenchStart.h"
 #include "authoring/views/MultiTree.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/tests/LargeQuestionnaire.h"
@@ -91,30 +92,9 @@ int main(int argc, char** argv) {
       if (!written) std::fprintf(stderr, "cannot write %s\n", target.c_str());
       return written ? 0 : 1;
     }
-  // --dump=PATH is ours, not the toolkit's.
-  std::ofstream dump;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--dump=", 7) == 0)
-      dump.open(argv[i] + 7);
-    else
-      argv[kept++] = argv[i];
-  argc = kept;
-  argv[argc] = nullptr;
-  const std::string folder = platform::files::CreateTempFolder("duvodi-open-");
-  // The designer's settings go to the bench's own folder.
-  setenv("HOME", folder.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "no display\n");
-    return 1;
-  }
-  const std::string path = folder + "/large.qex";
-  if (!nuvtest::LargeQuestionnaire(size)->SaveToExchangeFormat(path, folder + "/none/")) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return 1;
-  }
+  duvodibench::SBenchStart start;
+  if (!duvodibench::Start(argc, argv, size, "duvodi-open-", start)) return 1;
+  auto& [folder, path, dump] = start;
   wxAppConsole* previous = wxApp::GetInstance();
   int rc = 0;
   {
