@@ -119,10 +119,12 @@ TEST(DataMapEditor, GeneratePackFreePositionsEditAndSave) {
     EXPECT_EQ(d.CellText(1, 6), answers);
     // The binary box of an open question stays clear; a closed one toggles.
     ClickCell(*d.Grid(), 3, 4);
-    EXPECT_FALSE(d.Map().GetColumn(3).binary);
     ClickCell(*d.Grid(), 4, 4);
-    EXPECT_TRUE(d.Map().GetColumn(4).binary);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return d.Map().GetColumn(4).binary; }));
+    EXPECT_FALSE(d.Map().GetColumn(3).binary);  // its click was taken before the next
+    // At once on the same box: a second click, not a double click.
     ClickCell(*d.Grid(), 4, 4);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return !d.Map().GetColumn(4).binary; }));
 
     // Free positions: write id off, columns at 1-4 and 9-12, a selected
     // column of length 4 not exported: first 13, then moved to 5.

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/ui/testing/DialogUser.h"
@@ -18,11 +19,16 @@ inline wxPoint CellMiddle(wxGrid& grid, int row, int col) {
   return grid.CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
 }
 
-// A left click on a cell, as on a check box of the grid; the click before
-// it is let age first, so that two on one cell are not a double click.
+// A left click on a cell, as on a check box of the grid. A click where the
+// last one was is moved aside within the cell: the toolkit takes two
+// presses further apart than its double-click distance (a few pixels) as two
+// clicks, however soon the second comes.
 inline void ClickCell(wxGrid& grid, int row, int col) {
-  nuvtest::PumpUntil([] { return false; }, 600);
-  const wxPoint at = grid.GetGridWindow()->ClientToScreen(CellMiddle(grid, row, col));
+  static wxPoint last(-100, -100);
+  wxPoint at = grid.GetGridWindow()->ClientToScreen(CellMiddle(grid, row, col));
+  if (std::abs(at.x - last.x) <= 12 && std::abs(at.y - last.y) <= 12)
+    at.x += at.x - last.x >= 0 ? 14 - (at.x - last.x) : -14 - (at.x - last.x);
+  last = at;
   wxUIActionSimulator hand;
   hand.MouseMove(at.x - 1, at.y);
   nuvtest::PumpRounds(3);
