@@ -72,13 +72,7 @@ void SelectQuestion(CDetailedDataMapDlg& d, const std::string& shortcut) {
   ASSERT_TRUE(item.IsOk()) << shortcut;
   tree.EnsureVisible(item);
   nuvtest::PumpRounds();
-  const wxPoint at = tree.ClientToScreen(ItemMiddle(tree, item));
-  wxUIActionSimulator hand;
-  hand.MouseMove(at.x - 1, at.y);
-  nuvtest::PumpRounds(3);
-  hand.MouseMove(at);
-  nuvtest::PumpRounds(3);
-  hand.MouseClick();
+  gridtest::ClickAt(tree.ClientToScreen(ItemMiddle(tree, item)));
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return tree.GetSelection() == item; })) << shortcut;
   nuvtest::PumpRounds();
 }

@@ -1,5 +1,6 @@
-// The user in front of a data map grid: clicks on its cells and a cell's
-// editor opened, typed into and ended with the real keys.
+// The user in front of a data map window: clicks with the real pointer on
+// its tree and its grid's cells, and a cell's editor opened, typed into and
+// ended with the real keys.
 #pragma once
 
 #include <wx/grid.h>
@@ -12,6 +13,16 @@
 #include "platform/ui/testing/DialogUser.h"
 
 namespace gridtest {
+
+// The pointer brought onto a point of the screen, then a left click.
+inline void ClickAt(const wxPoint& at) {
+  wxUIActionSimulator hand;
+  hand.MouseMove(at.x - 1, at.y);
+  nuvtest::PumpRounds(3);
+  hand.MouseMove(at);
+  nuvtest::PumpRounds(3);
+  hand.MouseClick();
+}
 
 // The middle of a cell, in the grid window's coordinates.
 inline wxPoint CellMiddle(wxGrid& grid, int row, int col) {
@@ -29,12 +40,7 @@ inline void ClickCell(wxGrid& grid, int row, int col) {
   if (std::abs(at.x - last.x) <= 12 && std::abs(at.y - last.y) <= 12)
     at.x += at.x - last.x >= 0 ? 14 - (at.x - last.x) : -14 - (at.x - last.x);
   last = at;
-  wxUIActionSimulator hand;
-  hand.MouseMove(at.x - 1, at.y);
-  nuvtest::PumpRounds(3);
-  hand.MouseMove(at);
-  nuvtest::PumpRounds(3);
-  hand.MouseClick();
+  ClickAt(at);
   nuvtest::PumpRounds();
 }
 
