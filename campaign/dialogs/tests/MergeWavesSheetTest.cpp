@@ -3,8 +3,9 @@
 // mouse, the export checked against the sources by Python's sqlite3, then
 // Undo, a save and a reopen; and the runs that must leave the campaign as it
 // was (a source that cannot be read or is gone, a cancel while the export
-// works, an unsaved campaign); waves of 10,000 interviews read back by R and
-// PSPP; and the wave after a merge added through the wizards.
+// works, an unsaved campaign); waves of 10,000 interviews checked field by
+// field by the oracle and read back by R and PSPP; and the wave after a merge
+// added through the wizards.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -781,14 +782,14 @@ std::string Said(const std::string& command, const std::string& out, int& result
 
 }  // namespace
 
-// Waves of study size through the wizard: the merged export read back by R
-// and PSPP as the waves' own exports, then a second campaign's merge of the
+// Waves of study size through the wizard: the merged export checked by the
+// oracle and read back by R and PSPP as the waves' own exports, then a second campaign's merge of the
 // same waves beside it leaving the first's file as it was.
 TEST(MergeWaves, WavesOfTenThousandInterviewsReadBackByRAndPsppAsTheirOwnExports) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  if (std::system("command -v pspp-convert >/dev/null 2>&1 && "
-                  "Rscript -e 'library(foreign)' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "PSPP or R's foreign is not installed";
+  // PSPP and R are outside programs: without them their read-back is skipped.
+  const bool readers = std::system("command -v pspp-convert >/dev/null 2>&1 && "
+                                   "Rscript -e 'library(foreign)' >/dev/null 2>&1") == 0;
   SMergeRig rig;
   for (int w = 1; w <= 2; ++w) {
     const std::string grow = "python3 '" + nuvtest::SourceDir() + "bench/tide_reconcile/grow_interviews.py' '" +
@@ -796,30 +797,48 @@ TEST(MergeWaves, WavesOfTenThousandInterviewsReadBackByRAndPsppAsTheirOwnExports
     ASSERT_EQ(std::system(grow.c_str()), 0) << grow;
   }
   const SShortcuts matched = MatchedShortcuts(*rig.core.GetCampaign());
+  const std::string spec =
+      WriteOracleSpec(*rig.core.GetCampaign(), rig.output, rig.folder.File("oracle.json.keep"));
   SRun run;
   DriveWizard(rig, run);
   ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
   nuvtest::PumpRounds();
   ASSERT_EQ(run.status, "The merge has completed successfully!") << run.error;
-
-  const std::string shortcuts = WriteShortcuts(matched, rig.output, rig.folder.File("shortcuts.csv.keep"));
-  std::vector<std::string> savs;
-  for (const std::string& survey : {rig.output, rig.sources[1], rig.sources[2]}) {
-    savs.push_back(rig.folder.File("export" + std::to_string(savs.size()) + ".sav.keep"));
-    ExportEverything(survey, savs.back());
+  // Every field of every interview record, version included, and every
+  // answer through the campaign's matchings, read by Python's sqlite3.
+  {
+    const std::string oracle = rig.folder.File("oracle.py.keep");
+    std::ofstream(oracle) << kOracle;
+    int result = 0;
+    const std::string verdict =
+        Said("python3 '" + oracle + "' '" + spec + "'", rig.folder.File("oracle.out.keep"), result);
+    EXPECT_EQ(result, 0) << verdict;
+    EXPECT_NE(verdict.find("20000 interviews"), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find("versions [1, 2]"), std::string::npos) << verdict;
   }
-  const std::string psppCsv = rig.folder.File("merged.pspp.csv.keep");
-  int result = 0;
-  std::string said = Said("pspp-convert -O csv --labels '" + savs[0] + "' '" + psppCsv + "'",
-                          rig.folder.File("pspp.out.keep"), result);
-  ASSERT_EQ(result, 0) << said;
-  const std::string script = rig.folder.File("united.R.keep");
-  std::ofstream(script) << kUnited;
-  said = Said("LC_ALL=C.UTF-8 Rscript '" + script + "' '" + savs[0] + "' '" + psppCsv + "' '" + shortcuts +
-                  "' '" + savs[1] + "' '" + savs[2] + "'",
-              rig.folder.File("united.out.keep"), result);
-  EXPECT_EQ(result, 0) << said;
-  EXPECT_NE(said.find("20000 cases,"), std::string::npos) << said;
+
+  if (!readers) {
+    std::cout << "PSPP or R's foreign is not installed: the read-back is skipped\n";
+  } else {
+    const std::string shortcuts = WriteShortcuts(matched, rig.output, rig.folder.File("shortcuts.csv.keep"));
+    std::vector<std::string> savs;
+    for (const std::string& survey : {rig.output, rig.sources[1], rig.sources[2]}) {
+      savs.push_back(rig.folder.File("export" + std::to_string(savs.size()) + ".sav.keep"));
+      ExportEverything(survey, savs.back());
+    }
+    const std::string psppCsv = rig.folder.File("merged.pspp.csv.keep");
+    int result = 0;
+    std::string said = Said("pspp-convert -O csv --labels '" + savs[0] + "' '" + psppCsv + "'",
+                            rig.folder.File("pspp.out.keep"), result);
+    ASSERT_EQ(result, 0) << said;
+    const std::string script = rig.folder.File("united.R.keep");
+    std::ofstream(script) << kUnited;
+    said = Said("LC_ALL=C.UTF-8 Rscript '" + script + "' '" + savs[0] + "' '" + psppCsv + "' '" + shortcuts +
+                    "' '" + savs[1] + "' '" + savs[2] + "'",
+                rig.folder.File("united.out.keep"), result);
+    EXPECT_EQ(result, 0) << said;
+    EXPECT_NE(said.find("20000 cases,"), std::string::npos) << said;
+  }
 
   // A second campaign: the one before the merge, its third wave a thousand
   // interviews short, merged beside the first's file.
