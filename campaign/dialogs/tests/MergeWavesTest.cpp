@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -301,6 +302,67 @@ TEST(MergeExport, WritesTheWavesInterviewsUnderTheCampaignsIdentifiers) {
   for (const char* shortcut : {"CAPSULES", "DECA", "BUES", "BOUCLEMARQUE", "PREFEREE"})
     EXPECT_EQ(shortcuts.count(shortcut), 1u) << shortcut;
   EXPECT_EQ(shortcuts.count("MOULIN"), 0u) << "asked in the first wave only";
+}
+
+// Codes of each closed field outside its question's responses, read with
+// Python's sqlite3: "" when every code is a response, a no-answer, an
+// other-specify text or an empty slot.
+constexpr const char* kStrayCodes = R"py(
+import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+responses = {}
+for question, code in db.execute("select CodeQuestion, CodeModalite from Modalite"):
+    responses.setdefault(question, set()).add(code)
+for (table,) in db.execute("select name from sqlite_master where type = 'table' and name like 'NUV Reponse%'").fetchall():
+    for _, name, kind, *rest in db.execute('pragma table_info("%s")' % table).fetchall():
+        if ";" not in name or kind != "INTEGER" or name.endswith(";0"): continue
+        codes = responses.get(int(name.split(";")[0]))
+        if not codes: continue
+        for (value,) in db.execute('select "%s" from "%s"' % (name, table)):
+            if value is not None and value > 0 and value not in codes: print(name, value)
+)py";
+
+// A code the campaign cannot translate (a response taken out of the
+// questionnaire after the fieldwork) in an interview of the second wave: the
+// wave goes interview by interview, which drops the code, and no stray code
+// reaches the merged file.
+TEST(MergeExport, ACodeNoResponseTakesIsDroppedAsInterviewByInterview) {
+  SSampleWaves s;
+  const std::string script = s.folder.File("stray.py");
+  std::ofstream(script) << kStrayCodes;
+  const auto stray = [&](const std::string& path) {
+    const std::string out = s.folder.File("stray.out");
+    EXPECT_EQ(std::system(("python3 '" + script + "' '" + path + "' > '" + out + "' 2>&1").c_str()), 0);
+    std::ifstream in(out);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  // The second interview of the third wave answers its first closed
+  // question with a code the questionnaire no longer has.
+  const std::string spoil = s.folder.File("spoil.py");
+  std::ofstream(spoil) << R"py(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+codes = {}
+for question, code in db.execute("select CodeQuestion, CodeModalite from Modalite"):
+    codes.setdefault(question, set()).add(code)
+second = db.execute('select Cle1 from "NUV Reponse1" order by Cle1 limit 1 offset 1').fetchone()[0]
+row = db.execute('select * from "NUV Reponse1" where Cle1 = ?', (second,)).fetchone()
+for (_, name, kind, *rest), value in zip(db.execute('pragma table_info("NUV Reponse1")').fetchall(), row):
+    if ";" in name and kind == "INTEGER" and not name.endswith(";0") and int(name.split(";")[0]) in codes and value and value > 0:
+        db.execute('update "NUV Reponse1" set "%s" = ? where Cle1 = ?' % name, (max(codes[int(name.split(";")[0])]) + 50, second))
+        db.commit()
+        break
+)py";
+  ASSERT_EQ(std::system(("python3 '" + spoil + "' '" + s.sources[2] + "'").c_str()), 0);
+  ASSERT_NE(stray(s.sources[2]), "") << "the source holds no stray code";
+  const std::string output = s.folder.File("merged.qes");
+  std::atomic<bool> cancel{false};
+  std::atomic<int> progress{0};
+  std::string error;
+  ASSERT_TRUE(tide::ExportMergedWaves(tide::MakeMergeExport(s.c, {2, 3}), output, cancel, progress, error))
+      << error;
+  EXPECT_EQ(InterviewCount(output), InterviewCount(s.sources[1]) + InterviewCount(s.sources[2]));
+  EXPECT_EQ(stray(output), "");
 }
 
 TEST(MergeExport, AStopOrAnUnreadableSourceLeavesNoFile) {
