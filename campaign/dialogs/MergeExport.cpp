@@ -200,15 +200,20 @@ using platform::jet::Value;
 
 std::string TableName(int n) { return "NUV Reponse" + std::to_string(n); }
 
+// A table's fields in order, with their declared types when asked for.
 std::vector<std::string> ColumnNames(platform::jet::Database& db, const std::string& schema,
-                                     const std::string& table) {
-  Statement st(db, "SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid");
+                                     const std::string& table,
+                                     std::map<std::string, std::string>* types = nullptr) {
+  Statement st(db, "SELECT name, type FROM pragma_table_info(?1, ?2) ORDER BY cid");
   st.BindText(1, table);
   st.BindText(2, schema);
   std::vector<std::string> names;
-  std::string name;
+  std::string name, type;
   while (st.Step())
-    if (st.ColumnText(0, name)) names.push_back(name);
+    if (st.ColumnText(0, name)) {
+      names.push_back(name);
+      if (types && st.ColumnText(1, type)) (*types)[name] = type;
+    }
   return names;
 }
 
@@ -388,8 +393,9 @@ bool CRowCopy::Plan(std::int32_t firstTarget) {
   // Source fields by name, with their table.
   std::map<std::string, int> sourceField;
   std::map<int, std::vector<std::string>> sourceColumns;
+  std::map<std::string, std::string> sourceTypes, targetTypes;
   for (int n = 1;; ++n) {
-    auto columns = ColumnNames(m_db, m_schema, TableName(n));
+    auto columns = ColumnNames(m_db, m_schema, TableName(n), &sourceTypes);
     if (columns.empty()) break;
     for (const auto& c : columns)
       if (!IsKey(c) && c != "Ordre") sourceField.emplace(c, n);
@@ -408,7 +414,7 @@ bool CRowCopy::Plan(std::int32_t firstTarget) {
   for (int n = 1;; ++n) {
     STableCopy table;
     table.number = n;
-    table.columns = ColumnNames(m_db, "main", TableName(n));
+    table.columns = ColumnNames(m_db, "main", TableName(n), &targetTypes);
     if (table.columns.empty()) break;
     table.keyCount = static_cast<int>(std::count_if(table.columns.begin(), table.columns.end(), IsKey));
     if (table.keyCount > 2) return false;
@@ -462,6 +468,8 @@ bool CRowCopy::Plan(std::int32_t firstTarget) {
           if (from == sourceField.end()) {
             f.kind = SFieldSource::constant;
           } else {
+            // A field of another kind is converted by the interview path.
+            if (sourceTypes[f.column] != targetTypes[c]) return false;
             if (keyCountOf(from->second) != table.keyCount) return false;
             CListe loops;
             m_sq.IsQuestionInLoop(q->second, loops);
