@@ -15,10 +15,12 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -45,6 +47,8 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "campaign/reconcile/SourceImport.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/CheckListCtrl.h"
@@ -54,6 +58,7 @@
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/MenuUser.h"
+#include "platform/ui/testing/ServerWindow.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
@@ -277,7 +282,8 @@ struct SMergeRig {
   std::string campaignPath, output;
   std::vector<std::string> sources;
 
-  explicit SMergeRig(bool save = true) {
+  // `prepare` changes each wave's copy before the campaign reads it.
+  explicit SMergeRig(bool save = true, const std::function<void(const std::string&)>& prepare = {}) {
     CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
     frame = new tide::CMainFrame(core, recent);
     EXPECT_TRUE(core.NewCampaign());
@@ -286,6 +292,7 @@ struct SMergeRig {
       const std::string name = "cafe-wave" + std::to_string(w) + ".qes";
       sources.push_back(folder.File(name));
       fs::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/" + name, sources.back());
+      if (prepare) prepare(sources.back());
     }
     nuvra_wave::CCampaign& c = *core.GetCampaign();
     std::int32_t ancestor = -1;
@@ -880,6 +887,97 @@ TEST(MergeWaves, WavesOfTenThousandInterviewsReadBackByRAndPsppAsTheirOwnExports
     ASSERT_TRUE(reader.OpenCampaign(campaign)) << campaign;
     EXPECT_EQ(fs::path(reader.GetCampaign()->Waves.back()->Volumes.at(0)->CaseData.SourceString), fs::path(merged));
   }
+}
+
+namespace {
+
+// The sample's wave with `count` closed questions of five responses added
+// at its end, the same in every wave, its interviews kept (unanswered there).
+void Enlarge(const std::string& path, int count) {
+  CQuestionnaire q;
+  ASSERT_TRUE(tide::ReadQuestionnaireFile(q, path, 0, 1, 1033));
+  const std::uint32_t language = q.GetCurrentLanguage();
+  for (int i = 0; i < count; ++i) {
+    auto question = std::make_unique<CQuestion>(1, 1, "GEN" + std::to_string(i));
+    question->SetCodeQuestion(10000 + i);
+    question->SetShortCaption(language, "Generated question " + std::to_string(i));
+    for (int r = 1; r <= 5; ++r)
+      question->AddModalite(std::make_unique<CModalite>(r, "Response " + std::to_string(r) + " of " + std::to_string(i)));
+    q.AddQuestion(std::move(question));
+  }
+  q.PreparerSaisie();
+  CDBStructure store(path);
+  ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+  ASSERT_TRUE(store.DoSaveQuestionnaire(q)) << store.GetLastError();
+  ASSERT_TRUE(store.VerifyResponseStructure(q)) << store.GetLastError();
+}
+
+// Whether the X server shows `window` and the windows it lies in.
+bool OnScreen(wxWindow& window) { return nuvtest::ViewableOnServer(window.GTKGetDrawingWindow()); }
+
+}  // namespace
+
+// The merge of waves of 2,000 more questions each, as the benchmark makes
+// them, and 5,000 interviews: while it works, the server shows the wizard
+// and the main window throughout and the bar rises through the export's
+// part and then the command's; pictures of both parts are kept
+// (NUV_SCREENSHOT_DIR).
+TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandInShownWindows) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  // The second wave enlarged once (the longest step of the set-up), and the
+  // same file in each wave.
+  std::string enlarged;
+  SMergeRig rig(true, [&enlarged](const std::string& source) {
+    if (!enlarged.empty()) {
+      fs::copy_file(enlarged, source, fs::copy_options::overwrite_existing);
+      return;
+    }
+    fs::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/cafe-wave2.qes", source, fs::copy_options::overwrite_existing);
+    Enlarge(source, 2000);
+    const std::string grow = "python3 '" + nuvtest::SourceDir() + "bench/tide_reconcile/grow_interviews.py' '" +
+                             source + "' 5000 >/dev/null";
+    ASSERT_EQ(std::system(grow.c_str()), 0) << grow;
+    enlarged = source + ".enlarged";
+    fs::copy_file(source, enlarged);
+  });
+  ASSERT_GT(rig.core.GetCampaign()->Questions.size(), 2000u);
+  std::vector<int> seen;
+  bool shown = true;
+  std::set<std::string> kept;
+  SRun run;
+  DriveWizard(rig, run, [&](nuvtest::CDialogUser&, CMergeWavesSheet& sheet) {
+    CMergeWavesFinalPage& final = sheet.Final();
+    auto* bar = final.Item<tide::CMergeProgressBar>(CMergeWavesFinalPage::IDC_PROGRESS);
+    ASSERT_NE(bar, nullptr);
+    wxWindow& wizard = *sheet.GetSafeHwnd();
+    EXPECT_TRUE(nuvtest::PumpUntil([&] {
+      const int value = bar->GetValue();
+      if (!seen.empty() && value == seen.back()) return !final.IsRunning();
+      seen.push_back(value);
+      shown = shown && OnScreen(wizard) && OnScreen(*rig.frame);
+      const std::string part = value > 10 && value < 50 ? "export" : value > 50 && value < 99 ? "command" : "";
+      if (!part.empty() && kept.insert(part).second) {
+        nuvtest::KeepPicture(wizard, "tide-merge-2000-" + part);
+        nuvtest::KeepPicture(*rig.frame, "tide-merge-2000-" + part + "-main");
+      }
+      return !final.IsRunning();
+    }, 300000));
+  });
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(run.status, "The merge has completed successfully!") << run.error;
+  EXPECT_TRUE(shown) << "a window was not on the screen while the merge worked";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  const auto within = [&](int low, int high) {
+    return std::count_if(seen.begin(), seen.end(), [&](int v) { return v > low && v < high; });
+  };
+  std::string values;
+  for (int v : seen) values += std::to_string(v) + " ";
+  EXPECT_GE(within(10, 50), 2) << "the export's part: " << values;
+  // The command's part is short at this size: a step of it between the
+  // export's end and the finish.
+  EXPECT_GE(within(50, 100), 1) << "the command's part: " << values;
+  EXPECT_EQ(run.progress, 100);
 }
 
 namespace {
