@@ -32,6 +32,7 @@
 #include "campaign/dialogs/MergeWavesSheet.h"
 #include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/dialogs/NewWaveDlg.h"
+#include "campaign/dialogs/tests/SampleWaves.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Question.h"
@@ -299,28 +300,11 @@ struct SMergeRig {
     int w = 0;
     for (const char* name : {"January", "February", "March"}) {
       const std::string& source = sources[static_cast<std::size_t>(w++)];
-      auto newWave = std::make_unique<tide::CCmdNewWave>(
-          &c, -1, name, std::string(name) + " wave", nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{},
-          nuvra_wave::SOleDate{});
-      tide::CCmdNewWave* waveCommand = newWave.get();
-      EXPECT_TRUE(Run(std::move(newWave)));
-      nuvra_wave::CWave* wave = waveCommand->GetNewWave();
-      tide::SNewVolumeValues values;
-      values.name = std::string("Volume of ") + name;
-      values.ancestorId = ancestor;
-      values.questionMethods = {0, 1, 2};
-      values.responseMethods = {0, 1, 2};
-      values.ancestorValues = ancestor >= 0 ? 1 : 0;
-      values.questionSource.SourceString = source;
-      values.interviewSource.SourceString = source;
-      auto newVolume = std::make_unique<tide::CCmdNewVolume>(&c, wave, values);
-      tide::CCmdNewVolume* volumeCommand = newVolume.get();
-      EXPECT_TRUE(Run(std::move(newVolume)));
-      nuvra_wave::CVolume* volume = volumeCommand->GetNewVolume();
+      const nuvra_wave::CVolume* volume = mergetest::AddReconciledWave(
+          c, [this](std::unique_ptr<tide::CCmdVirtual> command) { return Run(std::move(command)); }, name,
+          std::string(name) + " wave", std::string("Volume of ") + name, source, ancestor);
+      if (!volume) return;
       ancestor = volume->VolumeID;
-      EXPECT_TRUE(Run(std::make_unique<tide::CCmdAddVolAnalyseMatching>(&c, volume, 1033)));
-      EXPECT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(
-          rtest::Context(c), wave, false, false, nullptr, nullptr, false, false)));
     }
     campaignPath = folder.File("coffee.vad");
     std::string error;
@@ -982,22 +966,7 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandI
 
 namespace {
 
-// What a volume holds at itself: each question's source id and, under it,
-// its responses' source ids.
-std::map<std::string, std::string> HeldAt(const nuvra_wave::CVolume& volume) {
-  std::map<std::string, std::string> held;
-  std::multimap<std::int32_t, std::string> questions;
-  volume.GetQuestionSourceIDs(volume.VolumeID, questions);
-  for (const auto& [questionID, sourceID] : questions) {
-    if (sourceID == "-1") continue;
-    held["Q" + std::to_string(questionID)] = sourceID;
-    std::map<std::int32_t, std::string> responses;
-    volume.GetModalitySourceIDs(volume.VolumeID, questionID, responses, true);
-    for (const auto& [modalityID, responseID] : responses)
-      held["Q" + std::to_string(questionID) + " R" + std::to_string(modalityID)] = responseID;
-  }
-  return held;
-}
+using mergetest::HeldMatchings;
 
 // The entry `id` chosen from the popup a right click on the tree's selected
 // item opens: false when it is not there or greyed.
@@ -1026,7 +995,7 @@ TEST(MergeWaves, TheWaveAfterAMergeAddedThroughTheWizardsKeepsTheMergedMatchings
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SMergeRig rig;
   nuvra_wave::CCampaign& c = *rig.core.GetCampaign();
-  const std::map<std::string, std::string> third = HeldAt(*c.Waves[2]->Volumes[0]);
+  const std::map<std::string, std::string> third = HeldMatchings(*c.Waves[2]->Volumes[0]);
   SRun run;
   DriveWizard(rig, run);
   ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
@@ -1137,7 +1106,7 @@ TEST(MergeWaves, TheWaveAfterAMergeAddedThroughTheWizardsKeepsTheMergedMatchings
   EXPECT_GT(checks, 1);
   EXPECT_EQ(report.find("Broken inherited response"), std::string::npos);
   // The same file as the third wave: its matchings, the hand fix's question too.
-  std::map<std::string, std::string> held = HeldAt(next);
+  std::map<std::string, std::string> held = HeldMatchings(next);
   for (auto it = held.begin(); it != held.end();)
     it = it->first.rfind(grinderKey + " R", 0) == 0 ? held.erase(it) : std::next(it);
   EXPECT_EQ(held, expected);

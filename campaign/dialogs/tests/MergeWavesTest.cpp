@@ -12,6 +12,7 @@
 #include "campaign/dialogs/MergeExport.h"
 
 #include "campaign/dialogs/MergeWaves.h"
+#include "campaign/dialogs/tests/SampleWaves.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -231,28 +232,11 @@ struct SSampleWaves {
       const std::string name = "cafe-wave" + std::to_string(w) + ".qes";
       sources.push_back(folder.File(name));
       std::filesystem::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/" + name, sources.back());
-      auto newWave = std::make_unique<tide::CCmdNewWave>(
-          &c, -1, "W" + std::to_string(w), "", nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{},
-          nuvra_wave::SOleDate{});
-      tide::CCmdNewWave* waveCommand = newWave.get();
-      EXPECT_TRUE(rtest::Run(history, std::move(newWave)));
-      tide::SNewVolumeValues values;
-      values.name = "V" + std::to_string(w);
-      values.ancestorId = ancestor;
-      values.ancestorValues = ancestor >= 0 ? 1 : 0;
-      values.questionMethods = {0, 1, 2};
-      values.responseMethods = {0, 1, 2};
-      values.questionSource.SourceString = sources.back();
-      values.interviewSource.SourceString = sources.back();
-      auto newVolume = std::make_unique<tide::CCmdNewVolume>(&c, waveCommand->GetNewWave(), values);
-      tide::CCmdNewVolume* volumeCommand = newVolume.get();
-      EXPECT_TRUE(rtest::Run(history, std::move(newVolume)));
-      ancestor = volumeCommand->GetNewVolume()->VolumeID;
-      EXPECT_TRUE(rtest::Run(history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(
-                                          &c, volumeCommand->GetNewVolume(), 1033)));
-      EXPECT_TRUE(rtest::Run(history, std::make_unique<tide::CCmdReconcileWave>(
-                                          rtest::Context(c), waveCommand->GetNewWave(), false,
-                                          false, nullptr, nullptr, false, false)));
+      const nuvra_wave::CVolume* volume = mergetest::AddReconciledWave(
+          c, [this](std::unique_ptr<tide::CCmdVirtual> command) { return rtest::Run(history, std::move(command)); },
+          "W" + std::to_string(w), "", "V" + std::to_string(w), sources.back(), ancestor);
+      if (!volume) return;
+      ancestor = volume->VolumeID;
     }
   }
   std::vector<std::string> FolderNames() const {
@@ -386,22 +370,7 @@ TEST(MergeExport, AStopOrAnUnreadableSourceLeavesNoFile) {
   }
 }
 
-// What a volume holds at itself: each question's source id and, under it,
-// its responses' source ids.
-std::map<std::string, std::string> HeldMatchings(const nuvra_wave::CVolume& volume) {
-  std::map<std::string, std::string> held;
-  std::multimap<std::int32_t, std::string> questions;
-  volume.GetQuestionSourceIDs(volume.VolumeID, questions);
-  for (const auto& [questionID, sourceID] : questions) {
-    if (sourceID == "-1") continue;
-    held["Q" + std::to_string(questionID)] = sourceID;
-    std::map<std::int32_t, std::string> responses;
-    volume.GetModalitySourceIDs(volume.VolumeID, questionID, responses, true);
-    for (const auto& [modalityID, responseID] : responses)
-      held["Q" + std::to_string(questionID) + " R" + std::to_string(modalityID)] = responseID;
-  }
-  return held;
-}
+using mergetest::HeldMatchings;
 
 // Wave W4 added after the merge: its volume V4 inherits from `merged`, reads
 // the sample's third wave again and has its matchings analysed. Null on a
