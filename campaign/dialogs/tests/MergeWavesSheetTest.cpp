@@ -3,8 +3,9 @@
 // mouse, the export checked against the sources by Python's sqlite3, then
 // Undo, a save and a reopen; and the runs that must leave the campaign as it
 // was (a source that cannot be read or is gone, a cancel while the export
-// works, an unsaved campaign); waves of 10,000 interviews read back by R and
-// PSPP; and the wave after a merge added through the wizards.
+// works, an unsaved campaign); waves of 10,000 interviews checked field by
+// field by the oracle and read back by R and PSPP; and the wave after a merge
+// added through the wizards.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,10 +15,12 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -29,6 +32,7 @@
 #include "campaign/dialogs/MergeWavesSheet.h"
 #include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/dialogs/NewWaveDlg.h"
+#include "campaign/dialogs/tests/SampleWaves.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Question.h"
@@ -44,6 +48,8 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "campaign/reconcile/SourceImport.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/CheckListCtrl.h"
@@ -53,6 +59,7 @@
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/MenuUser.h"
+#include "platform/ui/testing/ServerWindow.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
@@ -276,7 +283,8 @@ struct SMergeRig {
   std::string campaignPath, output;
   std::vector<std::string> sources;
 
-  explicit SMergeRig(bool save = true) {
+  // `prepare` changes each wave's copy before the campaign reads it.
+  explicit SMergeRig(bool save = true, const std::function<void(const std::string&)>& prepare = {}) {
     CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
     frame = new tide::CMainFrame(core, recent);
     EXPECT_TRUE(core.NewCampaign());
@@ -285,34 +293,18 @@ struct SMergeRig {
       const std::string name = "cafe-wave" + std::to_string(w) + ".qes";
       sources.push_back(folder.File(name));
       fs::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/" + name, sources.back());
+      if (prepare) prepare(sources.back());
     }
     nuvra_wave::CCampaign& c = *core.GetCampaign();
     std::int32_t ancestor = -1;
     int w = 0;
     for (const char* name : {"January", "February", "March"}) {
       const std::string& source = sources[static_cast<std::size_t>(w++)];
-      auto newWave = std::make_unique<tide::CCmdNewWave>(
-          &c, -1, name, std::string(name) + " wave", nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{},
-          nuvra_wave::SOleDate{});
-      tide::CCmdNewWave* waveCommand = newWave.get();
-      EXPECT_TRUE(Run(std::move(newWave)));
-      nuvra_wave::CWave* wave = waveCommand->GetNewWave();
-      tide::SNewVolumeValues values;
-      values.name = std::string("Volume of ") + name;
-      values.ancestorId = ancestor;
-      values.questionMethods = {0, 1, 2};
-      values.responseMethods = {0, 1, 2};
-      values.ancestorValues = ancestor >= 0 ? 1 : 0;
-      values.questionSource.SourceString = source;
-      values.interviewSource.SourceString = source;
-      auto newVolume = std::make_unique<tide::CCmdNewVolume>(&c, wave, values);
-      tide::CCmdNewVolume* volumeCommand = newVolume.get();
-      EXPECT_TRUE(Run(std::move(newVolume)));
-      nuvra_wave::CVolume* volume = volumeCommand->GetNewVolume();
+      const nuvra_wave::CVolume* volume = mergetest::AddReconciledWave(
+          c, [this](std::unique_ptr<tide::CCmdVirtual> command) { return Run(std::move(command)); }, name,
+          std::string(name) + " wave", std::string("Volume of ") + name, source, ancestor);
+      if (!volume) return;
       ancestor = volume->VolumeID;
-      EXPECT_TRUE(Run(std::make_unique<tide::CCmdAddVolAnalyseMatching>(&c, volume, 1033)));
-      EXPECT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(
-          rtest::Context(c), wave, false, false, nullptr, nullptr, false, false)));
     }
     campaignPath = folder.File("coffee.vad");
     std::string error;
@@ -781,14 +773,14 @@ std::string Said(const std::string& command, const std::string& out, int& result
 
 }  // namespace
 
-// Waves of study size through the wizard: the merged export read back by R
-// and PSPP as the waves' own exports, then a second campaign's merge of the
+// Waves of study size through the wizard: the merged export checked by the
+// oracle and read back by R and PSPP as the waves' own exports, then a second campaign's merge of the
 // same waves beside it leaving the first's file as it was.
 TEST(MergeWaves, WavesOfTenThousandInterviewsReadBackByRAndPsppAsTheirOwnExports) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  if (std::system("command -v pspp-convert >/dev/null 2>&1 && "
-                  "Rscript -e 'library(foreign)' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "PSPP or R's foreign is not installed";
+  // PSPP and R are outside programs: without them their read-back is skipped.
+  const bool readers = std::system("command -v pspp-convert >/dev/null 2>&1 && "
+                                   "Rscript -e 'library(foreign)' >/dev/null 2>&1") == 0;
   SMergeRig rig;
   for (int w = 1; w <= 2; ++w) {
     const std::string grow = "python3 '" + nuvtest::SourceDir() + "bench/tide_reconcile/grow_interviews.py' '" +
@@ -796,30 +788,48 @@ TEST(MergeWaves, WavesOfTenThousandInterviewsReadBackByRAndPsppAsTheirOwnExports
     ASSERT_EQ(std::system(grow.c_str()), 0) << grow;
   }
   const SShortcuts matched = MatchedShortcuts(*rig.core.GetCampaign());
+  const std::string spec =
+      WriteOracleSpec(*rig.core.GetCampaign(), rig.output, rig.folder.File("oracle.json.keep"));
   SRun run;
   DriveWizard(rig, run);
   ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
   nuvtest::PumpRounds();
   ASSERT_EQ(run.status, "The merge has completed successfully!") << run.error;
-
-  const std::string shortcuts = WriteShortcuts(matched, rig.output, rig.folder.File("shortcuts.csv.keep"));
-  std::vector<std::string> savs;
-  for (const std::string& survey : {rig.output, rig.sources[1], rig.sources[2]}) {
-    savs.push_back(rig.folder.File("export" + std::to_string(savs.size()) + ".sav.keep"));
-    ExportEverything(survey, savs.back());
+  // Every field of every interview record, version included, and every
+  // answer through the campaign's matchings, read by Python's sqlite3.
+  {
+    const std::string oracle = rig.folder.File("oracle.py.keep");
+    std::ofstream(oracle) << kOracle;
+    int result = 0;
+    const std::string verdict =
+        Said("python3 '" + oracle + "' '" + spec + "'", rig.folder.File("oracle.out.keep"), result);
+    EXPECT_EQ(result, 0) << verdict;
+    EXPECT_NE(verdict.find("20000 interviews"), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find("versions [1, 2]"), std::string::npos) << verdict;
   }
-  const std::string psppCsv = rig.folder.File("merged.pspp.csv.keep");
-  int result = 0;
-  std::string said = Said("pspp-convert -O csv --labels '" + savs[0] + "' '" + psppCsv + "'",
-                          rig.folder.File("pspp.out.keep"), result);
-  ASSERT_EQ(result, 0) << said;
-  const std::string script = rig.folder.File("united.R.keep");
-  std::ofstream(script) << kUnited;
-  said = Said("LC_ALL=C.UTF-8 Rscript '" + script + "' '" + savs[0] + "' '" + psppCsv + "' '" + shortcuts +
-                  "' '" + savs[1] + "' '" + savs[2] + "'",
-              rig.folder.File("united.out.keep"), result);
-  EXPECT_EQ(result, 0) << said;
-  EXPECT_NE(said.find("20000 cases,"), std::string::npos) << said;
+
+  if (!readers) {
+    std::cout << "PSPP or R's foreign is not installed: the read-back is skipped\n";
+  } else {
+    const std::string shortcuts = WriteShortcuts(matched, rig.output, rig.folder.File("shortcuts.csv.keep"));
+    std::vector<std::string> savs;
+    for (const std::string& survey : {rig.output, rig.sources[1], rig.sources[2]}) {
+      savs.push_back(rig.folder.File("export" + std::to_string(savs.size()) + ".sav.keep"));
+      ExportEverything(survey, savs.back());
+    }
+    const std::string psppCsv = rig.folder.File("merged.pspp.csv.keep");
+    int result = 0;
+    std::string said = Said("pspp-convert -O csv --labels '" + savs[0] + "' '" + psppCsv + "'",
+                            rig.folder.File("pspp.out.keep"), result);
+    ASSERT_EQ(result, 0) << said;
+    const std::string script = rig.folder.File("united.R.keep");
+    std::ofstream(script) << kUnited;
+    said = Said("LC_ALL=C.UTF-8 Rscript '" + script + "' '" + savs[0] + "' '" + psppCsv + "' '" + shortcuts +
+                    "' '" + savs[1] + "' '" + savs[2] + "'",
+                rig.folder.File("united.out.keep"), result);
+    EXPECT_EQ(result, 0) << said;
+    EXPECT_NE(said.find("20000 cases,"), std::string::npos) << said;
+  }
 
   // A second campaign: the one before the merge, its third wave a thousand
   // interviews short, merged beside the first's file.
@@ -865,22 +875,98 @@ TEST(MergeWaves, WavesOfTenThousandInterviewsReadBackByRAndPsppAsTheirOwnExports
 
 namespace {
 
-// What a volume holds at itself: each question's source id and, under it,
-// its responses' source ids.
-std::map<std::string, std::string> HeldAt(const nuvra_wave::CVolume& volume) {
-  std::map<std::string, std::string> held;
-  std::multimap<std::int32_t, std::string> questions;
-  volume.GetQuestionSourceIDs(volume.VolumeID, questions);
-  for (const auto& [questionID, sourceID] : questions) {
-    if (sourceID == "-1") continue;
-    held["Q" + std::to_string(questionID)] = sourceID;
-    std::map<std::int32_t, std::string> responses;
-    volume.GetModalitySourceIDs(volume.VolumeID, questionID, responses, true);
-    for (const auto& [modalityID, responseID] : responses)
-      held["Q" + std::to_string(questionID) + " R" + std::to_string(modalityID)] = responseID;
+// The sample's wave with `count` closed questions of five responses added
+// at its end, the same in every wave, its interviews kept (unanswered there).
+void Enlarge(const std::string& path, int count) {
+  CQuestionnaire q;
+  ASSERT_TRUE(tide::ReadQuestionnaireFile(q, path, 0, 1, 1033));
+  const std::uint32_t language = q.GetCurrentLanguage();
+  for (int i = 0; i < count; ++i) {
+    auto question = std::make_unique<CQuestion>(1, 1, "GEN" + std::to_string(i));
+    question->SetCodeQuestion(10000 + i);
+    question->SetShortCaption(language, "Generated question " + std::to_string(i));
+    for (int r = 1; r <= 5; ++r)
+      question->AddModalite(std::make_unique<CModalite>(r, "Response " + std::to_string(r) + " of " + std::to_string(i)));
+    q.AddQuestion(std::move(question));
   }
-  return held;
+  q.PreparerSaisie();
+  CDBStructure store(path);
+  ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+  ASSERT_TRUE(store.DoSaveQuestionnaire(q)) << store.GetLastError();
+  ASSERT_TRUE(store.VerifyResponseStructure(q)) << store.GetLastError();
 }
+
+// Whether the X server shows `window` and the windows it lies in.
+bool OnScreen(wxWindow& window) { return nuvtest::ViewableOnServer(window.GTKGetDrawingWindow()); }
+
+}  // namespace
+
+// The merge of waves of 2,000 more questions each, as the benchmark makes
+// them, and 5,000 interviews: while it works, the server shows the wizard
+// and the main window throughout and the bar rises through the export's
+// part and then the command's; pictures of both parts are kept
+// (NUV_SCREENSHOT_DIR).
+TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandInShownWindows) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  // The second wave enlarged once (the longest step of the set-up), and the
+  // same file in each wave.
+  std::string enlarged;
+  SMergeRig rig(true, [&enlarged](const std::string& source) {
+    if (!enlarged.empty()) {
+      fs::copy_file(enlarged, source, fs::copy_options::overwrite_existing);
+      return;
+    }
+    fs::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/cafe-wave2.qes", source, fs::copy_options::overwrite_existing);
+    Enlarge(source, 2000);
+    const std::string grow = "python3 '" + nuvtest::SourceDir() + "bench/tide_reconcile/grow_interviews.py' '" +
+                             source + "' 5000 >/dev/null";
+    ASSERT_EQ(std::system(grow.c_str()), 0) << grow;
+    enlarged = source + ".enlarged";
+    fs::copy_file(source, enlarged);
+  });
+  ASSERT_GT(rig.core.GetCampaign()->Questions.size(), 2000u);
+  std::vector<int> seen;
+  bool shown = true;
+  std::set<std::string> kept;
+  SRun run;
+  DriveWizard(rig, run, [&](nuvtest::CDialogUser&, CMergeWavesSheet& sheet) {
+    CMergeWavesFinalPage& final = sheet.Final();
+    auto* bar = final.Item<tide::CMergeProgressBar>(CMergeWavesFinalPage::IDC_PROGRESS);
+    ASSERT_NE(bar, nullptr);
+    wxWindow& wizard = *sheet.GetSafeHwnd();
+    EXPECT_TRUE(nuvtest::PumpUntil([&] {
+      const int value = bar->GetValue();
+      if (!seen.empty() && value == seen.back()) return !final.IsRunning();
+      seen.push_back(value);
+      shown = shown && OnScreen(wizard) && OnScreen(*rig.frame);
+      const std::string part = value > 10 && value < 50 ? "export" : value > 50 && value < 99 ? "command" : "";
+      if (!part.empty() && kept.insert(part).second) {
+        nuvtest::KeepPicture(wizard, "tide-merge-2000-" + part);
+        nuvtest::KeepPicture(*rig.frame, "tide-merge-2000-" + part + "-main");
+      }
+      return !final.IsRunning();
+    }, 300000));
+  });
+  ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(run.status, "The merge has completed successfully!") << run.error;
+  EXPECT_TRUE(shown) << "a window was not on the screen while the merge worked";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  const auto within = [&](int low, int high) {
+    return std::count_if(seen.begin(), seen.end(), [&](int v) { return v > low && v < high; });
+  };
+  std::string values;
+  for (int v : seen) values += std::to_string(v) + " ";
+  EXPECT_GE(within(10, 50), 2) << "the export's part: " << values;
+  // The command's part is short at this size: a step of it between the
+  // export's end and the finish.
+  EXPECT_GE(within(50, 100), 1) << "the command's part: " << values;
+  EXPECT_EQ(run.progress, 100);
+}
+
+namespace {
+
+using mergetest::HeldMatchings;
 
 // The entry `id` chosen from the popup a right click on the tree's selected
 // item opens: false when it is not there or greyed.
@@ -909,7 +995,7 @@ TEST(MergeWaves, TheWaveAfterAMergeAddedThroughTheWizardsKeepsTheMergedMatchings
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SMergeRig rig;
   nuvra_wave::CCampaign& c = *rig.core.GetCampaign();
-  const std::map<std::string, std::string> third = HeldAt(*c.Waves[2]->Volumes[0]);
+  const std::map<std::string, std::string> third = HeldMatchings(*c.Waves[2]->Volumes[0]);
   SRun run;
   DriveWizard(rig, run);
   ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
@@ -1020,7 +1106,7 @@ TEST(MergeWaves, TheWaveAfterAMergeAddedThroughTheWizardsKeepsTheMergedMatchings
   EXPECT_GT(checks, 1);
   EXPECT_EQ(report.find("Broken inherited response"), std::string::npos);
   // The same file as the third wave: its matchings, the hand fix's question too.
-  std::map<std::string, std::string> held = HeldAt(next);
+  std::map<std::string, std::string> held = HeldMatchings(next);
   for (auto it = held.begin(); it != held.end();)
     it = it->first.rfind(grinderKey + " R", 0) == 0 ? held.erase(it) : std::next(it);
   EXPECT_EQ(held, expected);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -11,6 +12,7 @@
 #include "campaign/dialogs/MergeExport.h"
 
 #include "campaign/dialogs/MergeWaves.h"
+#include "campaign/dialogs/tests/SampleWaves.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -230,28 +232,11 @@ struct SSampleWaves {
       const std::string name = "cafe-wave" + std::to_string(w) + ".qes";
       sources.push_back(folder.File(name));
       std::filesystem::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/" + name, sources.back());
-      auto newWave = std::make_unique<tide::CCmdNewWave>(
-          &c, -1, "W" + std::to_string(w), "", nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{},
-          nuvra_wave::SOleDate{});
-      tide::CCmdNewWave* waveCommand = newWave.get();
-      EXPECT_TRUE(rtest::Run(history, std::move(newWave)));
-      tide::SNewVolumeValues values;
-      values.name = "V" + std::to_string(w);
-      values.ancestorId = ancestor;
-      values.ancestorValues = ancestor >= 0 ? 1 : 0;
-      values.questionMethods = {0, 1, 2};
-      values.responseMethods = {0, 1, 2};
-      values.questionSource.SourceString = sources.back();
-      values.interviewSource.SourceString = sources.back();
-      auto newVolume = std::make_unique<tide::CCmdNewVolume>(&c, waveCommand->GetNewWave(), values);
-      tide::CCmdNewVolume* volumeCommand = newVolume.get();
-      EXPECT_TRUE(rtest::Run(history, std::move(newVolume)));
-      ancestor = volumeCommand->GetNewVolume()->VolumeID;
-      EXPECT_TRUE(rtest::Run(history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(
-                                          &c, volumeCommand->GetNewVolume(), 1033)));
-      EXPECT_TRUE(rtest::Run(history, std::make_unique<tide::CCmdReconcileWave>(
-                                          rtest::Context(c), waveCommand->GetNewWave(), false,
-                                          false, nullptr, nullptr, false, false)));
+      const nuvra_wave::CVolume* volume = mergetest::AddReconciledWave(
+          c, [this](std::unique_ptr<tide::CCmdVirtual> command) { return rtest::Run(history, std::move(command)); },
+          "W" + std::to_string(w), "", "V" + std::to_string(w), sources.back(), ancestor);
+      if (!volume) return;
+      ancestor = volume->VolumeID;
     }
   }
   std::vector<std::string> FolderNames() const {
@@ -303,6 +288,67 @@ TEST(MergeExport, WritesTheWavesInterviewsUnderTheCampaignsIdentifiers) {
   EXPECT_EQ(shortcuts.count("MOULIN"), 0u) << "asked in the first wave only";
 }
 
+// Codes of each closed field outside its question's responses, read with
+// Python's sqlite3: "" when every code is a response, a no-answer, an
+// other-specify text or an empty slot.
+constexpr const char* kStrayCodes = R"py(
+import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+responses = {}
+for question, code in db.execute("select CodeQuestion, CodeModalite from Modalite"):
+    responses.setdefault(question, set()).add(code)
+for (table,) in db.execute("select name from sqlite_master where type = 'table' and name like 'NUV Reponse%'").fetchall():
+    for _, name, kind, *rest in db.execute('pragma table_info("%s")' % table).fetchall():
+        if ";" not in name or kind != "INTEGER" or name.endswith(";0"): continue
+        codes = responses.get(int(name.split(";")[0]))
+        if not codes: continue
+        for (value,) in db.execute('select "%s" from "%s"' % (name, table)):
+            if value is not None and value > 0 and value not in codes: print(name, value)
+)py";
+
+// A code the campaign cannot translate (a response taken out of the
+// questionnaire after the fieldwork) in an interview of the second wave: the
+// wave goes interview by interview, which drops the code, and no stray code
+// reaches the merged file.
+TEST(MergeExport, ACodeNoResponseTakesIsDroppedAsInterviewByInterview) {
+  SSampleWaves s;
+  const std::string script = s.folder.File("stray.py");
+  std::ofstream(script) << kStrayCodes;
+  const auto stray = [&](const std::string& path) {
+    const std::string out = s.folder.File("stray.out");
+    EXPECT_EQ(std::system(("python3 '" + script + "' '" + path + "' > '" + out + "' 2>&1").c_str()), 0);
+    std::ifstream in(out);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  // The second interview of the third wave answers its first closed
+  // question with a code the questionnaire no longer has.
+  const std::string spoil = s.folder.File("spoil.py");
+  std::ofstream(spoil) << R"py(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+codes = {}
+for question, code in db.execute("select CodeQuestion, CodeModalite from Modalite"):
+    codes.setdefault(question, set()).add(code)
+second = db.execute('select Cle1 from "NUV Reponse1" order by Cle1 limit 1 offset 1').fetchone()[0]
+row = db.execute('select * from "NUV Reponse1" where Cle1 = ?', (second,)).fetchone()
+for (_, name, kind, *rest), value in zip(db.execute('pragma table_info("NUV Reponse1")').fetchall(), row):
+    if ";" in name and kind == "INTEGER" and not name.endswith(";0") and int(name.split(";")[0]) in codes and value and value > 0:
+        db.execute('update "NUV Reponse1" set "%s" = ? where Cle1 = ?' % name, (max(codes[int(name.split(";")[0])]) + 50, second))
+        db.commit()
+        break
+)py";
+  ASSERT_EQ(std::system(("python3 '" + spoil + "' '" + s.sources[2] + "'").c_str()), 0);
+  ASSERT_NE(stray(s.sources[2]), "") << "the source holds no stray code";
+  const std::string output = s.folder.File("merged.qes");
+  std::atomic<bool> cancel{false};
+  std::atomic<int> progress{0};
+  std::string error;
+  ASSERT_TRUE(tide::ExportMergedWaves(tide::MakeMergeExport(s.c, {2, 3}), output, cancel, progress, error))
+      << error;
+  EXPECT_EQ(InterviewCount(output), InterviewCount(s.sources[1]) + InterviewCount(s.sources[2]));
+  EXPECT_EQ(stray(output), "");
+}
+
 TEST(MergeExport, AStopOrAnUnreadableSourceLeavesNoFile) {
   for (const char* mode : {"cancel", "unreadable", "missing", "no folder"}) {
     SCOPED_TRACE(mode);
@@ -324,22 +370,7 @@ TEST(MergeExport, AStopOrAnUnreadableSourceLeavesNoFile) {
   }
 }
 
-// What a volume holds at itself: each question's source id and, under it,
-// its responses' source ids.
-std::map<std::string, std::string> HeldMatchings(const nuvra_wave::CVolume& volume) {
-  std::map<std::string, std::string> held;
-  std::multimap<std::int32_t, std::string> questions;
-  volume.GetQuestionSourceIDs(volume.VolumeID, questions);
-  for (const auto& [questionID, sourceID] : questions) {
-    if (sourceID == "-1") continue;
-    held["Q" + std::to_string(questionID)] = sourceID;
-    std::map<std::int32_t, std::string> responses;
-    volume.GetModalitySourceIDs(volume.VolumeID, questionID, responses, true);
-    for (const auto& [modalityID, responseID] : responses)
-      held["Q" + std::to_string(questionID) + " R" + std::to_string(modalityID)] = responseID;
-  }
-  return held;
-}
+using mergetest::HeldMatchings;
 
 // Wave W4 added after the merge: its volume V4 inherits from `merged`, reads
 // the sample's third wave again and has its matchings analysed. Null on a
