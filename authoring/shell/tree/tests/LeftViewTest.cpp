@@ -945,10 +945,19 @@ TEST_F(LeftViewTest, ARefillKeepsTheItemsOfAnUnchangedShapeAndShowsTheModelEithe
     Q().AddFiltre(std::move(routing));
     View();
     SelectOnly(2);
+    // Kept means never deleted: a new item may be born at a freed one's
+    // address, so comparing ids alone can mistake a rebuild for a keep.
     const wxTreeItemId before = Item(1);
+    bool deleted = false;
+    auto watch = [&](wxTreeEvent& event) {
+      if (event.GetItem() == before) deleted = true;
+      event.Skip();
+    };
+    Tree().Bind(wxEVT_TREE_DELETE_ITEM, watch);
     c.change(Q());
     View().OnUpdate();
-    EXPECT_EQ(Item(1) == before, c.kept) << c.name;
+    Tree().Unbind(wxEVT_TREE_DELETE_ITEM, watch);
+    EXPECT_EQ(!deleted && Item(1) == before, c.kept) << c.name;
     Lines shown;
     for (wxTreeItemId i = GetNextTreeItem(Tree(), Tree().GetRootItem()); i.IsOk(); i = GetNextTreeItem(Tree(), i)) {
       const std::string text = Tree().GetItemText(i).utf8_string();
