@@ -234,8 +234,7 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
       nuvtest::Prompter().AnswerDialog(
           [&](platform::ui::CModalWindow&) {
             ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.GetDialog() && w.GetDialog()->IsShownOnScreen(); }));
-            // The brand loop's table holds the loop's questions beside SATIS.
-            const std::string at = w.GetScreen().EstPourCodeQuestion(satisfactionId) ? "SATIS" : ShortcutOf(w);
+            const std::string at = ShortcutOf(w);
             shown.push_back(at);
             auto click = [&](std::int32_t code) {
               wxWindow* response = ControlOf(w, kElemSingle, code);
@@ -291,15 +290,15 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
               click(code);
               keyed[degree] = std::to_string(code);
             } else if (at == "SATIS") {
-              // One row of the table for each brand drunk, each given its own answer.
+              // The table's row: the brand of this pass of the loop.
               ASSERT_NE(w.GetScreen().m_subFormMode, 0) << "SATIS is not a question table";
               const CQuestion& question = Question("SATIS");
               const CMasqueSaisie& e = *w.GetEngine();
               for (int i = 0; i < w.GetPositions().GetSize(); ++i) {
                 const int slot = w.GetPositions()[i];
-                const CQuestion* at = QuestionAt(e, slot);
-                if (!at || at->GetCodeQuestion() != satisfactionId) continue;
-                const std::int32_t code = question.GetModalite(static_cast<int>(satisfaction.size()) % 4).GetCode();
+                const CQuestion* asked = QuestionAt(e, slot);
+                if (!asked || asked->GetCodeQuestion() != satisfactionId) continue;
+                const std::int32_t code = question.GetModalite(1).GetCode();
                 wxWindow* response = ResponseOf(w, code, slot);
                 ASSERT_NE(response, nullptr) << "no response of code " << code << " at slot " << slot;
                 ClickControl(*response);
