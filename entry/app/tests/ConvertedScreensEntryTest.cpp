@@ -1,11 +1,11 @@
 // NuvraEntry on the sample whose first screens were converted in the
 // designer's screen editor (fixtures/converted_screens.qes, see the README
-// there): SEXE with a no-answer button, REGION a vertical question table,
+// there): SEXE with a no-answer button, REGION a response block,
 // PROFESSION a combo box, DIPLOME a combo turned back into classic
-// responses. Through "Use Screens" a new interview is keyed with the pointer
-// and keys on those controls, and a stored interview's REGION is changed on
-// its question table. Python's sqlite3 and the sqlite3 shell read back the
-// stored answers.
+// responses, SATIS (in the brand loop) a vertical question table. Through
+// "Use Screens" a new interview is keyed with the pointer and keys on those
+// controls, and a stored interview's REGION is changed in its block. Python's
+// sqlite3 and the sqlite3 shell read back the stored answers.
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
@@ -18,6 +18,7 @@
 
 #include "EntryGuiFixture.h"
 #include "authoring/screens/controls/ControlCombo.h"
+#include "authoring/screens/controls/ControlResponseBlock.h"
 #include "authoring/screens/run/ScreenRunWnd.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
@@ -101,6 +102,12 @@ void ClickControl(wxWindow& control) {
   nuvtest::PumpRounds();
 }
 
+const CQuestion* QuestionAt(const CMasqueSaisie& e, int slot) {
+  if (slot < 0 || slot >= e.GetNbreReponse()) return nullptr;
+  const int index = e.GetReponse(slot).GetQuestionIndex();
+  return index < 0 ? nullptr : &e.GetQuestionnaire()->GetQuestion(index);
+}
+
 struct ConvertedScreens : ::testing::Test {
   void SetUp() override {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
@@ -134,6 +141,56 @@ struct ConvertedScreens : ::testing::Test {
       }
     return nullptr;
   }
+  // The response of `code` at `slot` (any slot when -1): a control of its
+  // own or a pane of a response block.
+  static wxWindow* ResponseOf(duvodi::CScreenRunWnd& w, std::int32_t code, int slot = -1) {
+    for (const auto& [index, c] : w.Controls()) {
+      if ((c.m_kind == kElemSingle || c.m_kind == kElemMultiple) && (slot < 0 || c.m_position == slot) &&
+          w.GetScreen().GetAdrElement(index)->GetCodeModalite() == code)
+        return c.m_window;
+      if (auto* block = dynamic_cast<duvodi::CControlResponseBlock*>(c.m_window))
+        for (int pane = 0; pane < block->ChildCount(); ++pane) {
+          const duvodi::SBlockPane& info = block->Pane(pane);
+          if ((info.m_kind == kElemSingle || info.m_kind == kElemMultiple) && info.m_code == code &&
+              (slot < 0 || info.m_position == slot) && block->Child(pane))
+            return block->Child(pane);
+        }
+    }
+    return nullptr;
+  }
+  // Every question of a screen answered as a clerk keys it: a closed
+  // question's first response, a number its least value above zero, a text
+  // a word.
+  static void AnswerEverything(duvodi::CScreenRunWnd& w) {
+    const CMasqueSaisie& e = *w.GetEngine();
+    for (int i = 0; i < w.GetPositions().GetSize(); ++i) {
+      const int slot = w.GetPositions()[i];
+      const CQuestion* question = QuestionAt(e, slot);
+      if (!question || !question->EstQuestion()) continue;
+      if (question->EstDate()) {
+        ADD_FAILURE() << question->GetShortcut() << ": no date is keyed before SATIS";
+        return;
+      }
+      if (question->EstFermee()) {
+        int clicks = 1;
+        for (int k = 0; k < question->GetNbreModalite() && clicks > 0; ++k)
+          if (wxWindow* response = ResponseOf(w, question->GetModalite(k).GetCode(), slot)) {
+            ClickControl(*response);
+            --clicks;
+          }
+        EXPECT_EQ(clicks, 0) << question->GetShortcut() << ": too few responses shown";
+        continue;
+      }
+      const std::int16_t kind = question->EstNumerique() ? kElemNumeric : kElemOpen;
+      const auto* entry = w.FindControl(kind, slot);
+      ASSERT_NE(entry, nullptr) << question->GetShortcut() << " has no entry field";
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return entry->m_window->IsShownOnScreen(); }));
+      ClickControl(*entry->m_window);
+      const double least = question->m_minimum > 1 ? question->m_minimum : 1;
+      wxUIActionSimulator().Text(question->EstNumerique() ? std::to_string(static_cast<int>(least)).c_str() : "Bon");
+      nuvtest::PumpRounds();
+    }
+  }
   static void PageDown() {
     wxUIActionSimulator().Char(WXK_PAGEDOWN);
     nuvtest::PumpRounds();
@@ -157,6 +214,8 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
                      household = Id("FOYER"), degree = Id("DIPLOME");
   ASSERT_TRUE(sex >= 0 && age >= 0 && region >= 0 && job >= 0 && household >= 0 && degree >= 0);
   std::map<std::int32_t, std::string> keyed;  // question -> the value its column holds
+  std::map<int, std::int32_t> satisfaction;   // slot -> the code clicked in SATIS's table
+  const std::int32_t satisfactionId = Id("SATIS");
   std::vector<std::string> shown;             // the screens, by question
   std::int32_t added = -1, changed = -1;
   std::string regionBefore, regionAfter;
@@ -196,9 +255,13 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
               type("34");
               keyed[age] = "34.0";  // numbers are REAL columns
             } else if (at == "REGION") {
+              // Its responses are the panes of its block.
+              ASSERT_NE(ControlOf(w, kElemResponseBlock), nullptr) << "REGION shows no block";
               const std::int32_t code = Question("REGION").GetModalite(2).GetCode();
-              click(code);
-              nuvtest::KeepPicture(*w.GetDialog(), "nuvraentry-converted-question-table");
+              wxWindow* response = ResponseOf(w, code);
+              ASSERT_NE(response, nullptr) << "no pane of code " << code;
+              ClickControl(*response);
+              nuvtest::KeepPicture(*w.GetDialog(), "nuvraentry-converted-response-block");
               keyed[region] = std::to_string(code);
             } else if (at == "PROFESSION") {
               // The combo takes the focus under the pointer; Down picks its next item.
@@ -226,9 +289,29 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
               const std::int32_t code = Question("DIPLOME").GetModalite(1).GetCode();
               click(code);
               keyed[degree] = std::to_string(code);
-            } else {
+            } else if (at == "SATIS") {
+              // The table's row: the brand of this pass of the loop.
+              ASSERT_NE(w.GetScreen().m_subFormMode, 0) << "SATIS is not a question table";
+              const CQuestion& question = Question("SATIS");
+              const CMasqueSaisie& e = *w.GetEngine();
+              for (int i = 0; i < w.GetPositions().GetSize(); ++i) {
+                const int slot = w.GetPositions()[i];
+                const CQuestion* asked = QuestionAt(e, slot);
+                if (!asked || asked->GetCodeQuestion() != satisfactionId) continue;
+                const std::int32_t code = question.GetModalite(1).GetCode();
+                wxWindow* response = ResponseOf(w, code, slot);
+                ASSERT_NE(response, nullptr) << "no response of code " << code << " at slot " << slot;
+                ClickControl(*response);
+                satisfaction[slot] = code;
+              }
+              nuvtest::KeepPicture(*w.GetDialog(), "nuvraentry-converted-question-table");
+            } else if (!satisfaction.empty() || shown.size() > 60 || ::testing::Test::HasFailure()) {
+              EXPECT_FALSE(satisfaction.empty()) << "no SATIS after " << shown.size() << " screens";
               StopAndSave(w);
               return;
+            } else {
+              // The screens between: FREQ to BUES.
+              AnswerEverything(w);
             }
             PageDown();
           },
@@ -268,7 +351,7 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
               regionBefore = std::to_string(stored[0]);
               const std::int32_t code = question.GetModalite(0).GetCode() == stored[0] ? question.GetModalite(1).GetCode()
                                                                                        : question.GetModalite(0).GetCode();
-              wxWindow* response = ControlOf(w, kElemSingle, code);
+              wxWindow* response = ResponseOf(w, code);
               ASSERT_NE(response, nullptr);
               ClickControl(*response);
               regionAfter = std::to_string(code);
@@ -284,7 +367,10 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
     user.Click(*page.GetDlgItem(CInterviewPage::IDC_MODIFY));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   });
-  EXPECT_EQ(shown, (std::vector<std::string>{"SEXE", "AGE", "REGION", "PROFESSION", "FOYER", "DIPLOME", "FREQ"}));
+  ASSERT_GE(shown.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 7),
+            (std::vector<std::string>{"SEXE", "AGE", "REGION", "PROFESSION", "FOYER", "DIPLOME", "FREQ"}));
+  ASSERT_EQ(satisfaction.size(), 1u) << "SATIS's table, for the brand drunk";
 
   // The new interview as both readers find it.
   ASSERT_GT(added, 0);
@@ -296,6 +382,28 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
     const std::string column = std::to_string(question) + ";1";
     EXPECT_EQ(python.count(column) ? python.at(column) : "(none)", value) << column;
   }
+  // SATIS, keyed in the table for the brand drunk, in its column; the
+  // interview stopped on the next screen keeps it.
+  const std::string satisfactionColumn = std::to_string(satisfactionId) + ";1";
+  EXPECT_EQ(python.count(satisfactionColumn) ? python.at(satisfactionColumn) : "(none)",
+            std::to_string(satisfaction.begin()->second));
+  EXPECT_EQ(shell.count(satisfactionColumn) ? shell.at(satisfactionColumn) : "(none)",
+            std::to_string(satisfaction.begin()->second));
+  {
+    CDBStructure store(path);
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(store.Open(true) && store.ReadMasque(m, added, false));
+    EXPECT_EQ(m.GetReponse(satisfaction.begin()->first).GetCodes(), std::vector<std::int32_t>{satisfaction.begin()->second});
+  }
+  // The file is whole for both readers.
+  int checked = -1;
+  EXPECT_EQ(RunCommand("sqlite3 -readonly '" + path + "' 'PRAGMA integrity_check' 2>&1", checked), "ok\n");
+  EXPECT_EQ(checked, 0);
+  EXPECT_EQ(RunCommand("python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(\"PRAGMA "
+                       "integrity_check\").fetchone()[0])' '" + path + "' 2>&1",
+                       checked),
+            "ok\n");
+  EXPECT_EQ(checked, 0);
 
   // The changed interview: REGION as clicked, every other answer as before.
   ASSERT_FALSE(regionAfter.empty()) << "REGION was not shown";

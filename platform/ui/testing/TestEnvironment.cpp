@@ -202,6 +202,11 @@ std::string UseOwnFontsAndTheme() {
   ::setenv("GDK_DPI_SCALE", "1", 1);
   ::unsetenv("GTK_MODULES");
   ::unsetenv("GTK2_RC_FILES");
+  // GTK reads the user's gtk.css (fonts, sizes, paddings) and settings.ini
+  // from the configuration folder: an empty one of our own. The profile has
+  // its own folder (NUV_PROFILE_DIR).
+  std::filesystem::create_directories(dir + "/config", ec);
+  ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
   return dir;
 }
 

@@ -22,7 +22,9 @@ void SetMissingFrom(const std::string& line);
 bool StartOwnDisplay();
 // Fonts and theme the same on every machine: fontconfig pointed at a
 // configuration of its own (one font family, resolution and hinting fixed)
-// and GTK at its own theme and scale, for this program and those it starts.
+// and GTK at its own theme and scale, with none of the user's GTK
+// configuration (XDG_CONFIG_HOME an empty folder of its own), for this
+// program and those it starts.
 // Gives the folder that holds the configuration (the caller removes it), or
 // nothing when the family is not installed. Call before the toolkit starts.
 std::string UseOwnFontsAndTheme();

@@ -6,6 +6,7 @@
 //   duvodi_exit_helper hold - <file>
 //   duvodi_exit_helper saveas - <file> <held> <free>
 //   duvodi_exit_helper readonly - <held>
+//   duvodi_exit_helper preview - <file> <copy>
 //
 // Prints "asked <text>" for every question, "file dialog <proposed name>"
 // for every file dialog (answered with <file>) and "alive" when a cancelled
@@ -19,7 +20,12 @@
 // readonly: <held> is opened read-only; Quitter answers Yes, the file
 // dialog <held> again and is then cancelled ("alive"), and the next Quitter
 // answers No ("offers no" when the save question has that button).
+// preview: screen mode and "Générer tout" from the menus, then REGION's screen opened and its
+// "IE preview" and "HTML code" tabs shown: "path" names the open file,
+// "page" the screen's page the preview wrote (copied to <copy>) and "url"
+// each address the browser was given; then Quitter with No.
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/frame.h>
 
 #include <signal.h>
@@ -30,9 +36,13 @@
 #include <vector>
 
 #include "authoring/properties/RevisionDlg.h"
+#include "authoring/screens/document/ScreenDoc.h"
+#include "authoring/testrun/browser/HtmlBrowserView.h"
+#include "authoring/testrun/browser/PreviewView.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/document/QuestionnaireDocument.h"
+#include "platform/files/Files.h"
 #include "platform/ui/RecentFiles.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -79,6 +89,12 @@ class CExitApp : public duvodi::CDesignApp {
     if (!frame || !main || main->GetNbreQuestion() == 0) {
       Say("no questionnaire");
       if (frame) frame->Destroy();
+      return;
+    }
+    if (g_way == "preview" && g_others.size() == 1) {
+      Preview(*frame, *main);
+      g_prompter->AnswerMessage(IDNO);
+      Leave(*frame);
       return;
     }
     if (g_way == "hold") {
@@ -135,6 +151,63 @@ class CExitApp : public duvodi::CDesignApp {
       if (g_answer == "yes") AnswerRevisionNote();
     }
     Leave(*frame);
+  }
+
+  void Preview(duvodi::CMainFrame& frame, const CQuestionnaire& main) {
+    Say("path " + GetDocument().GetFilePath());
+    nuvtest::CMenuUser menus;
+    if (!menus.ChooseMenuId(frame, platform::ui::WxId(32838)) ||
+        !nuvtest::PumpUntil([&] { return GetDocument().GetMode() == 2; }))
+      return Say("no screen mode");
+    if (!menus.ChooseMenuId(frame, platform::ui::WxId(32975))) return Say("no Générer tout");
+    nuvtest::PumpRounds(5);
+    const int region = main.FindQuestionByShortcut("REGION");
+    if (region < 0 || !OpenScreenOfQuestion(region)) return Say("no REGION screen");
+    auto* document = dynamic_cast<duvodi::CScreenDoc*>(GetDocManager()->GetCurrentDocument());
+    wxView* view = document ? document->GetFirstView() : nullptr;
+    duvodi::testrun::CCustomTabCtrlView* tabs = nullptr;
+    if (view && view->GetFrame())
+      for (wxWindow* child : view->GetFrame()->GetChildren())
+        if (auto* found = dynamic_cast<duvodi::testrun::CCustomTabCtrlView*>(child)) tabs = found;
+    wxBookCtrlBase* strip = nullptr;
+    if (tabs)
+      for (wxWindow* child : tabs->GetChildren())
+        if (auto* found = dynamic_cast<wxBookCtrlBase*>(child)) strip = found;
+    if (!strip || strip->GetPageCount() < 3) return Say("no preview tabs");
+    Say("screen " + document->GetTitle().ToStdString(wxConvUTF8));
+    // Without the companion engine in the profile the preview writes its
+    // pages itself: the failed start is acknowledged as a user does.
+    g_prompter->AnswerMessage(IDOK, "Zelphi");
+    g_prompter->AnswerMessage(IDOK, "engine stopped");
+    auto url = [&] {
+      if (duvodi::testrun::CHtmlBrowserView::IsAvailable()) Say("url " + tabs->GetBrowser()->GetCurrentUrl());
+    };
+    // "IE preview" first shows the detection page, "HTML code" the screen's page.
+    strip->SetSelection(1);
+    nuvtest::PumpRounds(5);
+    url();
+    strip->SetSelection(2);
+    nuvtest::PumpRounds(5);
+    std::string page;
+    for (const std::string& file : GetTempFiles()) {
+      std::string text;
+      if (file.size() > 4 && file.compare(file.size() - 4, 4, ".htm") == 0 && platform::files::ReadFile(file, text) &&
+          text.find("detection.js") == std::string::npos)
+        page = file;
+    }
+    if (page.empty()) return Say("no page");
+    Say("page " + page);
+    // Shown again, the preview writes the page anew and the browser goes to it.
+    strip->SetSelection(1);
+    nuvtest::PumpRounds(5);
+    url();
+    if (duvodi::testrun::CHtmlBrowserView::IsAvailable()) {
+      const std::string shown = tabs->GetBrowser()->GetCurrentUrl();
+      if (shown.rfind("file://", 0) == 0) page = shown.substr(7);
+    }
+    std::string text;
+    if (!platform::files::ReadFile(page, text) || !platform::files::WriteFileAtomic(g_others[0], text))
+      return Say("not copied");
   }
 
   static void AnswerRevisionNote() {

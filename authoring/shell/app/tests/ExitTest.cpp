@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -23,11 +26,13 @@ struct CRun {
   std::string output;
 };
 
-// Runs the helper with a profile, data and lock folder of its own under `home`.
+// Runs the helper with a profile, data and lock folder of its own under `home`,
+// in the working folder `folder` when one is given.
 CRun RunDesigner(const std::string& home, const std::string& way, const std::string& answer,
-                 const std::string& file, const std::vector<std::string>& others = {}) {
+                 const std::string& file, const std::vector<std::string>& others = {},
+                 const std::string& folder = {}) {
   const std::string program = platform::files::ProgramFolder() + "duvodi_exit_helper";
-  std::string command = "env NUV_PROFILE_DIR='" + home + "profile' XDG_CONFIG_HOME='" + home +
+  std::string command = (folder.empty() ? "" : "cd '" + folder + "' && ") + "env NUV_PROFILE_DIR='" + home + "profile' XDG_CONFIG_HOME='" + home +
                         "config' XDG_DATA_HOME='" + home + "data' XDG_RUNTIME_DIR='" + home +
                         "run' timeout 60 '" + program + "' " + way + " " + answer + " '" + file + "'";
   for (const std::string& other : others) command += " '" + other + "'";
@@ -194,4 +199,77 @@ TEST(DesignerExit, ASaveAsOntoAFileAnotherDuvodiHoldsIsRefusedOnceAndAsksAnother
     EXPECT_TRUE(std::fgets(line, sizeof line, pipe) && std::string(line) == "ok\n") << file << ": " << line;
     ::pclose(pipe);
   }
+}
+
+// Started in its own folder on a relative path ("work/cafe.qex"), as a user
+// types it, and on an absolute one, the designer previews REGION's screen
+// after "Générer tout": the browser is sent to whole file:// addresses in the
+// questionnaire's temporary folder, the page is REGION's, Python's HTML
+// parser reads it whole and Node takes each of its scripts.
+TEST(DesignerExit, ThePreviewShowsTheScreensPageWhetherTheFileWasNamedRelativeOrAbsolute) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  const bool node = std::system("command -v node >/dev/null 2>&1") == 0;
+  for (const bool relative : {true, false}) {
+    SCOPED_TRACE(relative ? "relative" : "absolute");
+    nuvtest::CTempFolder home;
+    for (const char* sub : {"profile", "config", "data", "run", "work"}) std::filesystem::create_directories(home.File(sub));
+    const std::string file = home.File("work/cafe.qex"), copy = home.File("page.htm");
+    std::filesystem::copy_file(nuvtest::SourceDir() + "samples/cafe.qex", file);
+    const CRun run = RunDesigner(home.Path(), "preview", "-", relative ? "work/cafe.qex" : file, {copy}, home.Path());
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output.find("unanswered"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("path " + file + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("screen Ecrans::REGION\n"), std::string::npos) << run.output;
+    ASSERT_NE(run.output.find("page " + home.File("work/cafe.tmp/")), std::string::npos) << run.output;
+    // Every address the browser was given: the detection page, then the screen's.
+    std::vector<std::string> urls;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("url ", 0) == 0) urls.push_back(line.substr(4));
+    for (const std::string& url : urls)
+      EXPECT_EQ(url.rfind(platform::files::FileUrl(home.File("work/cafe.tmp/")), 0), 0u) << url;
+    if (!urls.empty()) {
+      EXPECT_NE(urls.front().find("nuvFindRes.htm"), std::string::npos) << urls.front();
+      EXPECT_EQ(urls.back().find("nuvFindRes.htm"), std::string::npos) << urls.back();
+    }
+    std::string page;
+    ASSERT_TRUE(platform::files::ReadFile(copy, page)) << run.output;
+    EXPECT_NE(page.find("<title>REGION</title>"), std::string::npos) << page.substr(0, 400);
+    EXPECT_NE(page.find("Auvergne-Rh\xC3\xB4ne-Alpes"), std::string::npos);
+
+    // Python's HTML parser: one form, every form and table closed; each
+    // inline script into a file of its own.
+    const std::string parse = home.File("parse.py");
+    std::ofstream(parse) << "import sys, html.parser\n"
+                            "class P(html.parser.HTMLParser):\n"
+                            "    def __init__(s):\n"
+                            "        super().__init__(); s.open = {}; s.forms = 0; s.scripts = []; s.script = None\n"
+                            "    def handle_starttag(s, t, a):\n"
+                            "        s.open[t] = s.open.get(t, 0) + 1; s.forms += t == 'form'\n"
+                            "        if t == 'script' and not dict(a).get('src'): s.script = ''\n"
+                            "    def handle_endtag(s, t):\n"
+                            "        s.open[t] = s.open.get(t, 0) - 1\n"
+                            "        if t == 'script' and s.script is not None: s.scripts.append(s.script); s.script = None\n"
+                            "    def handle_data(s, d):\n"
+                            "        if s.script is not None: s.script += d\n"
+                            "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()\n"
+                            "bad = [t for t in ('form', 'table', 'script') if p.open.get(t, 0) != 0]\n"
+                            "for n, text in enumerate(p.scripts):\n"
+                            "    open('%s%d.js' % (sys.argv[2], n), 'w', encoding='utf-8').write(text)\n"
+                            "print(len(p.scripts))\n"
+                            "sys.exit(0 if p.forms == 1 and not bad else 1)\n";
+    int scripts = -1;
+    if (FILE* pipe = ::popen(("python3 '" + parse + "' '" + copy + "' '" + home.File("script") + "'").c_str(), "r")) {
+      char line[64] = {};
+      if (std::fgets(line, sizeof line, pipe)) scripts = std::atoi(line);
+      EXPECT_EQ(::pclose(pipe), 0) << "the page is not read whole";
+    }
+    ASSERT_GT(scripts, 0) << "the page has no script";
+    if (!node) continue;
+    for (int n = 0; n < scripts; ++n) {
+      const std::string script = home.File("script" + std::to_string(n) + ".js");
+      EXPECT_EQ(std::system(("node --check '" + script + "'").c_str()), 0) << script;
+    }
+  }
+  if (!node) GTEST_SKIP() << "node is not installed: the page's scripts were not checked";
 }

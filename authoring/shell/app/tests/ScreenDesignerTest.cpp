@@ -48,6 +48,7 @@
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlCombo.h"
 #include "authoring/screens/controls/ControlResponse.h"
+#include "authoring/screens/controls/ControlResponseBlock.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/document/ScreenListView.h"
@@ -2171,8 +2172,10 @@ void ClickRunControl(wxWindow& control) {
 // The questionnaire's test (32809) of the bundled sample's first screens
 // once converted through the designer's submenus: SEXE, which allows no
 // answer, with its generated no-answer response deleted and a no-answer
-// button inserted, REGION as a vertical question table, PROFESSION as a combo box and
-// DIPLOME as a combo turned back into classic responses. The run, chosen
+// button inserted, REGION as a response block ("Bloc de réponses"),
+// PROFESSION as a combo box, DIPLOME as a combo turned back into classic
+// responses and SATIS (in the brand loop) as a vertical question table. The
+// run, chosen
 // from the bar's "Ecrans" menu with the pointer, shows the
 // converted controls and takes each answer through them with the real
 // pointer and keys (AGE and FOYER typed); Page Down leaves each screen, and
@@ -2204,8 +2207,9 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     const int index = edited().FindQuestionByShortcut(shortcut);
     return index < 0 ? -1 : edited().GetQuestion(index).GetCodeQuestion();
   };
-  const std::int32_t sex = idOf("SEXE"), region = idOf("REGION"), job = idOf("PROFESSION"), degree = idOf("DIPLOME");
-  ASSERT_TRUE(sex >= 0 && region >= 0 && job >= 0 && degree >= 0);
+  const std::int32_t sex = idOf("SEXE"), region = idOf("REGION"), job = idOf("PROFESSION"), degree = idOf("DIPLOME"),
+                     satisfaction = idOf("SATIS");
+  ASSERT_TRUE(sex >= 0 && region >= 0 && job >= 0 && degree >= 0 && satisfaction >= 0);
   nuvtest::CMenuUser user;
   duvodi::CScreenView* editor = nullptr;
   auto open = [&](std::int32_t question) {
@@ -2270,8 +2274,8 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     ASSERT_GE(liveOf(sex, kElemSingle, -1), 0);  // the button: the no-answer code's response
   }
   open(region);
-  convert(region, "Styles > Tableau de questions vertical");
-  ASSERT_NE(Screen().m_subFormMode, 0);
+  convert(region, "Styles > Bloc de r\xC3\xA9ponses");
+  ASSERT_GE(liveOf(region, kElemResponseBlock), 0);
   open(job);
   convert(job, "Styles > Bo\xC3\xAEte combo");
   ASSERT_GE(liveOf(job, kElemResponseCombo), 0);
@@ -2280,6 +2284,9 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   convert(degree, "Styles > R\xC3\xA9ponses classiques");
   ASSERT_LT(liveOf(degree, kElemResponseCombo), 0);
   ASSERT_GE(liveOf(degree, kElemSingle), 0);
+  open(satisfaction);
+  convert(satisfaction, "Styles > Tableau de questions vertical");
+  ASSERT_NE(Screen().m_subFormMode, 0);
 
   // The run, screen by screen from the first.
   std::map<std::int32_t, std::vector<std::int32_t>> keyed;  // question -> codes given
@@ -2324,10 +2331,14 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     ASSERT_TRUE(edited().FindQuestionById(question, q));
     const std::int32_t code = noAnswer ? -1 : q->GetModalite(1).GetCode();
     wxWindow* control = controlOf(screen, kElemSingle, code);
+    // REGION's responses are panes of its block.
+    if (auto* block = dynamic_cast<duvodi::CControlResponseBlock*>(controlOf(screen, kElemResponseBlock, -2)))
+      for (int pane = 0; pane < block->ChildCount() && !control; ++pane)
+        if (block->Pane(pane).m_kind == kElemSingle && block->Pane(pane).m_code == code) control = block->Child(pane);
     ASSERT_NE(control, nullptr) << "no response of code " << code;
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->IsShownOnScreen(); }));
     ClickRunControl(*control);
-    if (question == region) nuvtest::KeepPicture(*screen.GetDialog(), "duvodi-testrun-question-table");
+    if (question == region) nuvtest::KeepPicture(*screen.GetDialog(), "duvodi-testrun-response-block");
     keyed[question] = {code};
     onScreen[question] = screen.Answers().Get(positions[question]);
     pageDown();
@@ -2378,7 +2389,8 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   // What each converted screen showed.
   EXPECT_EQ(std::count(kinds[job].begin(), kinds[job].end(), kElemResponseCombo), 1) << "PROFESSION's combo";
   EXPECT_EQ(std::count(kinds[job].begin(), kinds[job].end(), kElemSingle), 0) << "responses beside the combo";
-  EXPECT_GE(std::count(kinds[region].begin(), kinds[region].end(), kElemSingle), 6) << "REGION's table";
+  EXPECT_EQ(std::count(kinds[region].begin(), kinds[region].end(), kElemResponseBlock), 1) << "REGION's block";
+  EXPECT_EQ(std::count(kinds[region].begin(), kinds[region].end(), kElemSingle), 0) << "responses beside the block";
   EXPECT_EQ(std::count(kinds[degree].begin(), kinds[degree].end(), kElemResponseCombo), 0) << "DIPLOME's combo is gone";
   // What the screens recorded, and the interview once they were left.
   for (std::int32_t question : {region, degree}) EXPECT_EQ(onScreen[question], keyed[question]) << question;
@@ -2413,7 +2425,9 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
       return false;
     };
     ASSERT_NE(screenOfQuestion(region), nullptr);
-    EXPECT_NE(screenOfQuestion(region)->m_subFormMode, 0);
+    EXPECT_TRUE(has(screenOfQuestion(region), kElemResponseBlock, -2)) << "REGION's block";
+    ASSERT_NE(screenOfQuestion(satisfaction), nullptr);
+    EXPECT_NE(screenOfQuestion(satisfaction)->m_subFormMode, 0) << "SATIS's table";
     EXPECT_TRUE(has(screenOfQuestion(sex), kElemSingle, -1)) << "SEXE's no-answer button";
     EXPECT_TRUE(has(screenOfQuestion(job), kElemResponseCombo, -2)) << "PROFESSION's combo";
     EXPECT_FALSE(has(screenOfQuestion(degree), kElemResponseCombo, -2)) << "DIPLOME's classic responses";
