@@ -1933,10 +1933,12 @@ SSampleAddresses SampleAddresses(const std::string& survey) {
 // subject and the body; Fichier > Envoyer le mailing over STARTTLS; the
 // report printed to a PostScript file from the print dialog, then Print on a
 // print system with no printer, which says so; then Fermer gives the main
-// window back. No window manager: each window is raised before its click.
+// window back. Each window is brought up before its click, with or without
+// a window manager; the tip of the day, over the main window, is closed first.
 TEST_F(SendMailWindowFrenchTest, TheSampleIsMailedOverStartTlsThenThePrintoutAndFermerAlwaysLetTheUserGo) {
   Start(true, true);
   if (IsSkipped()) return;
+  steps::CloseTip();
   const std::string survey = m_root + "/cafe-wave1.qes";
   {
     std::string bytes;

@@ -21,6 +21,7 @@
 #include "mailer/editor/TipWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 
 namespace postrel::steps {
 
@@ -67,6 +68,9 @@ inline void ClickTab(wxNotebook* book, int page) {
 }
 // Real keys into a text box: focused, emptied, typed.
 inline void TypeInto(wxTextCtrl* box, const std::string& text) {
+  // Keys go to the window holding the focus (under a window manager, the
+  // one the user clicked forward).
+  EXPECT_TRUE(nuvtest::BringUp(*box, true)) << box->GetName();
   box->SetFocus();
   nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 2000);
   box->SelectAll();
@@ -77,12 +81,12 @@ inline void TypeInto(wxTextCtrl* box, const std::string& text) {
 }
 
 // A real click on a button (or any control) of a window that may lie under
-// another: without a window manager every window opens at the same corner,
-// so the window is brought up first, as a user clicks it forward.
+// another (without a window manager every window opens at the same corner;
+// under one, another may be stacked over it): the window is brought up
+// first, as a user clicks it forward.
 inline void ClickRaised(wxWindow* control) {
-  wxWindow* top = wxGetTopLevelParent(control);
-  top->Raise();
   nuvtest::PumpUntil([&] { return control->IsShownOnScreen(); }, 3000);
+  EXPECT_TRUE(nuvtest::BringUp(*control)) << control->GetName();
   nuvtest::PumpRounds(5);
   ClickOn(control);
 }

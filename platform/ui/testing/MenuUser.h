@@ -116,6 +116,17 @@ class CMenuUser {
   bool ChooseToolDropDownId(wxAuiToolBar& bar, int toolWxId, int wxId);
 };
 
+// Brings the top-level window holding `window` up as a user does before
+// acting on it at `at` (client coordinates of `window`; its middle when
+// left out): shown, viewable as the server reports, the window a click there
+// meets first and, with `focus`, the one holding the keyboard. Without a
+// window manager it is raised; under one, a window below another or without
+// the focus is clicked forward on its frame's title. False, the running
+// test failed naming what lies over it, when it does not come up (a window
+// the program keeps above it: the test answers that one first).
+bool BringUp(wxWindow& window, bool focus = false);
+bool BringUp(wxWindow& window, wxPoint at, bool focus);
+
 // Presses the keys of `accelerator` ("Ctrl+Z", "F12", "Ctrl+Shift+V") as
 // the keyboard does, with the focus in `window`: its top-level window shown
 // and brought up, the pointer over `window` (the test display gives keys to
