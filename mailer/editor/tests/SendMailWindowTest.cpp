@@ -295,6 +295,9 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
   }
   std::string m_root, m_db;
   CMdiMenu* m_main = nullptr;
+  // Under a window manager the tip of the day stays above the main window:
+  // a click it is in the way of closes it first, as a user does.
+  nuvtest::CAnswerInTheWay m_tipInTheWay{postrel::steps::CloseTipInTheWay};
   const char* m_locale = "en_US.UTF-8";  // the language the program starts in
 };
 

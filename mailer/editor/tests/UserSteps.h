@@ -120,6 +120,16 @@ inline void CloseTip() {
   EXPECT_TRUE(nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000));
 }
 
+// The tip of the day found in the way of a click (a window manager keeps it
+// above the main window), closed as the user closes it; for
+// nuvtest::CAnswerInTheWay.
+inline bool CloseTipInTheWay(wxWindow& inTheWay) {
+  CTipWindow* tip = CTipWindow::Current();
+  if (!tip || tip->GetSafeHwnd() != &inTheWay) return false;
+  CloseTip();
+  return CTipWindow::Current() == nullptr;
+}
+
 // Every shown control of a window, frames and panels looked into, lies
 // inside the window's client area and covers no other (a frame's own tool
 // bar and status bar lie outside its client area by design).

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -208,13 +209,29 @@ bool ButtonsUp() {
   return Await([] { return PointerNow().buttons == 0; }, "every mouse button let go");
 }
 
-// The title of the top-level window whose frame is the screen window
-// `frame`, for a message; empty when none of this program's.
-std::string TitleOfScreenWindow(unsigned long frame) {
+// This program's top-level window whose frame is the screen window
+// `frame`; null when none is.
+wxWindow* TopOfScreenWindow(unsigned long frame) {
   for (wxWindow* top : wxTopLevelWindows)
-    if (top->IsShown() && top->GetHandle() && ScreenWindowOf(Gtk().window(top->GetHandle())) == frame)
-      return std::string(top->GetLabel().utf8_str());
-  return {};
+    if (top->IsShown() && top->GetHandle() && ScreenWindowOf(Gtk().window(top->GetHandle())) == frame) return top;
+  return nullptr;
+}
+
+// The answers to windows in the way, newest first.
+std::vector<std::function<bool(wxWindow&)>*>& InTheWayAnswers() {
+  static std::vector<std::function<bool(wxWindow&)>*> answers;
+  return answers;
+}
+
+// A window of this program over the point, answered as the user answers
+// it when a test said how; true once one was.
+bool AnswerInTheWay(wxPoint at, unsigned long wanted) {
+  wxWindow* over = TopOfScreenWindow(ScreenWindowAt(at.x, at.y, wanted));
+  if (!over) return false;
+  wxWeakRef<wxWindow> alive(over);
+  for (auto* answer : std::vector<std::function<bool(wxWindow&)>*>(InTheWayAnswers()))
+    if (alive && (*answer)(*alive)) return true;
+  return false;
 }
 
 // Whether the toolkit's top-level `gtkTop` holds the keyboard (the server
@@ -257,12 +274,12 @@ bool ClickTitle(void* gtkTop) {
 }
 
 // The top-level `gtkTop` brought up as a user does before acting at the
-// screen point `at`: viewable on the server, the window a click at `at`
-// meets first and, with `focus` under a window manager, the one holding the
-// keyboard. Without a manager it is raised (nothing else would); under one
+// screen point `point`: viewable on the server, the window a click there
+// meets first (with no point, for keys alone, anywhere) and, with `focus`
+// under a window manager, the one holding the keyboard. Without a manager it is raised (nothing else would); under one
 // the user clicks its title. A wait that ends without it fails the test,
 // naming what lies over the point.
-bool BringUpAt(void* gtkTop, wxPoint at, bool focus, const std::string& what) {
+bool BringUpAt(void* gtkTop, std::optional<wxPoint> point, bool focus, const std::string& what) {
   if (!gtkTop) return false;
   void* top = Gtk().window(gtkTop);
   if (!Await([&] { return (top = Gtk().window(gtkTop)) && ViewableOnServer(top); }, what + " on the screen"))
@@ -270,10 +287,17 @@ bool BringUpAt(void* gtkTop, wxPoint at, bool focus, const std::string& what) {
   const bool managed = WindowManagerRuns();
   auto up = [&] {
     const unsigned long frame = ScreenWindowOf(top);
-    return frame && ScreenWindowAt(at.x, at.y) == frame && (!focus || !managed || Active(gtkTop));
+    return frame && (!point || ScreenWindowAt(point->x, point->y, frame) == frame) &&
+           (!focus || !managed || Active(gtkTop));
   };
   Settle();
   if (up()) return true;
+  // A window the program keeps above this one is answered first, where the
+  // test said how.
+  if (point && AnswerInTheWay(*point, ScreenWindowOf(top))) {
+    Settle();
+    if (up()) return true;
+  }
   static const auto raise = Toolkit<void (*)(void*)>("gdk_window_raise");
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!managed) {
@@ -289,8 +313,9 @@ bool BringUpAt(void* gtkTop, wxPoint at, bool focus, const std::string& what) {
         }, attempt == 0 ? kPatienceMs / 3 : kPatienceMs))
       return true;
   }
-  const unsigned long over = ScreenWindowAt(at.x, at.y);
-  const std::string title = TitleOfScreenWindow(over);
+  const unsigned long over = point ? ScreenWindowAt(point->x, point->y, ScreenWindowOf(top)) : ScreenWindowOf(top);
+  wxWindow* overTop = TopOfScreenWindow(over);
+  const std::string title = overTop ? std::string(overTop->GetLabel().utf8_str()) : std::string();
   ADD_FAILURE() << "The display never brought up " << what
                 << (ScreenWindowOf(top) != over
                         ? std::string(": it lies under ") + (title.empty() ? "a window not of this program" : "\"" + title + "\"")
@@ -681,7 +706,7 @@ bool OpenFromBar(wxMenu& menu) {
     // stacking, a window just closed still over it on the server).
     const wxRect title = ScreenRect(menu.m_owner);
     const std::string label = std::string(wxStripMenuCodes(menu.GetTitle()).utf8_str());
-    if (!BringUpAt(Gtk().toplevel(menu.m_owner), {title.x + title.width / 2, title.y + title.height / 2}, false,
+    if (!BringUpAt(Gtk().toplevel(menu.m_owner), wxPoint(title.x + title.width / 2, title.y + title.height / 2), false,
                    "the menu bar's title \"" + label + "\""))
       return false;
     PointAt(menu.m_owner);
@@ -1126,6 +1151,33 @@ bool BringUp(wxWindow& window, bool focus) {
   return BringUp(window, wxPoint(size.x / 2, size.y / 2), focus);
 }
 
+CAnswerInTheWay::CAnswerInTheWay(std::function<bool(wxWindow&)> answer) : m_answer(std::move(answer)) {
+  InTheWayAnswers().insert(InTheWayAnswers().begin(), &m_answer);
+}
+
+CAnswerInTheWay::~CAnswerInTheWay() {
+  auto& answers = InTheWayAnswers();
+  answers.erase(std::remove(answers.begin(), answers.end(), &m_answer), answers.end());
+}
+
+namespace {
+
+// The window brought up for keys: under a window manager keys go to the
+// focused window wherever the pointer is, so its middle may lie under a
+// window kept above it (a find box over its frame); without one they go
+// to the window under the pointer, which is put at its middle.
+bool BringUpForKeys(wxWindow& window) {
+  if (!WindowManagerRuns()) return BringUp(window, true);
+  wxWindow* top = wxGetTopLevelParent(&window);
+  if (!top || !Gtk().Ok()) return false;
+  if (!top->IsShown()) top->Show();
+  if (!Await([&] { return window.IsShownOnScreen(); }, "the window for the keys shown")) return false;
+  return BringUpAt(top->GetHandle(), std::nullopt, true,
+                   "the window \"" + std::string(top->GetLabel().utf8_str()) + "\" for the keys");
+}
+
+}  // namespace
+
 bool PressKeys(wxWindow& window, const std::string& accelerator) {
   wxAcceleratorEntry entry;
   if (!entry.FromString(wxString::FromUTF8(accelerator))) return false;
@@ -1138,7 +1190,7 @@ bool PressKeys(wxWindow& window, const std::string& accelerator) {
   if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
   // Keys go to the window holding the focus: under a window manager, the
   // one the user clicked forward.
-  if (!BringUp(window, true)) return false;
+  if (!BringUpForKeys(window)) return false;
   const wxSize size = window.GetClientSize();
   MoveTo(window.ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
   auto inside = [&] {

@@ -127,6 +127,21 @@ class CMenuUser {
 bool BringUp(wxWindow& window, bool focus = false);
 bool BringUp(wxWindow& window, wxPoint at, bool focus);
 
+// How a user answers a window the program opens above another (a tip of the
+// day over the main window) when it is in the way of what BringUp brings
+// up: while this lives, `answer` is handed each of this program's top-level
+// windows found over the point, and gives true once it answered (closed) it.
+class CAnswerInTheWay {
+ public:
+  explicit CAnswerInTheWay(std::function<bool(wxWindow& inTheWay)> answer);
+  ~CAnswerInTheWay();
+  CAnswerInTheWay(const CAnswerInTheWay&) = delete;
+  CAnswerInTheWay& operator=(const CAnswerInTheWay&) = delete;
+
+ private:
+  std::function<bool(wxWindow&)> m_answer;
+};
+
 // Presses the keys of `accelerator` ("Ctrl+Z", "F12", "Ctrl+Shift+V") as
 // the keyboard does, with the focus in `window`: its top-level window shown
 // and brought up, the pointer over `window` (the test display gives keys to

@@ -104,16 +104,29 @@ unsigned long ScreenWindowOf(void* gdkWindow) {
   return 0;
 }
 
-unsigned long ScreenWindowAt(int x, int y) {
-  static auto translate =
-      Lookup<Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*)>("XTranslateCoordinates");
+unsigned long ScreenWindowAt(int x, int y, unsigned long wanted) {
+  static auto tree = Lookup<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
+  static auto release = Lookup<int (*)(void*)>("XFree");
+  static auto attributes = Lookup<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
   Display* display = ServerOf();
-  if (!display || !translate) return 0;
-  const Window root = RootOf(display);
-  int rx = 0, ry = 0;
-  Window child = None;
-  if (!translate(display, root, root, x, y, &rx, &ry, &child)) return 0;
-  return child;
+  if (!display || !tree || !release || !attributes) return 0;
+  Window rootSeen = None, parent = None, *children = nullptr;
+  unsigned count = 0;
+  if (!tree(display, RootOf(display), &rootSeen, &parent, &children, &count)) return 0;
+  // The server lists the root's children bottom first. Windows no manager
+  // stacks (menus, tool tips, drag images) come and go with the pointer:
+  // the window a click goes through them to is the one asked for.
+  Window found = 0;
+  for (unsigned i = count; i-- > 0 && !found;) {
+    XWindowAttributes seen{};
+    if (!attributes(display, children[i], &seen) || seen.map_state != IsViewable) continue;
+    if (seen.override_redirect && children[i] != wanted) continue;
+    if (x >= seen.x && y >= seen.y && x < seen.x + seen.width + 2 * seen.border_width &&
+        y < seen.y + seen.height + 2 * seen.border_width)
+      found = children[i];
+  }
+  if (children) release(children);
+  return found;
 }
 
 }  // namespace nuvtest

@@ -16,7 +16,9 @@ bool WindowManagerRuns();
 // window manager. 0 off X or for no window.
 unsigned long ScreenWindowOf(void* gdkWindow);
 // The window of the screen's root that the server shows on top at the
-// screen point (x, y): what a click there meets first. 0 for the root.
-unsigned long ScreenWindowAt(int x, int y);
+// screen point (x, y), passing over the windows no manager stacks (menus,
+// tool tips) other than `wanted`: the window a click there goes to. 0 for
+// the root.
+unsigned long ScreenWindowAt(int x, int y, unsigned long wanted = 0);
 
 }  // namespace nuvtest
