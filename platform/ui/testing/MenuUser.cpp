@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 #include <wx/treectrl.h>
 #include <wx/accel.h>
 #include <wx/uiaction.h>
@@ -1149,6 +1150,20 @@ bool BringUp(wxWindow& window, bool focus) {
   if (!window.IsShownOnScreen()) PumpUntil([&] { return window.IsShownOnScreen(); }, kPatienceMs);
   const wxSize size = window.GetClientSize();
   return BringUp(window, wxPoint(size.x / 2, size.y / 2), focus);
+}
+
+bool SizeWindow(wxWindow& window, const wxRect& rect) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));
+  if (!top) return false;
+  // Without a window manager no one maximizes or restores a window: the
+  // request is only noted.
+  if (WindowManagerRuns() && top->IsMaximized()) {
+    top->Maximize(false);
+    if (!Await([&] { return !top->IsMaximized(); }, "the window restored from maximized")) return false;
+  }
+  top->SetSize(rect);
+  return Await([&] { return top->GetSize() == rect.GetSize(); },
+               "the window at " + std::to_string(rect.width) + "x" + std::to_string(rect.height));
 }
 
 CAnswerInTheWay::CAnswerInTheWay(std::function<bool(wxWindow&)> answer) : m_answer(std::move(answer)) {

@@ -127,6 +127,13 @@ class CMenuUser {
 bool BringUp(wxWindow& window, bool focus = false);
 bool BringUp(wxWindow& window, wxPoint at, bool focus);
 
+// The top-level window holding `window` given the screen rectangle `rect`
+// (its outer size, as wxWindow::SetSize takes it) as a user gives it: under
+// a window manager a maximized window restored first (the manager keeps a
+// maximized window's size), then the size asked for and waited for until the server
+// reports it. False, the running test failed, when it does not take it.
+bool SizeWindow(wxWindow& window, const wxRect& rect);
+
 // How a user answers a window the program opens above another (a tip of the
 // day over the main window) when it is in the way of what BringUp brings
 // up: while this lives, `answer` is handed each of this program's top-level

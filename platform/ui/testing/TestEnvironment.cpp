@@ -100,7 +100,11 @@ bool StartOwnDisplay() {
     const std::string fdText = std::to_string(fd);
     // Key repeat only after a minute: on a loaded machine a simulated press
     // held past the usual delay would otherwise type its key twice.
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24",
+    // Under a window manager the frames take room of their own: the
+    // largest window a test asks for (1380x900) still fits with its frame.
+    const char* wm = std::getenv("NUV_TEST_WM");
+    const char* screen = wm && *wm ? "1600x1200x24" : "1280x1024x24";
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen,
              "-nolisten", "tcp", "-ardelay", "60000", static_cast<char*>(nullptr));
     ::_exit(127);
   }
