@@ -96,8 +96,8 @@ inline void ClickRaised(wxWindow* control) {
 inline void ChooseInChoice(wxChoice* list, int index) {
   auto grab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
   ASSERT_NE(grab, nullptr);
-  wxGetTopLevelParent(list)->Raise();
   nuvtest::PumpUntil([&] { return list->IsShownOnScreen(); }, 3000);
+  ASSERT_TRUE(nuvtest::BringUp(*list)) << list->GetName();
   nuvtest::PumpRounds(5);
   ClickOn(list);
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 3000)) << "the list did not open";

@@ -274,6 +274,36 @@ bool ClickTitle(void* gtkTop) {
   return false;
 }
 
+// This program's top-level window over the point, when it is not the one
+// wanted, dragged by its title until its frame lies below the point; true
+// once the server shows it moved off the point.
+bool MoveAside(wxPoint at, unsigned long wanted) {
+  static const auto extents = Toolkit<void (*)(void*, SGdkRect*)>("gdk_window_get_frame_extents");
+  const unsigned long over = ScreenWindowAt(at.x, at.y, wanted);
+  wxWindow* top = over && over != wanted ? TopOfScreenWindow(over) : nullptr;
+  if (!top || !extents) return false;
+  void* gdkTop = Gtk().window(top->GetHandle());
+  SGdkRect outer;
+  extents(gdkTop, &outer);
+  int cx = 0, cy = 0;
+  Gtk().origin(gdkTop, &cx, &cy);
+  if (cy - outer.y < 6 || !ButtonsUp()) return false;
+  const wxPoint grip(outer.x + std::min(40, outer.width / 2), outer.y + (cy - outer.y) / 2);
+  if (ScreenWindowAt(grip.x, grip.y) != over) return false;
+  const int down = at.y - outer.y + 24;
+  MoveTo(grip);
+  Button(true);
+  // Past the manager's drag threshold, then on in steps, as a hand moves.
+  for (int step = 1; step <= 8; ++step) MoveTo({grip.x, grip.y + down * step / 8});
+  Button(false);
+  return Serve(
+      [&] {
+        Settle();
+        return ScreenWindowAt(at.x, at.y, wanted) != over;
+      },
+      kPatienceMs);
+}
+
 // The top-level `gtkTop` brought up as a user does before acting at the
 // screen point `point`: viewable on the server, the window a click there
 // meets first (with no point, for keys alone, anywhere) and, with `focus`
@@ -296,6 +326,13 @@ bool BringUpAt(void* gtkTop, std::optional<wxPoint> point, bool focus, const std
   // A window the program keeps above this one is answered first, where the
   // test said how.
   if (point && AnswerInTheWay(*point, ScreenWindowOf(top))) {
+    Settle();
+    if (up()) return true;
+  }
+  // Under a window manager a window the program keeps above this one (a
+  // tool window over its main window) is dragged aside by its title, as a
+  // user moves it out of the way.
+  if (point && managed && MoveAside(*point, ScreenWindowOf(top))) {
     Settle();
     if (up()) return true;
   }
