@@ -29,6 +29,7 @@
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/InputBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/ServerWindow.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -160,13 +161,20 @@ class CDialogAnswer : public wxTimer {
     void* button = ReadyButton(dialog, m_response);
     if (!button) return;
     if (!m_clicked) {
-      m_clicked = true;
-      if (m_seen) m_seen(dialog);
       Allocation a{};
       Gtk<void (*)(void*, Allocation*)>("gtk_widget_get_allocation")(button, &a);
       int x = 0, y = 0;
       Gtk<void (*)(void*, int*, int*)>("gdk_window_get_origin")(
           Gtk<void* (*)(void*)>("gtk_widget_get_window")(button), &x, &y);
+      // Clicked once the server shows the dialog with the button on top (a
+      // window manager maps and places it after the toolkit has).
+      void* shown = Gtk<void* (*)(void*)>("gtk_widget_get_window")(dialog);
+      const unsigned long frame = nuvtest::ScreenWindowOf(shown);
+      if (!nuvtest::ViewableOnServer(shown) || !frame ||
+          nuvtest::ScreenWindowAt(x + a.x + a.width / 2, y + a.y + a.height / 2, frame) != frame)
+        return;
+      m_clicked = true;
+      if (m_seen) m_seen(dialog);
       wxUIActionSimulator user;
       user.MouseMove(x + a.x + a.width / 2, y + a.y + a.height / 2);
       user.MouseClick();
