@@ -128,6 +128,33 @@ function(nuv_test_shards test count)
   endforeach()
 endfunction()
 
+# nuv_test_under_wm(<test> <suffix> FILTER <gtest filter> [TIMEOUT <seconds>])
+#   Runs the tests of window test program <test> that the filter names as
+#   the CTest test <test>_wm_<suffix>, on a display of its own with a window
+#   manager on it (NUV_TEST_WM=openbox): frames, placement, stacking and
+#   focus as on a desktop. Keeps the program's environment, shards left out.
+function(nuv_test_under_wm test suffix)
+  cmake_parse_arguments(A "" "FILTER;TIMEOUT" "" ${ARGN})
+  if(NOT A_FILTER)
+    message(FATAL_ERROR "nuv_test_under_wm(${test} ${suffix}): FILTER is missing")
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 1200)
+  endif()
+  get_test_property(${test} ENVIRONMENT env)
+  get_test_property(${test} LABELS labels)
+  get_test_property(${test} RESOURCE_GROUPS groups)
+  list(FILTER env EXCLUDE REGEX "^GTEST_")
+  set(name ${test}_wm_${suffix})
+  add_test(NAME ${name} COMMAND ${test} --gtest_brief=1 --gtest_filter=${A_FILTER})
+  set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "${env};NUV_TEST_WM=openbox"
+      SKIP_RETURN_CODE 77 LABELS "${labels};wm" TIMEOUT ${A_TIMEOUT})
+  if(groups)
+    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "${groups}")
+  endif()
+endfunction()
+
 # nuv_string_tables(<target> <program>)
 #   Embeds resources/<program>/strings.<lang>.txt and commands.<lang>.txt
 #   (fr, en) into <target>; the symbols are kStrings_<program>_<lang> and

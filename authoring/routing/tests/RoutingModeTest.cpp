@@ -617,7 +617,7 @@ TEST_F(RoutingModeTest, EveryControlOfTheEditorIsInViewOrBehindAShownScrollBar) 
   Choose(action, action.FindString(wxString::FromUTF8("Sélectionner scénario courant")));
   ASSERT_NE(editor->GetActionPage(), nullptr);
   for (const wxSize size : {wxSize(1024, 720), wxSize(1380, 900)}) {
-    frame->SetSize(wxRect(wxPoint(0, 0), size));
+    ASSERT_TRUE(nuvtest::SizeWindow(*frame, wxRect(wxPoint(0, 0), size)));
     nuvtest::PumpRounds(20);
     ASSERT_EQ(frame->GetSize(), size);
     ASSERT_NE(frame->GetPropertyBar(), nullptr);

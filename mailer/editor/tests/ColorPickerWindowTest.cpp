@@ -108,6 +108,9 @@ class ColorPickerWindowTest : public ::testing::Test {
 
   std::string m_root;
   CMdiMenu* m_main = nullptr;
+  // Under a window manager the tip of the day stays above the main window:
+  // a click it is in the way of closes it first, as a user does.
+  nuvtest::CAnswerInTheWay m_tipInTheWay{postrel::steps::CloseTipInTheWay};
   CMailWindow* m_mail = nullptr;
   const char* m_locale = "en_US.UTF-8";  // the language the program starts in
   std::optional<CTestLanguage> m_language;

@@ -126,6 +126,9 @@ class EditorWindowTest : public ::testing::Test {
 
   std::string m_root;
   CMdiMenu* m_main = nullptr;
+  // Under a window manager the tip of the day stays above the main window:
+  // a click it is in the way of closes it first, as a user does.
+  nuvtest::CAnswerInTheWay m_tipInTheWay{postrel::steps::CloseTipInTheWay};
   std::vector<forms::InputBoxRequest> m_asked;
 };
 

@@ -29,6 +29,7 @@
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/InputBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/ServerWindow.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -160,13 +161,20 @@ class CDialogAnswer : public wxTimer {
     void* button = ReadyButton(dialog, m_response);
     if (!button) return;
     if (!m_clicked) {
-      m_clicked = true;
-      if (m_seen) m_seen(dialog);
       Allocation a{};
       Gtk<void (*)(void*, Allocation*)>("gtk_widget_get_allocation")(button, &a);
       int x = 0, y = 0;
       Gtk<void (*)(void*, int*, int*)>("gdk_window_get_origin")(
           Gtk<void* (*)(void*)>("gtk_widget_get_window")(button), &x, &y);
+      // Clicked once the server shows the dialog with the button on top (a
+      // window manager maps and places it after the toolkit has).
+      void* shown = Gtk<void* (*)(void*)>("gtk_widget_get_window")(dialog);
+      const unsigned long frame = nuvtest::ScreenWindowOf(shown);
+      if (!nuvtest::ViewableOnServer(shown) || !frame ||
+          nuvtest::ScreenWindowAt(x + a.x + a.width / 2, y + a.y + a.height / 2, frame) != frame)
+        return;
+      m_clicked = true;
+      if (m_seen) m_seen(dialog);
       wxUIActionSimulator user;
       user.MouseMove(x + a.x + a.width / 2, y + a.y + a.height / 2);
       user.MouseClick();
@@ -295,6 +303,9 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
   }
   std::string m_root, m_db;
   CMdiMenu* m_main = nullptr;
+  // Under a window manager the tip of the day stays above the main window:
+  // a click it is in the way of closes it first, as a user does.
+  nuvtest::CAnswerInTheWay m_tipInTheWay{postrel::steps::CloseTipInTheWay};
   const char* m_locale = "en_US.UTF-8";  // the language the program starts in
 };
 
@@ -1933,10 +1944,12 @@ SSampleAddresses SampleAddresses(const std::string& survey) {
 // subject and the body; Fichier > Envoyer le mailing over STARTTLS; the
 // report printed to a PostScript file from the print dialog, then Print on a
 // print system with no printer, which says so; then Fermer gives the main
-// window back. No window manager: each window is raised before its click.
+// window back. Each window is brought up before its click, with or without
+// a window manager; the tip of the day, over the main window, is closed first.
 TEST_F(SendMailWindowFrenchTest, TheSampleIsMailedOverStartTlsThenThePrintoutAndFermerAlwaysLetTheUserGo) {
   Start(true, true);
   if (IsSkipped()) return;
+  steps::CloseTip();
   const std::string survey = m_root + "/cafe-wave1.qes";
   {
     std::string bytes;

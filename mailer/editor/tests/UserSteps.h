@@ -21,6 +21,7 @@
 #include "mailer/editor/TipWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 
 namespace postrel::steps {
 
@@ -67,6 +68,9 @@ inline void ClickTab(wxNotebook* book, int page) {
 }
 // Real keys into a text box: focused, emptied, typed.
 inline void TypeInto(wxTextCtrl* box, const std::string& text) {
+  // Keys go to the window holding the focus (under a window manager, the
+  // one the user clicked forward).
+  EXPECT_TRUE(nuvtest::BringUp(*box, true)) << box->GetName();
   box->SetFocus();
   nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 2000);
   box->SelectAll();
@@ -77,12 +81,12 @@ inline void TypeInto(wxTextCtrl* box, const std::string& text) {
 }
 
 // A real click on a button (or any control) of a window that may lie under
-// another: without a window manager every window opens at the same corner,
-// so the window is brought up first, as a user clicks it forward.
+// another (without a window manager every window opens at the same corner;
+// under one, another may be stacked over it): the window is brought up
+// first, as a user clicks it forward.
 inline void ClickRaised(wxWindow* control) {
-  wxWindow* top = wxGetTopLevelParent(control);
-  top->Raise();
   nuvtest::PumpUntil([&] { return control->IsShownOnScreen(); }, 3000);
+  EXPECT_TRUE(nuvtest::BringUp(*control)) << control->GetName();
   nuvtest::PumpRounds(5);
   ClickOn(control);
 }
@@ -92,8 +96,8 @@ inline void ClickRaised(wxWindow* control) {
 inline void ChooseInChoice(wxChoice* list, int index) {
   auto grab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
   ASSERT_NE(grab, nullptr);
-  wxGetTopLevelParent(list)->Raise();
   nuvtest::PumpUntil([&] { return list->IsShownOnScreen(); }, 3000);
+  ASSERT_TRUE(nuvtest::BringUp(*list)) << list->GetName();
   nuvtest::PumpRounds(5);
   ClickOn(list);
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 3000)) << "the list did not open";
@@ -114,6 +118,16 @@ inline void CloseTip() {
   if (!tip) return;
   ClickRaised(tip->GetDlgItem(IDOK));
   EXPECT_TRUE(nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000));
+}
+
+// The tip of the day found in the way of a click (a window manager keeps it
+// above the main window), closed as the user closes it; for
+// nuvtest::CAnswerInTheWay.
+inline bool CloseTipInTheWay(wxWindow& inTheWay) {
+  CTipWindow* tip = CTipWindow::Current();
+  if (!tip || tip->GetSafeHwnd() != &inTheWay) return false;
+  CloseTip();
+  return CTipWindow::Current() == nullptr;
 }
 
 // Every shown control of a window, frames and panels looked into, lies

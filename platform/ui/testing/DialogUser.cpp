@@ -11,6 +11,8 @@
 #include <chrono>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/testing/MenuUser.h"
+#include "platform/ui/testing/ServerWindow.h"
 
 namespace nuvtest {
 
@@ -41,13 +43,17 @@ constexpr int kDialogPatienceMs = 30000;
 bool CDialogUser::Ready() {
   wxWindow* window = m_dialog.GetSafeHwnd();
   if (!window || !PumpUntil([&] { return window->IsShownOnScreen(); }, kDialogPatienceMs)) return false;
+  // A dialog without a control that takes the focus is ready once shown.
+  bool focusable = false;
+  for (wxWindow* child : window->GetChildren()) focusable = focusable || child->CanAcceptFocus();
+  // Under a window manager the dialog is mapped when the manager has framed
+  // it, and keys go to the window it focused: a dialog that did not get the
+  // focus is clicked forward, as a user does.
+  if (WindowManagerRuns() && !BringUp(*window, wxPoint(2, 2), focusable)) return false;
   // A corner of the client area, where no template control lies.
   wxUIActionSimulator user;
   user.MouseMove(window->ClientToScreen(wxPoint(2, 2)));
   PumpRounds(5);
-  // A dialog without a control that takes the focus is ready once shown.
-  bool focusable = false;
-  for (wxWindow* child : window->GetChildren()) focusable = focusable || child->CanAcceptFocus();
   return !focusable || PumpUntil([&] { return Focus() != nullptr; }, kDialogPatienceMs);
 }
 

@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 #include <wx/treectrl.h>
 #include <wx/accel.h>
 #include <wx/uiaction.h>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,158 @@ void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
 // No button held, and the last release handled.
 bool ButtonsUp() {
   return Await([] { return PointerNow().buttons == 0; }, "every mouse button let go");
+}
+
+// This program's top-level window whose frame is the screen window
+// `frame`; null when none is.
+wxWindow* TopOfScreenWindow(unsigned long frame) {
+  for (wxWindow* top : wxTopLevelWindows)
+    if (top->IsShown() && top->GetHandle() && ScreenWindowOf(Gtk().window(top->GetHandle())) == frame) return top;
+  return nullptr;
+}
+
+// The answers to windows in the way, newest first.
+std::vector<std::function<bool(wxWindow&)>*>& InTheWayAnswers() {
+  static std::vector<std::function<bool(wxWindow&)>*> answers;
+  return answers;
+}
+
+// A window of this program over the point, answered as the user answers
+// it when a test said how; true once one was.
+bool AnswerInTheWay(wxPoint at, unsigned long wanted) {
+  wxWindow* over = TopOfScreenWindow(ScreenWindowAt(at.x, at.y, wanted));
+  if (!over) return false;
+  wxWeakRef<wxWindow> alive(over);
+  for (auto* answer : std::vector<std::function<bool(wxWindow&)>*>(InTheWayAnswers()))
+    if (alive && (*answer)(*alive)) return true;
+  return false;
+}
+
+// Whether the toolkit's top-level `gtkTop` holds the keyboard (the server
+// gave it the focus).
+bool Active(void* gtkTop) {
+  static const auto active = Toolkit<int (*)(void*)>("gtk_window_is_active");
+  return active && active(gtkTop);
+}
+
+struct SGdkRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Clicks the title of the frame the window manager gave `gtkTop`, at a
+// place of it no other window covers, as a user clicks a window forward.
+// False when the frame has no title, or every place of it lies under
+// another window.
+bool ClickTitle(void* gtkTop) {
+  static const auto extents = Toolkit<void (*)(void*, SGdkRect*)>("gdk_window_get_frame_extents");
+  void* top = Gtk().window(gtkTop);
+  const unsigned long frame = ScreenWindowOf(top);
+  if (!extents || !top || !frame) return false;
+  SGdkRect outer;
+  extents(top, &outer);
+  int cx = 0, cy = 0;
+  Gtk().origin(top, &cx, &cy);
+  if (cy - outer.y < 6) return false;
+  const int y = outer.y + (cy - outer.y) / 2;
+  const int middle = outer.x + outer.width / 2;
+  for (int step = 0; step <= outer.width / 24; ++step) {
+    const int x = middle + (step % 2 ? 1 : -1) * 24 * ((step + 1) / 2);
+    if (x < outer.x + 8 || x > outer.x + outer.width - 8) continue;
+    if (ScreenWindowAt(x, y) != frame) continue;
+    MoveTo({x, y});
+    Button(true);
+    Button(false);
+    return true;
+  }
+  return false;
+}
+
+// This program's top-level window over the point, when it is not the one
+// wanted, dragged by its title until its frame lies below the point; true
+// once the server shows it moved off the point.
+bool MoveAside(wxPoint at, unsigned long wanted) {
+  static const auto extents = Toolkit<void (*)(void*, SGdkRect*)>("gdk_window_get_frame_extents");
+  const unsigned long over = ScreenWindowAt(at.x, at.y, wanted);
+  wxWindow* top = over && over != wanted ? TopOfScreenWindow(over) : nullptr;
+  if (!top || !extents) return false;
+  void* gdkTop = Gtk().window(top->GetHandle());
+  SGdkRect outer;
+  extents(gdkTop, &outer);
+  int cx = 0, cy = 0;
+  Gtk().origin(gdkTop, &cx, &cy);
+  if (cy - outer.y < 6 || !ButtonsUp()) return false;
+  const wxPoint grip(outer.x + std::min(40, outer.width / 2), outer.y + (cy - outer.y) / 2);
+  if (ScreenWindowAt(grip.x, grip.y) != over) return false;
+  const int down = at.y - outer.y + 24;
+  MoveTo(grip);
+  Button(true);
+  // Past the manager's drag threshold, then on in steps, as a hand moves.
+  for (int step = 1; step <= 8; ++step) MoveTo({grip.x, grip.y + down * step / 8});
+  Button(false);
+  return Serve(
+      [&] {
+        Settle();
+        return ScreenWindowAt(at.x, at.y, wanted) != over;
+      },
+      kPatienceMs);
+}
+
+// The top-level `gtkTop` brought up as a user does before acting at the
+// screen point `point`: viewable on the server, the window a click there
+// meets first (with no point, for keys alone, anywhere) and, with `focus`
+// under a window manager, the one holding the keyboard. Without a manager it is raised (nothing else would); under one
+// the user clicks its title. A wait that ends without it fails the test,
+// naming what lies over the point.
+bool BringUpAt(void* gtkTop, std::optional<wxPoint> point, bool focus, const std::string& what) {
+  if (!gtkTop) return false;
+  void* top = Gtk().window(gtkTop);
+  if (!Await([&] { return (top = Gtk().window(gtkTop)) && ViewableOnServer(top); }, what + " on the screen"))
+    return false;
+  const bool managed = WindowManagerRuns();
+  auto up = [&] {
+    const unsigned long frame = ScreenWindowOf(top);
+    return frame && (!point || ScreenWindowAt(point->x, point->y, frame) == frame) &&
+           (!focus || !managed || Active(gtkTop));
+  };
+  Settle();
+  if (up()) return true;
+  // A window the program keeps above this one is answered first, where the
+  // test said how.
+  if (point && AnswerInTheWay(*point, ScreenWindowOf(top))) {
+    Settle();
+    if (up()) return true;
+  }
+  // Under a window manager a window the program keeps above this one (a
+  // tool window over its main window) is dragged aside by its title, as a
+  // user moves it out of the way.
+  if (point && managed && MoveAside(*point, ScreenWindowOf(top))) {
+    Settle();
+    if (up()) return true;
+  }
+  static const auto raise = Toolkit<void (*)(void*)>("gdk_window_raise");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!managed) {
+      if (raise) raise(top);
+    } else if (!ButtonsUp() || !ClickTitle(gtkTop)) {
+      break;
+    }
+    // A click the window manager has not taken yet is waited for, and
+    // once more made, as a user who sees nothing happen clicks again.
+    if (Serve([&] {
+          Settle();
+          return up();
+        }, attempt == 0 ? kPatienceMs / 3 : kPatienceMs))
+      return true;
+  }
+  const unsigned long over = point ? ScreenWindowAt(point->x, point->y, ScreenWindowOf(top)) : ScreenWindowOf(top);
+  wxWindow* overTop = TopOfScreenWindow(over);
+  const std::string title = overTop ? std::string(overTop->GetLabel().utf8_str()) : std::string();
+  ADD_FAILURE() << "The display never brought up " << what
+                << (ScreenWindowOf(top) != over
+                        ? std::string(": it lies under ") + (title.empty() ? "a window not of this program" : "\"" + title + "\"")
+                        : std::string(": it never took the focus"))
+                << KeepFailurePicture();
+  return false;
 }
 
 wxRect ScreenRect(void* widget) {
@@ -429,6 +583,9 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
   // The release of an earlier click (a row selected just before) is taken
   // before the right button goes down.
   if (!ButtonsUp()) return false;
+  // The window is clicked where the user sees it: brought up first, and for
+  // the menu key given the focus.
+  if (!BringUp(window, at, button == wxMOUSE_BTN_NONE)) return false;
   // A popup that never came, or was mapped but never came up on the server
   // with the pointer grab, is closed and asked for again, as a user would
   // right-click again.
@@ -581,18 +738,16 @@ bool OpenFromBar(wxMenu& menu) {
   void* top = Gtk().window(Gtk().toplevel(menu.m_owner));
   if (!Serve([&] { return ScreenRect(menu.m_owner).width > 1 && ViewableOnServer(top); }, kPatienceMs)) return false;
   if (!ButtonsUp()) return false;
-  static const auto windowAt = Toolkit<void* (*)(void*, int*, int*)>("gdk_device_get_window_at_position");
-  static const auto topOf = Toolkit<void* (*)(void*)>("gdk_window_get_toplevel");
-  static const auto raise = Toolkit<void (*)(void*)>("gdk_window_raise");
   for (int attempt = 0; attempt < 4 && !Shown(menu); ++attempt) {
+    // The title is clicked where the user sees it: its window brought up
+    // first (a window the program opened above it, a window manager's
+    // stacking, a window just closed still over it on the server).
+    const wxRect title = ScreenRect(menu.m_owner);
+    const std::string label = std::string(wxStripMenuCodes(menu.GetTitle()).utf8_str());
+    if (!BringUpAt(Gtk().toplevel(menu.m_owner), wxPoint(title.x + title.width / 2, title.y + title.height / 2), false,
+                   "the menu bar's title \"" + label + "\""))
+      return false;
     PointAt(menu.m_owner);
-    if (windowAt && topOf && raise) {
-      void* under = windowAt(Gtk().pointer(Gtk().seat(Gtk().display())), nullptr, nullptr);
-      if (!under || topOf(under) != top) {
-        raise(top);
-        Settle();
-      }
-    }
     Button(true);
     Button(false);
     if (Serve([&] { return Shown(menu); }, 3000)) break;
@@ -704,6 +859,7 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
     });
     timer.Start(20);
     if (!ButtonsUp()) return false;
+    if (!BringUp(bar, bar.ScreenToClient(arrow), false)) return false;
     MoveTo({arrow.x - 1, arrow.y});
     MoveTo(arrow);
     pressed = true;
@@ -752,6 +908,7 @@ bool CMenuUser::ClickToolId(wxAuiToolBar& bar, int wxId) {
     const wxRect rect = bar.GetToolRect(item->GetId());
     const wxPoint centre = bar.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
     if (!ButtonsUp()) return false;
+    if (!BringUp(bar, bar.ScreenToClient(centre), false)) return false;
     // Two moves: the bar marks the tool under the pointer as it enters.
     MoveTo({centre.x - 1, centre.y});
     MoveTo(centre);
@@ -824,6 +981,7 @@ bool CMenuUser::ClickToolId(wxToolBar& bar, int wxId) {
     // the middle.
     const int x = tool->GetKind() == wxITEM_DROPDOWN ? r.x + r.width / 4 : r.x + r.width / 2;
     if (!ButtonsUp()) return false;
+    if (!BringUp(bar, bar.ScreenToClient(wxPoint(x, r.y + r.height / 2)), false)) return false;
     MoveTo({x - 1, r.y + r.height / 2});
     MoveTo({x, r.y + r.height / 2});
     Button(true);
@@ -933,7 +1091,7 @@ SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId, const std::function<v
   SShownItem shown;
   if (!Gtk().Ok()) return shown;
   if (!frame.IsShown()) frame.Show();
-  frame.Raise();
+  if (!WindowManagerRuns()) frame.Raise();
   PumpUntil([&] { return frame.IsShownOnScreen(); });
   PumpRounds();
   for (auto& [menu, title] : BarMenus(frame)) {
@@ -977,7 +1135,7 @@ SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId, const std::function<v
 
 bool CMenuUser::ChooseMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered) {
   if (!frame.IsShown()) frame.Show();
-  frame.Raise();
+  if (!WindowManagerRuns()) frame.Raise();
   PumpUntil([&] { return frame.IsShownOnScreen(); });
   PumpRounds();
   const std::string path = MenuPath(frame, wxId);
@@ -1013,6 +1171,65 @@ bool CMenuUser::ChooseKeyPopupId(wxWindow& window, int wxId) {
   return chosen;
 }
 
+bool BringUp(wxWindow& window, wxPoint at, bool focus) {
+  wxWindow* top = wxGetTopLevelParent(&window);
+  if (!top || !Gtk().Ok()) return false;
+  if (!top->IsShown()) top->Show();
+  if (!WindowManagerRuns()) top->Raise();
+  const std::string name = std::string(wxString(window.GetClassInfo()->GetClassName()).utf8_str());
+  if (!Await([&] { return window.IsShownOnScreen() && window.GetSize().x > 0; }, "the " + name + " shown"))
+    return false;
+  return BringUpAt(top->GetHandle(), window.ClientToScreen(at), focus,
+                   "the window \"" + std::string(top->GetLabel().utf8_str()) + "\" (at its " + name + ")");
+}
+
+bool BringUp(wxWindow& window, bool focus) {
+  if (!window.IsShownOnScreen()) PumpUntil([&] { return window.IsShownOnScreen(); }, kPatienceMs);
+  const wxSize size = window.GetClientSize();
+  return BringUp(window, wxPoint(size.x / 2, size.y / 2), focus);
+}
+
+bool SizeWindow(wxWindow& window, const wxRect& rect) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));
+  if (!top) return false;
+  // Without a window manager no one maximizes or restores a window: the
+  // request is only noted.
+  if (WindowManagerRuns() && top->IsMaximized()) {
+    top->Maximize(false);
+    if (!Await([&] { return !top->IsMaximized(); }, "the window restored from maximized")) return false;
+  }
+  top->SetSize(rect);
+  return Await([&] { return top->GetSize() == rect.GetSize(); },
+               "the window at " + std::to_string(rect.width) + "x" + std::to_string(rect.height));
+}
+
+CAnswerInTheWay::CAnswerInTheWay(std::function<bool(wxWindow&)> answer) : m_answer(std::move(answer)) {
+  InTheWayAnswers().insert(InTheWayAnswers().begin(), &m_answer);
+}
+
+CAnswerInTheWay::~CAnswerInTheWay() {
+  auto& answers = InTheWayAnswers();
+  answers.erase(std::remove(answers.begin(), answers.end(), &m_answer), answers.end());
+}
+
+namespace {
+
+// The window brought up for keys: under a window manager keys go to the
+// focused window wherever the pointer is, so its middle may lie under a
+// window kept above it (a find box over its frame); without one they go
+// to the window under the pointer, which is put at its middle.
+bool BringUpForKeys(wxWindow& window) {
+  if (!WindowManagerRuns()) return BringUp(window, true);
+  wxWindow* top = wxGetTopLevelParent(&window);
+  if (!top || !Gtk().Ok()) return false;
+  if (!top->IsShown()) top->Show();
+  if (!Await([&] { return window.IsShownOnScreen(); }, "the window for the keys shown")) return false;
+  return BringUpAt(top->GetHandle(), std::nullopt, true,
+                   "the window \"" + std::string(top->GetLabel().utf8_str()) + "\" for the keys");
+}
+
+}  // namespace
+
 bool PressKeys(wxWindow& window, const std::string& accelerator) {
   wxAcceleratorEntry entry;
   if (!entry.FromString(wxString::FromUTF8(accelerator))) return false;
@@ -1023,10 +1240,9 @@ bool PressKeys(wxWindow& window, const std::string& accelerator) {
   int key = entry.GetKeyCode();
   // A letter is its key: the shift is a modifier of its own.
   if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
-  wxWindow* top = wxGetTopLevelParent(&window);
-  if (top && !top->IsShown()) top->Show();
-  if (top) top->Raise();
-  if (!Await([&] { return window.IsShownOnScreen(); }, "the window for " + accelerator + " shown")) return false;
+  // Keys go to the window holding the focus: under a window manager, the
+  // one the user clicked forward.
+  if (!BringUpForKeys(window)) return false;
   const wxSize size = window.GetClientSize();
   MoveTo(window.ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
   auto inside = [&] {

@@ -116,6 +116,39 @@ class CMenuUser {
   bool ChooseToolDropDownId(wxAuiToolBar& bar, int toolWxId, int wxId);
 };
 
+// Brings the top-level window holding `window` up as a user does before
+// acting on it at `at` (client coordinates of `window`; its middle when
+// left out): shown, viewable as the server reports, the window a click there
+// meets first and, with `focus`, the one holding the keyboard. Without a
+// window manager it is raised; under one, a window below another or without
+// the focus is clicked forward on its frame's title. False, the running
+// test failed naming what lies over it, when it does not come up (a window
+// the program keeps above it: the test answers that one first).
+bool BringUp(wxWindow& window, bool focus = false);
+bool BringUp(wxWindow& window, wxPoint at, bool focus);
+
+// The top-level window holding `window` given the screen rectangle `rect`
+// (its outer size, as wxWindow::SetSize takes it) as a user gives it: under
+// a window manager a maximized window restored first (the manager keeps a
+// maximized window's size), then the size asked for and waited for until the server
+// reports it. False, the running test failed, when it does not take it.
+bool SizeWindow(wxWindow& window, const wxRect& rect);
+
+// How a user answers a window the program opens above another (a tip of the
+// day over the main window) when it is in the way of what BringUp brings
+// up: while this lives, `answer` is handed each of this program's top-level
+// windows found over the point, and gives true once it answered (closed) it.
+class CAnswerInTheWay {
+ public:
+  explicit CAnswerInTheWay(std::function<bool(wxWindow& inTheWay)> answer);
+  ~CAnswerInTheWay();
+  CAnswerInTheWay(const CAnswerInTheWay&) = delete;
+  CAnswerInTheWay& operator=(const CAnswerInTheWay&) = delete;
+
+ private:
+  std::function<bool(wxWindow&)> m_answer;
+};
+
 // Presses the keys of `accelerator` ("Ctrl+Z", "F12", "Ctrl+Shift+V") as
 // the keyboard does, with the focus in `window`: its top-level window shown
 // and brought up, the pointer over `window` (the test display gives keys to

@@ -2,10 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 // Only the window record's layout is taken from Xlib: the calls are looked
 // up at run time, as the rest of the harness looks up the toolkit's, so the
 // test programs link to no display library of their own.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 
 namespace nuvtest {
 
@@ -16,22 +19,114 @@ F Lookup(const char* name) {
   return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
 }
 
-}  // namespace
-
-bool ViewableOnServer(void* gdkWindow) {
+// The toolkit's connection to the server, or null off X.
+Display* ServerOf() {
   static auto display = Lookup<void* (*)()>("gdk_display_get_default");
   static auto xDisplay = Lookup<Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
+  static auto isDisplayX = Lookup<unsigned long (*)()>("gdk_x11_display_get_type");
+  static auto isA = Lookup<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+  if (!display || !xDisplay || !isDisplayX || !isA) return nullptr;
+  void* gdkDisplay = display();
+  if (!gdkDisplay || !isA(gdkDisplay, isDisplayX())) return nullptr;
+  return xDisplay(gdkDisplay);
+}
+
+// The X window of a toolkit window, or None.
+Window XidOf(void* gdkWindow) {
   static auto xid = Lookup<Window (*)(void*)>("gdk_x11_window_get_xid");
   static auto isX = Lookup<unsigned long (*)()>("gdk_x11_window_get_type");
   static auto isA = Lookup<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+  if (!gdkWindow || !xid || !isX || !isA || !isA(gdkWindow, isX())) return None;
+  return xid(gdkWindow);
+}
+
+Window RootOf(Display* display) {
+  static auto root = Lookup<Window (*)(Display*, int)>("XRootWindow");
+  static auto screen = Lookup<int (*)(Display*)>("XDefaultScreen");
+  return root && screen ? root(display, screen(display)) : None;
+}
+
+Window WindowProperty(Display* display, Window window, Atom property) {
+  static auto get = Lookup<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                   unsigned long*, unsigned char**)>("XGetWindowProperty");
+  static auto release = Lookup<int (*)(void*)>("XFree");
+  if (!get || !release) return None;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window found = None;
+  if (get(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_WINDOW && format == 32 && count == 1)
+    found = *reinterpret_cast<Window*>(data);
+  if (data) release(data);
+  return found;
+}
+
+}  // namespace
+
+bool ViewableOnServer(void* gdkWindow) {
   static auto attributes = Lookup<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
-  if (!gdkWindow || !display || !xDisplay || !xid || !isX || !isA || !attributes) return false;
-  if (!isA(gdkWindow, isX())) return false;
-  void* gdkDisplay = display();
-  if (!gdkDisplay) return false;
+  Display* display = ServerOf();
+  const Window window = XidOf(gdkWindow);
+  if (!display || window == None || !attributes) return false;
   XWindowAttributes seen{};
-  if (!attributes(xDisplay(gdkDisplay), xid(gdkWindow), &seen)) return false;
+  if (!attributes(display, window, &seen)) return false;
   return seen.map_state == IsViewable;
+}
+
+bool WindowManagerRuns() {
+  static auto intern = Lookup<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
+  Display* display = ServerOf();
+  if (!display || !intern) return false;
+  const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window named = WindowProperty(display, RootOf(display), check);
+  return named != None && WindowProperty(display, named, check) == named;
+}
+
+unsigned long ScreenWindowOf(void* gdkWindow) {
+  static auto tree = Lookup<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
+  static auto release = Lookup<int (*)(void*)>("XFree");
+  Display* display = ServerOf();
+  Window window = XidOf(gdkWindow);
+  if (!display || window == None || !tree || !release) return 0;
+  const Window root = RootOf(display);
+  // Up the server's tree to the root's child: the frame the manager put the
+  // window in.
+  for (int depth = 0; depth < 32; ++depth) {
+    Window rootSeen = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!tree(display, window, &rootSeen, &parent, &children, &count)) return 0;
+    if (children) release(children);
+    if (parent == root || parent == None) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+unsigned long ScreenWindowAt(int x, int y, unsigned long wanted) {
+  static auto tree = Lookup<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
+  static auto release = Lookup<int (*)(void*)>("XFree");
+  static auto attributes = Lookup<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
+  Display* display = ServerOf();
+  if (!display || !tree || !release || !attributes) return 0;
+  Window rootSeen = None, parent = None, *children = nullptr;
+  unsigned count = 0;
+  if (!tree(display, RootOf(display), &rootSeen, &parent, &children, &count)) return 0;
+  // The server lists the root's children bottom first. Windows no manager
+  // stacks (menus, tool tips, drag images) come and go with the pointer:
+  // the window a click goes through them to is the one asked for.
+  Window found = 0;
+  for (unsigned i = count; i-- > 0 && !found;) {
+    XWindowAttributes seen{};
+    if (!attributes(display, children[i], &seen) || seen.map_state != IsViewable) continue;
+    if (seen.override_redirect && children[i] != wanted) continue;
+    if (x >= seen.x && y >= seen.y && x < seen.x + seen.width + 2 * seen.border_width &&
+        y < seen.y + seen.height + 2 * seen.border_width)
+      found = children[i];
+  }
+  if (children) release(children);
+  return found;
 }
 
 }  // namespace nuvtest

@@ -9,5 +9,16 @@ namespace nuvtest {
 // mapped with every ancestor mapped: on the screen, able to take the
 // pointer. False off X or for no window.
 bool ViewableOnServer(void* gdkWindow);
+// Whether a window manager has told the display it manages the screen.
+bool WindowManagerRuns();
+// The window of the screen's root that holds the toolkit window
+// `gdkWindow`: its window manager's frame, or the window itself without a
+// window manager. 0 off X or for no window.
+unsigned long ScreenWindowOf(void* gdkWindow);
+// The window of the screen's root that the server shows on top at the
+// screen point (x, y), passing over the windows no manager stacks (menus,
+// tool tips) other than `wanted`: the window a click there goes to. 0 for
+// the root.
+unsigned long ScreenWindowAt(int x, int y, unsigned long wanted = 0);
 
 }  // namespace nuvtest

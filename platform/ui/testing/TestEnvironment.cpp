@@ -8,12 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+// Only Xlib's types: its calls are looked up at run time (the toolkit has
+// loaded the library), as the rest of the harness does.
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
 
 namespace nuvtest {
 
@@ -53,6 +60,8 @@ void SetMissingFrom(const std::string& line) {
 namespace {
 
 pid_t g_display = -1;
+pid_t g_manager = -1;
+std::string g_managerFolder;
 
 }  // namespace
 
@@ -91,7 +100,11 @@ bool StartOwnDisplay() {
     const std::string fdText = std::to_string(fd);
     // Key repeat only after a minute: on a loaded machine a simulated press
     // held past the usual delay would otherwise type its key twice.
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24",
+    // Under a window manager the frames take room of their own: the
+    // largest window a test asks for (1380x900) still fits with its frame.
+    const char* wm = std::getenv("NUV_TEST_WM");
+    const char* screen = wm && *wm ? "1600x1200x24" : "1280x1024x24";
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen,
              "-nolisten", "tcp", "-ardelay", "60000", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -223,7 +236,219 @@ void FixToolkitSettings() {
       "gtk-icon-theme-name", "Adwaita", static_cast<char*>(nullptr));
 }
 
+namespace {
+
+template <class F>
+F Xlib(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
+}
+
+// The window managers the tests know how to run, each with its command.
+bool FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':'))
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// What the tests need of openbox and nothing of a desktop's settings: one
+// desktop, no margins, new windows focused, focus by click alone, a click on
+// a title or in a window focuses and raises it (the click in the window
+// then goes on to it), a title dragged moves it, no
+// keys taken from the programs (Alt+F4 and the like stay theirs), no double
+// click on a title (two clicks in a row never maximize or shade).
+constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
+  <focus>
+    <focusNew>yes</focusNew><followMouse>no</followMouse><focusLast>yes</focusLast>
+    <underMouse>no</underMouse><raiseOnFocus>no</raiseOnFocus>
+  </focus>
+  <placement><policy>Smart</policy><center>yes</center></placement>
+  <theme><name>Clearlooks</name><titleLayout>LC</titleLayout><keepBorder>yes</keepBorder>
+    <animateIconify>no</animateIconify></theme>
+  <desktops><number>1</number><firstdesk>1</firstdesk></desktops>
+  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+  <dock><noStrut>yes</noStrut></dock>
+  <keyboard></keyboard>
+  <mouse>
+    <dragThreshold>8</dragThreshold><doubleClickTime>1</doubleClickTime>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Close">
+      <mousebind button="Left" action="Click"><action name="Close"/></mousebind>
+    </context>
+  </mouse>
+  <menu></menu>
+  <applications></applications>
+</openbox_config>
+)";
+
+// The window a property of `window` names, or None.
+Window WindowProperty(Display* display, Window window, Atom property) {
+  static auto get = Xlib<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                 unsigned long*, unsigned char**)>("XGetWindowProperty");
+  static auto release = Xlib<int (*)(void*)>("XFree");
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window found = None;
+  if (get(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_WINDOW && format == 32 && count == 1)
+    found = *reinterpret_cast<Window*>(data);
+  if (data) release(data);
+  return found;
+}
+
+// Whether a window manager tells the display it manages the screen: the
+// root names a check window that names itself (a manager that died leaves
+// the root's property naming a window gone), and the manager's selection
+// is owned.
+bool ManagerAnnounced(Display* display) {
+  static auto intern = Xlib<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
+  static auto owner = Xlib<Window (*)(Display*, Atom)>("XGetSelectionOwner");
+  static auto rootOf = Xlib<Window (*)(Display*, int)>("XRootWindow");
+  static auto screenOf = Xlib<int (*)(Display*)>("XDefaultScreen");
+  const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window root = rootOf(display, screenOf(display));
+  const Window named = WindowProperty(display, root, check);
+  if (named == None || WindowProperty(display, named, check) != named) return false;
+  const std::string selection = "WM_S" + std::to_string(screenOf(display));
+  return owner(display, intern(display, selection.c_str(), False)) != None;
+}
+
+// The last lines the manager wrote, for a failure's message.
+std::string ManagerLog() {
+  std::ifstream log(g_managerFolder + "/wm.log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  if (text.size() > 2000) text = text.substr(text.size() - 2000);
+  return text.empty() ? std::string() : " (it said: " + text + ")";
+}
+
+bool ManagerFails(const std::string& why) {
+  std::fprintf(stderr, "NUV_TEST_WM: %s%s\n", why.c_str(), ManagerLog().c_str());
+  StopWindowManager();
+  return false;
+}
+
+}  // namespace
+
+bool StartWindowManager() {
+  const char* asked = std::getenv("NUV_TEST_WM");
+  if (!asked || !*asked) return true;
+  const std::string name = asked;
+  if (name != "openbox") {
+    std::fprintf(stderr, "NUV_TEST_WM=%s: the tests run only openbox\n", asked);
+    return false;
+  }
+  if (g_display <= 0) {
+    std::fprintf(stderr, "NUV_TEST_WM=%s: the tests start a window manager only on a display of their own "
+                 "(not with NUV_TEST_DISPLAY=inherit, nor without Xvfb)\n", asked);
+    return false;
+  }
+  if (!FindOnPath(name)) {
+    std::fprintf(stderr, "NUV_TEST_WM=%s: %s is not installed (scripts/install-deps installs it)\n", asked, asked);
+    return false;
+  }
+  using OpenDisplay = Display* (*)(const char*);
+  static auto open = Xlib<OpenDisplay>("XOpenDisplay");
+  static auto close = Xlib<int (*)(Display*)>("XCloseDisplay");
+  static auto select = Xlib<int (*)(Display*, Window, long)>("XSelectInput");
+  static auto rootOf = Xlib<Window (*)(Display*, int)>("XRootWindow");
+  static auto screenOf = Xlib<int (*)(Display*)>("XDefaultScreen");
+  static auto pending = Xlib<int (*)(Display*)>("XPending");
+  static auto next = Xlib<int (*)(Display*, XEvent*)>("XNextEvent");
+  static auto connection = Xlib<int (*)(Display*)>("XConnectionNumber");
+  static auto flush = Xlib<int (*)(Display*)>("XFlush");
+  if (!open || !close || !select || !rootOf || !screenOf || !pending || !next || !connection || !flush) {
+    std::fprintf(stderr, "NUV_TEST_WM=%s: this program holds no X library to watch the display with\n", asked);
+    return false;
+  }
+  char folder[] = "/tmp/nuvwm.XXXXXX";
+  if (!::mkdtemp(folder)) return ManagerFails("no temporary folder for its configuration");
+  g_managerFolder = folder;
+  {
+    std::ofstream conf(g_managerFolder + "/rc.xml");
+    conf << kOpenboxConfig;
+  }
+  // The root watched before the manager starts: no announcement is missed.
+  Display* display = open(nullptr);
+  if (!display) return ManagerFails("the test display did not answer");
+  const Window root = rootOf(display, screenOf(display));
+  select(display, root, PropertyChangeMask);
+  flush(display);
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child < 0) {
+    close(display);
+    return ManagerFails("it could not be started");
+  }
+  if (child == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);
+    const int log = ::open((g_managerFolder + "/wm.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (log >= 0) {
+      ::dup2(log, STDOUT_FILENO);
+      ::dup2(log, STDERR_FILENO);
+    }
+    // Its own folders: nothing read from or left in the user's.
+    ::setenv("XDG_CONFIG_HOME", g_managerFolder.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", g_managerFolder.c_str(), 1);
+    ::unsetenv("SESSION_MANAGER");
+    const std::string conf = g_managerFolder + "/rc.xml";
+    ::execlp("openbox", "openbox", "--sm-disable", "--config-file", conf.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  g_manager = child;
+  // Each change of the root's properties looked at, until the manager has
+  // announced itself; bounded only against a manager that hangs.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool ready = false, gone = false;
+  while (!ready && !gone && std::chrono::steady_clock::now() < until) {
+    while (pending(display)) {
+      XEvent event;
+      next(display, &event);
+    }
+    ready = ManagerAnnounced(display);
+    if (ready) break;
+    int status = 0;
+    gone = ::waitpid(child, &status, WNOHANG) == child;
+    if (gone) g_manager = -1;
+    pollfd wait{connection(display), POLLIN, 0};
+    ::poll(&wait, 1, 200);
+  }
+  close(display);
+  if (gone) return ManagerFails("openbox ended before it took the screen");
+  if (!ready) return ManagerFails("openbox never told the display it manages the screen");
+  return true;
+}
+
+bool OwnWindowManager() { return g_manager > 0; }
+
+void StopWindowManager() {
+  if (g_manager > 0) {
+    ::kill(g_manager, SIGTERM);
+    ::waitpid(g_manager, nullptr, 0);
+    g_manager = -1;
+  }
+  if (!g_managerFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(g_managerFolder, ec);
+    g_managerFolder.clear();
+  }
+}
+
 void StopOwnDisplay() {
+  StopWindowManager();
   if (g_display <= 0) return;
   ::kill(g_display, SIGTERM);
   ::waitpid(g_display, nullptr, 0);

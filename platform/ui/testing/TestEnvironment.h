@@ -31,6 +31,17 @@ std::string UseOwnFontsAndTheme();
 // The toolkit's settings (font, resolution, hinting, theme) set to the same,
 // over a desktop's settings files. Call once the toolkit has started.
 void FixToolkitSettings();
+// Starts the window manager NUV_TEST_WM names ("openbox") on the display
+// started above, with a configuration of its own written beside it, and
+// waits until it tells the display it manages the screen. True when none
+// was asked for or it runs; false, with the reason on stderr, when it could
+// not start (not installed, no display of our own, it never took the screen).
+// Call after UseOwnFontsAndTheme: the frames' titles use the same fonts.
+bool StartWindowManager();
+// Whether the window manager above runs.
+bool OwnWindowManager();
+// Ends the window manager started above, if any.
+void StopWindowManager();
 // Ends the display started above, if any.
 void StopOwnDisplay();
 

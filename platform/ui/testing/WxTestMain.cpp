@@ -72,6 +72,16 @@ int main(int argc, char** argv) {
   nuvtest::StartOwnDisplay();
   // The same fonts and theme on any machine.
   const std::string look = nuvtest::UseOwnFontsAndTheme();
+  // A window manager on it when NUV_TEST_WM names one: windows framed,
+  // placed, stacked and focused by it, as on a desktop. Asked for and not
+  // there, the program stops at once, saying why.
+  if (!nuvtest::StartWindowManager()) {
+    nuvtest::StopOwnDisplay();
+    std::error_code ec;
+    std::filesystem::remove_all(profileDir, ec);
+    if (!look.empty()) std::filesystem::remove_all(look, ec);
+    return 1;
+  }
 
   bool hasDisplay = false;
   const char* display = std::getenv("DISPLAY");

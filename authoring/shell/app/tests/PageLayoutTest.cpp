@@ -95,7 +95,7 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
   }
 
   void CheckAtSize(const wxSize& size) {
-    frame->SetSize(wxRect(wxPoint(0, 0), size));
+    ASSERT_TRUE(nuvtest::SizeWindow(*frame, wxRect(wxPoint(0, 0), size)));
     nuvtest::PumpRounds(20);
     ASSERT_EQ(frame->GetSize(), size);
     // The docked property pane is shown, at its default width.
