@@ -16,6 +16,8 @@
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/ProfileDlgs.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/AnalysisDialogs.h"
+#include "analysis/mvwindows/ClassificationView.h"
 #include "analysis/mvwindows/RunProgress.h"
 #include "analysis/mvwindows/tests/MvDialogDrivers.h"
 #include "nuvcmn/Questionnaire.h"
@@ -116,5 +118,39 @@ TEST_F(LongSteps, PrincipalComponentsOfSixHundredNumbersShowProgressAndKeepTheWi
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(view->Run().Computed());
   EXPECT_EQ(view->Run().Axes(), 5);
+  EXPECT_EQ(long_steps::ShownRunProgress(), nullptr);
+}
+
+// Analyse > classification of 4,000 interviews on 50 numeric questions: its
+// progress window shows, with the busy cursor, and the main window is painted
+// again while the interviews are grouped.
+TEST_F(LongSteps, NumericClassificationShowsProgressAndKeepsTheWindowPainted) {
+  constexpr int kNumbers = 50, kInterviews = 4000;
+  const std::string survey = m_dir.File("numbers.qes");
+  long_steps::WriteNumericSurvey(survey, kNumbers, kInterviews);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StartApp({survey}));
+  ASSERT_TRUE(m_app->IsStudyOpen());
+  EXPECT_TRUE(FromMenu(kNumericClassificationCommand)) << kNumericClassificationCommand;
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
+  ASSERT_TRUE(view);
+  ChooseAllNumeric();
+  Click(*view, CClassificationView::kSelection);
+  // The group counts, asked once the tree is built.
+  test::Answer(CSelectGroupCountDlg::IDD, [](nuvtest::CDialogUser& user) {
+    user.Click(IDOK);
+    EXPECT_TRUE(user.WaitClosed());
+  });
+  {
+    nuvtest::CLongStepWatch watch(Frame(), long_steps::ShownRunProgress, "zizuzoz-classification-wait");
+    Click(*view, CClassificationView::kRecalculate);
+    EXPECT_TRUE(watch.ProgressShown()) << "no progress window while the interviews were grouped";
+    EXPECT_TRUE(watch.Busy()) << "no busy cursor with the progress window";
+    EXPECT_TRUE(watch.Repainted()) << "the main window was not painted during the run";
+  }
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(view->Run().Tree());
+  EXPECT_EQ(view->Run().Records().elements, kInterviews);
   EXPECT_EQ(long_steps::ShownRunProgress(), nullptr);
 }
