@@ -1351,13 +1351,15 @@ bool CDesignApp::GenerateAllScreens() {
   CAppKvcCatalogue catalogue(*this);
   CScreenGeneration generation(q, heights);
   generation.SetKvcCatalogue(&catalogue);
-  // Thousands of questions take seconds: the gauge shows from the first
+  // Thousands of questions take seconds: their gauge shows from the first
   // question, and moves a few times a second; each move lets the windows be
-  // painted. Its Cancel stops the run: the screens made so far stay.
+  // painted. Fewer are done in a blink, with no gauge. Its Cancel stops the
+  // run: the screens made so far stay.
+  constexpr int kGaugeFrom = 1000;
   std::unique_ptr<wxProgressDialog> gauge;
   auto shown = std::chrono::steady_clock::now();
   generation.SetProgress([&](int done, int total) {
-    if (done >= total) return true;
+    if (done >= total || total < kGaugeFrom) return true;
     const auto now = std::chrono::steady_clock::now();
     if (!gauge) {
       gauge = std::make_unique<wxProgressDialog>(
