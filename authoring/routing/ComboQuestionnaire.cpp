@@ -1,6 +1,7 @@
 #include "authoring/routing/ComboQuestionnaire.h"
 
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
 
@@ -35,6 +36,8 @@ void CComboQuestionnaire::FillQuestions(const CQuestionnaire* q, bool withFirst,
   // What the field shows stays: a refill is no choice of the user's.
   const wxString shown = GetValue();
   m_rows.clear();
+  m_widths.clear();
+  m_rowHeight = 0;
   m_rows.reserve(static_cast<std::size_t>(count) + 2);
   wxArrayString items;
   items.reserve(static_cast<std::size_t>(count) + 2);
@@ -83,9 +86,40 @@ void CComboQuestionnaire::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int
   dc.DrawText(text, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
 }
 
-wxCoord CComboQuestionnaire::OnMeasureItem(size_t) const { return std::max(kIcon + 2, GetCharHeight() + 4); }
+// Every entry is one line high: the font's height is asked once a fill (each
+// ask builds a toolkit widget for the default font).
+wxCoord CComboQuestionnaire::OnMeasureItem(size_t) const {
+  if (m_rowHeight <= 0) m_rowHeight = std::max(kIcon + 2, GetCharHeight() + 4);
+  return m_rowHeight;
+}
 
-// The popup as wide as the control: measuring thousands of items at every drop costs more than it gives.
-wxCoord CComboQuestionnaire::OnMeasureItemWidth(size_t) const { return -1; }
+// Asked by the toolkit for every entry at the first drop after a fill; all of
+// them are measured then, with one device context.
+wxCoord CComboQuestionnaire::OnMeasureItemWidth(size_t item) const {
+  if (item >= m_rows.size()) return -1;
+  if (m_widths.size() != m_rows.size()) {
+    m_widths.clear();
+    m_widths.reserve(m_rows.size());
+    wxClientDC dc(const_cast<CComboQuestionnaire*>(this));
+    dc.SetFont(GetFont());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+      const SRow& row = m_rows[i];
+      wxCoord width = 0, height = 0;
+      dc.GetTextExtent(GetString(static_cast<unsigned>(i)), &width, &height);
+      const bool icon = m_images && row.image >= 0 && row.image < m_images->GetImageCount();
+      // As OnDrawItem lays the entry out, with a margin on the right.
+      m_widths.push_back(2 + kIndent * (row.level - 1) + (icon ? kIcon + 4 : 0) + width + 4);
+    }
+  }
+  return m_widths[item];
+}
+
+// The toolkit's combo asks its best size at every resize, for the height of
+// its button; its own answer measures every entry. The height stays the
+// font's, the width what was measured, if anything was.
+wxSize CComboQuestionnaire::DoGetBestSize() const {
+  if (m_widths.empty() || m_widths.size() != m_rows.size()) return wxComboCtrlBase::DoGetBestSize();
+  return GetSizeFromTextSize(*std::max_element(m_widths.begin(), m_widths.end()));
+}
 
 }  // namespace duvodi::routing

@@ -3,7 +3,8 @@
 // its kind and type, indented by its level, optionally after "{Début}" or
 // before "{Fin}". The list is filled in one call and refilled only when the
 // questionnaire changed since the last fill, so entering routing mode with a
-// large questionnaire costs little.
+// large questionnaire costs little. Its entries are measured once a fill, when
+// the list first drops: a resize of the control measures none of them.
 #pragma once
 
 #include <wx/odcombo.h>
@@ -39,6 +40,7 @@ class CComboQuestionnaire : public wxOwnerDrawnComboBox {
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
   wxCoord OnMeasureItem(size_t item) const override;
   wxCoord OnMeasureItemWidth(size_t item) const override;
+  wxSize DoGetBestSize() const override;
 
  private:
   struct SRow {
@@ -48,6 +50,10 @@ class CComboQuestionnaire : public wxOwnerDrawnComboBox {
   };
   std::unique_ptr<wxImageList> m_images;
   std::vector<SRow> m_rows;
+  // Each entry's drawn width (indent, icon and text), measured at the first
+  // drop after a fill; empty until then.
+  mutable std::vector<wxCoord> m_widths;
+  mutable wxCoord m_rowHeight = 0;
   const CQuestionnaire* m_filledFrom = nullptr;
   std::uint64_t m_filledRevision = 0;
   int m_filledCount = -1;

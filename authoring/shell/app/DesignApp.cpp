@@ -1351,21 +1351,25 @@ bool CDesignApp::GenerateAllScreens() {
   CAppKvcCatalogue catalogue(*this);
   CScreenGeneration generation(q, heights);
   generation.SetKvcCatalogue(&catalogue);
-  // Thousands of questions take seconds: a gauge once the work has lasted a
-  // moment, moved a few times a second.
+  // Thousands of questions take seconds: their gauge shows from the first
+  // question, and moves a few times a second; each move lets the windows be
+  // painted. Fewer are done in a blink, with no gauge. Its Cancel stops the
+  // run: the screens made so far stay.
+  constexpr int kGaugeFrom = 1000;
   std::unique_ptr<wxProgressDialog> gauge;
-  const auto start = std::chrono::steady_clock::now();
-  auto shown = start;
-  // Its Cancel stops the run: the screens made so far stay.
+  auto shown = std::chrono::steady_clock::now();
   generation.SetProgress([&](int done, int total) {
+    if (done >= total || total < kGaugeFrom) return true;
     const auto now = std::chrono::steady_clock::now();
-    if (now - shown < std::chrono::milliseconds(200) || done >= total) return true;
-    shown = now;
-    if (!gauge && now - start < std::chrono::milliseconds(500)) return true;
-    if (!gauge)
+    if (!gauge) {
       gauge = std::make_unique<wxProgressDialog>(
-          wxString::FromUTF8(platform::strings::LoadString(kGeneratingScreens)), wxString(), total, m_mainFrame,
-          wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME | wxPD_CAN_ABORT);
+          wxString::FromUTF8(platform::strings::LoadString(kGeneratingScreens)), wxString(),
+          total, m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME | wxPD_CAN_ABORT);
+      shown = now;
+      return true;
+    }
+    if (now - shown < std::chrono::milliseconds(200)) return true;
+    shown = now;
     return gauge->Update(done, wxString::Format("%d / %d", done, total));
   });
   {
