@@ -499,11 +499,18 @@ std::vector<std::string> Split(const std::string& path) {
 // Walks `parts` from `menu`: submenus hovered open, the last item clicked.
 bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at,
             const std::function<void()>& hovered) {
-  for (wxMenuItem* item : ShownItems(menu)) {
+  const std::vector<wxMenuItem*> shown = ShownItems(menu);
+  for (wxMenuItem* item : shown) {
     if (Label(*item) != parts[at]) continue;
-    if (!Gtk().sensitive(item->GetMenuItem())) return false;
-    if (at + 1 < parts.size())
-      return OpenSubmenu(menu, *item) && Choose(*item->GetSubMenu(), parts, at + 1, hovered);
+    if (!Gtk().sensitive(item->GetMenuItem())) {
+      std::fprintf(stderr, "\"%s\" is greyed in the open menu\n", parts[at].c_str());
+      return false;
+    }
+    if (at + 1 < parts.size()) {
+      if (OpenSubmenu(menu, *item)) return Choose(*item->GetSubMenu(), parts, at + 1, hovered);
+      std::fprintf(stderr, "the submenu \"%s\" did not open\n", parts[at].c_str());
+      return false;
+    }
     if (item->IsSubMenu()) return false;
     if (!Hover(menu, *item)) return false;
     if (hovered) {
@@ -525,6 +532,11 @@ bool Choose(wxMenu& menu, const std::vector<std::string>& parts, std::size_t at,
     }
     return Await(gone, "the menu closed after the click on \"" + parts[at] + "\"");
   }
+  // Said, so that a failed choice names what the menu showed instead.
+  std::string labels;
+  for (wxMenuItem* item : shown) labels += (labels.empty() ? "\"" : ", \"") + Label(*item) + "\"";
+  std::fprintf(stderr, "no item \"%s\" shown in the open menu (it shows %s)\n", parts[at].c_str(),
+               labels.empty() ? "nothing" : labels.c_str());
   return false;
 }
 
