@@ -44,7 +44,9 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/HelperProcess.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
@@ -71,27 +73,34 @@ inline void PressViewKey(wxWindow& view, int code, int modifiers) {
   view.ProcessWindowEvent(key);
 }
 
+// A button's click told to the button. The routing editor's pages lie
+// under a panel of the pane (102) where their buttons are, so a click with
+// the pointer reaches that panel, not the button (the script editor's button
+// 1146 of the numeric condition page among them).
 inline void Click(wxWindow& button) {
   wxCommandEvent click(wxEVT_BUTTON, button.GetId());
   click.SetEventObject(&button);
   button.ProcessWindowEvent(click);
 }
 
+// A radio button clicked with the pointer, then shown chosen.
 inline void ChooseRadio(wxRadioButton& radio) {
-  radio.SetValue(true);
-  wxCommandEvent event(wxEVT_RADIOBUTTON, radio.GetId());
-  event.SetEventObject(&radio);
-  radio.ProcessWindowEvent(event);
+  ASSERT_TRUE(nuvtest::ClickAt(radio)) << "the radio " << radio.GetId() << " could not be clicked";
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return radio.GetValue(); }, 30000))
+      << "the radio " << radio.GetId() << " did not take the click";
 }
 
+// A check box clicked with the pointer when it shows otherwise than `value`.
 inline void Tick(wxCheckBox& box, bool value) {
-  box.SetValue(value);
-  wxCommandEvent click(wxEVT_CHECKBOX, box.GetId());
-  click.SetInt(value);
-  click.SetEventObject(&box);
-  box.ProcessWindowEvent(click);
+  if (box.GetValue() == value) return;
+  ASSERT_TRUE(nuvtest::ClickAt(box)) << "the box " << box.GetId() << " could not be clicked";
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return box.GetValue() == value; }, 30000))
+      << "the box " << box.GetId() << " did not take the click";
 }
 
+// An entry of a drop-down list, told to the list's handlers directly: the
+// routing panes' lists, clicked on their arrow, do not open under the test
+// display (no grab comes), not found why.
 inline void Choose(wxChoice& choice, int item) {
   choice.SetSelection(item);
   wxCommandEvent chosen(wxEVT_CHOICE, choice.GetId());

@@ -252,10 +252,7 @@ TEST_F(RoutingModeTest, TheEditorsFieldsAreStepsAndKeystrokesInOneFieldMerge) {
   // "Au moins une" and two responses.
   wxWindow& page = *editor->GetConditionPage();
   wxRadioButton& some = *Child<wxRadioButton>(page, 1340);
-  some.SetValue(true);
-  wxCommandEvent radio(wxEVT_RADIOBUTTON, some.GetId());
-  radio.SetEventObject(&some);
-  some.ProcessWindowEvent(radio);
+  ChooseRadio(some);
   EXPECT_EQ(q->GetFiltre(r).m_conditionKind, 12);
   wxListBox& responses = *Child<wxListBox>(page, 1142);
   ASSERT_GE(responses.GetCount(), 3u);
@@ -429,10 +426,7 @@ TEST_F(RoutingModeTest, TheWalkFollowsAClosedConditionSkipMadeOnThePages) {
   editor->ApplyStartQuestion(q->GetQuestion(start).GetShortcut());
   wxWindow& page = *editor->GetConditionPage();
   wxRadioButton& some = *Child<wxRadioButton>(page, 1340);
-  some.SetValue(true);
-  wxCommandEvent radio(wxEVT_RADIOBUTTON, some.GetId());
-  radio.SetEventObject(&some);
-  some.ProcessWindowEvent(radio);
+  ChooseRadio(some);
   wxListBox& responses = *Child<wxListBox>(page, 1142);
   responses.SetSelection(1);  // the first response
   wxCommandEvent selection(wxEVT_LISTBOX, responses.GetId());
@@ -481,10 +475,7 @@ TEST_F(RoutingModeTest, TheNumericPageStoresItsBoundsAndTheWalkFollowsThem) {
   ASSERT_NE(Child<wxRadioButton>(page, 1142), nullptr);  // the numeric page's "Entre"
   const int undo = UndoSize();
   wxRadioButton& between = *Child<wxRadioButton>(page, 1142);
-  between.SetValue(true);
-  wxCommandEvent radio(wxEVT_RADIOBUTTON, between.GetId());
-  radio.SetEventObject(&between);
-  between.ProcessWindowEvent(radio);
+  ChooseRadio(between);
   EXPECT_EQ(q->GetFiltre(r).m_conditionKind, 23);
   EXPECT_EQ(q->GetFiltre(r).GetModalites(), "");  // a click keeps the bounds
   Type(*Child<wxTextCtrl>(page, 1103), "10");

@@ -55,6 +55,9 @@ void ChooseItem(Combo& combo, int item) {
   combo.ProcessWindowEvent(chosen);
 }
 
+// The ignore-responses page's radios are told of the choice: a click with
+// the pointer on them (1302, 1303) changes nothing, as on the editor's
+// buttons (see the fixture's Click).
 void Click(wxRadioButton& radio) {
   radio.SetValue(true);
   wxCommandEvent event(wxEVT_RADIOBUTTON, radio.GetId());

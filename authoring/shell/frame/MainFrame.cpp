@@ -116,6 +116,13 @@ bool IsInside(const wxWindow* window, const wxWindow* outer) {
   return false;
 }
 
+// The caption editor `window` lies in, or null.
+htmledit::CHTMLEditCtrl* CaptionAround(wxWindow* window) {
+  for (; window; window = window->GetParent())
+    if (auto* caption = dynamic_cast<htmledit::CHTMLEditCtrl*>(window)) return caption;
+  return nullptr;
+}
+
 // Drop target for files from the desktop.
 class CFileDropTarget : public wxFileDropTarget {
  public:
@@ -252,6 +259,20 @@ void CMainFrame::CreateToolBars() {
     popup.Append(ui::WxId(text ? 63950 : 63953), Str(text ? 63950 : 63953));
     m_formattingBar->PopupMenu(&popup, event.GetItemRect().GetBottomLeft());
   });
+  // The popup's owner is the bar, so its items would be asked of the bar and
+  // the frame only: while a caption is edited they are the caption's.
+  auto toCaption = [this](wxEvent& event) {
+    htmledit::CHTMLEditCtrl* caption = CaptionAround(m_editFocus.get());
+    event.Skip();
+    if (!caption) return;
+    event.Skip(false);
+    if (caption->GetEventHandler()->ProcessEventLocally(event) && !event.GetSkipped()) return;
+    event.Skip();
+  };
+  for (unsigned id : {63949u, 63950u, 63952u, 63953u}) {
+    m_formattingBar->Bind(wxEVT_UPDATE_UI, toCaption, ui::WxId(id));
+    m_formattingBar->Bind(wxEVT_MENU, toCaption, ui::WxId(id));
+  }
 
   // A font box's choice goes to the caption editor that had the focus before
   // the box, while it shows its page; else to the active document window
@@ -263,13 +284,11 @@ void CMainFrame::CreateToolBars() {
     wxCommandEvent chosen(wxEVT_COMBOBOX, event.GetId());
     chosen.SetString(box->GetValue());
     chosen.SetEventObject(box);
-    for (wxWindow* w = m_editFocus.get(); w; w = w->GetParent())
-      if (auto* caption = dynamic_cast<htmledit::CHTMLEditCtrl*>(w)) {
-        wxCommandEvent offered(chosen);
-        offered.StopPropagation();  // the caption's own, not its page's
-        if (caption->GetEventHandler()->ProcessEvent(offered)) return;
-        break;
-      }
+    if (htmledit::CHTMLEditCtrl* caption = CaptionAround(m_editFocus.get())) {
+      wxCommandEvent offered(chosen);
+      offered.StopPropagation();  // the caption's own, not its page's
+      if (caption->GetEventHandler()->ProcessEvent(offered)) return;
+    }
     if (child) child->GetEventHandler()->ProcessEvent(chosen);
   };
   for (unsigned id : {kIdFontName, kIdFontSize}) {
@@ -279,9 +298,7 @@ void CMainFrame::CreateToolBars() {
   // While a caption's page is edited the boxes show the caret's font and size.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     event.Skip();
-    htmledit::CHTMLEditCtrl* caption = nullptr;
-    for (wxWindow* w = m_editFocus.get(); w && !caption; w = w->GetParent())
-      caption = dynamic_cast<htmledit::CHTMLEditCtrl*>(w);
+    htmledit::CHTMLEditCtrl* caption = CaptionAround(m_editFocus.get());
     if (!caption || caption->GetMode() != htmledit::CHTMLEditCtrl::kPreview || !caption->IsDocumentValid()) return;
     auto show = [this](unsigned id, const wxString& text) {
       auto* box = dynamic_cast<wxComboBox*>(m_formattingBar->FindWindow(ui::WxId(id)));

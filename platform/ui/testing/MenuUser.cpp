@@ -1399,3 +1399,59 @@ SShownItem CMenuUser::ShowPopupId(wxWindow& window, wxPoint at, int wxId) {
 }
 
 }  // namespace nuvtest
+
+namespace nuvtest {
+
+namespace {
+
+// The top-level window the server shows under the pointer, as it stacks
+// them (null over none of this program's).
+void* TopWindowAtPointer() {
+  static const auto at = Toolkit<void* (*)(void*, int*, int*)>("gdk_device_get_window_at_position");
+  static const auto top = Toolkit<void* (*)(void*)>("gdk_window_get_toplevel");
+  void* display = Gtk().display();
+  if (!display || !at || !top) return nullptr;
+  void* window = at(Gtk().pointer(Gtk().seat(display)), nullptr, nullptr);
+  return window ? top(window) : nullptr;
+}
+
+}  // namespace
+
+bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
+  if (!Gtk().Ok() || clicks < 1 || clicks > 2) return false;
+  wxWindow* top = wxGetTopLevelParent(&window);
+  if (top && !top->IsShown()) top->Show();
+  if (top) top->Raise();
+  if (!Await([&] { return window.IsShownOnScreen(); }, "the window to click shown")) return false;
+  if (at == wxDefaultPosition) {
+    const wxSize size = window.GetClientSize();
+    at = wxPoint(size.x / 2, size.y / 2);
+  }
+  if (!ButtonsUp()) return false;
+  MoveTo(window.ClientToScreen(at));
+  // Without a window manager the windows opened since may lie over this
+  // one: it is raised until the server shows it under the pointer.
+  void* own = top && top->GetHandle() ? Gtk().window(top->GetHandle()) : nullptr;
+  if (own && !Await(
+                 [&] {
+                   if (TopWindowAtPointer() == own) return true;
+                   top->Raise();
+                   return false;
+                 },
+                 "the window to click on top under the pointer"))
+    return false;
+  if (clicks == 2) {
+    // The toolkit tells a double click by the time between the presses on
+    // the server: both are sent at once.
+    wxUIActionSimulator().MouseDblClick();
+    if (!ButtonsUp()) return false;
+  } else {
+    Button(true);
+    Button(false);
+  }
+  Settle();
+  PumpRounds();
+  return true;
+}
+
+}  // namespace nuvtest

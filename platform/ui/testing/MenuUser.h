@@ -156,6 +156,13 @@ class CAnswerInTheWay {
 // the text names no key.
 bool PressKeys(wxWindow& window, const std::string& accelerator);
 
+// A left click (`clicks` 2: a double click) at `at`, client coordinates of
+// `window` (its middle by default), as a hand gives it: the window's
+// top-level window shown and brought over any other under the pointer, the
+// pointer there on the server, the press and the release handled. False
+// when the window is not shown or does not come on top.
+bool ClickAt(wxWindow& window, wxPoint at = wxDefaultPosition, int clicks = 1);
+
 // The middle of a tree's item, in the tree's client coordinates, the item
 // first scrolled into view: where a user right-clicks it.
 wxPoint ItemPoint(wxTreeCtrl& tree, const wxTreeItemId& item);

@@ -51,10 +51,16 @@ TEST_F(CaptionTestPageTest, BoldAndAColourOnACaptionReachTheTestPage) {
   ASSERT_TRUE(nuvtest::PumpUntil(
       [&] { return Live(index).GetLongCaption().find("<b>") != std::string::npos; }, 120000))
       << Live(index).GetLongCaption();
+  // The colour arrow's popup belongs to the bar; while a caption has the
+  // focus its items are the caption's, sensitive: the automatic colour
+  // changes no text, more colours asks for one and puts it on the selection.
+  const int colourTool = ui::WxId(CHTMLEditCtrl::kTextColour);
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseToolDropDownId(*frame->GetFormattingBar(), colourTool,
+                                                         ui::WxId(CHTMLEditCtrl::kAutomaticColour)));
+  EXPECT_EQ(Live(index).GetLongCaption().find("color:"), std::string::npos) << Live(index).GetLongCaption();
   nuvtest::Prompter().AnswerColour(0x0000C0);
-  // The colour arrow's popup comes up with its items greyed while a caption
-  // has the focus (the frame asks no caption about them): sent to the caption.
-  ASSERT_TRUE(ui::SendCommand(*focus, CHTMLEditCtrl::kMoreColours));
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseToolDropDownId(*frame->GetFormattingBar(), colourTool,
+                                                         ui::WxId(CHTMLEditCtrl::kMoreColours)));
   ASSERT_TRUE(nuvtest::PumpUntil(
       [&] {
         const std::string& caption = Live(index).GetLongCaption();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/screens/document/ScreenListView.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
@@ -156,7 +157,7 @@ class MenuSweep : public ::testing::Test {
 
   // The screens mode and every screen generated from the menus, then the first question's
   // screen with three live elements or more opened by a double click in the
-  // questions view.
+  // screens tab.
   duvodi::CScreenView* OpenAScreen(duvodi::CMainFrame& frame, nuvtest::CMenuUser& user, const SLanguage& language) {
     if (!app->GetEditedQuestionnaire() || !app->GetMainQuestionnaire()) return nullptr;
     for (const char* path : {language.screens, language.generate}) {
@@ -168,16 +169,20 @@ class MenuSweep : public ::testing::Test {
     }
     CQuestionnaire& edited = *app->GetEditedQuestionnaire();
     CQuestionnaire& main = *app->GetMainQuestionnaire();
-    duvodi::CQuestionnaireView& tree = *frame.GetQuestionsView();
     for (int q = 0; q < main.GetNbreQuestion(); ++q)
       for (int s = 0; s < edited.GetNbreEcran(); ++s) {
         const CEcran& screen = edited.GetEcran(s);
         if (screen.IsDeleted() || !screen.EstPourCodeQuestion(main.GetQuestion(q).GetCodeQuestion()) ||
             screen.GetNbreElement() < 4)
           continue;
-        tree.SelectQuestion(q);
-        wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, tree.GetFocusedItem());
-        tree.GetEventHandler()->ProcessEvent(activated);
+        // A double click on the screen's item in the screens tab opens it.
+        auto* list = dynamic_cast<duvodi::CScreenListView*>(frame.GetScreenListPane());
+        if (!list) return nullptr;
+        const wxTreeItemId item = list->FindScreenItem(s);
+        if (!item.IsOk() || !nuvtest::ClickAt(list->Tree(), nuvtest::ItemPoint(list->Tree(), item), 2)) return nullptr;
+        nuvtest::PumpUntil(
+            [&] { return dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument()) != nullptr; },
+            30000);
         auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
         if (!document) return nullptr;
         m_screen = document->GetScreenIndex();

@@ -225,9 +225,11 @@ class QuestionPageTest : public ::testing::Test {
       return Live(index).GetLongCaption().find("<b>") != std::string::npos;
     }, 15000)) << Live(index).GetLongCaption();
     nuvtest::Prompter().AnswerColour(0x0000C0);
-    // The colour arrow's popup comes up with its items greyed while a caption
-    // has the focus (the frame asks no caption about them): sent to the caption.
-    ASSERT_TRUE(ui::SendCommand(*focus, duvodi::htmledit::CHTMLEditCtrl::kMoreColours));
+    // "Plus de couleurs" from the colour arrow's popup, which the bar owns:
+    // the caption with the focus takes it.
+    ASSERT_TRUE(nuvtest::CMenuUser().ChooseToolDropDownId(
+        *frame->GetFormattingBar(), ui::WxId(duvodi::htmledit::CHTMLEditCtrl::kTextColour),
+        ui::WxId(duvodi::htmledit::CHTMLEditCtrl::kMoreColours)));
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       return Live(index).GetLongCaption().find("style=\"color:#c00000\"") != std::string::npos;
     }, 15000)) << Live(index).GetLongCaption();

@@ -394,6 +394,9 @@ TEST_F(QuestionPageTest, TheFormattingBarsFontBoxesReachTheCaption) {
     SCOPED_TRACE(c.value);
     auto* box = dynamic_cast<wxComboBox*>(frame->GetFormattingBar()->FindWindow(ui::WxId(c.box)));
     ASSERT_NE(box, nullptr);
+    // The bar shows its boxes greyed while a caption is edited (no command
+    // answers for them), so no click into a box reaches it: the focus and the
+    // choice are given to the box.
     box->SetFocus();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 3000));
     box->SetValue(wxString::FromUTF8(c.value));

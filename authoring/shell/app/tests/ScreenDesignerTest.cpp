@@ -213,13 +213,13 @@ class ScreenDesignerTest : public ::testing::Test {
   }
 
   // Screen mode, every screen generated, the screen of the first question
-  // with three live elements or more (or that `fits`) opened by a double click.
+  // with three live elements or more (or that `fits`) opened by a double click
+  // on its item in the screens tab.
   duvodi::CScreenView* OpenAScreen(const std::function<bool(const CEcran&)>& fits = {}) {
     PressKeys(*frame, "Ctrl+E");
     PickMenuItem(*frame, 32975);
     CQuestionnaire& edited = *app->GetEditedQuestionnaire();
     CQuestionnaire& main = *app->GetMainQuestionnaire();
-    duvodi::CQuestionnaireView& tree = *frame->GetQuestionsView();
     for (int q = 0; q < main.GetNbreQuestion(); ++q) {
       for (int s = 0; s < edited.GetNbreEcran(); ++s) {
         const CEcran& screen = edited.GetEcran(s);
@@ -227,9 +227,14 @@ class ScreenDesignerTest : public ::testing::Test {
             !screen.EstPourCodeQuestion(main.GetQuestion(q).GetCodeQuestion()) ||
             (fits ? !fits(screen) : screen.GetNbreElement() < 4))
           continue;
-        tree.SelectQuestion(q);
-        wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, tree.GetFocusedItem());
-        tree.GetEventHandler()->ProcessEvent(activated);
+        // A double click on the screen's item in the screens tab opens it.
+        auto* list = dynamic_cast<duvodi::CScreenListView*>(frame->GetScreenListPane());
+        if (!list) return nullptr;
+        const wxTreeItemId item = list->FindScreenItem(s);
+        if (!item.IsOk() || !nuvtest::ClickAt(list->Tree(), nuvtest::ItemPoint(list->Tree(), item), 2)) return nullptr;
+        nuvtest::PumpUntil(
+            [&] { return dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument()) != nullptr; },
+            30000);
         auto* document =
             dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
         if (!document) return nullptr;

@@ -2265,11 +2265,7 @@ TEST_F(ScreenListTest, TheGroupsDialogGivesSingleQuestionsABlockAndAControlWithI
         wxBitmapComboBox& controls = *screen.ControlList(0);
         const int entry = controls.FindString("Etoiles", true);
         ASSERT_GT(entry, 0);
-        controls.SetSelection(entry);
-        wxCommandEvent chosen(wxEVT_COMBOBOX, controls.GetId());
-        chosen.SetEventObject(&controls);
-        chosen.SetInt(entry);
-        controls.GetEventHandler()->ProcessEvent(chosen);
+        ASSERT_TRUE(nuvtest::ChooseFromList(controls, entry)) << "Etoiles not taken from the list";
         nuvtest::Prompter().AnswerDialog(
             [&](ui::CModalWindow& inner) {
               nuvtest::CDialogUser kvcUser(inner);
@@ -2421,11 +2417,7 @@ TEST_F(ScreenListTest, TheGroupsDialogSavesAndPicksTemplatesOfTheLibrary) {
         EXPECT_EQ(box.GetValue().utf8_string(), "");
         EXPECT_FALSE(dialog.GetDlgItem(CScreenGroupDlg::IDC_DELETE)->IsEnabled());
         // Back on the saved one.
-        box.SetSelection(1);
-        wxCommandEvent chosen(wxEVT_COMBOBOX, box.GetId());
-        chosen.SetEventObject(&box);
-        chosen.SetInt(1);
-        box.GetEventHandler()->ProcessEvent(chosen);
+        ASSERT_TRUE(nuvtest::ChooseFromList(box, 1)) << "the saved template not taken from the list";
         EXPECT_EQ(dialog.CurrentTemplate(), 0);
         ASSERT_TRUE(user.Click(IDOK));
       },

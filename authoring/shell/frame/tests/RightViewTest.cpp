@@ -1,4 +1,6 @@
 #include "authoring/shell/frame/RightView.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,19 +134,16 @@ TEST(RightView, LoopTypesEnableTheStopFlagAndEachChangeIsOneStep) {
   auto* stops = dynamic_cast<wxCheckBox*>(page->FindWindow(duvodi::CRightLoopPage::IDC_STOPS));
   ASSERT_NE(stops, nullptr);
   EXPECT_FALSE(stops->IsEnabled());
+  // A click with the pointer, then the control shown as the click left it.
   auto click = [&](int id) {
     wxWindow* control = page->FindWindow(id);
-    if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
-      radio->SetValue(true);
-      wxCommandEvent e(wxEVT_RADIOBUTTON, id);
-      e.SetEventObject(radio);
-      radio->ProcessWindowEvent(e);
-    } else if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
-      box->SetValue(!box->GetValue());
-      wxCommandEvent e(wxEVT_CHECKBOX, id);
-      e.SetEventObject(box);
-      box->ProcessWindowEvent(e);
-    }
+    ASSERT_NE(control, nullptr) << id;
+    auto* radio = dynamic_cast<wxRadioButton*>(control);
+    auto* box = dynamic_cast<wxCheckBox*>(control);
+    const bool ticked = box && box->GetValue();
+    ASSERT_TRUE(nuvtest::ClickAt(*control)) << id;
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return radio ? radio->GetValue() : box && box->GetValue() != ticked; }, 30000))
+        << id << " did not take the click";
   };
   struct Case {
     int radio;

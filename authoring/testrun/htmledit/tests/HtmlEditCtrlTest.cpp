@@ -92,6 +92,9 @@ TEST_F(HtmlEditCtrlTest, BoldAndAColourOnTheCaptionReachItsText) {
   nuvtest::PumpRounds(10);
   wxWindow* focus = wxWindow::FindFocus();
   ASSERT_NE(focus, nullptr);
+  // The control stands alone here, without the designer's formatting bar
+  // whose tools and colour popup send these commands (the caption tests of
+  // the designer choose them there with the pointer): sent to the focus.
   EXPECT_TRUE(platform::ui::QueryUpdate(*focus, CHTMLEditCtrl::kBold).m_enabled);
   ASSERT_TRUE(platform::ui::SendCommand(*focus, CHTMLEditCtrl::kBold));
   nuvtest::Prompter().AnswerColour(0x0000FF);
