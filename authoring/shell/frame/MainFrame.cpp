@@ -52,6 +52,14 @@ namespace duvodi {
 
 namespace {
 
+// A dialog that a test run's script opens belongs above the window the user
+// is answering in: given the main frame, a window manager may stack it under
+// the run's screen, out of sight.
+wxWindow* DialogParent(wxWindow& frame) {
+  wxWindow* top = wxGetTopLevelParent(wxWindow::FindFocus());
+  return top && top->IsShown() ? top : &frame;
+}
+
 namespace ui = platform::ui;
 
 constexpr unsigned kIdsMainTitle = 128;
@@ -737,7 +745,7 @@ long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::
       return;
     }
     // The texts come formatted: the dialog shows them as they are.
-    duvodi::scripts::CMasqueRuntimeErrorDlg dialog(&flag, 3, text, this);
+    duvodi::scripts::CMasqueRuntimeErrorDlg dialog(&flag, 3, text, DialogParent(*this));
     dialog.DoModal();
   };
   switch (message) {
@@ -766,7 +774,8 @@ long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::
       CQuestionnaireDocument* document = GetQuestionnaireDocument();
       duvodi::scripts::CMasqueRuntimeErrorDlg dialog(&m_reportScriptMessages, record->script, record->code,
                                                     record->position, record->length,
-                                                    document ? document->GetCurrentQuestionnaire() : nullptr, this);
+                                                    document ? document->GetCurrentQuestionnaire() : nullptr,
+                                                    DialogParent(*this));
       dialog.DoModal();
       break;
     }
@@ -814,7 +823,7 @@ long CMainFrame::PostRoutingScriptDebug(CMasqueSaisie& interview, int routing, c
   if (kind < 0) return 0;
   // The copy lets the debugger run the script without touching the interview.
   CMasqueSaisie copy(interview);
-  duvodi::scripts::CMasqueDebugDlg dialog(copy, f, kind, interview.m_currentPosition, this);
+  duvodi::scripts::CMasqueDebugDlg dialog(copy, f, kind, interview.m_currentPosition, DialogParent(*this));
   dialog.DoModal();
   return 0;
 }
@@ -822,7 +831,7 @@ long CMainFrame::PostRoutingScriptDebug(CMasqueSaisie& interview, int routing, c
 long CMainFrame::PostInLineScriptDebug(const SInLineScriptDebug& record) {
   if (!wxIsMainThread() || !record.interview) return IMasqueDebugWindow::PostInLineScriptDebug(record);
   CMasqueSaisie copy(*record.interview);
-  duvodi::scripts::CMasqueDebugDlg dialog(copy, record.script, record.position, this);
+  duvodi::scripts::CMasqueDebugDlg dialog(copy, record.script, record.position, DialogParent(*this));
   dialog.DoModal();
   return 0;
 }
