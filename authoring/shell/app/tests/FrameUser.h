@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "authoring/screens/document/ScreenDoc.h"
+#include "authoring/screens/document/ScreenListView.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -60,6 +62,18 @@ inline wxWindow& KeyTarget(CMainFrame& frame) {
 inline void PressFrameKeys(CMainFrame& frame, const std::string& keys) {
   ASSERT_TRUE(nuvtest::PressKeys(KeyTarget(frame), keys)) << keys << ": the keyboard's focus is not in the window";
   nuvtest::PumpRounds(5);
+}
+
+// Screen `s` opened as a user opens it, by a double click on its item in the
+// screens tab: its document once the designer holds it, or null.
+inline duvodi::CScreenDoc* OpenScreenFromList(CMainFrame& frame, wxDocManager& documents, int s) {
+  auto* list = dynamic_cast<duvodi::CScreenListView*>(frame.GetScreenListPane());
+  if (!list) return nullptr;
+  const wxTreeItemId item = list->FindScreenItem(s);
+  if (!item.IsOk() || !nuvtest::ClickAt(list->Tree(), nuvtest::ItemPoint(list->Tree(), item), 2)) return nullptr;
+  auto current = [&] { return dynamic_cast<duvodi::CScreenDoc*>(documents.GetCurrentDocument()); };
+  nuvtest::PumpUntil([&] { return current() != nullptr; }, 30000);
+  return current();
 }
 
 }  // namespace duvodi::testing

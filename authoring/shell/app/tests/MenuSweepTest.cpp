@@ -21,6 +21,7 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/DesignApp.h"
 #include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/app/tests/FrameUser.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/DocTemplates.h"
@@ -175,15 +176,7 @@ class MenuSweep : public ::testing::Test {
         if (screen.IsDeleted() || !screen.EstPourCodeQuestion(main.GetQuestion(q).GetCodeQuestion()) ||
             screen.GetNbreElement() < 4)
           continue;
-        // A double click on the screen's item in the screens tab opens it.
-        auto* list = dynamic_cast<duvodi::CScreenListView*>(frame.GetScreenListPane());
-        if (!list) return nullptr;
-        const wxTreeItemId item = list->FindScreenItem(s);
-        if (!item.IsOk() || !nuvtest::ClickAt(list->Tree(), nuvtest::ItemPoint(list->Tree(), item), 2)) return nullptr;
-        nuvtest::PumpUntil(
-            [&] { return dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument()) != nullptr; },
-            30000);
-        auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+        duvodi::CScreenDoc* document = duvodi::testing::OpenScreenFromList(frame, *app->GetDocManager(), s);
         if (!document) return nullptr;
         m_screen = document->GetScreenIndex();
         duvodi::CScreenView* editor = duvodi::FindScreenEditor(document->GetFirstView()->GetFrame());

@@ -227,16 +227,7 @@ class ScreenDesignerTest : public ::testing::Test {
             !screen.EstPourCodeQuestion(main.GetQuestion(q).GetCodeQuestion()) ||
             (fits ? !fits(screen) : screen.GetNbreElement() < 4))
           continue;
-        // A double click on the screen's item in the screens tab opens it.
-        auto* list = dynamic_cast<duvodi::CScreenListView*>(frame->GetScreenListPane());
-        if (!list) return nullptr;
-        const wxTreeItemId item = list->FindScreenItem(s);
-        if (!item.IsOk() || !nuvtest::ClickAt(list->Tree(), nuvtest::ItemPoint(list->Tree(), item), 2)) return nullptr;
-        nuvtest::PumpUntil(
-            [&] { return dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument()) != nullptr; },
-            30000);
-        auto* document =
-            dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+        duvodi::CScreenDoc* document = duvodi::testing::OpenScreenFromList(*frame, *app->GetDocManager(), s);
         if (!document) return nullptr;
         screenIndex = document->GetScreenIndex();
         duvodi::CScreenView* editor = EditorOf(document->GetFirstView());
