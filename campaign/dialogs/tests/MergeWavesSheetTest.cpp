@@ -899,6 +899,43 @@ void Enlarge(const std::string& path, int count) {
 // Whether the X server shows `window` and the windows it lies in.
 bool OnScreen(wxWindow& window) { return nuvtest::ViewableOnServer(window.GTKGetDrawingWindow()); }
 
+// What the screen shows of `window` now.
+wxImage OnScreenPixels(wxWindow& window) {
+  const wxRect rect(window.GetScreenPosition(), window.GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    nuvtest::ForgetScreenCopy(screen);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  return shot.ConvertToImage();
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// The wizard's status line shows `text` alone: its last repaint covered all
+// of it with that text, and the screen shows it as a new line of the same
+// text drawn in the page's empty part does.
+void ExpectStatusAlone(wxWindow& status, const std::vector<std::pair<std::string, bool>>& paints,
+                       const std::string& text) {
+  EXPECT_EQ(status.GetLabel().utf8_string(), text);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !paints.empty() && paints.back().first == text; }))
+      << "the status line was not drawn again with its new text";
+  EXPECT_TRUE(paints.back().second) << "the repaint with the new text left part of the line as it was";
+  wxWindow* page = status.GetParent();
+  auto* fresh = new tide::CMergeStatusText(page, wxID_ANY, status.GetLabel());
+  const wxRect at = status.GetRect();
+  fresh->SetSize(at.x, page->GetClientSize().GetHeight() / 2, at.width, at.height);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return SamePixels(OnScreenPixels(status), OnScreenPixels(*fresh)); }, 20000))
+      << "the status line shows more than its text";
+  fresh->Destroy();
+  nuvtest::PumpRounds();
+}
+
 }  // namespace
 
 // The merge of waves of 2,000 more questions each, as the benchmark makes
@@ -933,6 +970,16 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandI
     CMergeWavesFinalPage& final = sheet.Final();
     auto* bar = final.Item<tide::CMergeProgressBar>(CMergeWavesFinalPage::IDC_PROGRESS);
     ASSERT_NE(bar, nullptr);
+    wxWindow* status = final.GetDlgItem(CMergeWavesFinalPage::IDC_STATUS);
+    ASSERT_NE(status, nullptr);
+    // Each repaint of the status line: its text, and whether it covered the
+    // whole line (kept while the wizard lives).
+    auto paints = std::make_shared<std::vector<std::pair<std::string, bool>>>();
+    status->Bind(wxEVT_PAINT, [paints, status](wxPaintEvent& event) {
+      const wxRect whole(status->GetClientSize());
+      paints->emplace_back(status->GetLabel().utf8_string(), status->GetUpdateRegion().Contains(whole) == wxInRegion);
+      event.Skip();
+    });
     wxWindow& wizard = *sheet.GetSafeHwnd();
     EXPECT_TRUE(nuvtest::PumpUntil([&] {
       const int value = bar->GetValue();
@@ -946,6 +993,9 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandI
       }
       return !final.IsRunning();
     }, 300000));
+    // The status after the run replaces the one before it on the screen.
+    ExpectStatusAlone(*status, *paints, "The merge has completed successfully!");
+    nuvtest::KeepPicture(wizard, "tide-merge-2000-finished");
   });
   ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
   nuvtest::PumpRounds();
