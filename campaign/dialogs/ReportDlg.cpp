@@ -2,8 +2,9 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/evtloop.h>
-#include <wx/gauge.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/webview.h>
 
@@ -137,16 +138,52 @@ CReportDlg* ShowReportDialog(wxWindow* parent, const std::string& title, const s
   return dialog;
 }
 
+CProgressBar::CProgressBar(wxWindow* parent, wxWindowID id, int range)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE), m_range(std::max(range, 0)) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    // The trough and the filled part in the system's colours: the theme's
+    // renderer draws the fill of a window without focus barely visible.
+    const wxRect trough = GetClientRect();
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    dc.DrawRectangle(trough);
+    wxRect filled = trough;
+    filled.Deflate(1);
+    filled.width = m_range > 0 ? static_cast<int>(static_cast<long long>(filled.width) * m_value / m_range) : 0;
+    if (filled.width <= 0) return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+    dc.DrawRectangle(filled);
+  });
+}
+
+void CProgressBar::SetRange(int range) {
+  m_range = std::max(range, 0);
+  m_value = std::min(m_value, m_range);
+  Refresh();
+}
+
+void CProgressBar::SetValue(int value) {
+  value = std::clamp(value, 0, m_range);
+  if (value == m_value) return;
+  m_value = value;
+  Refresh();
+}
+
 CProgressDlg::CProgressDlg(wxWindow* parent) : CDialog(ProgressTemplate(), parent) {}
 
 wxWindow* CProgressDlg::CreateCustomControl(const ui::CDialogControl& control, wxWindow* parent) {
   if (control.id != IDC_PROGRESS) return CDialog::CreateCustomControl(control, parent);
-  return new wxGauge(parent, WxIdOf(control.id), 100);
+  return new CProgressBar(parent, WxIdOf(control.id), 100);
 }
 
 bool CProgressDlg::OnInitDialog() {
   m_text = Item<wxStaticText>(IDC_TEXT);
-  m_progress = Item<wxGauge>(IDC_PROGRESS);
+  m_progress = Item<CProgressBar>(IDC_PROGRESS);
   // With a colour of its own the window clears its area at each repaint:
   // with the theme's it showed what lay under it and drew its text over
   // the text before.

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
-#include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -1190,10 +1189,10 @@ wxWindow* ShownWindow(const std::string& title) {
   return nullptr;
 }
 
-wxGauge* GaugeIn(wxWindow& window) {
+tide::CProgressBar* GaugeIn(wxWindow& window) {
   for (wxWindow* child : window.GetChildren()) {
-    if (auto* gauge = dynamic_cast<wxGauge*>(child)) return gauge;
-    if (wxGauge* inner = GaugeIn(*child)) return inner;
+    if (auto* gauge = dynamic_cast<tide::CProgressBar*>(child)) return gauge;
+    if (tide::CProgressBar* inner = GaugeIn(*child)) return inner;
   }
   return nullptr;
 }
@@ -1257,7 +1256,7 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheReconciliationOfANewVolumeShowsItsBarR
     tree.Refresh();
     return std::make_unique<CWatchedProgress>(std::move(sink), [&] {
       wxWindow* dialog = ShownWindow(title);
-      wxGauge* gauge = dialog ? GaugeIn(*dialog) : nullptr;
+      tide::CProgressBar* gauge = dialog ? GaugeIn(*dialog) : nullptr;
       if (!gauge) {
         shown = false;
         return;
