@@ -1,6 +1,5 @@
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
 
-#include <wx/gauge.h>
 #include <wx/settings.h>
 #include <wx/statline.h>
 #include <wx/utils.h>
