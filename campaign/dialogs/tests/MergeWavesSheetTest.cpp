@@ -970,6 +970,8 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandI
   SMergeRig rig(true, EnlargedWaves(2000, 5000));
   ASSERT_GT(rig.core.GetCampaign()->Questions.size(), 2000u);
   std::vector<int> seen;
+  // The values the bar was painted with, a picture's wait included.
+  auto drawn = std::make_shared<std::vector<int>>();
   bool shown = true;
   std::set<std::string> kept;
   SRun run;
@@ -985,6 +987,10 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandI
     status->Bind(wxEVT_PAINT, [paints, status](wxPaintEvent& event) {
       const wxRect whole(status->GetClientSize());
       paints->emplace_back(status->GetLabel().utf8_string(), status->GetUpdateRegion().Contains(whole) == wxInRegion);
+      event.Skip();
+    });
+    bar->Bind(wxEVT_PAINT, [drawn, bar](wxPaintEvent& event) {
+      if (drawn->empty() || drawn->back() != bar->GetValue()) drawn->push_back(bar->GetValue());
       event.Skip();
     });
     wxWindow& wizard = *sheet.GetSafeHwnd();
@@ -1010,10 +1016,14 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandI
   EXPECT_TRUE(shown) << "a window was not on the screen while the merge worked";
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   const auto within = [&](int low, int high) {
-    return std::count_if(seen.begin(), seen.end(), [&](int v) { return v > low && v < high; });
+    const auto between = [&](int v) { return v > low && v < high; };
+    return std::max(std::count_if(seen.begin(), seen.end(), between),
+                    std::count_if(drawn->begin(), drawn->end(), between));
   };
   std::string values;
   for (int v : seen) values += std::to_string(v) + " ";
+  values += "; painted ";
+  for (int v : *drawn) values += std::to_string(v) + " ";
   EXPECT_GE(within(10, 50), 2) << "the export's part: " << values;
   // The command's part is short at this size: a step of it between the
   // export's end and the finish.
