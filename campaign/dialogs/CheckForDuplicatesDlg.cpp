@@ -1,6 +1,5 @@
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
 
-#include <wx/gauge.h>
 #include <wx/settings.h>
 #include <wx/statline.h>
 #include <wx/utils.h>
@@ -110,7 +109,7 @@ bool CCheckForDuplicatesDlg::OnInitDialog() {
   });
   ui::BindMessage(window, kMsgStep, [this](ui::WPARAM k, ui::LPARAM) -> ui::LRESULT {
     if (m_progress) {
-      wxGauge& bar = *m_progress->m_progress;
+      CProgressBar& bar = *m_progress->m_progress;
       bar.SetValue(std::min(bar.GetValue() + static_cast<int>(k), bar.GetRange()));
     }
     return 0;
@@ -138,7 +137,7 @@ bool CCheckForDuplicatesDlg::OnInitDialog() {
 
 void CCheckForDuplicatesDlg::OnSearchDone() {
   if (m_progress) {
-    wxGauge& bar = *m_progress->m_progress;
+    CProgressBar& bar = *m_progress->m_progress;
     bar.SetValue(std::max(bar.GetRange() - 1, 0));
     m_progress->DestroyWindow();  // deletes itself
     m_progress = nullptr;

@@ -94,7 +94,7 @@ ui::CDialogTemplate FinalTemplate() {
           true,
           {{ui::IDC_STATIC, CtrlKind::Static, "Merge progress:", 7, 7, 286, 8},
            {P::IDC_PROGRESS, CtrlKind::Custom, "", 7, 18, 286, 12},
-           {P::IDC_STATUS, CtrlKind::Static, "...doing something...", 7, 34, 286, 8},
+           {P::IDC_STATUS, CtrlKind::Custom, "...doing something...", 7, 34, 286, 8},
            {P::IDC_FAILED, CtrlKind::Static, "", 7, 48, 286, 18},
            {P::IDC_DETAILS, CtrlKind::Edit, "", 7, 68, 286, 85,
             ui::kCtrlMultiLine | ui::kCtrlReadOnly | ui::kCtrlHidden}}};
@@ -128,6 +128,27 @@ CMergeProgressBar::CMergeProgressBar(wxWindow* parent, wxWindowID id)
 
 void CMergeProgressBar::SetValue(int value) {
   m_value = std::clamp(value, 0, 100);
+  Refresh();
+}
+
+CMergeStatusText::CMergeStatusText(wxWindow* parent, wxWindowID id, const wxString& text)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
+      m_text(text) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    dc.SetFont(GetParent()->GetFont());
+    dc.SetTextForeground(GetParent()->GetForegroundColour());
+    const int height = dc.GetTextExtent(m_text).GetHeight();
+    dc.DrawText(m_text, 0, std::max(0, (GetClientSize().GetHeight() - height) / 2));
+  });
+}
+
+void CMergeStatusText::SetLabel(const wxString& text) {
+  if (text == m_text) return;
+  m_text = text;
   Refresh();
 }
 
@@ -264,11 +285,21 @@ CMergeWavesFinalPage::~CMergeWavesFinalPage() {
 
 wxWindow* CMergeWavesFinalPage::CreateCustomControl(const ui::CDialogControl& control,
                                                     wxWindow* parent) {
+  if (control.id == IDC_STATUS)
+    return new CMergeStatusText(parent, WxIdOf(control.id), wxString::FromUTF8(control.text));
   if (control.id != IDC_PROGRESS) return CPropertyPage::CreateCustomControl(control, parent);
   return new CMergeProgressBar(parent, WxIdOf(control.id));
 }
 
 bool CMergeWavesFinalPage::OnInitDialog() {
+  // With a colour of its own the page clears its area at each repaint, in
+  // the colour its status line and bar clear theirs with; the theme's
+  // background left what was drawn before under what is drawn next. The
+  // windows it lies in take the same colour, so the wizard shows one.
+  if (wxWindow* page = GetSafeHwnd()) {
+    const wxColour colour = page->GetBackgroundColour();
+    for (wxWindow* w = page; w; w = w->IsTopLevel() ? nullptr : w->GetParent()) w->SetBackgroundColour(colour);
+  }
   m_gauge = Item<CMergeProgressBar>(IDC_PROGRESS);
   CPropertyPage::OnInitDialog();
   SetProgress(1);

@@ -43,6 +43,19 @@ class CMergeProgressBar : public wxWindow {
   int m_value = 0;
 };
 
+// The run's status line. A static label on this page is drawn over what it
+// showed before when its text changes; this one clears its whole area and
+// draws its text at each repaint, and repaints all of it on a new text.
+class CMergeStatusText : public wxWindow {
+ public:
+  CMergeStatusText(wxWindow* parent, wxWindowID id, const wxString& text);
+  void SetLabel(const wxString& text) override;
+  wxString GetLabel() const override { return m_text; }
+
+ private:
+  wxString m_text;
+};
+
 // What the wizard's run needs of the application.
 struct SMergeWavesServices {
   CWaveAppCore* core = nullptr;

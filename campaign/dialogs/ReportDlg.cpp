@@ -2,10 +2,14 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/gauge.h>
+#include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/webview.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "campaign/shell/FileUtils.h"
@@ -134,16 +138,56 @@ CReportDlg* ShowReportDialog(wxWindow* parent, const std::string& title, const s
   return dialog;
 }
 
+CProgressBar::CProgressBar(wxWindow* parent, wxWindowID id, int range)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE), m_range(std::max(range, 0)) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    // The trough and the filled part in the system's colours: the theme's
+    // renderer draws the fill of a window without focus barely visible.
+    const wxRect trough = GetClientRect();
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    dc.DrawRectangle(trough);
+    wxRect filled = trough;
+    filled.Deflate(1);
+    filled.width = m_range > 0 ? static_cast<int>(static_cast<long long>(filled.width) * m_value / m_range) : 0;
+    if (filled.width <= 0) return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+    dc.DrawRectangle(filled);
+  });
+}
+
+void CProgressBar::SetRange(int range) {
+  m_range = std::max(range, 0);
+  m_value = std::min(m_value, m_range);
+  Refresh();
+}
+
+void CProgressBar::SetValue(int value) {
+  value = std::clamp(value, 0, m_range);
+  if (value == m_value) return;
+  m_value = value;
+  Refresh();
+}
+
 CProgressDlg::CProgressDlg(wxWindow* parent) : CDialog(ProgressTemplate(), parent) {}
 
 wxWindow* CProgressDlg::CreateCustomControl(const ui::CDialogControl& control, wxWindow* parent) {
   if (control.id != IDC_PROGRESS) return CDialog::CreateCustomControl(control, parent);
-  return new wxGauge(parent, WxIdOf(control.id), 100);
+  return new CProgressBar(parent, WxIdOf(control.id), 100);
 }
 
 bool CProgressDlg::OnInitDialog() {
   m_text = Item<wxStaticText>(IDC_TEXT);
-  m_progress = Item<wxGauge>(IDC_PROGRESS);
+  m_progress = Item<CProgressBar>(IDC_PROGRESS);
+  // With a colour of its own the window clears its area at each repaint:
+  // with the theme's it showed what lay under it and drew its text over
+  // the text before.
+  if (wxWindow* window = GetSafeHwnd()) window->SetBackgroundColour(window->GetBackgroundColour());
   return CDialog::OnInitDialog();
 }
 
@@ -166,7 +210,7 @@ CProgressDlg* ShowProgressDialog(const std::string& title, const std::string& te
 namespace {
 class CDialogProgress : public CProgressSink {
  public:
-  explicit CDialogProgress(CProgressDlg* dialog) : m_dialog(dialog) {}
+  CDialogProgress(CProgressDlg* dialog, int range) : m_dialog(dialog), m_range(std::max(range, 1)) {}
   ~CDialogProgress() override { Close(); }
   void SetText(const std::string& text) override {
     if (m_dialog) m_dialog->SetDlgItemText(CProgressDlg::IDC_TEXT, text);
@@ -175,6 +219,14 @@ class CDialogProgress : public CProgressSink {
   void SetPos(int pos) override {
     if (m_dialog) m_dialog->m_progress->SetValue(std::min(pos, m_dialog->m_progress->GetRange()));
     m_pos = pos;
+    // The work runs on the UI thread: about every hundredth of the bar the
+    // display's events are taken (not the user's input) and the windows
+    // drawn, so the bar moves and no window freezes.
+    if (!m_dialog || std::abs(pos - m_paintedAt) * 100 < m_range) return;
+    m_paintedAt = pos;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window->IsShown()) window->Update();
   }
   int GetPos() const override { return m_pos; }
   void Close() override {
@@ -187,13 +239,14 @@ class CDialogProgress : public CProgressSink {
 
  private:
   CProgressDlg* m_dialog;
-  int m_pos = 0;
+  int m_range;
+  int m_pos = 0, m_paintedAt = 0;
 };
 }  // namespace
 
 std::unique_ptr<CProgressSink> MakeProgressSink(const std::string& title, const std::string& text,
                                                 int range, wxWindow* parent) {
-  return std::make_unique<CDialogProgress>(ShowProgressDialog(title, text, range, parent));
+  return std::make_unique<CDialogProgress>(ShowProgressDialog(title, text, range, parent), range);
 }
 
 bool PumpPendingMessages() {

@@ -8,7 +8,6 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "platform/ui/Dialog.h"
 
-class wxGauge;
 class wxStaticText;
 class wxWebView;
 
@@ -54,12 +53,27 @@ CReportDlg* ShowReportDialog(wxWindow* parent, const std::string& title, const s
 
 // Dialog 142: a step text (1182) and a progress bar (1181), no button; the
 // operation it follows closes it. The object deletes itself with its window.
+// A progress bar drawn with the theme's renderer at each repaint. GTK's own
+// bar, in these windows, keeps drawing the fill it laid out first when only
+// its value changes.
+class CProgressBar : public wxWindow {
+ public:
+  CProgressBar(wxWindow* parent, wxWindowID id, int range);
+  void SetRange(int range);
+  int GetRange() const { return m_range; }
+  void SetValue(int value);
+  int GetValue() const { return m_value; }
+
+ private:
+  int m_range, m_value = 0;
+};
+
 class CProgressDlg : public platform::ui::CDialog {
  public:
   enum { IDD = 142, IDC_PROGRESS = 1181, IDC_TEXT = 1182 };
   explicit CProgressDlg(wxWindow* parent);
   wxStaticText* m_text = nullptr;
-  wxGauge* m_progress = nullptr;
+  CProgressBar* m_progress = nullptr;
 
  protected:
   bool OnInitDialog() override;

@@ -650,7 +650,8 @@ bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, Reconc
     }
   }
   if (window) {
-    window->SetPos(kProgressUpper - 1);
+    // Near its end, never back from where the work took it.
+    window->SetPos(std::max(window->GetPos(), kProgressUpper - 1));
     window->Close();
   }
   if (report) {

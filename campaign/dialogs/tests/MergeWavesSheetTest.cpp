@@ -896,8 +896,67 @@ void Enlarge(const std::string& path, int count) {
   ASSERT_TRUE(store.VerifyResponseStructure(q)) << store.GetLastError();
 }
 
+// What SMergeRig's waves are made of at study size: the sample's second
+// wave enlarged once by `count` questions (the longest step of the set-up),
+// with `interviews` interviews when not 0, and the same file in each wave.
+std::function<void(const std::string&)> EnlargedWaves(int count, int interviews) {
+  auto enlarged = std::make_shared<std::string>();
+  return [enlarged, count, interviews](const std::string& source) {
+    if (!enlarged->empty()) {
+      fs::copy_file(*enlarged, source, fs::copy_options::overwrite_existing);
+      return;
+    }
+    fs::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/cafe-wave2.qes", source, fs::copy_options::overwrite_existing);
+    Enlarge(source, count);
+    if (interviews > 0) {
+      const std::string grow = "python3 '" + nuvtest::SourceDir() + "bench/tide_reconcile/grow_interviews.py' '" +
+                               source + "' " + std::to_string(interviews) + " >/dev/null";
+      ASSERT_EQ(std::system(grow.c_str()), 0) << grow;
+    }
+    *enlarged = source + ".enlarged";
+    fs::copy_file(source, *enlarged);
+  };
+}
+
 // Whether the X server shows `window` and the windows it lies in.
 bool OnScreen(wxWindow& window) { return nuvtest::ViewableOnServer(window.GTKGetDrawingWindow()); }
+
+// What the screen shows of `window` now.
+wxImage OnScreenPixels(wxWindow& window) {
+  const wxRect rect(window.GetScreenPosition(), window.GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    nuvtest::ForgetScreenCopy(screen);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  return shot.ConvertToImage();
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// The wizard's status line shows `text` alone: its last repaint covered all
+// of it with that text, and the screen shows it as a new line of the same
+// text drawn in the page's empty part does.
+void ExpectStatusAlone(wxWindow& status, const std::vector<std::pair<std::string, bool>>& paints,
+                       const std::string& text) {
+  EXPECT_EQ(status.GetLabel().utf8_string(), text);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !paints.empty() && paints.back().first == text; }))
+      << "the status line was not drawn again with its new text";
+  EXPECT_TRUE(paints.back().second) << "the repaint with the new text left part of the line as it was";
+  wxWindow* page = status.GetParent();
+  auto* fresh = new tide::CMergeStatusText(page, wxID_ANY, status.GetLabel());
+  const wxRect at = status.GetRect();
+  fresh->SetSize(at.x, page->GetClientSize().GetHeight() / 2, at.width, at.height);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return SamePixels(OnScreenPixels(status), OnScreenPixels(*fresh)); }, 20000))
+      << "the status line shows more than its text";
+  fresh->Destroy();
+  nuvtest::PumpRounds();
+}
 
 }  // namespace
 
@@ -908,24 +967,11 @@ bool OnScreen(wxWindow& window) { return nuvtest::ViewableOnServer(window.GTKGet
 // (NUV_SCREENSHOT_DIR).
 TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandInShownWindows) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  // The second wave enlarged once (the longest step of the set-up), and the
-  // same file in each wave.
-  std::string enlarged;
-  SMergeRig rig(true, [&enlarged](const std::string& source) {
-    if (!enlarged.empty()) {
-      fs::copy_file(enlarged, source, fs::copy_options::overwrite_existing);
-      return;
-    }
-    fs::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/cafe-wave2.qes", source, fs::copy_options::overwrite_existing);
-    Enlarge(source, 2000);
-    const std::string grow = "python3 '" + nuvtest::SourceDir() + "bench/tide_reconcile/grow_interviews.py' '" +
-                             source + "' 5000 >/dev/null";
-    ASSERT_EQ(std::system(grow.c_str()), 0) << grow;
-    enlarged = source + ".enlarged";
-    fs::copy_file(source, enlarged);
-  });
+  SMergeRig rig(true, EnlargedWaves(2000, 5000));
   ASSERT_GT(rig.core.GetCampaign()->Questions.size(), 2000u);
   std::vector<int> seen;
+  // The values the bar was painted with, a picture's wait included.
+  auto drawn = std::make_shared<std::vector<int>>();
   bool shown = true;
   std::set<std::string> kept;
   SRun run;
@@ -933,6 +979,20 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandI
     CMergeWavesFinalPage& final = sheet.Final();
     auto* bar = final.Item<tide::CMergeProgressBar>(CMergeWavesFinalPage::IDC_PROGRESS);
     ASSERT_NE(bar, nullptr);
+    wxWindow* status = final.GetDlgItem(CMergeWavesFinalPage::IDC_STATUS);
+    ASSERT_NE(status, nullptr);
+    // Each repaint of the status line: its text, and whether it covered the
+    // whole line (kept while the wizard lives).
+    auto paints = std::make_shared<std::vector<std::pair<std::string, bool>>>();
+    status->Bind(wxEVT_PAINT, [paints, status](wxPaintEvent& event) {
+      const wxRect whole(status->GetClientSize());
+      paints->emplace_back(status->GetLabel().utf8_string(), status->GetUpdateRegion().Contains(whole) == wxInRegion);
+      event.Skip();
+    });
+    bar->Bind(wxEVT_PAINT, [drawn, bar](wxPaintEvent& event) {
+      if (drawn->empty() || drawn->back() != bar->GetValue()) drawn->push_back(bar->GetValue());
+      event.Skip();
+    });
     wxWindow& wizard = *sheet.GetSafeHwnd();
     EXPECT_TRUE(nuvtest::PumpUntil([&] {
       const int value = bar->GetValue();
@@ -946,6 +1006,9 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandI
       }
       return !final.IsRunning();
     }, 300000));
+    // The status after the run replaces the one before it on the screen.
+    ExpectStatusAlone(*status, *paints, "The merge has completed successfully!");
+    nuvtest::KeepPicture(wizard, "tide-merge-2000-finished");
   });
   ChooseEditItem(*rig.frame, tide::ID_MERGE_WAVES);
   nuvtest::PumpRounds();
@@ -953,10 +1016,14 @@ TEST(MergeWaves, OnTwoThousandQuestionsTheBarRisesThroughTheExportAndTheCommandI
   EXPECT_TRUE(shown) << "a window was not on the screen while the merge worked";
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   const auto within = [&](int low, int high) {
-    return std::count_if(seen.begin(), seen.end(), [&](int v) { return v > low && v < high; });
+    const auto between = [&](int v) { return v > low && v < high; };
+    return std::max(std::count_if(seen.begin(), seen.end(), between),
+                    std::count_if(drawn->begin(), drawn->end(), between));
   };
   std::string values;
   for (int v : seen) values += std::to_string(v) + " ";
+  values += "; painted ";
+  for (int v : *drawn) values += std::to_string(v) + " ";
   EXPECT_GE(within(10, 50), 2) << "the export's part: " << values;
   // The command's part is short at this size: a step of it between the
   // export's end and the finish.
@@ -982,6 +1049,61 @@ bool FromTreePopup(tide::CMainFrame& frame, unsigned id) {
                                                          ui::WxId(id));
   nuvtest::PumpRounds();
   return chosen;
+}
+
+// A new wave `name` added from the campaign's popup, then its volume from
+// the wave's popup through the New Volume wizard with `source` and every
+// default kept: the wave's id and the ancestor the wizard chose.
+void AddWaveThroughPopups(SMergeRig& rig, const std::string& name, const std::string& source, std::int32_t& waveID,
+                          std::string& ancestorRow) {
+  nuvra_wave::CCampaign& c = *rig.core.GetCampaign();
+  const std::size_t waves = c.Waves.size();
+  rig.frame->GetCampaignTree()->RebuildTree();
+  rig.frame->GetCampaignTree()->SelectCampaign(true);
+  nuvtest::Prompter().AnswerDialog(
+      [name](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Type(name);
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return user.Dialog().GetDlgItemText(tide::CNewWaveDlg::IDC_NAME) == name; }));
+        ASSERT_TRUE(user.Click(tide::CNewWaveDlg::IDC_OK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      tide::CNewWaveDlg::IDD);
+  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_ADD_NEW_WAVE));
+  ASSERT_EQ(c.Waves.size(), waves + 1);
+  waveID = c.Waves.back()->WaveID;
+  ASSERT_EQ(c.Waves.back()->Name, name);
+  bool closed = false;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<tide::CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    nuvtest::Prompter().AnswerFile({source});
+    ASSERT_TRUE(user.Click(tide::CNewVolumeSourcePage::IDC_QUESTION_BROWSE));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      return sheet.Source().GetDlgItemText(tide::CNewVolumeSourcePage::IDC_QUESTION_PATH) == source;
+    }));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZNEXT)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    tide::CNewVolumeInheritsFromPage* inheritance = sheet.Inheritance();
+    ASSERT_TRUE(inheritance);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == inheritance; }));
+    wxListView& list = *inheritance->List();
+    const long chosen = list.GetFirstSelected();
+    if (chosen >= 0) ancestorRow = list.GetItemText(chosen).utf8_string();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZNEXT)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Matching(); }));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZFINISH)->IsEnabled(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    closed = user.WaitClosed();
+  });
+  rig.frame->GetCampaignTree()->SelectWave(waveID, true);
+  nuvtest::PumpRounds();
+  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_ADD_NEW_VOLUME));
+  ASSERT_TRUE(closed);
 }
 
 }  // namespace
@@ -1023,58 +1145,14 @@ TEST(MergeWaves, TheWaveAfterAMergeAddedThroughTheWizardsKeepsTheMergedMatchings
     if (key.rfind(descalingKey, 0) != 0) expected.emplace(key, source);
   expected[grinderKey] = third.at(descalingKey);
 
-  // The new wave, from the campaign's popup.
-  rig.frame->GetCampaignTree()->RebuildTree();
-  rig.frame->GetCampaignTree()->SelectCampaign(true);
-  nuvtest::Prompter().AnswerDialog(
-      [](ui::CModalWindow& window) {
-        nuvtest::CDialogUser user(window);
-        ASSERT_TRUE(user.Ready());
-        user.Type("April");
-        ASSERT_TRUE(nuvtest::PumpUntil(
-            [&] { return user.Dialog().GetDlgItemText(tide::CNewWaveDlg::IDC_NAME) == "April"; }));
-        ASSERT_TRUE(user.Click(tide::CNewWaveDlg::IDC_OK));
-        EXPECT_TRUE(user.WaitClosed());
-      },
-      tide::CNewWaveDlg::IDD);
-  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_ADD_NEW_WAVE));
-  ASSERT_EQ(c.Waves.size(), 3u);
-  const std::int32_t april = c.Waves.back()->WaveID;
-  ASSERT_EQ(c.Waves.back()->Name, "April");
-
-  // Its volume: the sample's third wave again, every default kept.
+  // The new wave, from the campaign's popup, and its volume: the sample's
+  // third wave again, every default kept.
   const std::string again = rig.folder.File("cafe-wave4.qes");
   fs::copy_file(rig.sources[2], again);
+  std::int32_t april = -1;
   std::string ancestorRow;
-  bool closed = false;
-  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
-    nuvtest::CDialogUser user(window);
-    auto& sheet = static_cast<tide::CNewVolumeSheet&>(user.Dialog());
-    ASSERT_TRUE(user.Ready());
-    nuvtest::Prompter().AnswerFile({again});
-    ASSERT_TRUE(user.Click(tide::CNewVolumeSourcePage::IDC_QUESTION_BROWSE));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] {
-      return sheet.Source().GetDlgItemText(tide::CNewVolumeSourcePage::IDC_QUESTION_PATH) == again;
-    }));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZNEXT)->IsEnabled(); }));
-    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
-    tide::CNewVolumeInheritsFromPage* inheritance = sheet.Inheritance();
-    ASSERT_TRUE(inheritance);
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == inheritance; }));
-    wxListView& list = *inheritance->List();
-    const long chosen = list.GetFirstSelected();
-    if (chosen >= 0) ancestorRow = list.GetItemText(chosen).utf8_string();
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZNEXT)->IsEnabled(); }));
-    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Matching(); }));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetDlgItem(ui::ID_WIZFINISH)->IsEnabled(); }));
-    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
-    closed = user.WaitClosed();
-  });
-  rig.frame->GetCampaignTree()->SelectWave(april, true);
-  nuvtest::PumpRounds();
-  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_ADD_NEW_VOLUME));
-  ASSERT_TRUE(closed);
+  ASSERT_NO_FATAL_FAILURE(AddWaveThroughPopups(rig, "April", again, april, ancestorRow));
+  ASSERT_EQ(c.Waves.size(), 3u);
   EXPECT_EQ(ancestorRow, "Wave Merged from 2;3 - Volume Merged from 2;3");
   ASSERT_EQ(c.Waves.back()->Volumes.size(), 1u);
   nuvra_wave::CVolume& next = *c.Waves.back()->Volumes[0];
@@ -1110,4 +1188,114 @@ TEST(MergeWaves, TheWaveAfterAMergeAddedThroughTheWizardsKeepsTheMergedMatchings
   for (auto it = held.begin(); it != held.end();)
     it = it->first.rfind(grinderKey + " R", 0) == 0 ? held.erase(it) : std::next(it);
   EXPECT_EQ(held, expected);
+}
+
+namespace {
+
+// The shown top-level window titled `title`; null when there is none.
+wxWindow* ShownWindow(const std::string& title) {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->IsShown() && window->GetLabel().utf8_string() == title) return window;
+  return nullptr;
+}
+
+tide::CProgressBar* GaugeIn(wxWindow& window) {
+  for (wxWindow* child : window.GetChildren()) {
+    if (auto* gauge = dynamic_cast<tide::CProgressBar*>(child)) return gauge;
+    if (tide::CProgressBar* inner = GaugeIn(*child)) return inner;
+  }
+  return nullptr;
+}
+
+// A progress window of the program's, watched at each move of its bar.
+class CWatchedProgress : public tide::CProgressSink {
+ public:
+  CWatchedProgress(std::unique_ptr<tide::CProgressSink> real, std::function<void()> moved)
+      : m_real(std::move(real)), m_moved(std::move(moved)) {}
+  void SetText(const std::string& text) override { m_real->SetText(text); }
+  void SetPos(int pos) override {
+    m_real->SetPos(pos);
+    m_moved();
+  }
+  int GetPos() const override { return m_real->GetPos(); }
+  void Close() override { m_real->Close(); }
+
+ private:
+  std::unique_ptr<tide::CProgressSink> m_real;
+  std::function<void()> m_moved;
+};
+
+}  // namespace
+
+// Reconcile chosen from the popup of a new wave on a campaign of 2,000 more
+// questions, as a user starts it after adding the wave and its volume from
+// the popups: while it works the server shows the progress window and the
+// main window, the progress window's bar rises, and the main window is
+// painted before the first picture is taken; pictures of the progress
+// window and the main window are kept (NUV_SCREENSHOT_DIR).
+TEST(MergeWaves, OnTwoThousandQuestionsTheReconciliationOfANewVolumeShowsItsBarRisingInShownWindows) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SMergeRig rig(true, EnlargedWaves(2000, 0));
+  nuvra_wave::CCampaign& c = *rig.core.GetCampaign();
+  ASSERT_GT(c.Questions.size(), 2000u);
+  const std::string again = rig.folder.File("cafe-wave4.qes");
+  fs::copy_file(rig.sources[2], again);
+  std::int32_t april = -1;
+  std::string ancestorRow;
+  ASSERT_NO_FATAL_FAILURE(AddWaveThroughPopups(rig, "April", again, april, ancestorRow));
+  ASSERT_EQ(c.Waves.back()->Volumes.size(), 1u);
+  nuvra_wave::CVolume& next = *c.Waves.back()->Volumes[0];
+
+  const std::string title = "Reconciliation Progress...";
+  std::vector<int> seen;
+  std::set<std::string> kept;
+  int opened = 0, painted = -1;
+  bool shown = true, paintedFirst = true;
+  wxTreeCtrl& tree = rig.frame->GetCampaignTree()->Tree();
+  tree.Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+    if (painted >= 0) ++painted;
+    event.Skip();
+  });
+  const auto real = rig.core.Hooks().makeProgress;
+  ASSERT_TRUE(real);
+  rig.core.Hooks().makeProgress = [&](const std::string& caption, const std::string& text, int range) {
+    ++opened;
+    auto sink = real(caption, text, range);
+    // Drawn again from now on only if the work lets the display's events through.
+    painted = 0;
+    tree.Refresh();
+    return std::make_unique<CWatchedProgress>(std::move(sink), [&] {
+      wxWindow* dialog = ShownWindow(title);
+      tide::CProgressBar* gauge = dialog ? GaugeIn(*dialog) : nullptr;
+      if (!gauge) {
+        shown = false;
+        return;
+      }
+      const int value = gauge->GetValue() * 100 / std::max(gauge->GetRange(), 1);
+      if (!seen.empty() && value == seen.back()) return;
+      seen.push_back(value);
+      shown = shown && OnScreen(*dialog) && OnScreen(*rig.frame);
+      const std::string part = value >= 30 && value < 60 ? "middle" : value >= 60 && value < 95 ? "late" : "";
+      if (part.empty() || !kept.insert(part).second) return;
+      paintedFirst = paintedFirst && painted > 0;
+      nuvtest::KeepPicture(*dialog, "tide-reconcile-2000-" + part);
+      nuvtest::KeepPicture(*rig.frame, "tide-reconcile-2000-" + part + "-main");
+    });
+  };
+  rig.frame->GetCampaignTree()->SelectWave(april, true);
+  nuvtest::Prompter().AnswerMessage(IDNO, "Do you want to apply a caption library during reconciliation?");
+  ASSERT_TRUE(FromTreePopup(*rig.frame, tide::ID_RECONCILE_QUESTIONS));
+  nuvtest::PumpRounds(3);
+  rig.core.Hooks().makeProgress = real;
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(next.Status, nuvra_wave::CVolume::kStatusReconciled);
+  EXPECT_TRUE(shown) << "a window was not on the screen while the reconciliation worked";
+  std::string values;
+  for (int v : seen) values += std::to_string(v) + " ";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << values;
+  EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 95; }), 5) << values;
+  EXPECT_EQ(kept.size(), 2u) << values;
+  EXPECT_TRUE(paintedFirst) << "the main window was not painted while the reconciliation worked";
+  EXPECT_FALSE(ShownWindow(title));
 }
