@@ -310,13 +310,18 @@ bool MoveAside(wxPoint at, unsigned long wanted) {
 // under a window manager, the one holding the keyboard. Without a manager it is raised (nothing else would); under one
 // the user clicks its title. A wait that ends without it fails the test,
 // naming what lies over the point.
-bool BringUpAt(void* gtkTop, std::optional<wxPoint> point, bool focus, const std::string& what) {
+// The point is asked for anew at each look: a window manager may still be
+// placing a window just shown, which moves what lies under it.
+bool BringUpWhere(void* gtkTop, const std::function<std::optional<wxPoint>()>& where, bool focus,
+                  const std::string& what) {
   if (!gtkTop) return false;
   void* top = Gtk().window(gtkTop);
   if (!Await([&] { return (top = Gtk().window(gtkTop)) && ViewableOnServer(top); }, what + " on the screen"))
     return false;
   const bool managed = WindowManagerRuns();
+  std::optional<wxPoint> point = where();
   auto up = [&] {
+    point = where();
     const unsigned long frame = ScreenWindowOf(top);
     return frame && (!point || ScreenWindowAt(point->x, point->y, frame) == frame) &&
            (!focus || !managed || Active(gtkTop));
@@ -360,6 +365,10 @@ bool BringUpAt(void* gtkTop, std::optional<wxPoint> point, bool focus, const std
                         : std::string(": it never took the focus"))
                 << KeepFailurePicture();
   return false;
+}
+
+bool BringUpAt(void* gtkTop, std::optional<wxPoint> point, bool focus, const std::string& what) {
+  return BringUpWhere(gtkTop, [point] { return point; }, focus, what);
 }
 
 wxRect ScreenRect(void* widget) {
@@ -754,10 +763,12 @@ bool OpenFromBar(wxMenu& menu) {
     // The title is clicked where the user sees it: its window brought up
     // first (a window the program opened above it, a window manager's
     // stacking, a window just closed still over it on the server).
-    const wxRect title = ScreenRect(menu.m_owner);
     const std::string label = std::string(wxStripMenuCodes(menu.GetTitle()).utf8_str());
-    if (!BringUpAt(Gtk().toplevel(menu.m_owner), wxPoint(title.x + title.width / 2, title.y + title.height / 2), false,
-                   "the menu bar's title \"" + label + "\""))
+    auto middle = [&] {
+      const wxRect title = ScreenRect(menu.m_owner);
+      return std::optional<wxPoint>(wxPoint(title.x + title.width / 2, title.y + title.height / 2));
+    };
+    if (!BringUpWhere(Gtk().toplevel(menu.m_owner), middle, false, "the menu bar's title \"" + label + "\""))
       return false;
     PointAt(menu.m_owner);
     Button(true);
@@ -1191,7 +1202,7 @@ bool BringUp(wxWindow& window, wxPoint at, bool focus) {
   const std::string name = std::string(wxString(window.GetClassInfo()->GetClassName()).utf8_str());
   if (!Await([&] { return window.IsShownOnScreen() && window.GetSize().x > 0; }, "the " + name + " shown"))
     return false;
-  return BringUpAt(top->GetHandle(), window.ClientToScreen(at), focus,
+  return BringUpWhere(top->GetHandle(), [&] { return std::optional<wxPoint>(window.ClientToScreen(at)); }, focus,
                    "the window \"" + std::string(top->GetLabel().utf8_str()) + "\" (at its " + name + ")");
 }
 
