@@ -430,12 +430,14 @@ TEST_F(EditorWindowTest, ThePreviewRunsNoScriptOfTheMail) {
   auto show = [&](const std::string& page) {
     loaded = 0;
     view->SetPage(wxString::FromUTF8(page), "file:///tmp/");
-    bool done = nuvtest::PumpUntil([&] { return loaded > 0; }, 10000);
+    // The first page starts the engine's own process, slow on a loaded machine.
+    bool done = nuvtest::PumpUntil([&] { return loaded > 0; }, 60000);
     nuvtest::PumpRounds(20);
     return done;
   };
   // Without the policy the page's script runs: the check can see it.
-  if (!show(mail) || view->GetCurrentTitle() == "mail") {
+  ASSERT_TRUE(show(mail)) << "the page never loaded";
+  if (view->GetCurrentTitle() == "mail") {
     frame->Destroy();
     GTEST_SKIP() << "the web view runs no script on this display";
   }
@@ -453,7 +455,7 @@ TEST_F(EditorWindowTest, ThePreviewRunsNoScriptOfTheMail) {
   ASSERT_TRUE(nuvtest::PumpUntil([&] {
     const std::string title(view->GetCurrentTitle().utf8_str());
     return loaded > 0 && (title == "safe" || title.back() == '2');
-  }, 10000));
+  }, 60000));
   nuvtest::PumpRounds(20);
   EXPECT_EQ(std::string(view->GetCurrentTitle().utf8_str()), "safe");
   frame->Destroy();

@@ -37,7 +37,8 @@ TEST(PageScriptTest, AScriptRunFromAHandlerWhileAnotherWaitsGetsItsOwnResult) {
   });
   view->SetPage("<html><head><title>ready</title></head><body>page</body></html>", "about:blank");
   frame->Show();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return loaded; }, 15000));
+  // The first page starts the engine's own process, slow on a loaded machine.
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return loaded; }, 60000));
 
   const struct {
     const char* script;

@@ -87,6 +87,7 @@ TEST_F(TaskDialogTest, AUserChoosesChecksExpandsAndAnswers) {
     }));
     EXPECT_GT(heights.size(), 3u);
     EXPECT_TRUE(dialog.GetDlgItem(information)->IsShown());
+    nuvtest::PumpUntil([&] { return dialog.GetSafeHwnd()->GetClientSize().y == dialog.Layout().clientHeight; });
     EXPECT_GT(dialog.GetSafeHwnd()->GetClientSize().y, heightBefore);
     EXPECT_EQ(dialog.GetSafeHwnd()->GetClientSize().y, dialog.Layout().clientHeight);
     EXPECT_EQ(user.FocusId(), expando);
@@ -354,6 +355,8 @@ TEST_F(TaskDialogTest, TheCallbackNavigatesToAnotherPageAndUpdatesItsIcons) {
     EXPECT_EQ(dialog.GetWindowText(), "Import terminé");
     EXPECT_EQ(dialog.GetDlgItemText(dialog.Layout().Find(ETaskElement::MainInstruction)->id), "40 questions importées");
     EXPECT_TRUE(dialog.Item<wxRadioButton>(701)->GetValue());
+    // The new page's size is granted by the server after the navigation.
+    nuvtest::PumpUntil([&] { return dialog.GetSafeHwnd()->GetClientSize().y == dialog.Layout().clientHeight; });
     EXPECT_EQ(dialog.GetSafeHwnd()->GetClientSize().y, dialog.Layout().clientHeight);
     EXPECT_EQ(dialog.MainIcon(), TD_ERROR_ICON);
     EXPECT_EQ(dialog.FooterIcon(), 0);
@@ -409,12 +412,16 @@ TEST_F(TaskDialogTest, AClickWhileTheFooterDetailsOpenIsIgnored) {
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return !dialog.Animating(); }));
     EXPECT_TRUE(dialog.Expanded());
     EXPECT_TRUE(dialog.GetDlgItem(information)->IsShown());
+    // The last step's size is the server's to grant: on a loaded display
+    // the toolkit reports it a moment after the animation has ended.
+    nuvtest::PumpUntil([&] { return frame.GetClientSize().y == dialog.Layout().clientHeight; });
     EXPECT_GT(frame.GetClientSize().y, collapsed);
     EXPECT_EQ(frame.GetClientSize().y, dialog.Layout().clientHeight);
     nuvtest::KeepPicture(frame, "task_dialog_footer_details");
     ASSERT_TRUE(user.Click(expando));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return !dialog.Animating(); }));
     EXPECT_FALSE(dialog.GetDlgItem(information)->IsShown());
+    nuvtest::PumpUntil([&] { return frame.GetClientSize().y == collapsed; });
     EXPECT_EQ(frame.GetClientSize().y, collapsed);
     user.Key(WXK_ESCAPE);
     user.WaitClosed();

@@ -372,8 +372,9 @@ TEST_F(EveryKind, FocusOrderKeepsEachQuestionTogetherAndEntryCodesHaveTheDigitsO
     // Typing 0 selects nothing yet; 7 next selects the seventh response.
     wxWindow* first = Control(*w, firstTwelve);
     first->SetFocus();
-    nuvtest::PumpRounds(3);
-    if (wxWindow::FindFocus() != first) GTEST_SKIP() << "the display gives no focus";
+    // Keys go where the display has put the focus; a loaded one takes a while.
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == first; }, 30000))
+        << "the first response never took the focus";
     Key(*w, '0');
     for (int k = 0; k < 12; ++k)
       EXPECT_FALSE(static_cast<duvodi::CControlResponse*>(Control(*w, firstTwelve + k))->IsTicked());

@@ -55,7 +55,8 @@ TEST(MediaPlayback, ASoundIsOpenedPlayedToItsEndAndReplayedWithoutReopening) {
   int playing = 0;
   player->m_onPlaying = [&] { ++playing; };
   player->Play(path, false);
-  if (!nuvtest::PumpUntil([&] { return playing > 0; }, 10000)) {
+  // A loaded machine takes a while to build the player's pipeline.
+  if (!nuvtest::PumpUntil([&] { return playing > 0; }, 60000)) {
     player->Destroy();
     GTEST_SKIP() << "GStreamer could not open a WAV file under this display (no wavparse or "
                     "audio sink)";
