@@ -43,7 +43,12 @@ void CTestRunServices::StopTestServer() {
 
 testrun::CLocalSurveyServer* CTestRunServices::StartTestServer() {
   if (m_server) return m_server.get();
-  if (!m_app.HasDocument()) return nullptr;
+  if (!m_app.HasDocument() || m_starting) return nullptr;
+  m_starting = true;
+  struct SStarted {
+    bool& starting;
+    ~SStarted() { starting = false; }
+  } started{m_starting};
   CIniFile ini;
   testrun::SEngineSettings settings;
   settings.m_nodePath = ini.GetNodeJSPath();

@@ -61,6 +61,9 @@ class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestR
  private:
   CDesignApp& m_app;
   std::unique_ptr<testrun::CLocalSurveyServer> m_server;
+  // While the engine starts the windows are served; a window that asks for
+  // the server then gets none rather than a second engine.
+  bool m_starting = false;
   std::mutex m_counterMutex;
   std::atomic<std::int32_t> m_testVersion{0};
   bool m_versionChosen = false;

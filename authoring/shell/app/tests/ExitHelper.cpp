@@ -176,9 +176,11 @@ class CExitApp : public duvodi::CDesignApp {
     if (!strip || strip->GetPageCount() < 3) return Say("no preview tabs");
     Say("screen " + document->GetTitle().ToStdString(wxConvUTF8));
     // Without the companion engine in the profile the preview writes its
-    // pages itself: the failed start is acknowledged as a user does.
-    g_prompter->AnswerMessage(IDOK, "Zelphi");
-    g_prompter->AnswerMessage(IDOK, "engine stopped");
+    // pages itself: the failed start's two messages are acknowledged as a
+    // user does. The bridge's own comes from its thread, before or after the
+    // other, so the answers name no text; the test reads what was asked.
+    g_prompter->AnswerMessage(IDOK);
+    g_prompter->AnswerMessage(IDOK);
     auto url = [&] {
       if (duvodi::testrun::CHtmlBrowserView::IsAvailable()) Say("url " + tabs->GetBrowser()->GetCurrentUrl());
     };

@@ -47,6 +47,13 @@ CRun RunDesigner(const std::string& home, const std::string& way, const std::str
   return run;
 }
 
+// How many times `part` stands in `text`.
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 std::string FirstShortcut(const std::string& path) {
   CQuestionnaire q;
   duvodi::InitStartupCore();
@@ -164,11 +171,6 @@ TEST(DesignerExit, ASaveAsOntoAFileAnotherDuvodiHoldsIsRefusedOnceAndAsksAnother
   std::string before;
   ASSERT_TRUE(platform::files::ReadFile(held, before));
 
-  auto count = [](const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  };
   const std::string refused = "ne peut pas être enregistré sous ce nom";
   const CRun saveAs = RunDesigner(home.File("b/"), "saveas", "-", mine, {held, free});
   EXPECT_EQ(saveAs.code, 0) << saveAs.output;
@@ -218,6 +220,10 @@ TEST(DesignerExit, ThePreviewShowsTheScreensPageWhetherTheFileWasNamedRelativeOr
     const CRun run = RunDesigner(home.Path(), "preview", "-", relative ? "work/cafe.qex" : file, {copy}, home.Path());
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_EQ(run.output.find("unanswered"), std::string::npos) << run.output;
+    // The engine is not beside the helper: its start fails once, whatever
+    // the preview's windows ask meanwhile, with its two messages.
+    EXPECT_EQ(count(run.output, "asked Could not connect to Zelphi node app!\n"), 1) << run.output;
+    EXPECT_EQ(count(run.output, "asked The engine stopped"), 1) << run.output;
     EXPECT_NE(run.output.find("path " + file + "\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("screen Ecrans::REGION\n"), std::string::npos) << run.output;
     ASSERT_NE(run.output.find("page " + home.File("work/cafe.tmp/")), std::string::npos) << run.output;
