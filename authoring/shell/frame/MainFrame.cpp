@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
+#include <dlfcn.h>
 #include <ifaddrs.h>
 #include <arpa/inet.h>
 #include <net/if.h>
@@ -214,6 +215,15 @@ void CMainFrame::ShowMenuOf(unsigned menu) {
   m_menuShown = menu;
   wxMenuBar* old = GetMenuBar();
   SetMenuBar(bar);
+  // A bar put up while the toolkit lays the window out (a window activated
+  // in the middle of that pass) asks for its room too early and is left
+  // without any: no title shows. The window asks for its layout again once
+  // the pass is over.
+  CallAfter([this] {
+    using QueueResize = void (*)(void*);
+    static const auto queueResize = reinterpret_cast<QueueResize>(::dlsym(RTLD_DEFAULT, "gtk_widget_queue_resize"));
+    if (queueResize && GetHandle()) queueResize(GetHandle());
+  });
   if (m_onMenuBarShown) m_onMenuBarShown(old, *bar);
   if (!old) return;
   if (wxTheApp)

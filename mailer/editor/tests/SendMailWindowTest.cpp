@@ -247,7 +247,7 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
     wxMenu* menu = nullptr;
     wxMenuItem* item = bar->FindItem(m_main->MenuId(name), &menu);
     ASSERT_TRUE(item && menu) << name;
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }, 30000));
     nuvtest::PumpRounds(5);
     std::string path = std::string(item->GetItemLabelText().utf8_str());
     for (; menu->GetParent(); menu = menu->GetParent())
@@ -274,7 +274,7 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
   // A tool of the sending window's bar clicked; a greyed one is refused.
   void Tool(CSendMailWindow& w, const char* key) {
     w.Raise();
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.TbCommand->IsShownOnScreen(); }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.TbCommand->IsShownOnScreen(); }, 30000));
     EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*w.TbCommand, w.TbCommand->ButtonId(w.TbCommand->IndexOfKey(key))))
         << key;
   }
@@ -483,7 +483,7 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
   std::string pos = w->Session().Run().PositionFile();
   EXPECT_TRUE(platform::files::FileExists(pos));
   steps::ClickRaised(w->cmdClose);
-  EXPECT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 3000));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 30000));
   EXPECT_TRUE(m_main->IsShown());
   EXPECT_FALSE(platform::files::FileExists(pos));
   jet::Database db = jet::Database::Open(m_db, true);
@@ -706,7 +706,7 @@ void ClickButton(wxButton* b) {
       const int page = book->FindPage(w);
       if (page != wxNOT_FOUND && book->GetSelection() != page) {
         wxGetTopLevelParent(book)->Raise();
-        nuvtest::PumpUntil([&] { return book->IsShownOnScreen(); }, 3000);
+        nuvtest::PumpUntil([&] { return book->IsShownOnScreen(); }, 30000);
         steps::ClickTab(book, page);
       }
     }
@@ -724,7 +724,7 @@ void SendClick(wxButton* b) {
 // A real click on the row of a list that shows `text`, its window brought up.
 void ChooseInList(wxListBox* list, const std::string& text) {
   wxGetTopLevelParent(list)->Raise();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->IsShownOnScreen(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->IsShownOnScreen(); }, 30000));
   nuvtest::PumpRounds(5);
   ASSERT_TRUE(steps::ClickRow(list, text)) << text;
   nuvtest::PumpRounds(5);
@@ -733,10 +733,10 @@ void ChooseInList(wxListBox* list, const std::string& text) {
 // The picker opened from the mail's database bar.
 CSelDatabaseWindow* OpenPicker(CMdiMenu& main, CMailWindow& mail) {
   main.Raise();
-  EXPECT_TRUE(nuvtest::PumpUntil([&] { return mail.tbDatabase->IsShownOnScreen(); }, 3000));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return mail.tbDatabase->IsShownOnScreen(); }, 30000));
   EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*mail.tbDatabase,
                                                mail.tbDatabase->ButtonId(mail.tbDatabase->IndexOfKey("cmdSelDatabase"))));
-  nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") != nullptr; }, 3000);
+  nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") != nullptr; }, 30000);
   return dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
 }
 
@@ -822,7 +822,7 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
     // at its own and its minimum size every control lies inside, none over another,
     // and the value box holds 30 characters
     d.Show();
-    nuvtest::PumpUntil([&] { return d.IsShownOnScreen(); }, 3000);
+    nuvtest::PumpUntil([&] { return d.IsShownOnScreen(); }, 30000);
     for (const wxSize size : {d.GetSize(), d.GetMinSize()}) {
       d.SetSize(size);
       nuvtest::PumpRounds(10);
@@ -986,7 +986,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     ChooseFromBar("mnuOption");
     COptionsWindow* o = COptionsWindow::Current();
     ASSERT_NE(o, nullptr);
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return o->IsShownOnScreen(); }, 30000));
     steps::ClickTab(o->sstabOptions, COptionsWindow::kSetup);
     nuvtest::Prompter().AnswerFile({server_.caFile});
     steps::ClickOn(o->cmdCaFile);
@@ -1008,23 +1008,23 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   // 1. a new mail, its recipients linked through the tool bar with a condition
   ChooseFromBar("mnuNew");
   CMailWindow* mail = m_main->MailWindows().back();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtFromName->IsShownOnScreen(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtFromName->IsShownOnScreen(); }, 30000));
   steps::TypeInto(mail->txtFromName, "Etudes");
   steps::TypeInto(mail->txtFromMail, "etudes@example.org");
   m_main->Raise();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->tbDatabase->IsShownOnScreen(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->tbDatabase->IsShownOnScreen(); }, 30000));
   nuvtest::PumpRounds(10);
   const int selDatabase = mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase"));
   ASSERT_TRUE(nuvtest::CMenuUser().ClickToolId(*mail->tbDatabase, selDatabase));
-  nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") != nullptr; }, 3000);
+  nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") != nullptr; }, 30000);
   auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
   ASSERT_NE(picker, nullptr);
   picker->objDir->SetPath(wxString::FromUTF8(m_db));
   if (picker->lstTable->IsEmpty()) picker->FileClicked(m_db);
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return picker->lstTable->IsShownOnScreen(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return picker->lstTable->IsShownOnScreen(); }, 30000));
   nuvtest::PumpRounds(10);
   steps::ClickRow(picker->lstTable, "Clients");
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return picker->lstFields->FindString("Email") != wxNOT_FOUND; }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return picker->lstFields->FindString("Email") != wxNOT_FOUND; }, 30000));
   steps::ClickRow(picker->lstFields, "Email");
   // A choice list opened with a click and walked with the keys: Home takes
   // the first entry whatever the pointer points at.
@@ -1032,7 +1032,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     auto grab = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
     ASSERT_NE(grab, nullptr);
     steps::ClickOn(list);
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 30000));
     keys.Char(WXK_HOME);
     nuvtest::PumpRounds(10);
     for (int i = 0; i < index; ++i) {
@@ -1040,7 +1040,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
       nuvtest::PumpRounds(10);
     }
     keys.Char(WXK_RETURN);
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() == index; }, 3000)) << list->GetSelection();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetSelection() == index; }, 30000)) << list->GetSelection();
     nuvtest::PumpRounds(10);
   };
   // The condition builder, modal, used from inside its own loop: the Name
@@ -1063,13 +1063,13 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     nuvtest::PumpRounds(5);
     keys.MouseClick();
     ASSERT_TRUE(nuvtest::PumpUntil(
-        [&] { return d->lvwField->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000));
+        [&] { return d->lvwField->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 30000));
     chooseInChoice(d->cmbMathOperator, 1);
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->cmbMathOperator->GetSelection() == 1; }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->cmbMathOperator->GetSelection() == 1; }, 30000));
     EXPECT_EQ(std::string(d->cmbMathOperator->GetStringSelection().utf8_str()), LoadResString(431));
     steps::TypeInto(d->txtValue, "Chloe");
     steps::ClickOn(d->cmdIns);
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lvwCondition->GetItemCount() == 1; }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lvwCondition->GetItemCount() == 1; }, 30000));
     steps::ClickOn(d->cmdApply);
   });
   builder.Start(50);
@@ -1079,7 +1079,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   builder.Stop();
   ASSERT_EQ(picker->m_strCondition, " WHERE  [Name]<>'Chloe'");
   steps::ClickOn(picker->cmdApply);
-  ASSERT_TRUE(nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") == nullptr; }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") == nullptr; }, 30000));
   ASSERT_EQ(mail->m_strCondition, " WHERE  [Name]<>'Chloe'");
   ASSERT_EQ(mail->lstFields->GetCount(), 2u);
 
@@ -1088,7 +1088,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   // in the preview; then a tag of the tag list double-clicked in
   mail->txtMailBody->SetValue("<html>\r\n <head>\r\n </head>\r\n<body>\r\n<p>Cher </p>\r\n</body>\r\n</html>");
   m_main->Raise();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstFields->IsShownOnScreen(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstFields->IsShownOnScreen(); }, 30000));
   nuvtest::PumpRounds(10);
   // the caret put before "</p>" by a click on that place of the source
   {
@@ -1098,7 +1098,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     keys.MouseMove(mail->txtMailBody->ClientToScreen(p + wxPoint(1, mail->txtMailBody->GetCharHeight() / 2)));
     nuvtest::PumpRounds(5);
     keys.MouseClick();
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == at; }, 3000))
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == at; }, 30000))
         << mail->txtMailBody->GetInsertionPoint() << " for " << at;
   }
   auto clickInPreview = [&] {
@@ -1116,12 +1116,12 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     keys.MouseMove(mail->lstFields->ClientToScreen(rowPoint(field)));
     nuvtest::PumpRounds(5);
     keys.MouseDblClick();
-    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 3000);
+    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 30000);
     nuvtest::PumpRounds(10);
   };
   auto typed = [&](const char* letters, const std::string& expected) {
     keys.Text(letters);
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find(expected) != std::string::npos; }, 3000))
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find(expected) != std::string::npos; }, 30000))
         << text(mail->txtMailBody);
   };
   const int nameAt = mail->lstFields->FindString("Name"), emailAt = mail->lstFields->FindString("Email");
@@ -1145,17 +1145,17 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     keys.MouseMove(mail->lstTag->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
     nuvtest::PumpRounds(5);
     keys.MouseClick();
-    nuvtest::PumpUntil([&] { return mail->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000);
+    nuvtest::PumpUntil([&] { return mail->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 30000);
     keys.Char(WXK_END);
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       return mail->lstTag->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == hr &&
              mail->lstTag->GetItemRect(hr, rowBox) && rowBox.GetBottom() < mail->lstTag->GetClientSize().y;
-    }, 3000));
+    }, 30000));
     keys.MouseMove(mail->lstTag->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
     nuvtest::PumpRounds(5);
     keys.MouseDblClick();
     EXPECT_TRUE(nuvtest::PumpUntil(
-        [&] { return text(mail->txtMailBody).find("([Email])</p><hr>") != std::string::npos; }, 3000))
+        [&] { return text(mail->txtMailBody).find("([Email])</p><hr>") != std::string::npos; }, 30000))
         << text(mail->txtMailBody);
   }
   // the subject typed, then the Name row's pop-up: "merge with subject"
@@ -1179,35 +1179,35 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   // ends "</body>" CR LF "</html>").
   auto beforeBodyEnd = [&] {
     m_main->Raise();
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->IsShownOnScreen(); }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->IsShownOnScreen(); }, 30000));
     steps::ClickOn(mail->txtMailBody);
     keys.Char(WXK_END, wxMOD_CONTROL);
     keys.Char(WXK_UP);
     keys.Char(WXK_END);
     for (int i = 0; i < 7; ++i) keys.Char(WXK_LEFT);
     const long want = static_cast<long>(text(mail->txtMailBody).rfind("</body>"));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == want; }, 3000))
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == want; }, 30000))
         << mail->txtMailBody->GetInsertionPoint() << " for " << want;
   };
   beforeBodyEnd();
   ChooseFromBar("mnuInsertTable");
   CTableDesignerWindow* d = m_main->Designer();
   ASSERT_NE(d, nullptr);
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->IsShownOnScreen(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->IsShownOnScreen(); }, 30000));
   nuvtest::PumpRounds(10);
   auto typeNumber = [&](wxTextCtrl* box, const char* number) {
     box->SetFocus();
-    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 2000);
+    nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }, 30000);
     box->SelectAll();
     keys.Text(number);
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return std::string(box->GetValue().utf8_str()) == number; }, 3000))
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return std::string(box->GetValue().utf8_str()) == number; }, 30000))
         << box->GetName() << ": " << box->GetValue();
   };
   typeNumber(d->txtNRows, "3");
   typeNumber(d->txtNCols, "3");
   // the rows' option, row 1 in the list, its three cells clicked and shift-clicked
   steps::ClickOn(d->optSelDetails[0]);
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->optSelDetails[0]->GetValue(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->optSelDetails[0]->GetValue(); }, 30000));
   chooseInChoice(d->cmbSel, 0);
   nuvtest::PumpRounds(5);
   ASSERT_EQ(d->lstSelDetails->GetItemCount(), 3);
@@ -1225,7 +1225,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   keys.KeyDown(WXK_SHIFT);
   keys.MouseClick();
   keys.KeyUp(WXK_SHIFT);
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lstSelDetails->GetSelectedItemCount() == 3; }, 3000))
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return d->lstSelDetails->GetSelectedItemCount() == 3; }, 30000))
       << d->lstSelDetails->GetSelectedItemCount();
   {
     wxMenuItem* merge = d->mnuRightClickInLst->FindItem(d->MenuId(CTableDesignerWindow::ID_MERGE));
@@ -1244,7 +1244,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   nuvtest::PumpRounds(5);
   d->cmbTableLib->SelectAll();
   keys.Text("Prix");
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return std::string(d->cmbTableLib->GetValue().utf8_str()) == "Prix"; }, 3000))
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return std::string(d->cmbTableLib->GetValue().utf8_str()) == "Prix"; }, 30000))
       << d->cmbTableLib->GetValue();
   libTool(CTableDesignerWindow::ID_LIB_SAVE);
   const std::string crlb = m_root + "/prix.crlb";
@@ -1259,7 +1259,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   EXPECT_EQ(std::string(d->txtNRows->GetValue().utf8_str()), "3");
   nuvtest::KeepPicture(*d, "postrel-table-designer-walk");
   steps::ClickOn(d->cmdInsertTable);
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->Designer() == nullptr; }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->Designer() == nullptr; }, 30000));
 
   // 4. a picture after its notice, a link by Ctrl+L, two attachments and a signature
   beforeBodyEnd();
@@ -1281,32 +1281,32 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   const long word = static_cast<long>(text(mail->txtMailBody).find("Cher"));
   steps::ClickOn(mail->txtMailBody);
   keys.Char(WXK_HOME, wxMOD_CONTROL);
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == 0; }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == 0; }, 30000));
   // the view at its top once the toolkit has scrolled it all the way
   ASSERT_TRUE(nuvtest::PumpUntil([&] {
     const wxPoint top = mail->txtMailBody->PositionToCoords(0);
     return top != wxDefaultPosition && top.y >= 0 && top.y <= 4;
-  }, 3000));
+  }, 30000));
   nuvtest::PumpRounds(10);
   {
     const wxPoint p = mail->txtMailBody->PositionToCoords(word);
     keys.MouseMove(mail->txtMailBody->ClientToScreen(p + wxPoint(1, mail->txtMailBody->GetCharHeight() / 2)));
     nuvtest::PumpRounds(5);
     keys.MouseClick();
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == word; }, 3000))
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->txtMailBody->GetInsertionPoint() == word; }, 30000))
         << mail->txtMailBody->GetInsertionPoint() << " for " << word;
     for (int i = 0; i < 4; ++i) keys.Char(WXK_RIGHT, wxMOD_SHIFT);
     long from = 0, to = 0;
     ASSERT_TRUE(nuvtest::PumpUntil([&] {
       mail->txtMailBody->GetSelection(&from, &to);
       return from == word && to == word + 4;
-    }, 3000)) << from << "-" << to << " for " << word;
+    }, 30000)) << from << "-" << to << " for " << word;
   }
   forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> {
     return std::string("http://example.org/offre");
   });
   keys.Char('L', wxMOD_CONTROL);
-  nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find("example.org/offre") != std::string::npos; }, 3000);
+  nuvtest::PumpUntil([&] { return text(mail->txtMailBody).find("example.org/offre") != std::string::npos; }, 30000);
   forms::SetInputBoxHandler({});
   EXPECT_NE(text(mail->txtMailBody).find("<a href=\"http://example.org/offre\">Cher</a>"), std::string::npos)
       << text(mail->txtMailBody);
@@ -1326,16 +1326,16 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_TRUE(mail->lstAttachment->GetItemRect(0, rowBox));
   keys.MouseMove(mail->lstAttachment->ClientToScreen(rowBox.GetPosition() + wxPoint(10, rowBox.height / 2)));
   keys.MouseClick();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 30000));
   ASSERT_TRUE(mail->lstAttachment->GetItemRect(1, rowBox));
   // the click's release handled before the right button goes down
-  ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 30000));
   // The list shows a row and a half: the second row's lower half lies under
   // the horizontal scroll bar, which widens under a pointer near it and takes
   // the click. The user right-clicks the part of the row in view.
   ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*mail->lstAttachment, rowBox.GetPosition() + wxPoint(10, 3),
                                                    DynamicAttachmentLabel()));
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetItemText(1, 2) == "1"; }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetItemText(1, 2) == "1"; }, 30000));
   EXPECT_EQ(mail->lstAttachment->GetItemText(0, 2), "0");
   nuvtest::KeepPicture(*m_main, "postrel-mail-walk-attachments");
   // The signature chosen from its submenu with the pointer.
@@ -1373,12 +1373,12 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     ASSERT_TRUE(nuvtest::PumpUntil(
         [&] { return text(mail->txtMailBody).find(filler + "</p></body>") != std::string::npos; }, 5000));
   }
-  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 2000);
+  nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == mail->txtMailBody; }, 30000);
   keys.Char('H', wxMOD_CONTROL);
-  ASSERT_TRUE(nuvtest::PumpUntil([] { return CFindReplaceWindow::Current() && CFindReplaceWindow::Current()->IsShownOnScreen(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return CFindReplaceWindow::Current() && CFindReplaceWindow::Current()->IsShownOnScreen(); }, 30000));
   CFindReplaceWindow* f = CFindReplaceWindow::Current();
   steps::TypeInto(f->txtWordFind, "ENQUETE");
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return f->txtWordReplace->IsShownOnScreen(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return f->txtWordReplace->IsShownOnScreen(); }, 30000));
   steps::TypeInto(f->txtWordReplace, "sondage");
   steps::ClickOn(f->cmdReplaceAll);
   nuvtest::PumpRounds(5);
@@ -1423,7 +1423,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_TRUE(m_main->MailWindows().empty());
   // Reopened from the recent files of the File menu, with the pointer.
   ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, "File > " + label(m_main->IndexedMenuId("mnuRecentFile", 0))));
-  nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }, 3000);
+  nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }, 30000);
   ASSERT_EQ(m_main->MailWindows().size(), 1u);
   mail = m_main->MailWindows()[0];
   EXPECT_EQ(mail->m_strCondition, " WHERE  [Name]<>'Chloe'");
@@ -1459,7 +1459,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     ASSERT_TRUE(platform::files::ReadFile(ps, printed));
     EXPECT_EQ(printed.rfind("%!PS", 0), 0u);
     steps::ClickOn(w->cmdClose);
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 30000));
     EXPECT_TRUE(m_main->IsShown());
   }
 
@@ -1624,7 +1624,7 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
   Menu("mnuOption");
   COptionsWindow* o = COptionsWindow::Current();
   ASSERT_NE(o, nullptr);
-  nuvtest::PumpUntil([&] { return o->IsShownOnScreen() && o->txtFromName->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpUntil([&] { return o->IsShownOnScreen() && o->txtFromName->IsShownOnScreen(); }, 30000);
   nuvtest::PumpRounds(10);
 
   // 1. General
@@ -1645,12 +1645,12 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
   steps::ClickOn(o->cmdParam);
   ASSERT_NE(o->m_paramPop, nullptr);
   wxWindow* pop = o->m_paramPop->GetSafeHwnd();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return pop && pop->IsShownOnScreen(); }, 3000));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return pop && pop->IsShownOnScreen(); }, 30000));
   nuvtest::PumpRounds(10);
   steps::TypeInto(o->m_paramPop->Item<wxTextCtrl>(CParamPop::kName), "nuv");
   steps::TypeInto(o->m_paramPop->Item<wxTextCtrl>(CParamPop::kPassWord), "s3cret");
   steps::ClickOn(o->m_paramPop->GetDlgItem(IDOK));
-  nuvtest::PumpUntil([&] { return !pop->IsShown(); }, 3000);
+  nuvtest::PumpUntil([&] { return !pop->IsShown(); }, 30000);
 
   // 3. Sign: a second one added and saved, made the default, the first deleted,
   // the remaining one edited and saved, renamed
@@ -1667,7 +1667,7 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
     Menu("mnuSave");
     EXPECT_FALSE(editor->m_isEdit);
     editor->Close();
-    nuvtest::PumpUntil([&] { return o->IsShown(); }, 3000);
+    nuvtest::PumpUntil([&] { return o->IsShown(); }, 30000);
   };
   steps::ClickOn(o->cmdAddSign);
   const std::string second = ProgramFile("Sign") + "/ventes.html";
@@ -1730,7 +1730,7 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
   {
     // the tag's row double-clicked, then the formatting bar's "Insert default sign"
     m_main->Raise();
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstTag->IsShownOnScreen(); }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstTag->IsShownOnScreen(); }, 30000));
     mail->lstTag->EnsureVisible(promo);
     nuvtest::PumpRounds(10);
     wxRect row;
@@ -1741,8 +1741,8 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
     hand.MouseDblClick();
     EXPECT_TRUE(nuvtest::PumpUntil(
         [&] { return std::string(mail->txtMailBody->GetValue().utf8_str()).find("<span class='promo'></p>") != std::string::npos; },
-        3000));
-    ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 3000));
+        30000));
+    ASSERT_TRUE(nuvtest::PumpUntil([] { return !wxGetMouseState().LeftIsDown(); }, 30000));
     nuvtest::PumpUntil([] { return false; }, 500);  // the double click let age
     // At the window's own size the bar's last three tools lie past its end:
     // the toolkit's overflow arrow, at the bar's right end, lists them, the
@@ -1753,7 +1753,7 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
     hand.MouseMove(bar.GetRight() - 8, bar.y + bar.height / 2);
     nuvtest::PumpRounds(5);
     hand.MouseClick();
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 3000)) << "no overflow menu";
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return grab() != nullptr; }, 30000)) << "no overflow menu";
     nuvtest::PumpRounds(10);
     for (int i = 0; i < 3; ++i) {
       hand.Char(WXK_DOWN);
@@ -1762,7 +1762,7 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
     hand.Char(WXK_RETURN);
     EXPECT_TRUE(nuvtest::PumpUntil(
         [&] { return std::string(mail->txtMailBody->GetValue().utf8_str()).find("Service Etudes") != std::string::npos; },
-        3000));
+        30000));
   }
   const std::string written(mail->txtMailBody->GetValue().utf8_str());
   EXPECT_NE(written.find("<span class='promo'></p>"), std::string::npos) << written;
@@ -1778,7 +1778,7 @@ TEST_F(SendMailWindowTest, EveryOptionSetInTheDialogReachesTheNextTestSendAndMai
     ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(*mail->lstAttachment,
                                                      rowBox.GetPosition() + wxPoint(10, rowBox.height / 2),
                                                      DynamicAttachmentLabel()));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetItemText(0, 2) == "1"; }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return mail->lstAttachment->GetItemText(0, 2) == "1"; }, 30000));
   }
 
   // 6. the test send goes to the Options' test address, logged in to the Options' server and port

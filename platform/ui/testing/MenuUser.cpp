@@ -757,13 +757,18 @@ bool OpenFromBar(wxMenu& menu) {
   // at once it is on screen, as a user sees it before clicking.
   Settle();
   void* top = Gtk().window(Gtk().toplevel(menu.m_owner));
-  if (!Serve([&] { return ScreenRect(menu.m_owner).width > 1 && ViewableOnServer(top); }, kPatienceMs)) return false;
+  const std::string label = std::string(wxStripMenuCodes(menu.GetTitle()).utf8_str());
+  if (!Serve([&] { return ScreenRect(menu.m_owner).width > 1 && ViewableOnServer(top); }, kPatienceMs)) {
+    ADD_FAILURE() << "The menu bar's title \"" << label << "\" never came on the screen (its width "
+                  << ScreenRect(menu.m_owner).width << ", its window "
+                  << (ViewableOnServer(top) ? "viewable" : "not viewable") << ")" << KeepFailurePicture();
+    return false;
+  }
   if (!ButtonsUp()) return false;
   for (int attempt = 0; attempt < 4 && !Shown(menu); ++attempt) {
     // The title is clicked where the user sees it: its window brought up
     // first (a window the program opened above it, a window manager's
     // stacking, a window just closed still over it on the server).
-    const std::string label = std::string(wxStripMenuCodes(menu.GetTitle()).utf8_str());
     auto middle = [&] {
       const wxRect title = ScreenRect(menu.m_owner);
       return std::optional<wxPoint>(wxPoint(title.x + title.width / 2, title.y + title.height / 2));

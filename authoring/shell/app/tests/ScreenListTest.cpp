@@ -202,7 +202,20 @@ bool FromDesignerPopup(duvodi::CScreenView& view, unsigned id) {
   wxPoint at(10, 10);
   if (!selection.empty()) {
     const CRectPixels r = view.GetTrackerRect(selection.front());
-    at = view.CalcScrolledPosition(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    const wxPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    at = view.CalcScrolledPosition(middle);
+    // An element beyond the window's edge is scrolled to first, as a user
+    // brings it into sight before right-clicking it.
+    const wxSize client = view.GetClientSize();
+    if (!wxRect(client).Contains(at)) {
+      int unitX = 0, unitY = 0;
+      view.GetScrollPixelsPerUnit(&unitX, &unitY);
+      view.Scroll(unitX > 0 ? std::max(0, (middle.x - client.x / 2) / unitX) : -1,
+                  unitY > 0 ? std::max(0, (middle.y - client.y / 2) / unitY) : -1);
+      nuvtest::PumpRounds(3);
+      at = view.CalcScrolledPosition(middle);
+      if (!wxRect(client).Contains(at)) return false;
+    }
   }
   if (wxWindow* top = wxGetTopLevelParent(&view)) top->Raise();
   nuvtest::PumpRounds(3);
