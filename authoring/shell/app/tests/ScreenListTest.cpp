@@ -407,9 +407,17 @@ TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < c.screens.size(); ++i)
       Click(list->Tree(), c.screens[i] < 0 ? Group() : Screens().at(static_cast<std::size_t>(c.screens[i])), i > 0);
-    for (const auto& [id, on] : c.enabled) EXPECT_EQ(Offered(*list, id), on) << c.what << ": " << id;
+    // One right click per selection, as a user reads the whole popup.
+    const std::vector<nuvtest::SShownItem> shown = nuvtest::CMenuUser().ReadPopup(list->Tree(), screen_list::OnSelected(*list));
+    ASSERT_FALSE(shown.empty()) << c.what << ": no popup came";
+    auto offered = [&](unsigned id) {
+      for (const nuvtest::SShownItem& item : shown)
+        if (!item.submenu && item.id == id) return item.enabled;
+      return false;
+    };
+    for (const auto& [id, on] : c.enabled) EXPECT_EQ(offered(id), on) << c.what << ": " << id;
     // A new group needs no selection.
-    EXPECT_TRUE(Offered(*list, L::kNewGroup)) << c.what;
+    EXPECT_TRUE(offered(L::kNewGroup)) << c.what;
   }
 }
 
