@@ -1433,29 +1433,39 @@ void* TopWindowAtPointer() {
 
 }  // namespace
 
-bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
-  if (!Gtk().Ok() || clicks < 1 || clicks > 2) return false;
+namespace {
+
+// The pointer over `at` (client coordinates of `window`) on the server, the
+// window shown and on top there, no button held: where a hand starts a
+// click or a drag.
+bool PointerOver(wxWindow& window, wxPoint at) {
   wxWindow* top = wxGetTopLevelParent(&window);
   if (top && !top->IsShown()) top->Show();
   if (top) top->Raise();
   if (!Await([&] { return window.IsShownOnScreen(); }, "the window to click shown")) return false;
-  if (at == wxDefaultPosition) {
-    const wxSize size = window.GetClientSize();
-    at = wxPoint(size.x / 2, size.y / 2);
-  }
   if (!ButtonsUp()) return false;
   MoveTo(window.ClientToScreen(at));
   // Without a window manager the windows opened since may lie over this
   // one: it is raised until the server shows it under the pointer.
   void* own = top && top->GetHandle() ? Gtk().window(top->GetHandle()) : nullptr;
-  if (own && !Await(
-                 [&] {
-                   if (TopWindowAtPointer() == own) return true;
-                   top->Raise();
-                   return false;
-                 },
-                 "the window to click on top under the pointer"))
-    return false;
+  return !own || Await(
+                     [&] {
+                       if (TopWindowAtPointer() == own) return true;
+                       top->Raise();
+                       return false;
+                     },
+                     "the window to click on top under the pointer");
+}
+
+}  // namespace
+
+bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
+  if (!Gtk().Ok() || clicks < 1 || clicks > 2) return false;
+  if (at == wxDefaultPosition) {
+    const wxSize size = window.GetClientSize();
+    at = wxPoint(size.x / 2, size.y / 2);
+  }
+  if (!PointerOver(window, at)) return false;
   if (clicks == 2) {
     // The toolkit tells a double click by the time between the presses on
     // the server: both are sent at once.
@@ -1465,6 +1475,18 @@ bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
     Button(true);
     Button(false);
   }
+  Settle();
+  PumpRounds();
+  return true;
+}
+
+bool DragAlong(wxWindow& window, wxPoint from, const std::vector<wxPoint>& path) {
+  if (!Gtk().Ok() || path.empty() || !PointerOver(window, from)) return false;
+  Button(true);
+  // Each move reaches the window before the next: a loaded machine would
+  // otherwise hand the release over before the last move.
+  for (const wxPoint& to : path) MoveTo(window.ClientToScreen(to));
+  Button(false);
   Settle();
   PumpRounds();
   return true;

@@ -163,6 +163,11 @@ bool PressKeys(wxWindow& window, const std::string& accelerator);
 // when the window is not shown or does not come on top.
 bool ClickAt(wxWindow& window, wxPoint at = wxDefaultPosition, int clicks = 1);
 
+// A left drag from `from` through each point of `path` (client coordinates
+// of `window`), as a hand gives it: started as ClickAt starts, each move on
+// the server and handled before the next, then the release handled.
+bool DragAlong(wxWindow& window, wxPoint from, const std::vector<wxPoint>& path);
+
 // The middle of a tree's item, in the tree's client coordinates, the item
 // first scrolled into view: where a user right-clicks it.
 wxPoint ItemPoint(wxTreeCtrl& tree, const wxTreeItemId& item);

@@ -335,33 +335,18 @@ TEST_F(ScreenTrackerTest, StylesShowTheCellsTheScreenTestWindowLaysOut) {
   // A resize by the bottom-right handle snaps back: no step, the same size.
   const std::string before = ScreenBytes(Screen());
   editor->SetSelection({block});
-  wxUIActionSimulator mouse;
-  const wxPoint corner = editor->ClientToScreen(editor->CalcScrolledPosition(wxPoint(blockRect.right + 3, blockRect.bottom + 3)));
-  mouse.MouseMove(corner);
-  nuvtest::PumpRounds();
-  mouse.MouseDown();
-  nuvtest::PumpRounds();
-  for (int step = 1; step <= 4; ++step) {
-    mouse.MouseMove(corner + wxPoint(step * 20, step * 15));
-    nuvtest::PumpRounds();
-  }
-  mouse.MouseUp();
-  nuvtest::PumpRounds();
+  const wxPoint corner = editor->CalcScrolledPosition(wxPoint(blockRect.right + 3, blockRect.bottom + 3));
+  std::vector<wxPoint> path;
+  for (int step = 1; step <= 4; ++step) path.push_back(corner + wxPoint(step * 20, step * 15));
+  ASSERT_TRUE(nuvtest::DragAlong(*editor, corner, path));
   EXPECT_TRUE(ScreenBytes(Screen()) == before) << "a resize of the block was kept";
   EXPECT_EQ(editor->GetTrackerRect(block).Width(), blockRect.Width());
   EXPECT_EQ(editor->GetTrackerRect(block).Height(), blockRect.Height());
   // A move by the same pointer is kept, the size with it.
-  const wxPoint inside = editor->ClientToScreen(editor->CalcScrolledPosition(wxPoint(blockRect.left + 4, blockRect.top + 4)));
-  mouse.MouseMove(inside);
-  nuvtest::PumpRounds();
-  mouse.MouseDown();
-  nuvtest::PumpRounds();
-  for (int step = 1; step <= 4; ++step) {
-    mouse.MouseMove(inside + wxPoint(step * 10, step * 5));
-    nuvtest::PumpRounds();
-  }
-  mouse.MouseUp();
-  nuvtest::PumpRounds();
+  const wxPoint inside = editor->CalcScrolledPosition(wxPoint(blockRect.left + 4, blockRect.top + 4));
+  path.clear();
+  for (int step = 1; step <= 4; ++step) path.push_back(inside + wxPoint(step * 10, step * 5));
+  ASSERT_TRUE(nuvtest::DragAlong(*editor, inside, path));
   EXPECT_EQ(editor->GetTrackerRect(block).left, blockRect.left + 40);
   EXPECT_EQ(editor->GetTrackerRect(block).top, blockRect.top + 20);
   EXPECT_EQ(editor->GetTrackerRect(block).Width(), blockRect.Width());
