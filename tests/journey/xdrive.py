@@ -108,9 +108,12 @@ class Display:
         self.server.wait()
 
     def env(self):
+        # GTK's own theme at its own scale, whatever the caller's desktop
+        # says: the journey clicks where it finds things at that size.
         env = dict(os.environ, DISPLAY=self.name, LC_ALL="C.UTF-8", GDK_BACKEND="x11", NO_AT_BRIDGE="1",
-                   GSETTINGS_BACKEND="memory")
-        env.pop("WAYLAND_DISPLAY", None)
+                   GSETTINGS_BACKEND="memory", GTK_THEME="Adwaita", GDK_SCALE="1", GDK_DPI_SCALE="1")
+        for name in ("WAYLAND_DISPLAY", "GTK_MODULES", "GTK2_RC_FILES"):
+            env.pop(name, None)
         return env
 
     # Windows
