@@ -1502,8 +1502,8 @@ TEST_F(RecodeDialogs, WeightingVariablesHoldEachInterviewsWeight) {
           ASSERT_EQ(list->GetCount(), 2u);
           EXPECT_EQ(list->GetString(0).utf8_string(), "No Weighting");
           EXPECT_EQ(list->GetSelection(), 0);
-          list->SetSelection(entry);
-          page.SendCommand(CCalWeightingPage::IDC_WEIGHTINGS);
+          // The entry shown already is left as it is, as a user leaves it.
+          if (entry != list->GetSelection()) ASSERT_TRUE(nuvtest::ChooseFromList(*list, entry));
           if (entry) Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-weighting-page.png");
           user.Click(IDOK);
           EXPECT_TRUE(user.WaitClosed());

@@ -137,8 +137,8 @@ TEST_F(SubPopulations, YoungWomenDefinedSavedChosenInTheCrossTabAndCounted) {
           EXPECT_FALSE(d.NumericPage()->GetSafeHwnd()->IsShown());
           auto* list = d.ClosedPage()->Item<wxListBox>(CClosedConditionPage::IDC_RESPONSES);
           ASSERT_GE(list->GetCount(), 3u);
-          list->SetSelection(1);  // the second response stands for women
-          d.ClosedPage()->SendCommand(CClosedConditionPage::IDC_RESPONSES);
+          // the second response stands for women
+          ASSERT_TRUE(nuvtest::ClickListRow(*list, 1));
           // One answer only: "All" and the "no other" kinds are greyed.
           EXPECT_FALSE(
               d.ClosedPage()->GetDlgItem(CClosedConditionPage::IDC_AT_LEAST_ONE + 2)->IsEnabled());

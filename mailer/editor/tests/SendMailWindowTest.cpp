@@ -853,13 +853,10 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
     d.txtValue->GetSelection(&from, &to);
     EXPECT_EQ(from, 1);
     EXPECT_EQ(to, 4);
-    std::unique_ptr<wxMenu> keywords = d.KeywordMenu();
-    EXPECT_EQ(keywords->GetMenuItemCount(), 1u);
-    if (keywords->GetMenuItemCount() == 1) {
-      wxCommandEvent pick(wxEVT_MENU, keywords->FindItemByPosition(0)->GetId());
-      keywords->ProcessEvent(pick);
-      EXPECT_EQ(std::string(d.txtValue->GetValue().utf8_str()), "Null");
-    }
+    EXPECT_EQ(d.KeywordMenu()->GetMenuItemCount(), 1u);
+    // the keyword button's menu, chosen from with the pointer
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseButtonMenuItem(*d.cmdStdValue, "Null"));
+    EXPECT_EQ(std::string(d.txtValue->GetValue().utf8_str()), "Null");
     d.txtValue->SetValue("Anne");
     SendClick(d.cmdEdit);
     SendClick(d.cmdApply);

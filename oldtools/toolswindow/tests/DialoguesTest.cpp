@@ -19,10 +19,12 @@ namespace ui = platform::ui;
 
 namespace {
 
+// A row of a list clicked, an entry of a drop-down list chosen with the
+// keys; the entry a drop-down shows already is left as it is.
 void Choisir(nuvtest::CDialogUser& u, int id, int ligne) {
-  if (auto* l = u.Dialog().Item<wxListBox>(id)) l->SetSelection(ligne);
-  if (auto* c = u.Dialog().Item<wxChoice>(id)) c->SetSelection(ligne);
-  u.Dialog().SendCommand(id);
+  if (auto* l = u.Dialog().Item<wxListBox>(id)) ASSERT_TRUE(nuvtest::ClickListRow(*l, ligne));
+  if (auto* c = u.Dialog().Item<wxChoice>(id); c && c->GetSelection() != ligne)
+    ASSERT_TRUE(nuvtest::ChooseFromList(*c, ligne));
 }
 
 }  // namespace

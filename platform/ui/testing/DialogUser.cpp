@@ -4,11 +4,14 @@
 
 #include <wx/app.h>
 #include <wx/ctrlsub.h>
+#include <wx/listbox.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -150,6 +153,19 @@ bool ChooseFromListRefusable(wxControlWithItems& list, int index) {
   list.Unbind(wxEVT_CHOICE, note);
   PumpRounds();
   return taken && told == index;
+}
+
+bool ClickListRow(wxListBox& list, int row) {
+  const wxSize size = list.GetClientSize();
+  for (int y = 1; y < size.y; ++y) {
+    if (list.HitTest(wxPoint(size.x / 2, y)) != row) continue;
+    // A few pixels into the row, clear of its top edge.
+    const int into = std::min(y + 3, size.y - 1);
+    return ClickAt(list, wxPoint(size.x / 2, into)) &&
+           PumpUntil([&] { return list.IsSelected(row); }, kDialogPatienceMs);
+  }
+  std::fprintf(stderr, "no shown row %d in the list\n", row);
+  return false;
 }
 
 bool CDialogUser::WaitClosed() { return PumpUntil([&] { return !m_dialog.IsOpen(); }); }

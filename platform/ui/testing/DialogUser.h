@@ -7,6 +7,7 @@
 #include <string>
 
 class wxControlWithItems;
+class wxListBox;
 class wxWindow;
 
 namespace platform::ui {
@@ -29,6 +30,10 @@ bool ChooseFromList(wxControlWithItems& list, int index);
 // Cancel): true once the program was told of the entry at `index`, whatever
 // the list shows afterwards.
 bool ChooseFromListRefusable(wxControlWithItems& list, int index);
+
+// A click on the row `row` of a list box, where the list's own hit test
+// finds it among the rows shown; true once the list shows it selected.
+bool ClickListRow(wxListBox& list, int row);
 
 class CDialogUser {
  public:

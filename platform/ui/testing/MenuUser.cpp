@@ -1406,6 +1406,20 @@ bool CMenuUser::ChooseButtonMenuId(wxWindow& button, int wxId) {
   return ChooseIdFrom(button, wxPoint(size.x / 2, size.y / 2), wxId, {}, wxMOUSE_BTN_LEFT);
 }
 
+bool CMenuUser::ChooseButtonMenuItem(wxWindow& button, const std::string& path) {
+  const wxSize size = button.GetClientSize();
+  bool chosen = false;
+  // As for a popup: an item not chosen was never clicked, and the button is
+  // clicked again.
+  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+    WithPopup(
+        button, wxPoint(size.x / 2, size.y / 2),
+        [&](wxMenu& menu) { chosen = Choose(menu, Split(path), 0, {}); }, wxMOUSE_BTN_LEFT);
+    PumpRounds();
+  }
+  return chosen;
+}
+
 SShownItem CMenuUser::ShowPopupId(wxWindow& window, wxPoint at, int wxId) {
   SShownItem found;
   const unsigned id = platform::ui::CommandId(wxId);

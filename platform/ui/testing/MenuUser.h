@@ -69,6 +69,9 @@ class CMenuUser {
   // ChoosePopupId does. False when no menu came, it holds no such item or
   // the item is greyed.
   bool ChooseButtonMenuId(wxWindow& button, int wxId);
+  // The same menu's item of `path` (submenus hovered open), for a menu whose
+  // ids are made afresh each time it opens.
+  bool ChooseButtonMenuItem(wxWindow& button, const std::string& path);
   // The menu the arrow of a drop-down tool (toolkit id `wxId`) opens, read
   // or chosen from as a popup is. Empty or false when the bar shows no such
   // tool, it is greyed or no menu came.

@@ -491,6 +491,9 @@ TEST(MediaSubPagesDefaults, ClicksWriteTheParentsDefaultsAndMarkItModified) {
     EXPECT_EQ(box->Get3StateValue(), wxCHK_CHECKED);
     EXPECT_EQ(list->GetStringSelection(), "Gauche");
     EXPECT_EQ(count->GetValue(), "4");
+    // The two pages stand one over the other in a frame of their own, never
+    // shown, as the defaults page holds them: no click reaches one of them,
+    // and each control's change is told as the control tells it.
     box->Set3StateValue(wxCHK_UNCHECKED);
     picture.SendCommand(CBitmapPropertyPage::IDC_STRETCH);
     list->SetSelection(2);

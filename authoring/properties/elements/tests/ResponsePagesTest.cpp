@@ -202,8 +202,8 @@ TEST_F(ResponsePagesTest, TwoDifferingBlocksTakeOnlyWhatTheUserTyped) {
                       page.Item<wxComboBox>(RB::IDC_SIZE)->SetValue("abc");
                       nuvtest::PumpRounds();
                       // The rows kind lists "Ligne 1".."Ligne R" and "Dernier".
-                      page.Item<wxRadioButton>(RB::IDC_KIND_ROWS)->SetValue(true);
-                      page.SendCommand(RB::IDC_KIND_ROWS);
+                      ASSERT_TRUE(user.Click(RB::IDC_KIND_ROWS));
+                      nuvtest::PumpUntil([&] { return page.GetStyleKind() == 1; }, 30000);
                       EXPECT_EQ(page.GetStyleKind(), 1);
                       ASSERT_GE(page.GetStyleRows().size(), 2u);
                       EXPECT_EQ(page.GetStyleRows().back(), CResponseBlock::kLast);

@@ -1317,14 +1317,11 @@ duvodi::CMultimediaPropertyPage* ShowMediaPage(ui::CPropertySheet& sheet) {
   return media;
 }
 
-// Chooses the resource list's entry `text` as its selection would.
+// Chooses the resource list's entry `text` from the opened list.
 bool ChooseResource(duvodi::CMultimediaPropertyPage& media, const std::string& text) {
   auto* list = media.Item<wxBitmapComboBox>(duvodi::CMultimediaPropertyPage::IDC_RESOURCE);
   const int entry = list ? list->FindString(wxString::FromUTF8(text)) : wxNOT_FOUND;
-  if (entry == wxNOT_FOUND) return false;
-  list->SetSelection(entry);
-  media.SendCommand(duvodi::CMultimediaPropertyPage::IDC_RESOURCE);
-  return true;
+  return entry != wxNOT_FOUND && nuvtest::ChooseFromList(*list, entry);
 }
 
 }  // namespace screen_designer
@@ -1359,8 +1356,7 @@ TEST_F(ScreenDesignerTest, TheMediaPageGivesTwoElementsAPictureAsOneUndoStep) {
     ASSERT_EQ(media->Shown(), duvodi::CMultimediaPropertyPage::ESubPage::Picture);
     auto* justification = media->Picture()->Item<wxChoice>(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
     ASSERT_NE(justification, nullptr);
-    justification->SetSelection(justification->FindString("Droite"));
-    media->Picture()->SendCommand(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
+    ASSERT_TRUE(nuvtest::ChooseFromList(*justification, justification->FindString("Droite")));
     nuvtest::PumpRounds();
     nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "element_sheet_media");
     ASSERT_TRUE(user.Click(ui::ID_APPLY_NOW));
@@ -1488,8 +1484,7 @@ TEST_F(ScreenDesignerTest, TheElementSheetEditsTwoResponsesAsOneStepThatSavingKe
     ASSERT_EQ(media->Shown(), duvodi::CMultimediaPropertyPage::ESubPage::Picture);
     auto* justification = media->Picture()->Item<wxChoice>(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
     ASSERT_NE(justification, nullptr);
-    justification->SetSelection(justification->FindString("Droite"));
-    media->Picture()->SendCommand(duvodi::CBitmapPropertyPage::IDC_JUSTIFICATION);
+    ASSERT_TRUE(nuvtest::ChooseFromList(*justification, justification->FindString("Droite")));
     nuvtest::PumpRounds();
     ASSERT_TRUE(user.Click(ui::ID_APPLY_NOW));
     nuvtest::PumpRounds();
