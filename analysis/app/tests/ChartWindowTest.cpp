@@ -120,11 +120,7 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
           ASSERT_TRUE(user.Ready());
           auto* list = user.Dialog().Item<wxListBox>(CSelectCalculationDlg::IDC_LIST);
           ASSERT_GT(list->GetCount(), 1u);
-          list->SetSelection(0);
-          wxCommandEvent picked(wxEVT_LISTBOX, list->GetId());
-          picked.SetEventObject(list);
-          picked.SetInt(0);
-          list->GetEventHandler()->ProcessEvent(picked);
+          ASSERT_TRUE(nuvtest::ClickListRow(*list, 0));
           user.Click(ok ? IDOK : IDCANCEL);
           EXPECT_TRUE(user.WaitClosed());
         },
@@ -237,11 +233,7 @@ TEST_F(ChartWindowTest, FlatCountSentToGraphIsDrawnCopiedPrintedAndClosed) {
         ASSERT_TRUE(user.Ready());
         auto& dlg = static_cast<CGraphPresentationDlg&>(user.Dialog());
         auto* kinds = dlg.GeneralPage()->Item<wxListBox>(CGraphGeneralPage::IDC_TYPE);
-        kinds->SetSelection(3);
-        wxCommandEvent picked(wxEVT_LISTBOX, kinds->GetId());
-        picked.SetEventObject(kinds);
-        picked.SetInt(3);
-        kinds->GetEventHandler()->ProcessEvent(picked);
+        ASSERT_TRUE(nuvtest::ClickListRow(*kinds, 3));
         dlg.Tabs()->SetSelection(1);
         nuvtest::Prompter().AnswerColour(0x0080FF);
         ASSERT_TRUE(user.Click(*dlg.SeriesPage()->GetDlgItem(CGraphSeriesPage::IDC_CHOOSE_COLOUR)));
@@ -369,11 +361,7 @@ TEST_F(ChartWindowTest, TablePrintsItsPagesAndPreviewsWithWordAndExcelButtons) {
         nuvtest::CDialogUser user(window);
         ASSERT_TRUE(user.Ready());
         auto* digits = user.Dialog().Item<wxChoice>(CTablePresentationDlg::IDC_COUNT_DIGITS);
-        digits->SetSelection(2);
-        wxCommandEvent picked(wxEVT_CHOICE, digits->GetId());
-        picked.SetEventObject(digits);
-        picked.SetInt(2);
-        digits->GetEventHandler()->ProcessEvent(picked);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*digits, 2));
         user.Click(IDOK);
         EXPECT_TRUE(user.WaitClosed());
       },

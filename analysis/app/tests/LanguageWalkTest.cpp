@@ -66,6 +66,7 @@
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/WxPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/FileChooser.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -526,11 +527,7 @@ TEST_P(LanguageWalk, EveryTextShownIsOfTheRunningLanguage) {
   ReadDialog(CSelectCalculationDlg::IDD, "calculation choice", IDOK, [](platform::ui::CDialog& dialog) {
     auto* list = dialog.Item<wxListBox>(CSelectCalculationDlg::IDC_LIST);
     ASSERT_TRUE(list && list->GetCount() > 0);
-    list->SetSelection(0);
-    wxCommandEvent picked(wxEVT_LISTBOX, list->GetId());
-    picked.SetEventObject(list);
-    picked.SetInt(0);
-    list->GetEventHandler()->ProcessEvent(picked);
+    ASSERT_TRUE(nuvtest::ClickListRow(*list, 0));
   });
   ClickTool(CTableauView::kSendToGraph);
   ReadDialog(CGraphPresentationDlg::IDD, "chart presentation");

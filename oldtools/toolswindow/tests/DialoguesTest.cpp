@@ -92,12 +92,7 @@ TEST(Dialogues, TheOneQuestionPickerNeedsASelectionAndTakesADoubleClick) {
   p.AnswerDialog([](ui::CModalWindow& w) {
     nuvtest::CDialogUser u(w);
     ASSERT_TRUE(u.Ready());
-    auto* liste = u.Dialog().Item<wxListBox>(kLstUneQuestion);
-    liste->SetSelection(4);
-    wxCommandEvent e(wxEVT_LISTBOX_DCLICK, liste->GetId());
-    e.SetEventObject(liste);
-    e.SetInt(4);
-    liste->ProcessWindowEvent(e);
+    ASSERT_TRUE(nuvtest::ClickListRow(*u.Dialog().Item<wxListBox>(kLstUneQuestion), 4, 2));
     u.WaitClosed();
   }, kSel1QuestionDialogue);
   AfficherSelectionUneQuestion(2166);

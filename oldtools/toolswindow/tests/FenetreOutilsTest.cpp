@@ -253,11 +253,7 @@ TEST(FenetreOutils, TheDelimitedExportRunsThroughThePickerAndTheSeparatorDialog)
     // A double-click on a chosen entry takes it out; on an outline item, back in.
     auto dclic = [&u](int id, int ligne) {
       auto* liste = u.Dialog().Item<wxListBox>(id);
-      liste->SetSelection(ligne);
-      wxCommandEvent e(wxEVT_LISTBOX_DCLICK, liste->GetId());
-      e.SetEventObject(liste);
-      e.SetInt(ligne);
-      liste->ProcessWindowEvent(e);
+      EXPECT_TRUE(nuvtest::ClickListRow(*liste, ligne, 2));
       return liste;
     };
     EXPECT_EQ(dclic(kLstChoix, 1)->GetCount(), 2u);

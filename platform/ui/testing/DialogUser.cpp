@@ -155,14 +155,14 @@ bool ChooseFromListRefusable(wxControlWithItems& list, int index) {
   return taken && told == index;
 }
 
-bool ClickListRow(wxListBox& list, int row) {
+bool ClickListRow(wxListBox& list, int row, int clicks) {
   const wxSize size = list.GetClientSize();
   for (int y = 1; y < size.y; ++y) {
     if (list.HitTest(wxPoint(size.x / 2, y)) != row) continue;
     // A few pixels into the row, clear of its top edge.
     const int into = std::min(y + 3, size.y - 1);
-    return ClickAt(list, wxPoint(size.x / 2, into)) &&
-           PumpUntil([&] { return list.IsSelected(row); }, kDialogPatienceMs);
+    if (!ClickAt(list, wxPoint(size.x / 2, into), clicks)) return false;
+    return clicks > 1 || PumpUntil([&] { return list.IsSelected(row); }, kDialogPatienceMs);
   }
   std::fprintf(stderr, "no shown row %d in the list\n", row);
   return false;

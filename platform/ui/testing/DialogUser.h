@@ -31,9 +31,11 @@ bool ChooseFromList(wxControlWithItems& list, int index);
 // the list shows afterwards.
 bool ChooseFromListRefusable(wxControlWithItems& list, int index);
 
-// A click on the row `row` of a list box, where the list's own hit test
-// finds it among the rows shown; true once the list shows it selected.
-bool ClickListRow(wxListBox& list, int row);
+// A click (`clicks` 2: a double click) on the row `row` of a list box, where
+// the list's own hit test finds it among the rows shown; true once the list
+// shows it selected (after a double click, once the clicks were handled: the
+// program may have taken the row away).
+bool ClickListRow(wxListBox& list, int row, int clicks = 1);
 
 class CDialogUser {
  public:
