@@ -115,10 +115,13 @@ class Journey:
 
     def until(self, program, handover, act, done, tries=6, seconds=5):
         """Acts as a user would again when the program did not answer
-        (a window shown before it takes input): act, then wait for done."""
-        for _ in range(tries):
+        (a window shown before it takes input): act, then wait for done.
+        Each wait is twice the last (a minute at most): a busy program that
+        takes the first act late must not be given a second one that undoes
+        it, as a second click on a menu's title closes the menu."""
+        for attempt in range(tries):
             act()
-            end = time.time() + seconds
+            end = time.time() + min(seconds * 2 ** attempt, 60)
             while time.time() < end:
                 found = done()
                 if found:

@@ -55,6 +55,7 @@
 #include <wx/textctrl.h>
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/cmndata.h>
 #include <wx/stockitem.h>
 #include <wx/translation.h>
@@ -62,6 +63,7 @@
 #include <wx/gtk/print.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -158,34 +160,56 @@ class CDialogAnswer : public wxTimer {
   void Notify() override {
     void* dialog = ShownDialog();
     if (!dialog) return;
+    if (m_firstSeen == std::chrono::steady_clock::time_point{}) m_firstSeen = std::chrono::steady_clock::now();
+    // A dialog that never takes the click ends the test's wait, not the run:
+    // it is cancelled and told.
+    if (std::chrono::steady_clock::now() - m_firstSeen > std::chrono::seconds(60)) {
+      ADD_FAILURE() << "the print dialog never took the click on its button (" << m_clicks << " clicks)";
+      Stop();
+      Gtk<void (*)(void*, int)>("gtk_dialog_response")(dialog, kCancel);
+      return;
+    }
     void* button = ReadyButton(dialog, m_response);
     if (!button) return;
-    if (!m_clicked) {
-      Allocation a{};
-      Gtk<void (*)(void*, Allocation*)>("gtk_widget_get_allocation")(button, &a);
-      int x = 0, y = 0;
-      Gtk<void (*)(void*, int*, int*)>("gdk_window_get_origin")(
-          Gtk<void* (*)(void*)>("gtk_widget_get_window")(button), &x, &y);
-      // Clicked once the server shows the dialog with the button on top (a
-      // window manager maps and places it after the toolkit has).
-      void* shown = Gtk<void* (*)(void*)>("gtk_widget_get_window")(dialog);
-      const unsigned long frame = nuvtest::ScreenWindowOf(shown);
-      if (!nuvtest::ViewableOnServer(shown) || !frame ||
-          nuvtest::ScreenWindowAt(x + a.x + a.width / 2, y + a.y + a.height / 2, frame) != frame)
-        return;
-      m_clicked = true;
-      if (m_seen) m_seen(dialog);
-      wxUIActionSimulator user;
-      user.MouseMove(x + a.x + a.width / 2, y + a.y + a.height / 2);
-      user.MouseClick();
+    // The button where the server has it now: a window manager places the
+    // dialog after the toolkit has shown it, and may move it again.
+    Allocation a{};
+    Gtk<void (*)(void*, Allocation*)>("gtk_widget_get_allocation")(button, &a);
+    int x = 0, y = 0;
+    if (!nuvtest::OriginOnServer(Gtk<void* (*)(void*)>("gtk_widget_get_window")(button), x, y)) return;
+    const wxRect at(x + a.x, y + a.y, a.width, a.height);
+    const wxPoint middle(at.x + at.width / 2, at.y + at.height / 2);
+    const bool still = at == m_last;
+    m_last = at;
+    if (m_clicked) {
+      // Still up after the click: clicked again only where the display shows
+      // the click missed, the pointer off the button with no button held.
+      const wxMouseState mouse = wxGetMouseState();
+      if (mouse.LeftIsDown() || at.Contains(mouse.GetPosition()) || m_clicks >= 3) return;
+      m_clicked = false;
     }
+    // Clicked once the server shows the dialog at rest, with the button on top.
+    void* shown = Gtk<void* (*)(void*)>("gtk_widget_get_window")(dialog);
+    const unsigned long frame = nuvtest::ScreenWindowOf(shown);
+    if (!still || !nuvtest::ViewableOnServer(shown) || !frame ||
+        nuvtest::ScreenWindowAt(middle.x, middle.y, frame) != frame)
+      return;
+    if (m_clicks == 0 && m_seen) m_seen(dialog);
+    m_clicked = true;
+    ++m_clicks;
+    wxUIActionSimulator user;
+    user.MouseMove(middle.x, middle.y);
+    user.MouseClick();
   }
-  bool Clicked() const { return m_clicked; }
+  bool Clicked() const { return m_clicks > 0; }
 
  private:
   int m_response;
   std::function<void(void*)> m_seen;
   bool m_clicked = false;
+  int m_clicks = 0;
+  wxRect m_last;
+  std::chrono::steady_clock::time_point m_firstSeen{};
 };
 
 }  // namespace printing

@@ -75,6 +75,16 @@ bool ViewableOnServer(void* gdkWindow) {
   return seen.map_state == IsViewable;
 }
 
+bool OriginOnServer(void* gdkWindow, int& x, int& y) {
+  static auto translate =
+      Lookup<Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*)>("XTranslateCoordinates");
+  Display* display = ServerOf();
+  const Window window = XidOf(gdkWindow);
+  if (!display || window == None || !translate) return false;
+  Window child = None;
+  return translate(display, window, RootOf(display), 0, 0, &x, &y, &child) != False;
+}
+
 bool WindowManagerRuns() {
   static auto intern = Lookup<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
   Display* display = ServerOf();

@@ -9,6 +9,10 @@ namespace nuvtest {
 // mapped with every ancestor mapped: on the screen, able to take the
 // pointer. False off X or for no window.
 bool ViewableOnServer(void* gdkWindow);
+// Where the server has the origin of the toolkit window `gdkWindow` on the
+// screen now: a window manager may have moved it since the toolkit heard.
+// False off X or for no window.
+bool OriginOnServer(void* gdkWindow, int& x, int& y);
 // Whether a window manager has told the display it manages the screen.
 bool WindowManagerRuns();
 // The window of the screen's root that holds the toolkit window
