@@ -28,6 +28,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -440,4 +441,57 @@ TEST(TestRunCommand, ARoutingToDebugInTheWebRunOpensTheDebuggerWhileTheServerWai
   CQuestionnaire* edited = t.app->GetEditedQuestionnaire();
   EXPECT_FALSE(edited->GetFiltre(edited->GetNbreFiltre() - 1).m_debugCondition);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// While the engine starts, the windows are served; a window that asks for
+// the server then gets none, so the failed start runs one engine and is told
+// once. Its engine here runs a moment and never says it is ready.
+TEST(TestRunCommand, AServerAskedForWhileTheEngineStartsGetsNoneAndNoSecondEngine) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  nuvtest::CTempFolder folder;
+  const std::string sample = folder.File("cafe.qex");
+  ASSERT_TRUE(
+      duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+  CAppScope app;
+  ASSERT_TRUE(app->InitInstance());
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  const std::string engine = folder.File("engine.sh");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(engine, "sleep 1\n"));
+  duvodi::CIniFile ini;
+  const std::string node = ini.GetNodeJSPath();
+  ini.SetNodeJSPath("/bin/sh");
+  ini.SetZelphiPath(engine);
+  ini.SetSocketPort(nuvtest::FreePort());
+  ini.SetWebPort(nuvtest::FreePort());
+  // The failed start's message and the bridge's own, in either order.
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  duvodi::CTestRunServices& services = app->GetTestRunServices();
+  bool asked = false;
+  duvodi::testrun::CLocalSurveyServer* meanwhile = nullptr;
+  app->CallAfter([&] {
+    meanwhile = services.StartTestServer();
+    asked = true;
+  });
+  EXPECT_EQ(services.StartTestServer(), nullptr);
+  EXPECT_TRUE(asked) << "no window was served while the engine started";
+  EXPECT_EQ(meanwhile, nullptr);
+  auto told = [](const std::string& part) {
+    int n = 0;
+    for (const auto& shown : nuvtest::Prompter().History())
+      n += shown.kind == platform::ui::CTestPrompter::Kind::Message && shown.text.find(part) != std::string::npos;
+    return n;
+  };
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return told("The engine stopped") > 0; }, 30000));
+  nuvtest::PumpRounds();
+  EXPECT_EQ(told("Could not connect to Zelphi node app!"), 1);
+  EXPECT_EQ(told("The engine stopped"), 1);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  wxWindow* main = app->GetMainFrame();
+  app->ExitInstance();
+  if (main) main->Destroy();
+  ini.SetNodeJSPath(node);
+  ini.SetZelphiPath("");
+  ini.SetSocketPort(3000);
+  ini.SetWebPort(3500);
 }
