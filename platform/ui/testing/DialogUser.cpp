@@ -156,16 +156,26 @@ bool ChooseFromListRefusable(wxControlWithItems& list, int index) {
 }
 
 bool ClickListRow(wxListBox& list, int row, int clicks) {
-  const wxSize size = list.GetClientSize();
-  for (int y = 1; y < size.y; ++y) {
-    if (list.HitTest(wxPoint(size.x / 2, y)) != row) continue;
-    // A few pixels into the row, clear of its top edge.
-    const int into = std::min(y + 3, size.y - 1);
-    if (!ClickAt(list, wxPoint(size.x / 2, into), clicks)) return false;
-    return clicks > 1 || PumpUntil([&] { return list.IsSelected(row); }, kDialogPatienceMs);
+  // A list just filled or shown answers no hit test until the toolkit has
+  // laid its rows out: the row is looked for until it is placed.
+  int top = -1;
+  const auto placed = [&] {
+    const wxSize size = list.GetClientSize();
+    for (int y = 1; y < size.y; ++y)
+      if (list.HitTest(wxPoint(size.x / 2, y)) == row) {
+        top = y;
+        return true;
+      }
+    return false;
+  };
+  if (!PumpUntil([&] { return list.IsShownOnScreen() && placed(); }, kDialogPatienceMs)) {
+    std::fprintf(stderr, "no shown row %d in the list\n", row);
+    return false;
   }
-  std::fprintf(stderr, "no shown row %d in the list\n", row);
-  return false;
+  // A few pixels into the row, clear of its top edge.
+  const int into = std::min(top + 3, list.GetClientSize().y - 1);
+  if (!ClickAt(list, wxPoint(list.GetClientSize().x / 2, into), clicks)) return false;
+  return clicks > 1 || PumpUntil([&] { return list.IsSelected(row); }, kDialogPatienceMs);
 }
 
 bool CDialogUser::WaitClosed() { return PumpUntil([&] { return !m_dialog.IsOpen(); }); }
