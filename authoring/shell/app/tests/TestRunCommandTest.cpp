@@ -39,18 +39,25 @@
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
 
+namespace {
+
+// The sample saved in `folder` and opened in a started designer.
+bool OpenSample(CAppScope& app, nuvtest::CTempFolder& folder) {
+  const std::string sample = folder.File("cafe.qex");
+  return duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")) &&
+         app->InitInstance() && app->OpenQuestionnaire(sample, false);
+}
+
+}  // namespace
+
 TEST(TestRunCommand, TheMenuCommandRunsTheSampleInTheTestRunWindow) {
   if (!nuvtest::HasDisplay() || nuvtest::SourceDir().empty() ||
       std::system("node --version > /dev/null 2>&1") != 0 ||
       !duvodi::testrun::CHtmlBrowserView::IsAvailable())
     GTEST_SKIP() << "no display, node or web view";
   nuvtest::CTempFolder folder;
-  const std::string sample = folder.File("cafe.qex");
-  ASSERT_TRUE(
-      duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
   CAppScope app;
-  ASSERT_TRUE(app->InitInstance());
-  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  ASSERT_TRUE(OpenSample(app, folder));
   duvodi::CIniFile ini;
   ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
   ini.SetSocketPort(nuvtest::FreePort());
@@ -102,12 +109,8 @@ TEST(TestRunCommand, TheUrlCommandOffersTheMachinesOwnAddresses) {
       std::system("node --version > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "no display or node";
   nuvtest::CTempFolder folder;
-  const std::string sample = folder.File("cafe.qex");
-  ASSERT_TRUE(
-      duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
   CAppScope app;
-  ASSERT_TRUE(app->InitInstance());
-  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  ASSERT_TRUE(OpenSample(app, folder));
   duvodi::CIniFile ini;
   ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
   ini.SetSocketPort(nuvtest::FreePort());
@@ -168,12 +171,8 @@ TEST(TestRunCommand, TheUrlCommandOffersTheMachinesOwnAddresses) {
 TEST(TestRunCommand, AFaultyRoutingIsNamedAndTheTestDoesNotStart) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   nuvtest::CTempFolder folder;
-  const std::string sample = folder.File("cafe.qex");
-  ASSERT_TRUE(
-      duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
   CAppScope app;
-  ASSERT_TRUE(app->InitInstance());
-  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  ASSERT_TRUE(OpenSample(app, folder));
   for (CQuestionnaire* q : {app->GetMainQuestionnaire(), app->GetEditedQuestionnaire()}) {
     if (!q) continue;
     auto routing = std::make_unique<CFiltre>();
@@ -238,10 +237,7 @@ struct SWebRun {
   duvodi::CMainFrame* frame = nullptr;
 
   bool Open(const std::string& script, bool debug) {
-    const std::string sample = folder.File("cafe.qex");
-    if (!duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")) ||
-        !app->InitInstance() || !app->OpenQuestionnaire(sample, false))
-      return false;
+    if (!OpenSample(app, folder)) return false;
     frame = app->GetMainFrame();
     for (CQuestionnaire* q : {app->GetMainQuestionnaire(), app->GetEditedQuestionnaire()}) {
       const int freq = q ? q->FindQuestionByShortcut("FREQ") : -1;
@@ -449,12 +445,8 @@ TEST(TestRunCommand, ARoutingToDebugInTheWebRunOpensTheDebuggerWhileTheServerWai
 TEST(TestRunCommand, AServerAskedForWhileTheEngineStartsGetsNoneAndNoSecondEngine) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   nuvtest::CTempFolder folder;
-  const std::string sample = folder.File("cafe.qex");
-  ASSERT_TRUE(
-      duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
   CAppScope app;
-  ASSERT_TRUE(app->InitInstance());
-  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  ASSERT_TRUE(OpenSample(app, folder));
   const std::string engine = folder.File("engine.sh");
   ASSERT_TRUE(platform::files::WriteFileAtomic(engine, "sleep 1\n"));
   duvodi::CIniFile ini;
