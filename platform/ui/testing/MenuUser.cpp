@@ -747,6 +747,22 @@ std::vector<std::pair<wxMenu*, std::string>> BarMenus(wxFrame& frame) {
   return menus;
 }
 
+// One click on a menu's title where the user sees it: its window brought up
+// first (a window the program opened above it, a window manager's stacking,
+// a window just closed still over it on the server).
+bool ClickTitle(wxMenu& menu, const std::string& label) {
+  auto middle = [&] {
+    const wxRect title = ScreenRect(menu.m_owner);
+    return std::optional<wxPoint>(wxPoint(title.x + title.width / 2, title.y + title.height / 2));
+  };
+  if (!BringUpWhere(Gtk().toplevel(menu.m_owner), middle, false, "the menu bar's title \"" + label + "\""))
+    return false;
+  PointAt(menu.m_owner);
+  Button(true);
+  Button(false);
+  return true;
+}
+
 // Clicks a menu's title in the bar until the menu shows. On a loaded display
 // a click can be lost (a window just closed still over the bar on the
 // server): a hand that sees no menu come brings its window up and clicks again.
@@ -766,18 +782,7 @@ bool OpenFromBar(wxMenu& menu) {
   }
   if (!ButtonsUp()) return false;
   for (int attempt = 0; attempt < 4 && !Shown(menu); ++attempt) {
-    // The title is clicked where the user sees it: its window brought up
-    // first (a window the program opened above it, a window manager's
-    // stacking, a window just closed still over it on the server).
-    auto middle = [&] {
-      const wxRect title = ScreenRect(menu.m_owner);
-      return std::optional<wxPoint>(wxPoint(title.x + title.width / 2, title.y + title.height / 2));
-    };
-    if (!BringUpWhere(Gtk().toplevel(menu.m_owner), middle, false, "the menu bar's title \"" + label + "\""))
-      return false;
-    PointAt(menu.m_owner);
-    Button(true);
-    Button(false);
+    if (!ClickTitle(menu, label)) return false;
     if (Serve([&] { return Shown(menu); }, 3000)) break;
     std::fprintf(stderr, "A click on a title of the menu bar opened no menu: clicked again\n");
   }
@@ -1159,6 +1164,26 @@ SShownItem CMenuUser::ShowMenuId(wxFrame& frame, int wxId, const std::function<v
     return shown;
   }
   return shown;
+}
+
+bool CMenuUser::TitleOpensMenu(wxFrame& frame, int wxId) {
+  if (!Gtk().Ok()) return false;
+  for (auto& [menu, title] : BarMenus(frame)) {
+    std::vector<wxMenuItem*> chain;
+    if (!ChainTo(*menu, wxId, chain)) continue;
+    if (!menu->m_owner) return false;
+    Settle();
+    if (!ButtonsUp() || !ClickTitle(*menu, title)) return false;
+    // The toolkit maps a bar's menu while it handles the press: once the
+    // press and the release are handled, a menu that did not show never will.
+    Settle();
+    if (!Shown(*menu)) return false;
+    CloseBar(*menu);
+    PumpRounds();
+    return true;
+  }
+  ADD_FAILURE() << "The menu bar holds no item of id " << wxId;
+  return false;
 }
 
 bool CMenuUser::ChooseMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered) {

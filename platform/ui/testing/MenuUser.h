@@ -90,6 +90,11 @@ class CMenuUser {
   // (without a window manager every window opens at the same corner, over
   // the bar). False when the bar holds no such item or it is greyed.
   bool ChooseMenuId(wxFrame& frame, int wxId, const std::function<void()>& hovered = {});
+  // One click on the bar's title of the menu holding the item of toolkit id
+  // `wxId`, the frame brought up first, as a user checks whether the bar
+  // answers at all (a modal dialog open over it): whether that menu opened.
+  // Clicked once, never again: a menu that does not open is the answer.
+  bool TitleOpensMenu(wxFrame& frame, int wxId);
   // The item of the frame's bar with toolkit id `wxId` as it shows once
   // its menu is opened from the bar (the submenus on its way hovered open),
   // the frame first brought to the top; the menus are then closed unchosen.

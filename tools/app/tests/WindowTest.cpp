@@ -3821,17 +3821,8 @@ TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
         // The dialog stays, and keeps the frame and the survey's tab from the user.
         ASSERT_TRUE(u.Dialog().IsOpen());
         EXPECT_FALSE(frame.IsEnabled());
-        {
-          // The harness reports a menu that does not open; here that is what is wanted.
-          testing::TestPartResultArray unopened;
-          std::string shown;
-          {
-            testing::ScopedFakeTestPartResultReporter quiet(
-                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &unopened);
-            shown = nuvtest::CMenuUser().ShowMenuId(frame, platform::ui::WxId(CMainFrame::kFileClose)).path;
-          }
-          EXPECT_TRUE(shown.empty()) << "the frame's menus open under the dialog";
-        }
+        EXPECT_FALSE(nuvtest::CMenuUser().TitleOpensMenu(frame, platform::ui::WxId(CMainFrame::kFileClose)))
+            << "the frame's menus open under the dialog";
         EXPECT_EQ(frame.Children().size(), children);
         // The menu's try brought the frame up: the dialog is raised again for its button.
         u.Dialog().GetSafeHwnd()->Raise();
@@ -3854,6 +3845,8 @@ TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
       EXPECT_EQ(LeftBeside(m_dir.Path()), std::vector<std::string>{});
     }
   }
+  // The same click opens the menu once no dialog holds the frame.
+  EXPECT_TRUE(nuvtest::CMenuUser().TitleOpensMenu(frame, platform::ui::WxId(CMainFrame::kFileClose)));
 }
 
 namespace {
