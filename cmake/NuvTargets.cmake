@@ -8,27 +8,34 @@ set(NUV_TEST_OPT $<$<NOT:$<CONFIG:Debug>>:-Og>)
 
 # Precompiled headers: one for headless code (standard headers only), one for
 # code that uses wxWidgets. Every target reuses one of two PCH objects so the
-# headers are compiled once per build.
+# headers are compiled once per build. Each is named in angle brackets from the
+# source folder: the wrapper CMake writes then holds no absolute path, so a
+# checkout in another folder compiles the same wrapper, ccache gives back the
+# same header, and every file that reads it hits the cache too.
 add_library(nuv_pch_std STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_compile_options(nuv_pch_std PRIVATE ${NUV_WARNINGS})
-target_precompile_headers(nuv_pch_std PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_std.h)
+target_include_directories(nuv_pch_std PRIVATE ${CMAKE_SOURCE_DIR})
+target_precompile_headers(nuv_pch_std PRIVATE <cmake/pch_std.h>)
 
 add_library(nuv_pch_wx STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_compile_options(nuv_pch_wx PRIVATE ${NUV_WARNINGS})
 target_link_libraries(nuv_pch_wx PUBLIC ${wxWidgets_LIBRARIES})
-target_precompile_headers(nuv_pch_wx PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_wx.h)
+target_include_directories(nuv_pch_wx PRIVATE ${CMAKE_SOURCE_DIR})
+target_precompile_headers(nuv_pch_wx PRIVATE <cmake/pch_wx.h>)
 
 # The test programs' two: the same headers plus GoogleTest and GoogleMock,
 # which every test file includes and which cost most of its compile time.
 add_library(nuv_pch_test STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_compile_options(nuv_pch_test PRIVATE ${NUV_WARNINGS} ${NUV_TEST_OPT})
 target_link_libraries(nuv_pch_test PUBLIC GTest::gtest GTest::gmock)
-target_precompile_headers(nuv_pch_test PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_test.h)
+target_include_directories(nuv_pch_test PRIVATE ${CMAKE_SOURCE_DIR})
+target_precompile_headers(nuv_pch_test PRIVATE <cmake/pch_test.h>)
 
 add_library(nuv_pch_wxtest STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_compile_options(nuv_pch_wxtest PRIVATE ${NUV_WARNINGS} ${NUV_TEST_OPT})
 target_link_libraries(nuv_pch_wxtest PUBLIC ${wxWidgets_LIBRARIES} GTest::gtest GTest::gmock)
-target_precompile_headers(nuv_pch_wxtest PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_wxtest.h)
+target_include_directories(nuv_pch_wxtest PRIVATE ${CMAKE_SOURCE_DIR})
+target_precompile_headers(nuv_pch_wxtest PRIVATE <cmake/pch_wxtest.h>)
 
 # nuv_library(<name> [WX] SOURCES ... DEPS ...)
 #   A static library of one subsystem. WX: the library uses wxWidgets.
