@@ -11,6 +11,7 @@
 
 #include "analysis/dialogs/SelectLevelDlg.h"
 #include "analysis/dialogs/tests/TreeHelpers.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 

@@ -80,6 +80,7 @@
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"

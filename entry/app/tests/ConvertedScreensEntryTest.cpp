@@ -27,6 +27,7 @@
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 

@@ -25,6 +25,7 @@
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/screens/run/ScreenRunWnd.h"
+#include "authoring/screens/run/ScreenScrollWnd.h"
 #include "entry/app/EntryDialogs.h"
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
@@ -627,7 +628,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
   ini.SetSurname("Martin");
   ini.SetFirstname("Claire");
   std::filesystem::current_path(folder.Path());
-  RunMain("cafe.qes", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_TRUE(d.Session().IsOpen()); });
+  entrygui::RunMain("cafe.qes", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_TRUE(d.Session().IsOpen()); });
   nuvtest::CTempFolder elsewhere;
   std::filesystem::current_path(elsewhere.Path());
 
@@ -641,7 +642,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
   std::vector<std::int32_t> agentsUsed;
   std::vector<std::int32_t> filtered;
   std::int32_t gone = -1;
-  RunMain("", [&](CDialogUser& user, CNuvraEntryDlg& d) {
+  entrygui::RunMain("", [&](CDialogUser& user, CNuvraEntryDlg& d) {
     ASSERT_TRUE(d.Session().IsOpen()) << "the last survey reopens";
     EXPECT_EQ(d.GetSurveyPath(), path);
     nuvraentry::CInterviewPage& page = d.InterviewPage();

@@ -6,6 +6,7 @@
 
 #include "oldtools/merge/Fusion.h"
 #include "oldtools/merge/tests/DeuxEnquetes.h"
+#include "oldtools/shell/Textes.h"
 #include "oldtools/toolswindow/DialogueSelection.h"
 #include "oldtools/toolswindow/Dialogues.h"
 #include "oldtools/toolswindow/Services.h"

@@ -24,6 +24,8 @@
 #include "platform/jet/Recordset.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MultiTree.h"
 #include "tools/edits/QuestionPickers.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"

@@ -32,6 +32,7 @@
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/app/ToolsFrame.h"
+#include "tools/dimensions/DimensionsExport.h"
 #include "tools/dimensions/DimensionsProvider.h"
 #include "tools/shell/AppServices.h"
 

@@ -37,6 +37,7 @@
 #include "platform/jet/Database.h"
 #include "platform/odbc/tests/OdbcTestSupport.h"
 #include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"

@@ -29,6 +29,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PageScript.h"

@@ -16,6 +16,7 @@
 #include "authoring/properties/elements/ListPropertyPage.h"
 #include "authoring/properties/elements/tests/ElementSheetHost.h"
 #include "nuvcmn/Element.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"

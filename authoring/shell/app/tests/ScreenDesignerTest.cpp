@@ -66,6 +66,7 @@
 #include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/document/QuestionClipboard.h"
+#include "authoring/views/MultiTree.h"
 #include "authoring/views/UtilArbre.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
