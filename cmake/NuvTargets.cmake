@@ -53,15 +53,15 @@ function(nuv_library name)
   endif()
 endfunction()
 
-# Test files can be compiled in batches (-DNUV_UNITY_TESTS=ON): most of a
-# test file's time goes to instantiating the same GoogleTest, standard and
-# project templates, which a batch does once. They are not by default: CMake
-# writes a batch with the absolute paths of its files, so a checkout in
-# another folder (CI's clean one) found none of the test programs in ccache
-# and compiled them all again, where file by file it finds every one.
+# Test files are compiled in batches: most of a test file's time goes to
+# instantiating the same GoogleTest, standard and project templates, which a
+# batch does once. Each file still includes what it uses (a build with
+# -DNUV_UNITY_TESTS=OFF checks that), and line tables keep the file names.
+# CMake writes a batch with the absolute paths of its files, so a checkout in
+# another folder finds no test program's batches in ccache.
 # A file whose helpers clash with another's in the same program is left out
 # of the batches with SKIP_UNITY_BUILD_INCLUSION.
-option(NUV_UNITY_TESTS "Compile each test program's files in batches" OFF)
+option(NUV_UNITY_TESTS "Compile each test program's files in batches" ON)
 set(NUV_UNITY_BATCH 8 CACHE STRING "Test files per batch")
 
 # nuv_test(<name> [WX] SOURCES ... DEPS ...)

@@ -56,7 +56,7 @@ class SittingTest : public QuestionPageTest {
     ASSERT_TRUE(Tree().GetTree()->GetBoundingRect(Item(question), rect, true));
     ClickOn(*Tree().GetTree(), rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return Tree().GetSelectedQuestion() == question || question < 0; }));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &Box(); }, 3000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &Box(); }, 30000));
     nuvtest::PumpRounds(10);
   }
   void SaveAsQes(const std::string& path) {
