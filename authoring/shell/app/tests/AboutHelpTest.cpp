@@ -96,6 +96,9 @@ TEST(AboutBox, TheAboutCommandShowsTheThreeTextsAndEnterClosesIt) {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The program's strings, as its start loads them: the messages are
+    // compared by their text, whichever tests ran before.
+    duvodi::CDesignApp::InitInstanceCore();
     app->SetHelpFolder(folder.Path());
     app->m_openBrowser = [this](const std::string& url) {
       opened.push_back(url);

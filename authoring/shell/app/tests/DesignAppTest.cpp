@@ -125,6 +125,9 @@ TEST(DesignApp, ASignalEndsTheDesignerWithoutItsLockOrItsTemporaryFolder) {
 }
 
 TEST(DesignApp, StartUpUpgradesTheLocalAndTheGlobalLibrary) {
+  // The strings the upgrade reads, as the program's start loads them (the
+  // test must not rely on another one having run first).
+  duvodi::CDesignApp::InitInstanceCore();
   nuvtest::CTempFolder folder;
   const std::string local = folder.File("local.bib"), global = folder.File("global.bib");
   platform::jet::Database::Create(local).Close();
