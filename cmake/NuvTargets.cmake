@@ -57,12 +57,69 @@ endfunction()
 # instantiating the same GoogleTest, standard and project templates, which a
 # batch does once. Each file still includes what it uses (a build with
 # -DNUV_UNITY_TESTS=OFF checks that), and line tables keep the file names.
-# CMake writes a batch with the absolute paths of its files, so a checkout in
-# another folder finds no test program's batches in ccache.
+# The batches are written here rather than by CMake's unity build, whose
+# batches include their files by absolute path: ours include them by a path
+# relative to the batch, so a checkout in another folder compiles the same
+# batch text and finds it in ccache.
 # A file whose helpers clash with another's in the same program is left out
 # of the batches with SKIP_UNITY_BUILD_INCLUSION.
 option(NUV_UNITY_TESTS "Compile each test program's files in batches" ON)
 set(NUV_UNITY_BATCH 8 CACHE STRING "Test files per batch")
+
+# Run at the end of the test program's folder, once its CMakeLists has set
+# the source properties (SKIP_UNITY_BUILD_INCLUSION) that keep a file out.
+function(nuv_batch_test_sources name)
+  get_target_property(sources ${name} SOURCES)
+  # A file named twice compiles once, as CMake would have it.
+  list(REMOVE_DUPLICATES sources)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches)
+  set(kept)
+  set(batch)
+  set(index 0)
+  foreach(src IN LISTS sources)
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(generated ${src} GENERATED)
+    get_source_file_property(nopch ${src} SKIP_PRECOMPILE_HEADERS)
+    # A file with flags of its own is compiled alone, as CMake's unity build does.
+    set(own OFF)
+    foreach(prop COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value ${src} ${prop})
+      if(value)
+        set(own ON)
+      endif()
+    endforeach()
+    if(NOT path MATCHES "\\.(cpp|cc|cxx)$" OR skip OR generated OR nopch OR own)
+      list(APPEND kept ${src})
+      continue()
+    endif()
+    list(APPEND batch ${path})
+    list(LENGTH batch size)
+    if(size EQUAL NUV_UNITY_BATCH)
+      _nuv_write_batch(${dir} ${index} "${batch}" out)
+      list(APPEND kept ${out})
+      math(EXPR index "${index} + 1")
+      set(batch)
+    endif()
+  endforeach()
+  if(batch)
+    _nuv_write_batch(${dir} ${index} "${batch}" out)
+    list(APPEND kept ${out})
+  endif()
+  set_property(TARGET ${name} PROPERTY SOURCES ${kept})
+endfunction()
+
+function(_nuv_write_batch dir index files out)
+  set(text "// Written by the build: one batch of test files.\n")
+  foreach(f IN LISTS files)
+    file(RELATIVE_PATH rel ${dir} ${f})
+    string(APPEND text "#include \"${rel}\"\n")
+  endforeach()
+  set(file ${dir}/batch_${index}.cpp)
+  # Rewritten only when its text changes, so a new configure rebuilds nothing.
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+  set(${out} ${file} PARENT_SCOPE)
+endfunction()
 
 # nuv_test(<name> [WX] SOURCES ... DEPS ...)
 #   One GoogleTest program for a library, with the shared test main.
@@ -89,7 +146,7 @@ function(nuv_test name)
     set(label headless)
   endif()
   if(NUV_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NUV_UNITY_BATCH})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL nuv_batch_test_sources ${name})")
     # GCC takes the files of a batch for headers and warns about every
     # fixture in an anonymous namespace; one file at a time it never would.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
