@@ -127,7 +127,8 @@ endfunction()
 #   without it the program is headless: no wxWidgets in it at all, and the
 #   sanitizer run covers it (label "headless"; WX ones are labelled "gui").
 #   Paths reach the tests through the environment (nuvtest::SourceDir(),
-#   nuvtest::TestDir()), never as compile definitions, so ccache hits
+#   TestDir(), BuildDir(), and EnvValue() for the programs under test, see
+#   nuv_test_program), never as compile definitions, so ccache hits
 #   from any checkout folder; a program started by hand reads them from the
 #   CTest file beside it. A WX program starts a display of its own (Xvfb),
 #   so window tests run side by side. A program whose tests pass but some skip
@@ -155,7 +156,7 @@ function(nuv_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "NUV_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;NUV_SOURCE_DIR=${CMAKE_SOURCE_DIR};NUV_TEST_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests"
+      ENVIRONMENT "NUV_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;NUV_SOURCE_DIR=${CMAKE_SOURCE_DIR};NUV_TEST_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests;NUV_BUILD_DIR=${CMAKE_BINARY_DIR}"
       SKIP_RETURN_CODE 77
       LABELS ${label}
       TIMEOUT 1200)
@@ -170,6 +171,18 @@ function(nuv_test name)
     set_tests_properties(${name} PROPERTIES COST 10)
   endif()
   set_property(GLOBAL APPEND PROPERTY NUV_TEST_PROGRAMS_${label} ${name})
+endfunction()
+
+# nuv_test_program(<test> <variable> <target>)
+#   Gives test <test> the path of program <target> in environment variable
+#   <variable> (nuvtest::EnvValue). Before nuv_test_shards, which copies it.
+#   The name starts with NUV_: a program started by hand takes only those
+#   from the CTest file beside it.
+function(nuv_test_program test variable target)
+  if(NOT variable MATCHES "^NUV_")
+    message(FATAL_ERROR "nuv_test_program(${test} ${variable}): the name must start with NUV_")
+  endif()
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${variable}=$<TARGET_FILE:${target}>")
 endfunction()
 
 # nuv_test_shards(<test> <count> [TIMEOUT <seconds>])

@@ -54,6 +54,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFixture.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
@@ -665,14 +666,15 @@ TEST_F(AppTest, SelectTheDisplayLanguage) {
 // up its main window, and it leaves when told to.
 TEST_F(AppTest, TheProgramStartsWithAndWithoutASurvey) {
   if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "xwininfo is not installed";
+  const std::string program = nuvtest::EnvValue("NUV_ZIZUZOZ");
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {m_survey}}) {
     const pid_t pid = fork();
     if (pid == 0) {
       setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(NUV_ZIZUZOZ)};
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(NUV_ZIZUZOZ, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     ASSERT_GT(pid, 0);

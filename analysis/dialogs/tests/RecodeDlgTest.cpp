@@ -84,6 +84,7 @@
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
 
@@ -1426,7 +1427,7 @@ TEST_F(RecodeDialogs, SampleWeightingTypedInPercentsRakesAsRSurveyDoes) {
     in << "\n";
   }
   in << sex->GetNbreModalite() << " " << freq->GetNbreModalite() << " " << classes->GetNbreModalite() << "\n";
-  std::ifstream script(WEIGHTING_RAKE);
+  std::ifstream script(nuvtest::SourceDir() + "analysis/variables/tests/weighting_rake.R");
   const std::string text((std::istreambuf_iterator<char>(script)), {});
   std::vector<double> r;
   std::string error;

@@ -25,6 +25,7 @@
 #include "analysis/tables/Traitement.h"
 #include "analysis/variables/Redressement.h"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
 
 namespace zizuzoz {
 namespace {
@@ -174,7 +175,7 @@ class WeightingStudy : public test::StudyTest {
     const std::string input = m_dir.File("oracle-in.txt"), output = m_dir.File("oracle-out.txt");
     EXPECT_TRUE(platform::files::WriteFileAtomic(input, OracleInput(margins, initial, total)));
     const std::string command =
-        "python3 '" WEIGHTING_ORACLE "' < '" + input + "' > '" + output + "'";
+        "python3 '" + nuvtest::TestDir() + "weighting_oracle.py' < '" + input + "' > '" + output + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream read(output);
     std::vector<double> weights;
@@ -282,7 +283,7 @@ TEST_P(WeightingFit, AgreesWithRakeOfRSurveyAndItsWeightedTables) {
   const std::int32_t code = Store(c.margins, c.initial, c.total);
   SMessage message;
   const std::vector<double> w = Compute(code, message);
-  std::ifstream script(WEIGHTING_RAKE);
+  std::ifstream script(nuvtest::TestDir() + "weighting_rake.R");
   const std::string text((std::istreambuf_iterator<char>(script)), {});
   std::vector<double> r;
   std::string error;

@@ -292,7 +292,7 @@ struct SMergeRig {
     for (int w = 1; w <= 3; ++w) {
       const std::string name = "cafe-wave" + std::to_string(w) + ".qes";
       sources.push_back(folder.File(name));
-      fs::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/" + name, sources.back());
+      fs::copy_file(nuvtest::BuildDir() + "samples/" + name, sources.back());
       if (prepare) prepare(sources.back());
     }
     nuvra_wave::CCampaign& c = *core.GetCampaign();
@@ -906,7 +906,7 @@ std::function<void(const std::string&)> EnlargedWaves(int count, int interviews)
       fs::copy_file(*enlarged, source, fs::copy_options::overwrite_existing);
       return;
     }
-    fs::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/cafe-wave2.qes", source, fs::copy_options::overwrite_existing);
+    fs::copy_file(nuvtest::BuildDir() + "samples/cafe-wave2.qes", source, fs::copy_options::overwrite_existing);
     Enlarge(source, count);
     if (interviews > 0) {
       const std::string grow = "python3 '" + nuvtest::SourceDir() + "bench/tide_reconcile/grow_interviews.py' '" +

@@ -231,7 +231,7 @@ struct SSampleWaves {
     for (int w = 1; w <= 3; ++w) {
       const std::string name = "cafe-wave" + std::to_string(w) + ".qes";
       sources.push_back(folder.File(name));
-      std::filesystem::copy_file(std::string(NUV_SAMPLES_BIN_DIR) + "/" + name, sources.back());
+      std::filesystem::copy_file(nuvtest::BuildDir() + "samples/" + name, sources.back());
       const nuvra_wave::CVolume* volume = mergetest::AddReconciledWave(
           c, [this](std::unique_ptr<tide::CCmdVirtual> command) { return rtest::Run(history, std::move(command)); },
           "W" + std::to_string(w), "", "V" + std::to_string(w), sources.back(), ancestor);

@@ -88,7 +88,7 @@ TEST(ReportPage, DownloadGivesCommaSeparatedTextWithFormulasDefused) {
     const std::string path = folder.File(pageable ? "paged.html" : "plain.html");
     ASSERT_TRUE(platform::files::WriteFileAtomic(path, SamplePage(pageable)));
     int status = 0;
-    std::string out = RunCommand("NODE_PATH=/usr/share/nodejs node '" + std::string(NUV_CSV_SCRIPT) +
+    std::string out = RunCommand("NODE_PATH=/usr/share/nodejs node '" + nuvtest::TestDir() + "csv-download.js" +
                               "' '" + path + "' 1 2>&1",
                           status);
     EXPECT_EQ(status, 0) << out;

@@ -46,7 +46,7 @@ std::string UnQuote(const std::string& text) {
 SUnRun UnRunTide(const std::string& folder, const std::vector<std::string>& arguments,
                  const std::string& environment = "") {
   std::string command = "cd " + UnQuote(folder) + " && HOME=" + UnQuote(folder) + " " + environment + " " +
-                        UnQuote(NUV_TIDE_PROGRAM);
+                        UnQuote(nuvtest::EnvValue("NUV_TIDE_PROGRAM"));
   for (const std::string& a : arguments) command += " " + UnQuote(a);
   command += " > " + UnQuote(folder + "/out.txt") + " 2> " + UnQuote(folder + "/err.txt");
   SUnRun run;
@@ -546,7 +546,7 @@ TEST(UnattendedRun, ACampaignHeldByAnotherRunIsRefusedByItsHolder) {
     EXPECT_NE(run.out.find("is being changed by another unattended run of Tide"), std::string::npos) << run.out;
   }
   const std::string command = "cd " + UnQuote(f.dir) + " && for n in 1 2; do HOME=" + UnQuote(f.dir) + " " +
-                              UnQuote(NUV_TIDE_PROGRAM) + " " + UnQuote("/source:" + b) + " " +
+                              UnQuote(nuvtest::EnvValue("NUV_TIDE_PROGRAM")) + " " + UnQuote("/source:" + b) + " " +
                               UnQuote("/target:" + f.File("t.vad")) + " /A:QR > out$n.txt 2>&1 & done; wait";
   ASSERT_EQ(std::system(command.c_str()), 0);
   int added = 0;

@@ -31,6 +31,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
 
 namespace {
 
@@ -51,12 +52,13 @@ struct MainDialog : ::testing::Test {
 // The program itself starts and shows a window of that title (its dialog,
 // or the box that comes before it).
 bool ProgramShows(const std::vector<std::string>& arguments, const std::string& title = "Nuvra Entry") {
+  const std::string program = nuvtest::EnvValue("NUV_NUVRAENTRY");
   const pid_t pid = fork();
   if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(NUVRAENTRY_PROGRAM)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(NUVRAENTRY_PROGRAM, argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   if (pid <= 0) return false;

@@ -1974,7 +1974,8 @@ TEST_F(SendMailWindowFrenchTest, TheSampleIsMailedOverStartTlsThenThePrintoutAnd
   const std::string survey = m_root + "/cafe-wave1.qes";
   {
     std::string bytes;
-    ASSERT_TRUE(platform::files::ReadFile(NUV_SAMPLE_WAVE1, bytes)) << NUV_SAMPLE_WAVE1;
+    const std::string wave1 = nuvtest::BuildDir() + "samples/cafe-wave1.qes";
+    ASSERT_TRUE(platform::files::ReadFile(wave1, bytes)) << wave1;
     ASSERT_TRUE(platform::files::WriteFileAtomic(survey, bytes));
   }
   const SSampleAddresses sample = SampleAddresses(survey);

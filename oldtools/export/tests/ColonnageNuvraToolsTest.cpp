@@ -14,6 +14,7 @@
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "tools/datamap/DataMap.h"
 
 using namespace zuzevi;
@@ -57,7 +58,7 @@ std::map<std::string, Place> EntreesExportees(const std::vector<ColonnageQuestio
 TEST(ColonnageNuvraTools, EachProgramReadsTheOthersLayoutOfWave1) {
   zuzevitest::CModule module;
   const std::string chemin = module.Dossier().File("cafe-wave1.qes");
-  std::filesystem::copy_file(NUV_SAMPLE_WAVE1, chemin);
+  std::filesystem::copy_file(nuvtest::BuildDir() + "samples/cafe-wave1.qes", chemin);
   CQuestionnaire q;
   ASSERT_TRUE(q.ReadFromQesFormat(chemin));
 

@@ -189,7 +189,7 @@ TEST_F(ColonnageFenetre, AnOverlapIsRefusedAndCancelSavesNothing) {
 // layout whose brand loop iterations all come before PREFEREE.
 TEST_F(ColonnageFenetre, GeneratedAndSavedOverNuvraToolsLayoutOfWave1) {
   CheminBaseEnquete = module.Dossier().File("cafe-wave1.qes");
-  std::filesystem::copy_file(NUV_SAMPLE_WAVE1, CheminBaseEnquete);
+  std::filesystem::copy_file(nuvtest::BuildDir() + "samples/cafe-wave1.qes", CheminBaseEnquete);
   {
     CQuestionnaire q;
     ASSERT_TRUE(q.ReadFromQesFormat(CheminBaseEnquete));

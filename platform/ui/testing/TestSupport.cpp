@@ -42,6 +42,12 @@ std::string SharedFixtures() {
 
 std::string SourceDir() { return EnvFolder("NUV_SOURCE_DIR"); }
 std::string TestDir() { return EnvFolder("NUV_TEST_DIR"); }
+std::string BuildDir() { return EnvFolder("NUV_BUILD_DIR"); }
+
+std::string EnvValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
 
 namespace {
 

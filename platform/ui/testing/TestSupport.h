@@ -21,6 +21,13 @@ std::string SharedFixtures();
 // trailing separators (set by CTest; empty when run by hand without them).
 std::string SourceDir();
 std::string TestDir();
+// The build folder, with a trailing separator (the sample files made by the
+// build are in samples/ there).
+std::string BuildDir();
+// A value CTest gives the program, such as the path of a program under test:
+// never compiled in, so a checkout in any folder compiles the same objects.
+// Empty when unset.
+std::string EnvValue(const char* name);
 
 // A TCP port no socket holds at the time, at most `highest` (the designer's
 // test-run settings take ports up to 32768), and not given before in this

@@ -26,7 +26,7 @@ struct SVerbRun {
 
 // The program without a display, its output gathered.
 SVerbRun RunVerb(const std::string& folder, const std::vector<std::string>& args) {
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" NUVRATOOLS_PROGRAM "'";
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + nuvtest::EnvValue("NUV_NUVRATOOLS") + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   const std::string log = folder + "verb.log";
   cmd += " > '" + log + "' 2>&1 < /dev/null";

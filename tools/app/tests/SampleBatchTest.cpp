@@ -60,7 +60,7 @@ struct SRun {
 // is ended by its own alarm.
 SRun RunProgram(const std::string& folder, std::vector<std::string> args, const char* locale = nullptr) {
   const std::string log = folder + "stderr.txt";
-  args.insert(args.begin(), NUVRATOOLS_PROGRAM);
+  args.insert(args.begin(), nuvtest::EnvValue("NUV_NUVRATOOLS"));
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -640,7 +640,7 @@ TEST(SampleBatch, InterviewFileImportsBySwitches) {
 // The program started, then killed `delay` later (or waited for when it
 // ends first).
 void KillProgramAfter(std::vector<std::string> args, std::chrono::microseconds delay) {
-  args.insert(args.begin(), NUVRATOOLS_PROGRAM);
+  args.insert(args.begin(), nuvtest::EnvValue("NUV_NUVRATOOLS"));
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

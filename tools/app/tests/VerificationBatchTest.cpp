@@ -30,7 +30,7 @@ std::string Read(const std::string& path) {
 // The program's exit status, run without a display.
 int RunTools(const std::string& folder, const std::vector<std::string>& args) {
   std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(NUVRATOOLS_PROGRAM) + "'";
+      "env -u DISPLAY -u WAYLAND_DISPLAY '" + nuvtest::EnvValue("NUV_NUVRATOOLS") + "'";
   for (const std::string& a : args) command += " '" + a + "'";
   command += " 2>'" + folder + "stderr.txt'";
   const int status = std::system(command.c_str());

@@ -424,14 +424,15 @@ TEST_F(WindowTest, CurrentLanguageChoice) {
 
 TEST_F(WindowTest, TheProgramStartsAndEnds) {
   if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "xwininfo is not installed";
+  const std::string program = nuvtest::EnvValue("NUV_NUVRATOOLS");
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {m_survey}}) {
     const pid_t pid = fork();
     if (pid == 0) {
       setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(NUVRATOOLS_PROGRAM)};
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(NUVRATOOLS_PROGRAM, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     ASSERT_GT(pid, 0);
@@ -838,7 +839,7 @@ TEST_F(WindowTest, ExcelImportFromTheMenuKeepsTheSourcesNumbers) {
   ASSERT_EQ(frame.Children().size(), 1u);
   EXPECT_EQ(frame.ActiveChild()->Document().GetPath(), target);
   const std::string sav = m_dir.File("book.sav"), back = m_dir.File("book-pspp.csv");
-  const std::string run = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + target +
+  const std::string run = std::string("'") + nuvtest::EnvValue("NUV_NUVRATOOLS") + "' '" + target +
                           "' exportsav completes incompletes datafile:'" + sav + "' >/dev/null 2>&1 && pspp-convert '" +
                           sav + "' '" + back + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(run.c_str()), 0);
@@ -1219,7 +1220,7 @@ TEST_F(WindowTest, SpssSavExportFromTheMenuForEachClosedCoding) {
   // don't-know as a normal response (its own columns) and coded 0.
   for (int coding = 0; coding < 2; ++coding) {
     const std::string sav = m_dir.File("batch" + std::to_string(coding) + ".sav");
-    std::string command = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' exportsav completes incompletes 'datafile:" + sav + "'" +
+    std::string command = std::string("'") + nuvtest::EnvValue("NUV_NUVRATOOLS") + "' '" + survey + "' exportsav completes incompletes 'datafile:" + sav + "'" +
                           (coding == 0 ? " exportdkasnormal" : "") + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(PsppCases(sav, m_dir.File("batch" + std::to_string(coding) + ".csv")), read[coding]) << coding;
@@ -1622,7 +1623,7 @@ TEST_F(WindowTest, TripleSExportFromTheMenuInBothForms) {
     }
   }
   // The batch export through the same map writes the same records.
-  const std::string batch = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey +
+  const std::string batch = std::string("'") + nuvtest::EnvValue("NUV_NUVRATOOLS") + "' '" + survey +
                             "' exporttriples completes incompletes datafile:'" + m_dir.File("batch.sss") +
                             "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(batch.c_str()), 0);
@@ -2667,7 +2668,7 @@ TEST_F(WindowTest, SasExportFromTheMenuReadsBackAsTheWalks) {
   if (!roundtrip::HavePython()) GTEST_SKIP() << "no python3";
   const std::string survey = WalkedSurvey(m_dir, 20);
   ASSERT_FALSE(survey.empty());
-  const std::string generate = std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
+  const std::string generate = std::string("'") + nuvtest::EnvValue("NUV_NUVRATOOLS") + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
   ASSERT_EQ(std::system(generate.c_str()), 0);
   Start({survey});
   const auto sample = ReadSurvey(survey);
@@ -3069,7 +3070,7 @@ TEST_F(WindowTest, StackedExportFromTheMenuAndItsDefinition) {
   FromMenu(CMainFrame::kStackedExport);
   EXPECT_EQ(checked, ticked);
   const std::string byVerb = m_dir.File("verb.qes");
-  ASSERT_EQ(std::system(("'" + std::string(NUVRATOOLS_PROGRAM) + "' '" + walked + "' stackedexport 'definitionfile:" +
+  ASSERT_EQ(std::system(("'" + nuvtest::EnvValue("NUV_NUVRATOOLS") + "' '" + walked + "' stackedexport 'definitionfile:" +
                          definition + "' 'datafile:" + byVerb + "' >/dev/null 2>&1").c_str()),
             0);
   const auto again = StackedRows(byVerb);
@@ -3432,7 +3433,7 @@ TEST_F(WindowTest, AQuestionSelectionExportsOnlyTheChosenQuestions) {
   const std::string survey = WalkedSurvey(m_dir, 12);
   ASSERT_FALSE(survey.empty());
   const std::string generate =
-      std::string("'") + NUVRATOOLS_PROGRAM + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
+      std::string("'") + nuvtest::EnvValue("NUV_NUVRATOOLS") + "' '" + survey + "' generatedatamap >/dev/null 2>&1";
   ASSERT_EQ(std::system(generate.c_str()), 0);
   Start({survey});
   const auto q = ReadSurvey(survey);

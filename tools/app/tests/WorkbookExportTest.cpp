@@ -75,7 +75,7 @@ bool WriteWorkbook(const std::string& folder, std::string& xlsx, std::string& wh
 }
 
 int RunTools(const std::string& folder, const std::vector<std::string>& args, std::string& messages) {
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" NUVRATOOLS_PROGRAM "'";
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + nuvtest::EnvValue("NUV_NUVRATOOLS") + "'";
   for (const auto& a : args) command += " '" + a + "'";
   const std::string log = folder + "run.log";
   command += " >'" + log + "' 2>&1";

@@ -9,9 +9,10 @@
 #include "fuzz/FuzzCards.cpp"
 #undef LLVMFuzzerTestOneInput
 #include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
 
 TEST(CardsFuzzBody, SeedsAndRandomBytes) {
-  const std::string folder = std::string(NUV_SOURCE_DIR) + "/fuzz/corpus/cards";
+  const std::string folder = nuvtest::SourceDir() + "fuzz/corpus/cards";
   int seeds = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) {
     std::string bytes;

@@ -7,9 +7,10 @@
 
 #include "fuzz/FuzzDataMap.cpp"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
 
 TEST(DataMapFuzzBody, SeedsAndRandomBytes) {
-  const std::string folder = std::string(NUV_SOURCE_DIR) + "/fuzz/corpus/datamap";
+  const std::string folder = nuvtest::SourceDir() + "fuzz/corpus/datamap";
   int seeds = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) {
     std::string bytes;

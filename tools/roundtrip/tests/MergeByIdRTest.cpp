@@ -123,7 +123,7 @@ TEST(MergeByIdThroughR, TheMergedSurveyEqualsRsMergeCellForCell) {
   }
   ExportSav(target, dir.File("merged.sav"), n);
   const std::string out = dir.File("r.txt");
-  const std::string cmd = "Rscript '" NUV_SOURCE_DIR "/tools/roundtrip/tests/merge_equal.R' '" + dir.File("target.sav") +
+  const std::string cmd = "Rscript '" + nuvtest::SourceDir() + "tools/roundtrip/tests/merge_equal.R' '" + dir.File("target.sav") +
                           "' '" + dir.File("source.sav") + "' '" + dir.File("merged.sav") + "' >'" + out + "' 2>&1";
   const int status = std::system(cmd.c_str());
   std::string said;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MapFixture.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "tools/roundtrip/tests/AnswerCompare.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/StaticTools.h"
@@ -243,7 +244,7 @@ TEST_F(SampleRoundTrip, FixedWidthAndDelimitedFilesComeBackIntoAnEmptyCopy) {
         ASSERT_TRUE(platform::files::WriteFileAtomic(
             meta,
             CTripleSTools::MetadataXml(CTripleSTools::BuildVariables(*s_q, map, o, how, 1), how)));
-        const std::string cmd = std::string("python3 '") + NUV_SOURCE_DIR +
+        const std::string cmd = std::string("python3 '") + nuvtest::SourceDir() +
                                 "/tools/roundtrip/tests/read_triples.py' '" + meta + "' '" + file +
                                 "' " + (c.unicode ? "utf-16" : "cp1252") + " > '" + answers + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -294,7 +295,7 @@ TEST_F(SampleRoundTrip, FixedWidthAndDelimitedFilesComeBackIntoAnEmptyCopy) {
     if (c.separator[0] == ',' && HavePython()) {
       // Python's csv splits every line into the fields the import reads.
       const std::string fields = maptest::PathOf("delim-python.txt");
-      const std::string cmd = std::string("python3 '") + NUV_SOURCE_DIR +
+      const std::string cmd = std::string("python3 '") + nuvtest::SourceDir() +
                               "/tools/roundtrip/tests/read_csv.py' '" + file + "' '" + fields + "'";
       ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
       const auto rows = ReadScriptOutput(fields);
@@ -360,7 +361,7 @@ TEST_F(SampleRoundTrip, TripleSFilesComeBackAsNewSurveys) {
     if (format == 1 && HavePython()) {
       // Python reads the data by the XML's positions and labels alone.
       const std::string answers = maptest::PathOf("sss-python.txt");
-      const std::string cmd = std::string("python3 '") + NUV_SOURCE_DIR +
+      const std::string cmd = std::string("python3 '") + nuvtest::SourceDir() +
                               "/tools/roundtrip/tests/read_triples.py' '" + meta + "' '" +
                               CTripleSTools::DataPath(meta) + "' cp1252 > '" + answers + "'";
       ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -424,7 +425,7 @@ TEST_F(SampleRoundTrip, SpssFileReadByHavenAndPsppAndImportedBack) {
       ASSERT_TRUE(diff.empty()) << what << ", case " << i + 1 << ":\n" << diff;
     }
   };
-  const std::string dir = std::string(NUV_SOURCE_DIR) + "/tools/roundtrip/tests/";
+  const std::string dir = nuvtest::SourceDir() + "tools/roundtrip/tests/";
   if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0) {
     const std::string out = maptest::PathOf("sav-haven.txt");
     ASSERT_EQ(

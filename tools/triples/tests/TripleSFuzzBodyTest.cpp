@@ -7,9 +7,10 @@
 
 #include "fuzz/FuzzTripleS.cpp"
 #include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
 
 TEST(TripleSFuzzBody, SeedsAndRandomBytes) {
-  const std::string folder = std::string(NUV_SOURCE_DIR) + "/fuzz/corpus/triples";
+  const std::string folder = nuvtest::SourceDir() + "fuzz/corpus/triples";
   int seeds = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) {
     std::string bytes;
