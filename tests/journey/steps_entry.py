@@ -87,6 +87,12 @@ def on_chapter(d):
     return orange >= 7
 
 
+def radio_checked(d, x, y):
+    """Whether the radio button centred at (x, y) shows its check: the
+    theme's blue ring (an unchecked one is grey and white)."""
+    return any(d.selected_at(x + dx, y + dy) for dy in range(-8, 9, 2) for dx in range(-8, 9, 2))
+
+
 def wait_changed(d, before, seconds):
     end = time.time() + seconds
     while time.time() < end:
@@ -370,10 +376,14 @@ def step_key_interviews(j):
     x, y = main[1], main[2]
     j.until("NuvraEntry", "the agent Martin chosen", lambda: d.click(x + 51, y + 166),
             lambda: d.selected_at(x + 200, y + 166), seconds=2)
-    d.click(x + 145, y + 73)                      # the Interviews page
-    time.sleep(0.5)
-    d.click(x + 146, y + 254)                     # Use Fast Data Entry (screens are the default now)
-    time.sleep(0.3)
+    # The page, then the mode, awaited as the screen shows them: on a busy
+    # machine a click sent before the page is up is lost.
+    fast, screens = (x + 146, y + 254), (x + 146, y + 288)
+    j.until("NuvraEntry", "the Interviews page shown", lambda: d.click(x + 145, y + 73),
+            lambda: radio_checked(d, *fast) or radio_checked(d, *screens), seconds=2)
+    # Use Fast Data Entry (screens are the default now)
+    j.until("NuvraEntry", "Use Fast Data Entry chosen", lambda: d.click(*fast),
+            lambda: radio_checked(d, *fast), seconds=2)
     d.click(x + 203, y + 205)                     # New
     for number, keyed in enumerate(INTERVIEWS, 1):
         handover = "new interview %d keyed in the fast-entry form" % number

@@ -108,13 +108,54 @@ class Display:
         self.server.wait()
 
     def env(self):
-        # GTK's own theme at its own scale, whatever the caller's desktop
-        # says: the journey clicks where it finds things at that size.
+        # GTK's own theme at its own scale and the window tests' fonts,
+        # whatever the caller's desktop and fonts are: the journey clicks
+        # where it finds things at that size.
         env = dict(os.environ, DISPLAY=self.name, LC_ALL="C.UTF-8", GDK_BACKEND="x11", NO_AT_BRIDGE="1",
-                   GSETTINGS_BACKEND="memory", GTK_THEME="Adwaita", GDK_SCALE="1", GDK_DPI_SCALE="1")
-        for name in ("WAYLAND_DISPLAY", "GTK_MODULES", "GTK2_RC_FILES"):
+                   GSETTINGS_BACKEND="memory", GTK_THEME="Adwaita", GDK_SCALE="1", GDK_DPI_SCALE="1",
+                   FONTCONFIG_FILE=self._fonts())
+        for name in ("WAYLAND_DISPLAY", "GTK_MODULES", "GTK2_RC_FILES", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"):
             env.pop(name, None)
         return env
+
+    def _fonts(self):
+        """A fontconfig file of DejaVu's core faces only, at 96 dpi, as the
+        window tests' main writes it (platform/ui/testing)."""
+        path = os.path.join(self.folder, "fonts.conf")
+        if os.path.exists(path):
+            return path
+        folder = "/usr/share/fonts/truetype/dejavu"
+        faces = ["DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                 "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"]
+        alias = "".join('  <alias binding="same"><family>%s</family><prefer><family>%s</family></prefer></alias>\n'
+                        % pair for pair in [("sans-serif", "DejaVu Sans"), ("Sans", "DejaVu Sans"),
+                                            ("serif", "DejaVu Serif"), ("Serif", "DejaVu Serif"),
+                                            ("monospace", "DejaVu Sans Mono"), ("Monospace", "DejaVu Sans Mono")])
+        rendering = "".join('    <edit name="%s" mode="assign">%s</edit>\n' % pair for pair in [
+            ("antialias", "<bool>true</bool>"), ("hinting", "<bool>true</bool>"),
+            ("hintstyle", "<const>hintslight</const>"), ("autohint", "<bool>false</bool>"),
+            ("rgba", "<const>none</const>"), ("lcdfilter", "<const>lcdnone</const>"),
+            ("embeddedbitmap", "<bool>false</bool>")])
+        cache = os.path.join(self.folder, "fontcache")
+        os.makedirs(cache, exist_ok=True)
+        text = ('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n<fontconfig>\n'
+                "  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n" % (folder, cache) +
+                "  <selectfont>\n    <rejectfont><glob>%s/*</glob></rejectfont>\n    <acceptfont>\n" % folder +
+                "".join("      <glob>%s/%s</glob>\n" % (folder, face) for face in faces) +
+                "    </acceptfont>\n  </selectfont>\n" + alias +
+                '  <match target="pattern"><edit name="family" mode="append_last"><string>DejaVu Sans</string>'
+                "</edit></match>\n"
+                '  <match target="pattern"><edit name="dpi" mode="assign"><double>96</double></edit></match>\n'
+                '  <match target="font">\n' + rendering + "  </match>\n"
+                '  <match target="font">\n    <test name="slant"><const>roman</const></test>\n'
+                '    <test target="pattern" name="slant" compare="not_eq"><const>roman</const></test>\n'
+                '    <edit name="matrix" mode="assign"><times><name>matrix</name><matrix><double>1</double>'
+                "<double>0.2</double><double>0</double><double>1</double></matrix></times></edit>\n"
+                '    <edit name="slant" mode="assign"><const>oblique</const></edit>\n  </match>\n'
+                "</fontconfig>\n")
+        with open(path, "w") as f:
+            f.write(text)
+        return path
 
     # Windows
 

@@ -23,6 +23,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/testrun/htmledit/HtmlEditCtrl.h"
@@ -104,15 +105,15 @@ class QuestionPageTest : public ::testing::Test {
   T* Control(CRightQuestionPage& page, int id) {
     return dynamic_cast<T*>(page.FindWindow(id));
   }
-  // The pointer over the control, a click, and the focus there.
+  // The pointer over the control, a click, and the focus there. The click
+  // waits for what the display says: a window opened since (a tooltip, the
+  // last test's dialog) may lie over the frame, and without a window manager
+  // it would take the click and the focus.
   bool ClickOn(wxWindow& control, wxPoint at = wxDefaultPosition) {
-    wxUIActionSimulator user;
     if (at == wxDefaultPosition) at = wxPoint(control.GetSize().x / 2, control.GetSize().y / 2);
-    user.MouseMove(control.ClientToScreen(at));
-    nuvtest::PumpRounds(5);
-    user.MouseClick();
+    const bool clicked = nuvtest::ClickAt(control, at);
     nuvtest::PumpRounds(10);
-    return true;
+    return clicked;
   }
   bool Focus(wxWindow& control) {
     ClickOn(control, wxPoint(4, 4));

@@ -50,13 +50,24 @@ class SittingTest : public QuestionPageTest {
     const std::string box = Box().GetValue().utf8_string();
     return model == tree && model == box ? model : "model " + model + ", tree " + tree + ", box " + box;
   }
+  static std::string FocusName() {
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (!focus) return "no window";
+    const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(focus));
+    return wxString(focus->GetClassInfo()->GetClassName()).utf8_string() + " \"" + focus->GetName().utf8_string() +
+           "\" of " +
+           (top ? wxString(top->GetClassInfo()->GetClassName()).utf8_string() + " \"" + top->GetLabel().utf8_string() + "\""
+                : std::string("no top-level window"));
+  }
   // A click on the item's text, and the box holds the keys.
   void ClickItem(int question) {
     wxRect rect;
     ASSERT_TRUE(Tree().GetTree()->GetBoundingRect(Item(question), rect, true));
     ClickOn(*Tree().GetTree(), rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return Tree().GetSelectedQuestion() == question || question < 0; }));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &Box(); }, 30000));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &Box(); }, 30000))
+        << "the focus is in " << FocusName() << "; the box is " << (Box().IsEnabled() ? "enabled" : "disabled")
+        << (Box().IsShownOnScreen() ? ", shown" : ", hidden");
     nuvtest::PumpRounds(10);
   }
   void SaveAsQes(const std::string& path) {
