@@ -245,6 +245,23 @@ void CLeftView::BuildControls() {
     if (m_refusedShortcut) CallAfter([this] { RefuseTypedShortcut(); });
   });
   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnSelectionChanged(); });
+  // A click on the question already at the caret changes no selection: the
+  // box takes the focus back from the tree all the same, as after a click on
+  // any other question (only a second click quick enough to make a double
+  // click used to give it back).
+  m_tree->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+    e.Skip();
+    int flags = 0;
+    const wxTreeItemId item = m_tree->HitTest(e.GetPosition(), flags);
+    if (!item.IsOk() || !(flags & wxTREE_HITTEST_ONITEM) || item != m_tree->GetFocusedItem()) return;
+    const int question = GetSelectedQuestion();
+    if (question < 0) return;
+    CallAfter([this, question] {
+      if (GetSelectedQuestion() == question && IsShownOnScreen() && m_shortcut->IsEnabled() &&
+          wxWindow::FindFocus() == m_tree)
+        FocusShortcut();
+    });
+  });
   m_tree->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
     BeginDrag(e.GetItem());
     if (m_dragging) e.Allow();
