@@ -16,11 +16,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/lists/LabelTipCtrl.h"
 #include "tools/lists/tests/ListTestWindow.h"
@@ -177,17 +179,13 @@ TEST_F(ListWindowTest, TheTintedStripRunsBelowTheRowsAndFollowsAWiderColumn) {
   EXPECT_EQ(screenPixel(question.x - 5, below), background);
   // The divider after the first column dragged 60 pixels right.
   const int width = List().GetColumnWidth(0);
-  const wxPoint divider = List().ClientToScreen(wxPoint(width - 1, Inner()->GetPosition().y / 2));
-  m_user.MouseMove(divider);
-  nuvtest::PumpRounds(5);
-  m_user.MouseDown();
-  nuvtest::PumpRounds(5);
-  for (int dx = 10; dx <= 60; dx += 10) {
-    m_user.MouseMove(divider + wxPoint(dx, 0));
-    nuvtest::PumpRounds(3);
-  }
-  m_user.MouseUp();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().GetColumnWidth(0) >= width + 55; }, 3000))
+  const wxPoint divider(width - 1, Inner()->GetPosition().y / 2);
+  // Each move and the release handled before the next step: with a fixed
+  // number of event rounds a busy machine left the column short of the drag.
+  std::vector<wxPoint> path;
+  for (int dx = 10; dx <= 60; dx += 10) path.push_back(divider + wxPoint(dx, 0));
+  ASSERT_TRUE(nuvtest::DragAlong(List(), divider, path));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return List().GetColumnWidth(0) >= width + 55; }))
       << List().GetColumnWidth(0);
   const int moved = List().GetColumnWidth(0) - width;
   EXPECT_TRUE(nuvtest::PumpUntil(
