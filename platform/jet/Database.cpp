@@ -2194,10 +2194,11 @@ class TableSalvage {
       std::set<std::int64_t> pass;  // rowids this walk read
       int rc;
       bool any = false, read = false;
-      std::int64_t pos = 0, last = 0, prev = 0;
+      std::int64_t pos = 0, last = 0, prev = 0, first = 0;
       while ((rc = sqlite3_step(range_)) == SQLITE_ROW) {
         const std::int64_t r = sqlite3_column_int64(range_, 0);
         if (read && r <= prev) damaged_ = true;  // out of order: one damaged cell
+        if (!read) first = r;
         Take(range_, r, &pass);
         prev = r;
         read = true;
@@ -2216,6 +2217,13 @@ class TableSalvage {
       if (any) {
         if (pos == INT64_MAX) break;
         gap = pos + 1;
+      }
+      // A walk from anywhere up to the row this one started at starts there
+      // again, and fails again: the next start lies past it, even when that
+      // row's number is damage (past the table's last).
+      if (read && first >= next) {
+        if (first == INT64_MAX) break;
+        gap = std::max(gap, first + 1);
       }
       // Rows after the last one read in order may sit before `pos` (a cell
       // numbered too high): they are read one by one too.
