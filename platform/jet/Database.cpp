@@ -2375,6 +2375,7 @@ class PageScan {
     // over from before: they may hold rows since deleted.
     const std::uint32_t counted = Be32(head + 28);
     if (counted > 0 && counted < pages_ && Be32(head + 24) == Be32(head + 92)) pages_ = counted;
+    if (pages_ == 0) return;  // shorter than one page: nothing to scan
     seen_.assign(pages_ + 1, 0);
     seen_[1] = 1;
     // The free list: trunk pages name the freed leaves, which hold old rows.
