@@ -155,6 +155,10 @@ struct SRecRig {
     ASSERT_TRUE(item.IsOk());
     Tree().Tree().SelectItem(item);
     ASSERT_TRUE(ChooseFromTree(item, tide::ID_SHOW_RECONCILIATION));
+    // The fades stand still at their start: a test reads them at its own
+    // pace, however loaded the machine (FinishFlashes ends them).
+    if (Right().GetReconciliationPage())
+      Page().Flashes() = tide::CColourFlashes([] { return 0LL; });
   }
   // The frame's bar: an item as its opened menu shows it, and chosen.
   bool BarShows(unsigned id) {
