@@ -106,8 +106,8 @@ class Journey:
         self.running.append(process)
         return process
 
-    def window(self, program, title, handover, seconds=30):
-        found = self.display.wait_window(title, seconds)
+    def window(self, program, title, handover, seconds=30, least=(0, 0)):
+        found = self.display.wait_window(title, seconds, least=least)
         if not found:
             self.gui_fail(program, handover, "no window \"%s\" came up" % title)
         time.sleep(0.5)
@@ -467,7 +467,8 @@ def step_cross_table(j):
     and its cells equal what Python's sqlite3 counts in the .qes."""
     j.start("Zizuzoz", [j.wave1])
     d = j.display
-    main = j.window("Zizuzoz", "Zizuzoz", "wave 1 opened")
+    # Its splash, titled "Zizuzoz" too, floats over the frame for a second.
+    main = j.window("Zizuzoz", "Zizuzoz", "wave 1 opened", least=(600, 400))
 
     def open_tables_menu():
         d.click(main[1] + 87, main[2] + 294)      # FREQ in the question tree

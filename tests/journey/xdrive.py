@@ -212,10 +212,13 @@ class Display:
         _x11.XFree(data)
         return text
 
-    def wait_window(self, contains, seconds=30, gone=False):
+    def wait_window(self, contains, seconds=30, gone=False, least=(0, 0)):
+        """The topmost window whose title holds contains and whose size is at
+        least least (width, height): a program's splash may bear its frame's
+        title, and floats above it while both are up."""
         end = time.time() + seconds
         while time.time() < end:
-            hits = [w for w in self.windows() if contains in w[0]]
+            hits = [w for w in self.windows() if contains in w[0] and w[3] >= least[0] and w[4] >= least[1]]
             if hits and not gone:
                 return hits[-1]
             if gone and not hits:
