@@ -181,13 +181,22 @@ class CExitApp : public duvodi::CDesignApp {
     // other, so the answers name no text; the test reads what was asked.
     g_prompter->AnswerMessage(IDOK);
     g_prompter->AnswerMessage(IDOK);
-    auto url = [&] {
-      if (duvodi::testrun::CHtmlBrowserView::IsAvailable()) Say("url " + tabs->GetBrowser()->GetCurrentUrl());
+    const bool browser = duvodi::testrun::CHtmlBrowserView::IsAvailable();
+    auto shows = [&](bool detection) {
+      const std::string at = tabs->GetBrowser()->GetCurrentUrl();
+      return at.rfind("file://", 0) == 0 && (at.find("nuvFindRes.htm") != std::string::npos) == detection;
+    };
+    // The browser takes its address when it starts loading, which on a busy
+    // machine is many event rounds after the tab is shown: wait for it.
+    auto url = [&](bool detection) {
+      if (!browser) return;
+      nuvtest::PumpUntil([&] { return shows(detection); }, 30000);
+      Say("url " + tabs->GetBrowser()->GetCurrentUrl());
     };
     // "IE preview" first shows the detection page, "HTML code" the screen's page.
     strip->SetSelection(1);
     nuvtest::PumpRounds(5);
-    url();
+    url(true);
     strip->SetSelection(2);
     nuvtest::PumpRounds(5);
     std::string page;
@@ -202,8 +211,8 @@ class CExitApp : public duvodi::CDesignApp {
     // Shown again, the preview writes the page anew and the browser goes to it.
     strip->SetSelection(1);
     nuvtest::PumpRounds(5);
-    url();
-    if (duvodi::testrun::CHtmlBrowserView::IsAvailable()) {
+    url(false);
+    if (browser) {
       const std::string shown = tabs->GetBrowser()->GetCurrentUrl();
       if (shown.rfind("file://", 0) == 0) page = shown.substr(7);
     }
