@@ -21,12 +21,16 @@ namespace duvodi::htmledit {
 
 namespace {
 
-// The page announces each change by a navigation the control cancels.
-constexpr const char* kChangedAddress = "http://nuvedit.invalid/changed";
-constexpr const char* kPastedAddress = "http://nuvedit.invalid/pasted";
-constexpr const char* kKeyAddress = "http://nuvedit.invalid/key/";
+// The page tells each change through the browser's message channel. A
+// navigation the control cancels is the way left where the channel is
+// missing: two told one after the other there keep only the second.
+constexpr const char* kMessageChannel = "nuvedit";
+constexpr const char* kMessageAddress = "http://nuvedit.invalid/";
+constexpr std::string_view kChangedMessage = "changed";
+constexpr std::string_view kPastedMessage = "pasted";
+constexpr std::string_view kKeyMessage = "key/";
+constexpr std::string_view kStateMessage = "state/";
 constexpr const char* kCaretMark = "data-nuvcaret";
-constexpr const char* kStateAddress = "http://nuvedit.invalid/state/";
 
 // "rgb(r, g, b)" (or with alpha) as 0x00BBGGRR; false for anything else.
 bool ParseRgb(const std::string& text, std::uint32_t& colour) {
@@ -62,20 +66,24 @@ constexpr const char* kEditorSetup =
     "  document.execCommand('styleWithCSS', false, false);"
     "  if (!window.nuvSetup) {"
     "    window.nuvSetup = 1; var pending = 0;"
+    "    var post = function(message) {"
+    "      var h = window.webkit && window.webkit.messageHandlers &&"
+    "        window.webkit.messageHandlers.nuvedit;"
+    "      if (h) h.postMessage(message);"
+    "      else window.location.href = 'http://nuvedit.invalid/' + message;"
+    "    };"
     "    document.body.addEventListener('input', function() {"
     "      if (pending) return; pending = 1;"
-    "      setTimeout(function() { pending = 0; window.location.href = "
-    "'http://nuvedit.invalid/changed'; }, 0);"
+    "      setTimeout(function() { pending = 0; post('changed'); }, 0);"
     "    });"
     "    document.body.addEventListener('paste', function() {"
-    "      setTimeout(function() { window.location.href = 'http://nuvedit.invalid/pasted'; }, 0);"
+    "      setTimeout(function() { post('pasted'); }, 0);"
     "    });"
     // The editing keys: Tab goes to the control (and to the page as well);
     // Ctrl with H, N, O, P, R, S or T is the control's alone, the caret's
     // element marked for the table commands. No context menu while editing.
     "    var tell = function(what) {"
-    "      setTimeout(function() { window.location.href = 'http://nuvedit.invalid/key/' + what; }, "
-    "0);"
+    "      setTimeout(function() { post('key/' + what); }, 0);"
     "    };"
     "    document.body.addEventListener('keydown', function(e) {"
     "      if (e.key == 'Tab') { tell(e.shiftKey ? 'back' : 'tab'); return; }"
@@ -128,7 +136,7 @@ constexpr const char* kEditorSetup =
     "          encodeURIComponent(document.queryCommandValue('foreColor')) + '/' +"
     "          encodeURIComponent(document.queryCommandValue('fontName')) + '/' + caretSize();"
     "        if (state == told) return; told = state;"
-    "        window.location.href = 'http://nuvedit.invalid/state/' + state;"
+    "        post('state/' + state);"
     "      }, 0);"
     "    });"
     "  }"
@@ -171,6 +179,13 @@ CHTMLEditCtrl::CHTMLEditCtrl(wxWindow* parent, wxWindowID id, bool openOnPreview
   if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
     m_view = wxWebView::New(m_tabs, wxID_ANY);
     m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &CHTMLEditCtrl::OnNavigating, this);
+    m_view->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
+      OnPageMessage(event.GetString().utf8_string());
+    });
+    // Once the windows around are built: wx runs a script for it and serves
+    // events while it waits, which must not reach a window half made. The
+    // page looks for the channel each time it tells something.
+    CallAfter([this] { m_view->AddScriptMessageHandler(kMessageChannel); });
     m_view->Bind(wxEVT_WEBVIEW_LOADED, &CHTMLEditCtrl::OnLoaded, this);
     m_view->SetPage(kEditorPage, "about:blank");
     m_tabs->AddPage(m_view, "Preview");
@@ -396,28 +411,25 @@ void CHTMLEditCtrl::OnLoaded(wxWebViewEvent&) {
 
 void CHTMLEditCtrl::OnNavigating(wxWebViewEvent& event) {
   const std::string address(event.GetURL().utf8_str());
-  if (address.rfind(kChangedAddress, 0) == 0) {
+  if (address.rfind(kMessageAddress, 0) == 0) {
     event.Veto();
-    OnContentChanged();
-    return;
-  }
-  if (address.rfind(kPastedAddress, 0) == 0) {
-    event.Veto();
-    CleanPastedContent();
-    return;
-  }
-  if (address.rfind(kStateAddress, 0) == 0) {
-    event.Veto();
-    OnSelectionFormat(address.substr(std::string_view(kStateAddress).size()));
-    return;
-  }
-  if (address.rfind(kKeyAddress, 0) == 0) {
-    event.Veto();
-    OnEditingKey(address.substr(std::string_view(kKeyAddress).size()));
+    OnPageMessage(std::string_view(address).substr(std::string_view(kMessageAddress).size()));
     return;
   }
   // The caption page never leaves itself (a link clicked while editing).
   if (m_loaded && address != "about:blank") event.Veto();
+}
+
+void CHTMLEditCtrl::OnPageMessage(std::string_view message) {
+  if (message == kChangedMessage) {
+    OnContentChanged();
+  } else if (message == kPastedMessage) {
+    CleanPastedContent();
+  } else if (message.substr(0, kStateMessage.size()) == kStateMessage) {
+    OnSelectionFormat(std::string(message.substr(kStateMessage.size())));
+  } else if (message.substr(0, kKeyMessage.size()) == kKeyMessage) {
+    OnEditingKey(std::string(message.substr(kKeyMessage.size())));
+  }
 }
 
 void CHTMLEditCtrl::OnSelectionFormat(const std::string& state) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class wxNotebook;
 class wxTextCtrl;
@@ -104,6 +105,8 @@ class CHTMLEditCtrl : public wxPanel {
 
  private:
   void OnNavigating(wxWebViewEvent& event);
+  // "changed", "pasted", "key/…" or "state/…", as the page tells them.
+  void OnPageMessage(std::string_view message);
   void OnLoaded(wxWebViewEvent& event);
   bool SetBodyHtml(const std::string& html);
   void NotifyParent();

@@ -240,6 +240,34 @@ TEST_F(HtmlEditCtrlTest, TheButtonsFollowTheFormatAtTheCaret) {
   })) << control->GetValue();
 }
 
+// Text typed where the format differs from the caret's last place: the page
+// tells the change and the new format at once, and both reach the control
+// (told as cancelled navigations, the second dropped the first).
+TEST_F(HtmlEditCtrlTest, TypingWhereTheFormatChangesTellsTheTextAndTheFormat) {
+  control->SetValue("<b>gras</b> rien");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body().find("rien") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(ClickInPage());
+  wxWindow* view = control->GetWebView();
+  for (int round = 0; round < 6; ++round) {
+    const bool inBold = round % 2 == 1;
+    SCOPED_TRACE(round);
+    const std::size_t told = changes.size();
+    control->RunScript(std::string("var w = ") +
+                       (inBold ? "document.querySelector('b').firstChild, at = 1;"
+                               : "document.body.lastChild, at = 2;") +
+                       " var r = document.createRange(); r.setStart(w, at); r.collapse(true);"
+                       " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+                       " document.execCommand('insertText', false, 'z'); true");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return changes.size() > told; }));
+    EXPECT_TRUE(nuvtest::PumpUntil([&] {
+      return platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kBold).m_check == (inBold ? 1 : 0);
+    }));
+  }
+  // The browser may keep the space between them as a non-breaking one.
+  EXPECT_NE(control->GetValue().find("<b>gzzzras</b>"), std::string::npos) << control->GetValue();
+  EXPECT_NE(control->GetValue().find("rzzzien"), std::string::npos) << control->GetValue();
+}
+
 // The page's editing keys, as the engine hands them to the page (keys sent
 // to a display without a window manager do not reach it).
 TEST_F(HtmlEditCtrlTest, TheEditingKeysInsertTablesRowsColumnsAndRulesAndSwitchViews) {
