@@ -93,7 +93,13 @@ def radio_checked(d, x, y):
     return any(d.selected_at(x + dx, y + dy) for dy in range(-8, 9, 2) for dx in range(-8, 9, 2))
 
 
-def wait_changed(d, before, seconds):
+# How long the form may take to show the next question once it has the keys:
+# a bound for a busy machine (two cores shared with other test runs took more
+# than five seconds), not a pause; the wait ends as soon as the list changes.
+FORM_PATIENCE = 30
+
+
+def wait_changed(d, before, seconds=FORM_PATIENCE):
     end = time.time() + seconds
     while time.time() < end:
         if list_picture(d) != before:
@@ -136,7 +142,7 @@ def key_answer(j, shortcut, keys, handover):
             break
         before = list_picture(d)
         d.key("Return")
-        if not wait_changed(d, before, 5):
+        if not wait_changed(d, before):
             j.gui_fail("NuvraEntry", handover, "the form stays on a chapter before %s" % shortcut)
     before = list_picture(d)
     if keys == "PGDN":
@@ -145,7 +151,7 @@ def key_answer(j, shortcut, keys, handover):
         d.type(keys)
         if not moves_by_itself(j.question_forms[shortcut], keys):
             d.key("Return")
-    if not wait_changed(d, before, 5):
+    if not wait_changed(d, before):
         j.gui_fail("NuvraEntry", handover, "the form stays on %s after %r" % (shortcut, keys))
 
 
@@ -431,7 +437,7 @@ def step_key_interviews(j):
     d.move(640, 700)
     before = list_picture(d)
     d.type(other)
-    if not wait_changed(d, before, 5):
+    if not wait_changed(d, before):
         j.gui_fail("NuvraEntry", handover, "the form stays on SEXE after %r" % other)
     d.key("Escape")
     answer_message(j, "NuvraEntry", handover + " (the question to save it)", yes=True)
