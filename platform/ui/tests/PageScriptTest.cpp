@@ -19,9 +19,11 @@ TEST(PageScriptTest, AScriptRunFromAHandlerWhileAnotherWaitsGetsItsOwnResult) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Page", wxPoint(40, 40), wxSize(300, 200));
   wxWebView* view = wxWebView::New(frame, wxID_ANY);
   bool loaded = false;
+  // The first page starts the engine's own process, slow on a loaded machine:
+  // its first script is given as long as the page (the page loads only once).
   view->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent&) {
     std::string ready;
-    loaded = loaded || (RunPageScript(*view, "document.title", &ready) && ready == "ready");
+    loaded = loaded || (RunPageScript(*view, "document.title", &ready, 60000) && ready == "ready");
   });
   int leftOver = 0;
   view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, [&](wxWebViewEvent&) { ++leftOver; });
@@ -37,7 +39,6 @@ TEST(PageScriptTest, AScriptRunFromAHandlerWhileAnotherWaitsGetsItsOwnResult) {
   });
   view->SetPage("<html><head><title>ready</title></head><body>page</body></html>", "about:blank");
   frame->Show();
-  // The first page starts the engine's own process, slow on a loaded machine.
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return loaded; }, 60000));
 
   const struct {
