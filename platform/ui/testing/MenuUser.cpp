@@ -342,10 +342,21 @@ bool BringUpWhere(void* gtkTop, const std::function<std::optional<wxPoint>()>& w
     if (up()) return true;
   }
   static const auto raise = Toolkit<void (*)(void*)>("gdk_window_raise");
+  // A window just shown has no title until the manager has framed it: the
+  // hand waits for the title, then clicks it (unless the window came up
+  // meanwhile).
+  auto clickTitle = [&] {
+    return Serve(
+        [&] {
+          Settle();
+          return up() || ClickTitle(gtkTop);
+        },
+        kPatienceMs);
+  };
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!managed) {
       if (raise) raise(top);
-    } else if (!ButtonsUp() || !ClickTitle(gtkTop)) {
+    } else if (!ButtonsUp() || !clickTitle()) {
       break;
     }
     // A click the window manager has not taken yet is waited for, and
