@@ -417,8 +417,9 @@ TEST_F(EngineBridgeTest, UnprovenPeersAreDroppedSilentlyAndTheEngineStillConnect
   for (const auto& [fd, target] : engines) {
     // Anonymous kinds (the engine's own epoll) and /dev/null share a name.
     const bool named = target.rfind("anon_inode:", 0) != 0 && target != "/dev/null";
-    if (fd > 2 && named)
+    if (fd > 2 && named) {
       EXPECT_FALSE(ours.count(target)) << "the engine inherited " << fd << " " << target;
+    }
     if (target.rfind("socket:", 0) == 0) ++engineSockets;
   }
   EXPECT_GE(engineSockets, 1) << "the engine's bridge socket";
@@ -446,9 +447,16 @@ TEST_F(EngineBridgeTest, UnprovenPeersAreDroppedSilentlyAndTheEngineStillConnect
     std::string name;
     return std::getline(comm, name) && name == "sleep";
   }));
-  for (const auto& [fd, target] : links(plain))
-    EXPECT_TRUE(testOwn.count(target) || target.rfind("anon_inode:", 0) == 0)
-        << "a plain child inherited " << fd << " " << target;
+  // The child's own start (the loader, the locale) opens files of its own
+  // and closes them; what it inherited stays open for all of its sleep.
+  std::string strays;
+  EXPECT_TRUE(WaitFor([&] {
+    strays.clear();
+    for (const auto& [fd, target] : links(plain))
+      if (!testOwn.count(target) && target.rfind("anon_inode:", 0) != 0)
+        strays += " " + std::to_string(fd) + " " + target;
+    return strays.empty();
+  })) << "a plain child inherited" << strays;
   ::kill(plain, SIGKILL);
   ::waitpid(plain, nullptr, 0);
   ::close(inheritableFile);
