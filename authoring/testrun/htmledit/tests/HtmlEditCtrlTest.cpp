@@ -242,29 +242,29 @@ TEST_F(HtmlEditCtrlTest, TheButtonsFollowTheFormatAtTheCaret) {
 
 // Text typed where the format differs from the caret's last place: the page
 // tells the change and the new format at once, and both reach the control
-// (told as cancelled navigations, the second dropped the first).
+// (told as cancelled navigations, the second dropped the first). The size
+// is what the designer's font box shows of the caret.
 TEST_F(HtmlEditCtrlTest, TypingWhereTheFormatChangesTellsTheTextAndTheFormat) {
-  control->SetValue("<b>gras</b> rien");
+  control->SetValue("<span style=\"font-size:24px\">gros</span> rien");
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return Body().find("rien") != std::string::npos; }));
   ASSERT_NO_FATAL_FAILURE(ClickInPage());
-  wxWindow* view = control->GetWebView();
   for (int round = 0; round < 6; ++round) {
-    const bool inBold = round % 2 == 1;
+    const bool inLarge = round % 2 == 1;
     SCOPED_TRACE(round);
     const std::size_t told = changes.size();
     control->RunScript(std::string("var w = ") +
-                       (inBold ? "document.querySelector('b').firstChild, at = 1;"
-                               : "document.body.lastChild, at = 2;") +
+                       (inLarge ? "document.querySelector('span').firstChild, at = 1;"
+                                : "document.body.lastChild, at = 2;") +
                        " var r = document.createRange(); r.setStart(w, at); r.collapse(true);"
                        " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
                        " document.execCommand('insertText', false, 'z'); true");
     EXPECT_TRUE(nuvtest::PumpUntil([&] { return changes.size() > told; }));
-    EXPECT_TRUE(nuvtest::PumpUntil([&] {
-      return platform::ui::QueryUpdate(*view, CHTMLEditCtrl::kBold).m_check == (inBold ? 1 : 0);
-    }));
+    // 24 px is 18 points, the page's 13 px 10.
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return control->GetCaretPoints() == (inLarge ? 18 : 10); }))
+        << control->GetCaretPoints();
   }
   // The browser may keep the space between them as a non-breaking one.
-  EXPECT_NE(control->GetValue().find("<b>gzzzras</b>"), std::string::npos) << control->GetValue();
+  EXPECT_NE(control->GetValue().find("gzzzros</span>"), std::string::npos) << control->GetValue();
   EXPECT_NE(control->GetValue().find("rzzzien"), std::string::npos) << control->GetValue();
 }
 
