@@ -121,6 +121,62 @@ bool CFastEntryPage::CommonKey(wxKeyEvent& event) {
   }
 }
 
+void CFastEntryPage::Defer(std::function<void()> work) {
+  m_deferred.push_back(std::move(work));
+  CallAfter([this] { RunDeferred(); });
+}
+
+void CFastEntryPage::RunDeferred() {
+  std::vector<std::function<void()>> work;
+  work.swap(m_deferred);
+  for (auto& w : work) w();
+}
+
+bool CFastEntryPage::TypedAhead(wxKeyEvent& event) {
+  if (m_deferred.empty()) return false;
+  wxWindow* const before = FindFocus();
+  RunDeferred();
+  wxWindow* focus = FindFocus();
+  if (!focus || focus == before) return false;
+  wxKeyEvent again(event);
+  again.SetEventObject(focus);
+  again.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+  if (focus->GetEventHandler()->ProcessEvent(again)) return true;
+  // Left to the box itself: its typing, done as the toolkit does it (the text
+  // changed, the caret after it, then one notice of the change).
+  auto* edit = dynamic_cast<wxTextCtrl*>(focus);
+  if (!edit) return true;
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  wxString text = edit->GetValue();
+  // The key's event gives a letter's capital; its case is the shift's.
+  wxChar c = event.GetUnicodeKey();
+  if (wxIsalpha(c)) c = event.ShiftDown() != wxGetKeyState(WXK_CAPITAL) ? wxToupper(c) : wxTolower(c);
+  if (event.GetKeyCode() == WXK_BACK) {
+    if (to == from && from > 0) --from;
+    if (to == from) return true;
+    text.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  } else if (c >= 32 && !event.ControlDown() && !event.AltDown()) {
+    text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), wxString(c));
+    ++from;
+  } else {
+    return true;
+  }
+  edit->ChangeValue(text);
+  edit->SetInsertionPoint(from);
+  wxCommandEvent changed(wxEVT_TEXT, edit->GetId());
+  changed.SetEventObject(edit);
+  changed.SetString(text);
+  edit->HandleWindowEvent(changed);
+  return true;
+}
+
+void CFastEntryPage::SelectAllOnFocus(wxTextCtrl* edit) {
+  edit->CallAfter([edit, before = edit->GetValue()] {
+    if (edit->GetValue() == before) edit->SelectAll();
+  });
+}
+
 // ---- chapter ----
 
 CFastEntryChapterPage::CFastEntryChapterPage(CFastEntryBottomPage* bottom) : CFastEntryPage(bottom, IDD) {
@@ -170,14 +226,14 @@ CFastEntryDatePage::CFastEntryDatePage(CFastEntryBottomPage* bottom) : CFastEntr
   for (wxTextCtrl* edit : {m_date, m_time}) {
     edit->Bind(wxEVT_SET_FOCUS, [edit](wxFocusEvent& e) {
       e.Skip();
-      edit->CallAfter([edit] { edit->SelectAll(); });
+      SelectAllOnFocus(edit);
     });
     edit->Bind(wxEVT_TEXT, [this, edit](wxCommandEvent&) {
       if (m_loading) return;
       m_bottom->FlagInterviewModified();
       // Ten date characters or five time characters move on by themselves.
       const long limit = edit == m_date ? 9 : 4;
-      if (edit->GetInsertionPoint() > limit && edit->HasFocus()) CallAfter([this] { Forward(); });
+      if (edit->GetInsertionPoint() > limit && edit->HasFocus()) Defer([this] { Forward(); });
     });
   }
 }
@@ -248,6 +304,7 @@ void CFastEntryDatePage::Forward() {
 }
 
 void CFastEntryDatePage::OnKey(wxKeyEvent& event) {
+  if (TypedAhead(event)) return;
   const int key = event.GetKeyCode();
   if (CommonKey(event)) return;
   if (key == WXK_BACK || key == WXK_TAB || key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_PAGEUP ||
@@ -281,7 +338,7 @@ CFastEntryNumericPage::CFastEntryNumericPage(CFastEntryBottomPage* bottom) : CFa
   Bind(wxEVT_CHAR_HOOK, &CFastEntryNumericPage::OnKey, this);
   m_edit->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
-    m_edit->CallAfter([this] { m_edit->SelectAll(); });
+    SelectAllOnFocus(m_edit);
   });
   m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
     if (m_loading) return;
@@ -289,7 +346,7 @@ CFastEntryNumericPage::CFastEntryNumericPage(CFastEntryBottomPage* bottom) : CFa
     long from = 0, to = 0;
     m_edit->GetSelection(&from, &to);
     if (m_advance >= 0 && std::max(to, m_edit->GetInsertionPoint()) >= m_advance && m_edit->HasFocus())
-      CallAfter([this] { Send(fastentry::kNext); });
+      Defer([this] { Send(fastentry::kNext); });
   });
 }
 
@@ -320,6 +377,7 @@ void CFastEntryNumericPage::FocusInput() { m_edit->SetFocus(); }
 std::string CFastEntryNumericPage::GetEditText() const { return U(m_edit->GetValue()); }
 
 void CFastEntryNumericPage::OnKey(wxKeyEvent& event) {
+  if (TypedAhead(event)) return;
   const int key = event.GetKeyCode();
   if (CommonKey(event)) return;
   if (key == WXK_BACK || key == WXK_TAB || key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_PAGEUP ||
@@ -539,11 +597,11 @@ void CFastEntryClosedPage::Fill(CMasqueSaisie* engine, int slot) {
       }
       m_bottom->FlagInterviewModified();
       if (box->IsEmpty() || box->GetInsertionPoint() >= m_codes.width)
-        CallAfter([this, i] { ui::SendMessage(this, fastentry::kCodeComplete, static_cast<WPARAM>(i)); });
+        Defer([this, i] { ui::SendMessage(this, fastentry::kCodeComplete, static_cast<WPARAM>(i)); });
     });
     box->Bind(wxEVT_SET_FOCUS, [this, box, i](wxFocusEvent& e) {
       e.Skip();
-      box->CallAfter([box] { box->SelectAll(); });
+      SelectAllOnFocus(box);
       ui::SendMessage(this, fastentry::kBoxFocused, static_cast<WPARAM>(i));
     });
     m_boxes.push_back(box);
@@ -754,6 +812,7 @@ void CFastEntryClosedPage::OnSemiOpenChoice() {
 }
 
 void CFastEntryClosedPage::OnKey(wxKeyEvent& event) {
+  if (TypedAhead(event)) return;
   const int key = event.GetKeyCode();
   if (key == WXK_F7 || key == WXK_F8 || key == WXK_CANCEL) {
     CommonKey(event);

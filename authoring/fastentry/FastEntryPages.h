@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,11 +55,25 @@ class CFastEntryPage : public wxPanel {
   long Send(unsigned message, long lParam = 0);
   // The navigation keys every page shares: F7, F8, F10, Ctrl+Break.
   bool CommonKey(wxKeyEvent& event);
+  // Work a box's typing starts (a complete code moves on) runs once the
+  // toolkit is done with the box, yet before the next key: keys typed ahead of
+  // the program meet the form as keys typed one at a time do.
+  void Defer(std::function<void()> work);
+  // First thing in a page's key handler: runs the deferred work; when that
+  // moved the focus off the key's window, hands the key to the window that
+  // now has it and returns true (the key is done).
+  bool TypedAhead(wxKeyEvent& event);
+  // The whole text is selected once the focus is in, unless typing came first.
+  static void SelectAllOnFocus(wxTextCtrl* edit);
 
   CFastEntryBottomPage* m_bottom;
   CMasqueSaisie* m_engine = nullptr;
   int m_index = -1;
   CFastEntryLabel* m_caption = nullptr;
+
+ private:
+  void RunDeferred();
+  std::vector<std::function<void()>> m_deferred;
 };
 
 class CFastEntryChapterPage : public CFastEntryPage {

@@ -206,6 +206,25 @@ TEST_F(FastEntryForm, AQuestionnaireIsWalkedEndToEndWithKeysOnly) {
   });
 }
 
+// Keys typed ahead of a busy form (all waiting before it takes the first)
+// give the answers the same keys typed one at a time give: a code that moves
+// on, then the next box's code and Return that ends the question; a number
+// that fills its width, then the next question's text.
+TEST_F(FastEntryForm, KeysTypedAheadGiveTheAnswersKeysTypedOneAtATimeGive) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    const int s = Slot(m, kS), mm = Slot(m, kM), n = Slot(m, kN), o = Slot(m, kO), d = Slot(m, kD);
+    ASSERT_TRUE(WaitCurrent(form, s));
+    ASSERT_TRUE(user.TypeAhead("213\r100bonjour\r"));
+    ASSERT_TRUE(WaitCurrent(form, d)) << "now at " << m.m_currentPosition << " not " << d;
+    EXPECT_EQ(m.GetReponse(s).GetCodes(), std::vector<std::int32_t>{Code(*q, kS, 1)});
+    EXPECT_EQ(m.GetReponse(mm).GetCodes(), (std::vector<std::int32_t>{Code(*q, kM, 0), Code(*q, kM, 2)}));
+    EXPECT_EQ(m.GetReponse(n).GetReponse(), "100");
+    EXPECT_EQ(m.GetReponse(o).GetReponse(), "bonjour");
+    ExpectSameAsFreshWalk(m);
+  });
+}
+
 TEST_F(FastEntryForm, RefusedCodesKeepTheFormOnTheQuestion) {
   Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
     CMasqueSaisie& m = *form.GetEngine();

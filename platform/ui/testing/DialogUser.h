@@ -50,6 +50,9 @@ class CDialogUser {
   // keyboard does: to the focused control.
   void Key(int keyCode, int modifiers = 0);
   void Type(const std::string& text);
+  // Types `keys` ('\r' is Return; lower case, digits, space) all at once,
+  // before the program takes the first: a typist ahead of a busy program.
+  bool TypeAhead(const std::string& keys);
   // Clicks the middle of the control of a template id.
   bool Click(int id);
   bool Click(wxWindow& control);

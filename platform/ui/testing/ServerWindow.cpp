@@ -139,4 +139,33 @@ unsigned long ScreenWindowAt(int x, int y, unsigned long wanted) {
   return found;
 }
 
+bool TypeAheadOnServer(const std::string& keys) {
+  Display* display = ServerOf();
+  static auto toKeycode = Lookup<unsigned char (*)(Display*, unsigned long)>("XKeysymToKeycode");
+  static auto sync = Lookup<int (*)(Display*, Bool)>("XSync");
+  // The toolkit loads the extension's library; a second load only finds it.
+  static void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_NOLOAD);
+  static auto fake = xtst ? reinterpret_cast<int (*)(Display*, unsigned, Bool, unsigned long)>(
+                                ::dlsym(xtst, "XTestFakeKeyEvent"))
+                          : Lookup<int (*)(Display*, unsigned, Bool, unsigned long)>("XTestFakeKeyEvent");
+  if (!display || !toKeycode || !sync || !fake) return false;
+  std::string codes;
+  for (const char c : keys) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ';
+    if (c != '\r' && !plain) return false;
+    const unsigned char code = toKeycode(display, c == '\r' ? 0xff0dUL : static_cast<unsigned long>(c));
+    if (code == 0) return false;
+    codes.push_back(static_cast<char>(code));
+  }
+  for (const char code : codes) {
+    if (!fake(display, static_cast<unsigned char>(code), True, 0) ||
+        !fake(display, static_cast<unsigned char>(code), False, 0))
+      return false;
+  }
+  // The server has made every event once it answered; the toolkit reads
+  // them all at its next turn, before its idle work.
+  sync(display, False);
+  return true;
+}
+
 }  // namespace nuvtest

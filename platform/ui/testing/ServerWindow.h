@@ -3,6 +3,8 @@
 // may run ahead of the server (a window asked to show, not yet mapped).
 #pragma once
 
+#include <string>
+
 namespace nuvtest {
 
 // Whether the server has the toolkit window `gdkWindow` (a GdkWindow*)
@@ -24,5 +26,12 @@ unsigned long ScreenWindowOf(void* gdkWindow);
 // tool tips) other than `wanted`: the window a click there goes to. 0 for
 // the root.
 unsigned long ScreenWindowAt(int x, int y, unsigned long wanted = 0);
+
+// Presses and releases the keys of `keys` ('\r' is Return) through the
+// server's XTEST extension, all before this program serves an event: keys
+// typed faster than the program takes them, as on a busy machine. False off
+// X, without the extension, or for a character that needs a modifier (only
+// lower-case letters, digits, space and Return).
+bool TypeAheadOnServer(const std::string& keys);
 
 }  // namespace nuvtest
