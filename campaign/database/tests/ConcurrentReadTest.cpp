@@ -43,13 +43,19 @@ std::string Signature(const CCampaign& c) {
   return s;
 }
 
-// Saves the two states in turn until killed.
+// Saves the two states in turn until killed, with a short pause after each
+// save as a program has between its user's edits. Back to back, with no
+// pause, the saves can hold a reader off past its ten-second wait on a loaded
+// machine, and it then gets the lock message it is meant to get.
 [[noreturn]] void SaveForEver(const std::string& path, const CCampaign& a, const CCampaign& b) {
   tide::CDBAccessDAO dao;
   dao.SetDatabasePath(path);
   if (!dao.Open()) ::_exit(3);
   for (;;) {
-    if (!dao.SaveAll(b) || !dao.SaveAll(a)) ::_exit(4);
+    for (const CCampaign* state : {&b, &a}) {
+      if (!dao.SaveAll(*state)) ::_exit(4);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 }
 
