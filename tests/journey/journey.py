@@ -405,15 +405,33 @@ def read_text_export(path):
         return [row for row in csv.reader(f, delimiter="\t")]
 
 
+def enabled_item_at(d, x, y):
+    """Whether the menu item whose label starts near (x, y) is drawn as one
+    that can be chosen: dark text, where a greyed one is mid-grey."""
+    return any(max(d.pixel(x + dx, y + dy)) < 90 for dx in range(-10, 60, 2) for dy in (-3, 0, 3))
+
+
+def choose_item(j, program, label, x, y):
+    """Clicks the menu item at (x, y) once the menu draws it as one that can
+    be chosen (a menu just mapped may not have drawn it yet, and a greyed one
+    takes no click)."""
+    d = j.display
+    end = time.time() + 30
+    while not enabled_item_at(d, x, y):
+        if time.time() > end:
+            j.gui_fail(program, "the menu item \"%s\"" % label, "it is never drawn as one to choose")
+        time.sleep(0.1)
+    d.click(x, y)
+
+
 def export_table_as_text(j, x, y, name, handover):
     """The table's popup at (x, y), "Exporter en texte...", and the file
     dialog given the name in the journey's folder (where it opens)."""
     d = j.display
     popup = j.until("Zizuzoz", handover + " (the table's popup)", lambda: d.click(x, y, button=3),
                     lambda: next((w for w in d.toplevels() if (w[1], w[2]) == (x, y)), None))
-    time.sleep(0.5)
     shown = {w[0] for w in d.toplevels()}
-    d.click(popup[1] + 91, popup[2] + 217)        # Exporter en texte...
+    choose_item(j, "Zizuzoz", "Exporter en texte...", popup[1] + 91, popup[2] + 217)
     # The file dialog: the new large window (GTK's has no title of its own).
     end = time.time() + 20
     while time.time() < end and not [w for w in d.toplevels() if w[0] not in shown and w[3] > 800]:
@@ -470,16 +488,18 @@ def step_cross_table(j):
     # Its splash, titled "Zizuzoz" too, floats over the frame for a second.
     main = j.window("Zizuzoz", "Zizuzoz", "wave 1 opened", least=(600, 400))
 
-    def open_tables_menu():
-        d.click(main[1] + 87, main[2] + 294)      # FREQ in the question tree
-        d.click(main[1] + 157, main[2] + 12)      # Tableaux
+    # FREQ in the question tree, again until the tree shows it selected (the
+    # window may come up before its tree takes input); the menu's crosses
+    # are greyed until a question is.
+    freq = (main[1] + 87, main[2] + 294)
+    j.until("Zizuzoz", "FREQ selected in the question tree", lambda: d.click(*freq),
+            lambda: any(d.selected_at(freq[0] + dx, freq[1] + dy) for dx in range(-20, 21, 5) for dy in (-4, 0, 4)))
 
     def tables_menu():
         menus = [w for w in d.toplevels() if w[1] > main[1] + 50 and w[4] > 200]
         return menus[-1] if menus else None
-    menu = j.until("Zizuzoz", "the Tableaux menu", open_tables_menu, tables_menu)
-    time.sleep(0.5)
-    d.click(menu[1] + 60, menu[2] + 214)          # Tri croisé
+    menu = j.until("Zizuzoz", "the Tableaux menu", lambda: d.click(main[1] + 157, main[2] + 12), tables_menu)
+    choose_item(j, "Zizuzoz", "Tri croisé", menu[1] + 60, menu[2] + 214)
     choose = j.window("Zizuzoz", "lection d", "the question to cross")
     d.click(choose[1] + 111, choose[2] + 166)     # DIPLOME
     d.click(choose[1] + 262, choose[2] + 499)     # OK
@@ -511,8 +531,7 @@ def step_cross_table(j):
     # "Contribution au khi 2" exported: each cell's signed share of the χ².
     menu = j.until("Zizuzoz", "the Test menu", lambda: d.click(main[1] + 214, main[2] + 12),
                    lambda: next((w for w in d.toplevels() if w[1] > main[1] + 150 and w[2] < 50), None))
-    time.sleep(0.5)
-    d.click(menu[1] + 80, menu[2] + 12)           # Test d'indépendance
+    choose_item(j, "Zizuzoz", "Test d'indépendance", menu[1] + 80, menu[2] + 12)
     choose = j.window("Zizuzoz", "lection d", "the question of the independence test")
     d.click(choose[1] + 111, choose[2] + 166)     # DIPLOME
     d.click(choose[1] + 262, choose[2] + 499)     # OK
