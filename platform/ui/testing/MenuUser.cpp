@@ -401,16 +401,25 @@ bool Shown(wxMenu& menu) { return menu.m_menu && Gtk().mapped(menu.m_menu); }
 
 // A hand that waits for the toolkit to react moves a little now and then,
 // as a user does (the toolkit reacts to motion, not to a pointer at rest).
-// Every few moves it goes along the item, away from where a submenu opens:
-// while the pointer stays on the way to an open submenu the toolkit keeps
-// that submenu's entry lit, whatever item the pointer is over.
+// Every few moves it goes along the item, away from where a submenu opens
+// (while the pointer stays on the way to an open submenu the toolkit keeps
+// that submenu's entry lit), and now and then it steps just off the item and
+// back: a person whose item does not light does so, and the toolkit lights
+// an item when the pointer comes into it, not while it moves within.
 class CJiggle {
  public:
   explicit CJiggle(const wxRect& r) : m_r(r), m_next(std::chrono::steady_clock::now() + kStill) {}
   void operator()() {
     if (std::chrono::steady_clock::now() < m_next) return;
+    const int step = m_step++ % 10;
+    const int x = m_r.x + m_r.width / 2;
     const int offsets[] = {2, -2, -std::max(2, m_r.width / 4), -2};
-    MoveTo({m_r.x + m_r.width / 2 + offsets[m_step++ % 4], m_r.y + m_r.height / 2});
+    if (step == 9) {
+      // Off and back in one go: the hand is on the item whenever it is looked at.
+      const int below = m_r.y + m_r.height + 3;
+      MoveTo({x, below < wxGetDisplaySize().y ? below : std::max(0, m_r.y - 3)});
+    }
+    MoveTo({x + offsets[step % 4], m_r.y + m_r.height / 2});
     m_next = std::chrono::steady_clock::now() + kStill;
   }
 
