@@ -471,6 +471,10 @@ bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
     return true;
   for (int attempt = 0;; ++attempt) {
     if (!LoadVectors(q)) return false;
+    // The interviews' details (seeds, times, agents) come from the same
+    // folder, before it is checked: read after the check, a swap meanwhile
+    // gave them empty, their files gone with the old folder.
+    if (!m_columnsStreamed && !EnsureSystemValues()) return false;
     // Vectors read from a folder swapped out since the open may mix two
     // states, or come from files already removed: all is read again, unless
     // this store holds changes of its own not yet written.

@@ -18,13 +18,8 @@ TEST(PageScriptTest, AScriptRunFromAHandlerWhileAnotherWaitsGetsItsOwnResult) {
   if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) GTEST_SKIP() << "no browser engine";
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Page", wxPoint(40, 40), wxSize(300, 200));
   wxWebView* view = wxWebView::New(frame, wxID_ANY);
-  bool loaded = false;
-  // The first page starts the engine's own process, slow on a loaded machine:
-  // its first script is given as long as the page (the page loads only once).
-  view->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent&) {
-    std::string ready;
-    loaded = loaded || (RunPageScript(*view, "document.title", &ready, 60000) && ready == "ready");
-  });
+  bool loaded = false;  // the blank page first, the one set after it
+  view->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent&) { loaded = true; });
   int leftOver = 0;
   view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, [&](wxWebViewEvent&) { ++leftOver; });
   // The page's navigation reaches the handler before the script that made it
@@ -39,7 +34,13 @@ TEST(PageScriptTest, AScriptRunFromAHandlerWhileAnotherWaitsGetsItsOwnResult) {
   });
   view->SetPage("<html><head><title>ready</title></head><body>page</body></html>", "about:blank");
   frame->Show();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return loaded; }, 60000));
+  // The first page starts the engine's own processes, which on a loaded
+  // machine took over a minute: the page and its first script are awaited
+  // apart, each as long as the engine may take (the page loads only once).
+  std::string ready;
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return loaded && RunPageScript(*view, "document.title", &ready, 60000) && ready == "ready"; }, 180000))
+      << "the page never showed its title: \"" << ready << "\"";
 
   const struct {
     const char* script;

@@ -1878,7 +1878,8 @@ void SwapAtRead(const std::string& path) {
 // while the reader's vectors are half read (the first blanked one read, the
 // others not), killed between the two renames of a file system that cannot
 // exchange two folders, killed after the exchange before the old folder is
-// removed. The reader sees every interview as before or as after, never
+// removed; swapped once the answers are read, as the interviews' details are.
+// The reader sees every interview as before or as after, never
 // some vectors of each, nor vectors gone with the folder read as empty.
 TEST(SampleBatch, AReaderAcrossABlankingSwapSeesOneState) {
   nuvtest::CTempFolder dir;
@@ -1910,13 +1911,14 @@ TEST(SampleBatch, AReaderAcrossABlankingSwapSeesOneState) {
   ASSERT_TRUE(ok);
   ASSERT_NE(before, after);
 
-  enum class Moment { whileReading, betweenRenames, afterExchange };
+  enum class Moment { whileReading, whileReadingDetails, betweenRenames, afterExchange };
   const struct {
     const char* name;
     Moment moment;
     bool changed;  // whether the reader then sees the blanked interviews
   } cases[] = {
       {"swapped while the reader reads", Moment::whileReading, true},
+      {"swapped while the reader reads the interviews' details", Moment::whileReadingDetails, true},
       {"killed between the renames", Moment::betweenRenames, false},
       {"killed after the exchange", Moment::afterExchange, true},
   };
@@ -1929,6 +1931,11 @@ TEST(SampleBatch, AReaderAcrossABlankingSwapSeesOneState) {
     if (c.moment == Moment::whileReading) {
       const CQuestion& first = q->GetQuestion(chosen.front());
       g_swapAt = reader.GetResponseVectorPath(first, first.GetNbMaxReponse(), -1);
+      g_swap = [&] { EXPECT_TRUE(blank(target)); };
+      nuvratools::CInvertedDB::g_afterVectorRead = SwapAtRead;
+    } else if (c.moment == Moment::whileReadingDetails) {
+      // The first details read once the answers are (the call ids).
+      g_swapAt = reader.GetSystemVectorPath(10);
       g_swap = [&] { EXPECT_TRUE(blank(target)); };
       nuvratools::CInvertedDB::g_afterVectorRead = SwapAtRead;
     } else {
