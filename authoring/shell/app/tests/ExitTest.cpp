@@ -36,13 +36,14 @@ CRun RunDesigner(const std::string& home, const std::string& way, const std::str
                         "config' XDG_DATA_HOME='" + home + "data' XDG_RUNTIME_DIR='" + home +
                         "run' timeout 60 '" + program + "' " + way + " " + answer + " '" + file + "'";
   for (const std::string& other : others) command += " '" + other + "'";
-  command += " 2>/dev/null";
+  // Its output goes to a file, not a pipe: the browser engine's processes
+  // the program starts inherit the output, and one outliving a program that
+  // was stopped held a pipe open, so the read never ended.
+  const std::string output = home + "output.txt";
+  command += " > '" + output + "' 2>/dev/null";
   CRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-  const int status = ::pclose(pipe);
+  const int status = std::system(command.c_str());
+  platform::files::ReadFile(output, run.output);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
