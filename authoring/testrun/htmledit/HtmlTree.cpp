@@ -332,9 +332,19 @@ std::vector<HtmlNodePtr> ParseFragment(std::string_view html) {
     textStart = i;
     if (rawText) {
       // Script and style content is text up to its end tag, taken as written.
+      // The tag's name must end there, as browsers read it ("</script" at the
+      // end, or "</scriptx", is still text): otherwise what is written back
+      // would read differently.
       const std::string closing = "</" + Lower(tag);
+      auto closesHere = [&](std::size_t at) {
+        if (Lower(html.substr(at, closing.size())) != closing) return false;
+        const std::size_t after = at + closing.size();
+        if (after >= html.size()) return false;
+        const char c = html[after];
+        return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+      };
       std::size_t close = i;
-      while (close < html.size() && Lower(html.substr(close, closing.size())) != closing) {
+      while (close < html.size() && !closesHere(close)) {
         close = html.find('<', close + 1);
         if (close == std::string_view::npos) close = html.size();
       }

@@ -179,6 +179,13 @@ TEST(HtmlClean, SeededFragmentsEqualTheOutsideOracle) {
 }
 
 TEST(HtmlClean, CleanedTextSetIntoTheViewReadsBackUnchanged) {
+  // Found by the fuzzer.
+  for (const char* fragment : {"<TH><script></script"}) {
+    const std::string cleaned = Clean(fragment).body;
+    cHtmlDocument view;
+    view.GetBody(true)->SetInnerHTML(cleaned);
+    EXPECT_EQ(view.GetBody(false)->GetInnerHTML(), cleaned) << fragment;
+  }
   std::mt19937 random(2026);
   for (int n = 0; n < 200; ++n) {
     const std::string fragment = RandomFragment(random, 0);
