@@ -72,11 +72,7 @@ void CDialogUser::Type(const std::string& text) {
   PumpRounds();
 }
 
-bool CDialogUser::TypeAhead(const std::string& keys) {
-  if (!TypeAheadOnServer(keys)) return false;
-  PumpRounds();
-  return true;
-}
+bool CDialogUser::TypeAhead(const std::string& keys) { return TypeAheadOnServer(keys); }
 
 bool CDialogUser::Click(int id) {
   wxWindow* control = m_dialog.GetDlgItem(id);

@@ -52,6 +52,7 @@ class CDialogUser {
   void Type(const std::string& text);
   // Types `keys` ('\r' is Return; lower case, digits, space) all at once,
   // before the program takes the first: a typist ahead of a busy program.
+  // The caller waits for what the keys do.
   bool TypeAhead(const std::string& keys);
   // Clicks the middle of the control of a template id.
   bool Click(int id);
