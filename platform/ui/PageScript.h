@@ -20,4 +20,12 @@ namespace platform::ui {
 bool RunPageScript(wxWebView& view, const std::string& script, std::string* result = nullptr,
                    int timeoutMs = 10000);
 
+// Delivers what the page posts to window.webkit.messageHandlers.<channel>
+// to the view as wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED (objects as JSON).
+// wxWebView::AddScriptMessageHandler also runs a script and serves events
+// until it answers: a view destroyed meanwhile (its page dropped by one of
+// those events) is reached by that late answer. This runs no script and
+// serves nothing, so it may be called as soon as the view is made.
+bool ListenToPage(wxWebView& view, const std::string& channel);
+
 }  // namespace platform::ui

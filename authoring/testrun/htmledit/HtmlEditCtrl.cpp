@@ -182,10 +182,7 @@ CHTMLEditCtrl::CHTMLEditCtrl(wxWindow* parent, wxWindowID id, bool openOnPreview
     m_view->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
       OnPageMessage(event.GetString().utf8_string());
     });
-    // Once the windows around are built: wx runs a script for it and serves
-    // events while it waits, which must not reach a window half made. The
-    // page looks for the channel each time it tells something.
-    CallAfter([this] { m_view->AddScriptMessageHandler(kMessageChannel); });
+    platform::ui::ListenToPage(*m_view, kMessageChannel);
     m_view->Bind(wxEVT_WEBVIEW_LOADED, &CHTMLEditCtrl::OnLoaded, this);
     m_view->SetPage(kEditorPage, "about:blank");
     m_tabs->AddPage(m_view, "Preview");

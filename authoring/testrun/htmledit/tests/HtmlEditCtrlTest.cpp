@@ -4,12 +4,20 @@
 // designer's formatting bar: its commands and the bar's boxes are sent to it
 // as the bar sends them (the designer's own tests click the bar).
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <signal.h>
+#include <unistd.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 #include <wx/webview.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -446,6 +454,70 @@ TEST_F(HtmlEditCtrlTest, AReflowOfTheCaptionsLineBreaksIsNoChange) {
   control->OnContentChanged();
   EXPECT_TRUE(changes.empty());
   EXPECT_EQ(control->GetValue(), "ligne un\r\nligne  deux");
+}
+
+// The browser engine's page processes this program started.
+std::vector<pid_t> PageProcesses() {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == ::getpid() && line.compare(open + 1, 15, "WebKitWebProces") == 0)
+      found.push_back(static_cast<pid_t>(std::stol(line.substr(0, open))));
+  }
+  return found;
+}
+
+// A caption dropped while the engine is slow to answer (a loaded machine),
+// as the designer's right pane drops a question's page when the selection
+// moves on: the control is gone before the engine's answers to its setup
+// come back, and they must find nothing of it to touch.
+TEST(HtmlEditCtrlLife, ACaptionDroppedBeforeTheEngineAnswersLeavesNothingBehind) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  // Freed memory scribbled over, so that a late touch of the gone control
+  // fails every time rather than now and then.
+  ::mallopt(M_PERTURB, 0xa5);
+  struct SUnperturb {
+    ~SUnperturb() { ::mallopt(M_PERTURB, 0); }
+  } unperturb;
+  wxFrame frame(nullptr, wxID_ANY, "Caption", wxPoint(40, 40), wxSize(520, 260));
+  auto* control = new CHTMLEditCtrl(&frame, 1092);
+  if (!control->GetWebView()) GTEST_SKIP() << "no browser engine";
+  const std::vector<pid_t> pages = PageProcesses();
+  ASSERT_FALSE(pages.empty());
+  // The engine stands still until the control is gone, dropped by an event
+  // served meanwhile; the engine goes on in any case when the test ends.
+  auto resume = [pages] {
+    for (pid_t page : pages) ::kill(page, SIGCONT);
+  };
+  struct SResume {
+    std::function<void()> resume;
+    ~SResume() { resume(); }
+  } resumeAtEnd{resume};
+  for (pid_t page : pages) ::kill(page, SIGSTOP);
+  wxWeakRef<CHTMLEditCtrl> alive(control);
+  control->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == control) resume();
+    event.Skip();
+  });
+  frame.Show();
+  frame.CallAfter([control] { control->Destroy(); });
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !alive; }, 15000));
+  // A caption that lives: once its page answers, the engine has answered
+  // what it was sent before.
+  auto* living = new CHTMLEditCtrl(&frame, 1092);
+  frame.SendSizeEvent();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return living->IsDocumentValid(); }, 15000));
+  std::string answer;
+  EXPECT_TRUE(living->RunScript("'ok'", &answer));
+  EXPECT_EQ(answer, "ok");
 }
 
 }  // namespace
