@@ -7,7 +7,9 @@
 #include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +150,15 @@ class LoopbackSmtp : public ::testing::Test {
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
+      // The server ends with the test program, whatever ends it, and keeps
+      // none of its output: CTest waits for the output's last holder.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int log = ::open((dir_ + "/server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (log >= 0) {
+        ::dup2(log, STDOUT_FILENO);
+        ::dup2(log, STDERR_FILENO);
+        ::close(log);
+      }
       ::execlp(python_.c_str(), python_.c_str(), (dir_ + "/server.py").c_str(), dir_.c_str(),
                needAuth ? "1" : "0", tls ? "1" : "0", static_cast<char*>(nullptr));
       ::_exit(127);

@@ -19,17 +19,50 @@ F Lookup(const char* name) {
   return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
 }
 
-// The toolkit's connection to the server, or null off X.
-Display* ServerOf() {
+// The toolkit's display when it is on X, or null.
+void* ToolkitDisplay() {
   static auto display = Lookup<void* (*)()>("gdk_display_get_default");
-  static auto xDisplay = Lookup<Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
   static auto isDisplayX = Lookup<unsigned long (*)()>("gdk_x11_display_get_type");
   static auto isA = Lookup<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-  if (!display || !xDisplay || !isDisplayX || !isA) return nullptr;
+  if (!display || !isDisplayX || !isA) return nullptr;
   void* gdkDisplay = display();
-  if (!gdkDisplay || !isA(gdkDisplay, isDisplayX())) return nullptr;
-  return xDisplay(gdkDisplay);
+  return gdkDisplay && isA(gdkDisplay, isDisplayX()) ? gdkDisplay : nullptr;
 }
+
+// The toolkit's connection to the server, or null off X.
+Display* ServerOf() {
+  static auto xDisplay = Lookup<Display* (*)(void*)>("gdk_x11_display_get_xdisplay");
+  void* gdkDisplay = ToolkitDisplay();
+  return gdkDisplay && xDisplay ? xDisplay(gdkDisplay) : nullptr;
+}
+
+// The server's errors are the caller's while it lives. A window the server
+// listed a moment ago may be gone when it is asked about (a menu or tool tip
+// closing, a frame the manager drops), and the toolkit ends the program on
+// an error it did not expect.
+class CErrorTrap {
+ public:
+  CErrorTrap() : m_display(ToolkitDisplay()) {
+    if (m_display && Push()) Push()(m_display);
+  }
+  ~CErrorTrap() {
+    if (m_display && Pop()) Pop()(m_display);
+  }
+  CErrorTrap(const CErrorTrap&) = delete;
+  CErrorTrap& operator=(const CErrorTrap&) = delete;
+
+ private:
+  using Call = void (*)(void*);
+  static Call Push() {
+    static auto push = Lookup<Call>("gdk_x11_display_error_trap_push");
+    return push;
+  }
+  static Call Pop() {
+    static auto pop = Lookup<Call>("gdk_x11_display_error_trap_pop_ignored");
+    return pop;
+  }
+  void* m_display;
+};
 
 // The X window of a toolkit window, or None.
 Window XidOf(void* gdkWindow) {
@@ -66,6 +99,7 @@ Window WindowProperty(Display* display, Window window, Atom property) {
 }  // namespace
 
 bool ViewableOnServer(void* gdkWindow) {
+  const CErrorTrap trap;
   static auto attributes = Lookup<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
   Display* display = ServerOf();
   const Window window = XidOf(gdkWindow);
@@ -76,6 +110,7 @@ bool ViewableOnServer(void* gdkWindow) {
 }
 
 bool OriginOnServer(void* gdkWindow, int& x, int& y) {
+  const CErrorTrap trap;
   static auto translate =
       Lookup<Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*)>("XTranslateCoordinates");
   Display* display = ServerOf();
@@ -86,6 +121,7 @@ bool OriginOnServer(void* gdkWindow, int& x, int& y) {
 }
 
 bool WindowManagerRuns() {
+  const CErrorTrap trap;
   static auto intern = Lookup<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
   Display* display = ServerOf();
   if (!display || !intern) return false;
@@ -95,6 +131,7 @@ bool WindowManagerRuns() {
 }
 
 unsigned long ScreenWindowOf(void* gdkWindow) {
+  const CErrorTrap trap;
   static auto tree = Lookup<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
   static auto release = Lookup<int (*)(void*)>("XFree");
   Display* display = ServerOf();
@@ -115,6 +152,7 @@ unsigned long ScreenWindowOf(void* gdkWindow) {
 }
 
 unsigned long ScreenWindowAt(int x, int y, unsigned long wanted) {
+  const CErrorTrap trap;
   static auto tree = Lookup<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
   static auto release = Lookup<int (*)(void*)>("XFree");
   static auto attributes = Lookup<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
@@ -140,6 +178,7 @@ unsigned long ScreenWindowAt(int x, int y, unsigned long wanted) {
 }
 
 bool TypeAheadOnServer(const std::string& keys) {
+  const CErrorTrap trap;
   Display* display = ServerOf();
   static auto toKeycode = Lookup<unsigned char (*)(Display*, unsigned long)>("XKeysymToKeycode");
   static auto sync = Lookup<int (*)(Display*, Bool)>("XSync");
