@@ -25,8 +25,9 @@ TEST(ServerWindowTest, WindowsDroppedWhileTheHarnessLooksAreNoError) {
   static auto open = Lookup<Display* (*)(const char*)>("XOpenDisplay");
   static auto close = Lookup<int (*)(Display*)>("XCloseDisplay");
   static auto root = Lookup<unsigned long (*)(Display*)>("XDefaultRootWindow");
-  static auto create = Lookup<unsigned long (*)(Display*, unsigned long, int, int, unsigned, unsigned, unsigned,
-                                                unsigned long, unsigned long)>("XCreateSimpleWindow");
+  static auto create =
+      Lookup<unsigned long (*)(Display*, unsigned long, int, int, unsigned, unsigned, unsigned,
+                               unsigned long, unsigned long)>("XCreateSimpleWindow");
   static auto map = Lookup<int (*)(Display*, unsigned long)>("XMapWindow");
   static auto destroy = Lookup<int (*)(Display*, unsigned long)>("XDestroyWindow");
   static auto flush = Lookup<int (*)(Display*)>("XFlush");
