@@ -33,7 +33,7 @@ sys.stdout.write(name.encode('utf-8').hex())
 )PY";
     std::string error;
     platform::files::WriteFileAtomic(dir_ + "/name.py", kName, &error);
-    FILE* p = ::popen((python_ + " '" + dir_ + "/name.py' '" + dir_ + "/mail-" + std::to_string(n) + ".eml'").c_str(), "r");
+    FILE* p = ::popen(("'" + python_ + "' '" + dir_ + "/name.py' '" + dir_ + "/mail-" + std::to_string(n) + ".eml'").c_str(), "r");
     std::string out;
     char buf[8192];
     for (size_t k; p && (k = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, k);

@@ -5,11 +5,10 @@
 
 #include "platform/net/SmtpClient.h"
 #include "platform/files/Files.h"
+#include "platform/process/tests/ServerChild.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,12 +116,7 @@ inline std::string FromHexText(const std::string& h) {
   return s;
 }
 
-// The Debian package lands in the system Python, which may not be the first on PATH.
-inline std::string PythonWithAiosmtpd() {
-  for (const char* p : {"python3", "/usr/bin/python3"})
-    if (std::system((std::string(p) + " -c 'import aiosmtpd' >/dev/null 2>&1").c_str()) == 0) return p;
-  return "";
-}
+inline std::string PythonWithAiosmtpd() { return nuvtest::PythonWith("aiosmtpd"); }
 
 class LoopbackSmtp : public ::testing::Test {
  protected:
@@ -147,22 +141,10 @@ class LoopbackSmtp : public ::testing::Test {
     }
     ASSERT_TRUE(platform::files::WriteFileAtomic(dir_ + "/server.py", kServer, &err)) << err;
     ASSERT_TRUE(platform::files::WriteFileAtomic(dir_ + "/read.py", kReader, &err)) << err;
-    pid_ = ::fork();
+    pid_ = nuvtest::StartServerChild(
+        {python_, dir_ + "/server.py", dir_, needAuth ? "1" : "0", tls ? "1" : "0"},
+        dir_ + "/server.log");
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      // The server ends with the test program, whatever ends it, and keeps
-      // none of its output: CTest waits for the output's last holder.
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      const int log = ::open((dir_ + "/server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (log >= 0) {
-        ::dup2(log, STDOUT_FILENO);
-        ::dup2(log, STDERR_FILENO);
-        ::close(log);
-      }
-      ::execlp(python_.c_str(), python_.c_str(), (dir_ + "/server.py").c_str(), dir_.c_str(),
-               needAuth ? "1" : "0", tls ? "1" : "0", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
     // Wait for the port file, bounded; a dead server ends the wait at once.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!fs::exists(dir_ + "/port")) {
@@ -184,7 +166,7 @@ class LoopbackSmtp : public ::testing::Test {
   }
   std::map<std::string, std::string> Read(int n) {
     std::map<std::string, std::string> fields;
-    std::string cmd = python_ + " '" + dir_ + "/read.py' '" + dir_ + "/mail-" + std::to_string(n) + ".eml'";
+    std::string cmd = "'" + python_ + "' '" + dir_ + "/read.py' '" + dir_ + "/mail-" + std::to_string(n) + ".eml'";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return fields;
     // Read whole: a large body's line is longer than any buffer.

@@ -4,6 +4,8 @@
 // tests of the tools program use it too.
 #pragma once
 
+#include "platform/process/tests/ServerChild.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,13 +27,7 @@ namespace nuvremote {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The system Python holds python3-cryptography, which may not be first on PATH.
-inline std::string PythonWithCryptography() {
-  for (const char* p : {"python3", "/usr/bin/python3"})
-    if (std::system((std::string(p) + " -c 'import cryptography' >/dev/null 2>&1").c_str()) == 0)
-      return p;
-  return "";
-}
+inline std::string PythonWithCryptography() { return nuvtest::PythonWith("cryptography"); }
 
 inline std::string FromHex(const std::string& h) {
   std::string s;
@@ -74,13 +70,9 @@ class LoopbackSurveyService {
     if (!source) GTEST_SKIP() << "NUV_SOURCE_DIR is not set";
     const std::string script =
         std::string(source) + "/tools/remote/tests/fixtures/survey_task_service.py";
-    pid_ = ::fork();
+    pid_ = nuvtest::StartServerChild({python_, script, dir_, tls ? "tls" : "plain"},
+                                     dir_ + "/service.log");
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      ::execlp(python_.c_str(), python_.c_str(), script.c_str(), dir_.c_str(),
-               tls ? "tls" : "plain", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!fs::exists(dir_ + "/port")) {
       int status;

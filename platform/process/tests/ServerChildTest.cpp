@@ -1,0 +1,93 @@
+// The tests' loopback servers: a server outlives no test program that dies,
+// and holds none of its output, or CTest would wait for it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/process/tests/ServerChild.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ServerChild, ADyingProgramTakesItsServerAlongAndLeavesItsOutputFree) {
+  const fs::path dir = fs::temp_directory_path() / ("nuv_server_child_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string log = (dir / "server.log").string();
+  // Orphans come back to this process, so the server's end can be waited for.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  int report[2], output[2];
+  ASSERT_EQ(::pipe(report), 0);
+  ASSERT_EQ(::pipe(output), 0);
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    // The test program: its output is a pipe, as under CTest.
+    ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(output[1], STDERR_FILENO);
+    ::close(output[0]);
+    ::close(output[1]);
+    ::close(report[0]);
+    const pid_t server =
+        nuvtest::StartServerChild({"/bin/sh", "-c", "echo listening; exec sleep 1000"}, log);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadAll(log).find("listening") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    (void)!::write(report[1], &server, sizeof server);
+    ::raise(SIGKILL);
+  }
+  ::close(report[1]);
+  ::close(output[1]);
+  pid_t server = -1;
+  ASSERT_EQ(::read(report[0], &server, sizeof server), static_cast<ssize_t>(sizeof server));
+  ::close(report[0]);
+  ASSERT_GT(server, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  // The server dies with its program, within a bounded wait.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  pid_t got = 0;
+  while ((got = ::waitpid(server, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (got == 0) {
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_EQ(got, server) << "the server outlived its program";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  // What it printed went to its log, and nobody holds the program's output.
+  EXPECT_EQ(ReadAll(log), "listening\n");
+  char c;
+  EXPECT_EQ(::read(output[0], &c, 1), 0);
+  ::close(output[0]);
+  fs::remove_all(dir);
+}
+
+TEST(ServerChild, PythonIsFoundAsAFullPath) {
+  const std::string python = nuvtest::PythonWith("json");
+  if (python.empty()) GTEST_SKIP() << "no python3";
+  EXPECT_EQ(python.front(), '/');
+  EXPECT_EQ(nuvtest::PythonWith("no_such_module_anywhere"), "");
+}
+
+}  // namespace
