@@ -8,6 +8,7 @@
 #include <limits>
 #include <sys/wait.h>
 
+#include "platform/process/tests/Python.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace nuvtest {
@@ -19,12 +20,7 @@ bool Works(const std::string& command) { return std::system((command + " >/dev/n
 }  // namespace
 
 std::string FindPythonWithScipy() {
-  static const std::string found = [] {
-    // A user's own interpreter may lack the Debian packages; the system one has them.
-    for (const char* candidate : {"python3", "/usr/bin/python3"})
-      if (Works(std::string(candidate) + " -c 'import numpy, scipy.stats, scipy.cluster'")) return std::string(candidate);
-    return std::string();
-  }();
+  static const std::string found = PythonWith("numpy, scipy.stats, scipy.cluster");
   return found;
 }
 
@@ -58,7 +54,7 @@ bool RunOracle(const std::string& interpreter, const std::string& script, const 
   std::string scriptPath = folder.File("oracle.script"), inputPath = folder.File("oracle.in");
   std::ofstream(scriptPath) << script;
   std::ofstream(inputPath) << input;
-  std::string command = interpreter + " '" + scriptPath + "' '" + inputPath + "' 2>'" + folder.File("err") + "'";
+  std::string command = "'" + interpreter + "' '" + scriptPath + "' '" + inputPath + "' 2>'" + folder.File("err") + "'";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) {
     error = "cannot start " + interpreter;

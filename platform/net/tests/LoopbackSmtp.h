@@ -5,6 +5,7 @@
 
 #include "platform/net/SmtpClient.h"
 #include "platform/files/Files.h"
+#include "platform/process/tests/Python.h"
 #include "platform/process/tests/ServerChild.h"
 
 #include <gtest/gtest.h>
@@ -116,14 +117,12 @@ inline std::string FromHexText(const std::string& h) {
   return s;
 }
 
-inline std::string PythonWithAiosmtpd() { return nuvtest::PythonWith("aiosmtpd"); }
-
 class LoopbackSmtp : public ::testing::Test {
  protected:
   // With tls, a test CA (ca.pem, given to the client as server_.caFile) signs
   // the server's certificate for 127.0.0.1.
   void Start(bool needAuth, bool tls = false) {
-    python_ = PythonWithAiosmtpd();
+    python_ = nuvtest::PythonWith("aiosmtpd");
     if (python_.empty()) GTEST_SKIP() << "python3-aiosmtpd is missing";
     char tmpl[] = "/tmp/nuv_smtp_XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);

@@ -11,18 +11,10 @@
 #include <string>
 
 #include "platform/files/Files.h"
+#include "platform/process/tests/Python.h"
 #include "stats/qrnuv32/QrNuv32.h"
 
 namespace {
-
-// A python with Pillow, or empty.
-std::string PythonWithPillow() {
-  for (const char* candidate : {"/usr/bin/python3", "python3"}) {
-    std::string cmd = std::string(candidate) + " -c 'import PIL' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) == 0) return candidate;
-  }
-  return {};
-}
 
 wxImage Paint(int w, int h) {
   wxBitmap bmp(w, h, 24);
@@ -50,7 +42,7 @@ TEST(QrNuv32, PaintsTheBitmapPixelForPixelAsPillowDecodesIt) {
     ASSERT_TRUE(platform::files::ReadFile(std::string(source) + "/stats/qrnuv32/101.bmp", file));
     EXPECT_EQ(file, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
-  const std::string python = PythonWithPillow();
+  const std::string python = nuvtest::PythonWith("PIL");
   if (python.empty()) {
     const char* ci = std::getenv("CI");
     if (ci != nullptr && *ci != '\0')
@@ -64,7 +56,7 @@ TEST(QrNuv32, PaintsTheBitmapPixelForPixelAsPillowDecodesIt) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
-  const std::string cmd = python +
+  const std::string cmd = "'" + python + "'" +
                           " -c \"from PIL import Image; import sys; im = Image.open(sys.argv[1]); "
                           "print(im.size, im.mode, file=sys.stderr); "
                           "open(sys.argv[2], 'wb').write(im.convert('RGB').tobytes())\" '" +

@@ -4,6 +4,7 @@
 // tests of the tools program use it too.
 #pragma once
 
+#include "platform/process/tests/Python.h"
 #include "platform/process/tests/ServerChild.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,6 @@ namespace nuvremote {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-inline std::string PythonWithCryptography() { return nuvtest::PythonWith("cryptography"); }
-
 inline std::string FromHex(const std::string& h) {
   std::string s;
   for (std::size_t i = 0; i + 1 < h.size(); i += 2)
@@ -46,7 +45,7 @@ class LoopbackSurveyService {
   // holding a quote and a backslash, two tasks, a connection string to
   // encipher; `tls` serves HTTPS with a certificate nobody trusts.
   void Start(bool tls = false) {
-    python_ = PythonWithCryptography();
+    python_ = nuvtest::PythonWith("cryptography");
     if (python_.empty()) GTEST_SKIP() << "python3-cryptography is missing";
     char tmpl[] = "/tmp/nuv_rwt_XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
