@@ -4,13 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <unordered_map>
 
 namespace duvodi::htmledit {
 
 namespace {
-
-// Deeper elements are added as siblings, so recursion over the tree stays bounded.
-constexpr std::size_t kMaxDepth = 256;
 
 constexpr std::array kKnownTags = {
     "A",      "ABBR",     "APPLET",  "AREA",     "B",      "BASE",   "BIG",   "BLOCKQUOTE", "BODY",
@@ -207,14 +205,32 @@ class CTreeBuilder {
       if (!element->HasAttribute(name)) element->SetAttribute(name, value);
     CHtmlNode* raw = element.get();
     m_stack.back()->AppendChild(std::move(element));
-    if (!isVoid && m_stack.size() < kMaxDepth) m_stack.push_back(raw);
+    if (isVoid) return;
+    if (m_stack.size() <= kMaxParsedDepth) {
+      m_stack.push_back(raw);
+    } else {
+      m_overflowByTag[raw->GetTagName()].push_back(m_overflow.size());
+      m_overflow.push_back(raw);
+    }
   }
 
+  // An element past the depth cap is still open for its own end tag, which
+  // must not close one of its ancestors: otherwise the written tree, read
+  // back, would come out different.
   void End(const std::string& tag) {
+    if (auto it = m_overflowByTag.find(tag); it != m_overflowByTag.end() && !it->second.empty()) {
+      const std::size_t at = it->second.back();
+      m_overflow[at]->m_closedExplicitly = true;
+      // Those opened after it close with it.
+      for (std::size_t j = m_overflow.size(); j-- > at;)
+        m_overflowByTag[m_overflow[j]->GetTagName()].pop_back();
+      m_overflow.resize(at);
+      return;
+    }
     for (std::size_t i = m_stack.size(); i-- > 1;) {
       if (m_stack[i]->GetTagName() == tag) {
         m_stack[i]->m_closedExplicitly = true;
-        m_stack.resize(i);
+        Pop(i);
         return;
       }
     }
@@ -232,15 +248,26 @@ class CTreeBuilder {
     for (std::size_t i = m_stack.size(); i-- > 1;) {
       const std::string& t = m_stack[i]->GetTagName();
       if (In(targets, t)) {
-        m_stack.resize(i);
+        Pop(i);
         return;
       }
       if (In(boundaries, t)) return;
     }
   }
 
+  // Elements past the cap belong to the innermost open one; they close with it.
+  void Pop(std::size_t size) {
+    m_stack.resize(size);
+    m_overflow.clear();
+    m_overflowByTag.clear();
+  }
+
   HtmlNodePtr m_root;
   std::vector<CHtmlNode*> m_stack;
+  std::vector<CHtmlNode*> m_overflow;  // open past the cap, innermost last
+  // Where each tag stands in m_overflow, so an end tag finds its element
+  // without a scan: input of any size stays linear.
+  std::unordered_map<std::string, std::vector<std::size_t>> m_overflowByTag;
 };
 
 // Reads a tag's attributes from `i` (just after its name) up to its closing
@@ -350,6 +377,12 @@ std::vector<HtmlNodePtr> ParseFragment(std::string_view html) {
       }
       if (close > i) builder.RawText(html.substr(i, close - i));
       i = textStart = close;
+      // An end tag cut off by the end of the input is dropped, as browsers do:
+      // kept as text it would be written back where it closes the element.
+      std::vector<std::pair<std::string, std::string>> ignored;
+      if (close < html.size() &&
+          ParseAttributes(html, close + closing.size(), ignored) == std::string_view::npos)
+        i = textStart = html.size();
     }
   }
   builder.Text(html.substr(textStart));

@@ -4,6 +4,7 @@
 // elements are upper case, as the browser reports them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,11 @@ class CHtmlNode : public std::enable_shared_from_this<CHtmlNode> {
 // Input of any size ends: each character is looked at a bounded number of
 // times and nesting is capped (deeper elements become siblings).
 std::vector<HtmlNodePtr> ParseFragment(std::string_view html);
+
+// How deep parsed elements nest: deeper ones are kept empty, beside each
+// other, so recursion over a parsed tree stays bounded. A tree an edit made
+// deeper than this does not read back as it was written.
+inline constexpr std::size_t kMaxParsedDepth = 255;
 
 // The tag name as the browser reports it: upper case for known names.
 std::string BrowserTagName(std::string_view name);

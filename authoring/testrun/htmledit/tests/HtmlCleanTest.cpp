@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "authoring/testrun/htmledit/HtmlDocument.h"
@@ -179,8 +180,21 @@ TEST(HtmlClean, SeededFragmentsEqualTheOutsideOracle) {
 }
 
 TEST(HtmlClean, CleanedTextSetIntoTheViewReadsBackUnchanged) {
-  // Found by the fuzzer.
-  for (const char* fragment : {"<TH><script></script"}) {
+  auto repeat = [](std::string_view part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+  };
+  // Found by the fuzzer: a script's end tag cut off by the end of the input
+  // was kept as script text, which closes the script when read back; past
+  // the nesting cap an element's own end tag closed one of its ancestors.
+  const std::string deep = repeat("<div>", 300);
+  for (const std::string& fragment :
+       {std::string("<TH><script></script"), std::string("<TH><script>a</script/"),
+        std::string("<TH><script></script a=\"</script>"), deep + "x" + repeat("</div>", 300),
+        deep + "<b>a</b>b<i>c</div>d", deep + "<span>a<span>b</span>c</span>d</div>e",
+        repeat("<table><tr><td>", 120) + "x" + repeat("</td></tr></table>", 60) + "y",
+        repeat("<b>", 260) + "<b><i><u>x</i>y</b>z"}) {
     const std::string cleaned = Clean(fragment).body;
     cHtmlDocument view;
     view.GetBody(true)->SetInnerHTML(cleaned);
