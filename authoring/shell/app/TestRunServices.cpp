@@ -100,6 +100,8 @@ testrun::SLocalRunSettings CTestRunServices::GetLocalRunSettings() {
   settings.m_detectionFolder = slash == std::string::npos ? std::string() : engine.substr(0, slash + 1);
   settings.m_enforceMandatory = GetEnforceMandatory();
   settings.m_debugWindow = GetDebugWindow();
+  // Without a server too, the interviews follow the version chosen.
+  settings.m_version = [this] { return m_testVersion.load(); };
   // Resources lie beside the questionnaire file unless its web settings say where.
   if (CQuestionnaire* edited = m_app.GetEditedQuestionnaire())
     settings.m_resourcePath = edited->GetInternetOptions().ResourceLivePath;

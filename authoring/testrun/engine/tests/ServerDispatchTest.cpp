@@ -479,6 +479,27 @@ TEST(LocalRun, TheIdentityPageFileIsExact) {
   EXPECT_EQ(gone.run.WriteIdentityPage(), "") << "an unwritable folder shows nothing";
 }
 
+// Each new interview of the run without a server is walked in the version
+// the host gives as it starts.
+TEST(LocalRun, EachNewInterviewTakesTheVersionGivenAsItStarts) {
+  nuvtest::CTempFolder temp;
+  auto source = MakeScreenSurvey();
+  std::int32_t version = 2;
+  int counter = 0;
+  duvodi::testrun::SLocalRunSettings settings{temp.Path() + "/", "/opt/zelphi/app/", true, nullptr, ""};
+  settings.m_version = [&version] { return version; };
+  duvodi::testrun::CLocalInterviewRun run([&] { return std::make_unique<CQuestionnaire>(*source); },
+                                          [&counter] { return ++counter; }, settings);
+  for (const std::int32_t wanted : {2, 1, 0}) {
+    version = wanted;
+    ASSERT_FALSE(run.WriteIdentityPage().empty());
+    ASSERT_EQ(run.OnPageMessage("FINDIDENTITY").m_kind, Kind::Navigate);
+    ASSERT_NE(run.GetInterview(), nullptr);
+    EXPECT_EQ(run.GetInterview()->GetVersion(), wanted);
+  }
+  EXPECT_EQ(counter, 3);
+}
+
 // The page file's end shows the settings' final page, or else the completed text.
 TEST(LocalRun, TheLastPageFileIsTheFinalPage) {
   const std::vector<std::pair<std::string, std::string>> cases = {
