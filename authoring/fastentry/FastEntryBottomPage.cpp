@@ -28,15 +28,30 @@ using ui::LRESULT;
 using ui::WPARAM;
 using platform::strings::LoadString;
 
+namespace {
+
+// The position text's width: "n / N Filtered" whole for any count up to
+// 1,000,000 in the control's font, measured on its widest digit.
+int PositionTextWidth(wxWindow& text) {
+  int widest = 0;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const std::string count(7, digit);
+    widest = std::max(widest, text.GetTextExtent(wxString(count + " / " + count + " Filtered")).x);
+  }
+  return widest + text.GetCharWidth();
+}
+
+}  // namespace
+
 CFastEntryBottomPage::CFastEntryBottomPage(CFastEntryDlg* form)
     : wxPanel(form->GetSafeHwnd(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_form(form) {
   m_ok = new wxButton(this, wxID_OK, "OK");
   m_cancel = new wxButton(this, wxID_CANCEL, "Annuler");
   m_keysLabel = new wxStaticText(this, IDC_KEYSTROKES_LABEL, wxString::FromUTF8(LoadString(64406)));
   m_keys = new wxStaticText(this, IDC_KEYSTROKES, "0");
-  m_positionText =
-      new wxStaticText(this, IDC_POSITION, wxString(), wxDefaultPosition, wxSize(110, -1),
-                       wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+  m_positionText = new wxStaticText(this, IDC_POSITION, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+  m_positionText->SetInitialSize(wxSize(PositionTextWidth(*m_positionText), -1));
   m_positionText->Hide();
   const bool entry = form->BrowsesStoredInterviews();
   auto browseButton = [this](int id, const char* text) {
@@ -372,8 +387,10 @@ void CFastEntryBottomPage::OnCancel() { m_form->CloseForm(false); }
 
 void CFastEntryBottomPage::LayoutControls() {
   const wxSize s = GetClientSize();
-  auto place = [](wxWindow* w, int right, int left, int bottom) {
-    const wxSize size = w->GetBestSize();
+  auto place = [this](wxWindow* w, int right, int left, int bottom) {
+    wxSize size = w->GetBestSize();
+    // The position text keeps the width it was given: its label changes.
+    if (w == m_positionText) size.x = std::max(size.x, w->GetMinSize().x);
     w->SetSize(right >= 0 ? right - size.x : left, bottom - size.y, size.x, size.y);
   };
   place(m_ok, s.x - 10, 0, s.y - 38);

@@ -372,21 +372,27 @@ int FirstUnansweredTarget(const CMasqueSaisie& engine) {
 
 bool GotoAccepts(const CMasqueSaisie& engine, int position, bool freeJump) {
   if (position < 0 || position >= engine.GetNbreReponse()) return false;
-  if (freeJump) return true;
+  return GotoBlockingSlot(engine, position, freeJump) < 0;
+}
+
+int GotoBlockingSlot(const CMasqueSaisie& engine, int position, bool freeJump) {
+  if (freeJump || position < 0 || position >= engine.GetNbreReponse()) return -1;
   const std::int16_t state = engine.GetReponse(position).GetState();
-  if (state == CReponse::kAnswered || state == CReponse::kStored) return true;
+  if (state == CReponse::kAnswered || state == CReponse::kStored) return -1;
   const int current = engine.m_currentPosition;
   const CQuestionnaire* q = engine.GetQuestionnaire();
+  int blocking = -1;
   for (int i = position - 1; i >= 0; --i) {
     const CReponse& r = engine.GetReponse(i);
     // The walk passes chapters, loops and iterations without asking them:
     // their slots stay unreached and hold back no jump.
     const bool asked = !r.IsIteration() && q && r.GetQuestionIndex() >= 0 &&
                        r.GetQuestionIndex() < q->GetNbreQuestion() && q->GetQuestion(r.GetQuestionIndex()).EstQuestion();
-    if (asked && r.GetState() == CReponse::kNotReached) return false;
+    // The earliest one is named: the clerk answers from there on.
+    if (asked && r.GetState() == CReponse::kNotReached) blocking = i;
     if (i == current) break;
   }
-  return true;
+  return blocking;
 }
 
 bool AsksInterviewVersion(const CQuestionnaire& q) {

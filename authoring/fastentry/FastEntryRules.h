@@ -68,6 +68,9 @@ int FirstUnansweredTarget(const CMasqueSaisie& engine);
 
 // The go-to dialog's rule: whether `position` may be jumped to.
 bool GotoAccepts(const CMasqueSaisie& engine, int position, bool freeJump);
+// Why not: the slot of the earliest question not reached yet that holds the
+// jump back, -1 when nothing does.
+int GotoBlockingSlot(const CMasqueSaisie& engine, int position, bool freeJump);
 
 // Whether an interview's version is the user's to choose: the questionnaire
 // has versions and no routing (type "scénario courant") sets one.

@@ -3,6 +3,8 @@
 // interview to jump to, chosen in the fast-entry form's question list.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/Dialog.h"
 
 class CMasqueSaisie;
@@ -13,11 +15,13 @@ class CFastEntryList;
 
 class CMasqueGotoDlg : public platform::ui::CDialog {
  public:
-  enum : int { IDD = 324, IDC_LIST = 1156 };
+  enum : int { IDD = 324, IDC_LIST = 1156, IDC_STATUS = 1157 };
   CMasqueGotoDlg(CMasqueSaisie* engine, bool listMode, wxWindow* parent = nullptr);
   bool m_freeJump = false;
   int m_position = -1;
   CFastEntryList* GetList() const { return m_list; }
+  // The status line: why the chosen question cannot be reached yet.
+  std::string GetStatusText() const;
 
  protected:
   bool OnInitDialog() override;

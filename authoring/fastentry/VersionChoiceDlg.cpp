@@ -30,7 +30,10 @@ bool CVersionChoiceDlg::OnInitDialog() {
       const std::string& text = v.GetLongCaption().empty() ? v.GetShortCaption() : v.GetLongCaption();
       list->Append(wxString::FromUTF8(text));
     }
-    if (list->GetCount() > 0) list->SetSelection(0);
+    int selected = 0;
+    for (int i = 0; i < m_questionnaire.GetVersionCount(); ++i)
+      if (m_questionnaire.GetVersion(i).GetId() == m_version) selected = i;
+    if (list->GetCount() > 0) list->SetSelection(selected);
   }
   return shown;
 }

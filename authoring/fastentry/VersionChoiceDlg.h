@@ -16,7 +16,9 @@ class CVersionChoiceDlg : public platform::ui::CDialog {
   enum : int { IDD = 146, IDC_VERSIONS = 1001 };
   // `promptId`: the string-table text above the list.
   CVersionChoiceDlg(const CQuestionnaire& questionnaire, int promptId, wxWindow* parent = nullptr);
-  std::int32_t m_version = 0;  // the chosen version's id, after OK
+  // Before DoModal, the version selected at first (the first when no
+  // version has that id); after OK, the chosen version's id.
+  std::int32_t m_version = 0;
 
  protected:
   bool OnInitDialog() override;

@@ -182,12 +182,16 @@ TEST_F(WalkedInterview, GoToRefusesOnlyPastAnUnreachedSlotWithoutFreeJump) {
   const int chapter = s - 1;
   const int later = n + 2;
   ASSERT_EQ(m->GetReponse(n + 1).GetState(), CReponse::kNotReached);
-  const struct { int position; bool freeJump; bool accepted; } cases[] = {
-      {s, false, true},        {mm, false, true},       {n, false, true},    {n + 1, false, false},
-      {later, false, false},   {later, true, true},     {chapter, false, true}, {n + 1, true, true},
-      {-1, true, false},       {m->GetNbreReponse(), true, false},
+  // `blocking`: the question the refusal names, the earliest not reached.
+  const struct { int position; bool freeJump; bool accepted; int blocking; } cases[] = {
+      {s, false, true, -1},        {mm, false, true, -1},       {n, false, true, -1},    {n + 1, false, false, n},
+      {later, false, false, n},    {later, true, true, -1},     {chapter, false, true, -1}, {n + 1, true, true, -1},
+      {-1, true, false, -1},       {m->GetNbreReponse(), true, false, -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(GotoAccepts(*m, c.position, c.freeJump), c.accepted) << c.position << " " << c.freeJump;
+  for (const auto& c : cases) {
+    EXPECT_EQ(GotoAccepts(*m, c.position, c.freeJump), c.accepted) << c.position << " " << c.freeJump;
+    EXPECT_EQ(GotoBlockingSlot(*m, c.position, c.freeJump), c.blocking) << c.position << " " << c.freeJump;
+  }
 }
 
 TEST_F(WalkedInterview, FirstUnansweredTargetsTheLastAnswerBeforeIt) {

@@ -8,7 +8,10 @@
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/FastEntrySelQuestionDlg.h"
@@ -44,6 +47,7 @@ TEST(MasqueGotoDlg, TheRefusalRuleAndTheFreeJumpOverAWalkedInterview) {
     dialog.m_freeJump = c.freeJump;
     bool selectedCurrent = false;
     bool stayed = false;
+    std::string status;
     nuvtest::Prompter().AnswerDialog(
         [&](platform::ui::CModalWindow& window) {
           nuvtest::CDialogUser user(window);
@@ -66,13 +70,31 @@ TEST(MasqueGotoDlg, TheRefusalRuleAndTheFreeJumpOverAWalkedInterview) {
           list.SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
           user.Key(WXK_RETURN);
           stayed = !nuvtest::PumpUntil([&] { return !dialog.IsOpen(); }, c.accepted ? 3000 : 300);
-          if (stayed) dialog.End(IDCANCEL);
+          if (stayed) {
+            status = dialog.GetStatusText();
+            // Another row chosen: the reason goes with the choice it was for.
+            list.SetItemState(list.RowOfSlot(current), wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            nuvtest::PumpRounds(3);
+            EXPECT_EQ(dialog.GetStatusText(), "");
+            dialog.End(IDCANCEL);
+          }
         },
         CMasqueGotoDlg::IDD);
     const int result = dialog.DoModal();
     EXPECT_TRUE(selectedCurrent);
     EXPECT_EQ(result == IDOK, c.accepted) << c.position << " " << c.freeJump;
     EXPECT_EQ(stayed, !c.accepted) << c.position;
+    if (!c.accepted) {
+      // The dialog says why: a question between the current one and the
+      // chosen one, by its shortcut, is not answered yet.
+      std::vector<std::string> between;
+      for (int slot = current; slot < c.position; ++slot)
+        if (m.GetReponse(slot).GetQuestionIndex() >= 0)
+          between.push_back("Question pas encore atteinte : r\xC3\xA9pondez d'abord \xC3\xA0 " +
+                            q->GetQuestion(m.GetReponse(slot).GetQuestionIndex()).GetShortcut() + ".");
+      EXPECT_NE(std::find(between.begin(), between.end(), status), between.end()) << status;
+    }
     if (c.accepted) {
       EXPECT_EQ(dialog.m_position, c.position);
     }

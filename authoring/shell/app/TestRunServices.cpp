@@ -34,8 +34,7 @@ CTestRunServices::~CTestRunServices() { StopTestServer(); }
 
 void CTestRunServices::StopTestServer() {
   m_server.reset();
-  // The next test run asks its version again.
-  m_versionChosen = false;
+  // The next questionnaire's tests start without a version.
   m_testVersion = 0;
   // Pages posted by the server that went run now, finding no server.
   if (wxTheApp) wxTheApp->ProcessPendingEvents();
@@ -101,6 +100,8 @@ testrun::SLocalRunSettings CTestRunServices::GetLocalRunSettings() {
   settings.m_detectionFolder = slash == std::string::npos ? std::string() : engine.substr(0, slash + 1);
   settings.m_enforceMandatory = GetEnforceMandatory();
   settings.m_debugWindow = GetDebugWindow();
+  // Without a server too, the interviews follow the version chosen.
+  settings.m_version = [this] { return m_testVersion.load(); };
   // Resources lie beside the questionnaire file unless its web settings say where.
   if (CQuestionnaire* edited = m_app.GetEditedQuestionnaire())
     settings.m_resourcePath = edited->GetInternetOptions().ResourceLivePath;
@@ -124,16 +125,16 @@ std::unique_ptr<CQuestionnaire> CTestRunServices::MakeTestQuestionnaire() {
 }
 
 void CTestRunServices::ChooseTestVersion(wxWindow* parent) {
-  if (m_versionChosen && m_server) return;
   const CQuestionnaire* edited = m_app.GetEditedQuestionnaire();
   std::int32_t version = 0;
   if (edited && AsksInterviewVersion(*edited)) {
     CVersionChoiceDlg dialog(*edited, kIdsTestVersionPrompt, parent);
+    dialog.m_version = m_testVersion;
     // Annuler: tested without a version.
     if (dialog.DoModal() == IDOK) version = dialog.m_version;
   }
+  // The server reads it for each interview it starts.
   m_testVersion = version;
-  m_versionChosen = true;
 }
 
 int CTestRunServices::GetNextTestInterviewNumber() {

@@ -40,10 +40,11 @@ class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestR
   std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override;
   int GetNextTestInterviewNumber() override;
   std::int32_t GetTestInterviewVersion() override { return m_testVersion; }
-  // User-interface thread, as the web test starts: asks the version of its
-  // interviews when the questionnaire has versions, once until the server
-  // stops; its next interviews keep it.
-  void ChooseTestVersion(wxWindow* parent);
+  // User-interface thread, as the web test opens and at each new interview
+  // of its window: asks the version of the interviews that follow when the
+  // questionnaire has versions, the last choice selected. Annuler: without
+  // a version.
+  void ChooseTestVersion(wxWindow* parent) override;
   void PostUiRequest(int requestId, int interviewNumber) override;
   void ReportError(const std::string& message) override;
   bool GetEnforceMandatory() override;
@@ -66,7 +67,6 @@ class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestR
   bool m_starting = false;
   std::mutex m_counterMutex;
   std::atomic<std::int32_t> m_testVersion{0};
-  bool m_versionChosen = false;
 };
 
 // The web settings of a test: scripts from the script folder (else the

@@ -138,7 +138,7 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
   m_emulator->GetView()->m_onLoaded = [this](const std::string& address) { OnPageLoaded(address); };
   m_emulator->GetView()->m_onPageMessage = [this](const std::string& text) { OnPageMessage(text); };
   Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { NewInterview(); }, kNewInterview);
+      wxEVT_BUTTON, [this](wxCommandEvent&) { AskVersionAndNewInterview(); }, kNewInterview);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { PreviousScreen(); }, kPrevious);
   Bind(
@@ -191,6 +191,11 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
 
 CHtmlRunDlg::~CHtmlRunDlg() { m_timer.Stop(); }
 
+void CHtmlRunDlg::AskVersionAndNewInterview() {
+  m_host.ChooseTestVersion(this);
+  NewInterview();
+}
+
 void CHtmlRunDlg::NewInterview() {
   m_server = m_host.StartTestServer();
   if (!m_server) {
@@ -239,7 +244,7 @@ void CHtmlRunDlg::Act(const SLocalAnswer& answer) {
       if (!answer.m_page.empty()) m_emulator->Navigate(platform::files::FileUrl(answer.m_page));
       // Asked after the navigation event that brought the last page has ended.
       CallAfter([this, text = answer.m_text] {
-        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) NewInterview();
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) AskVersionAndNewInterview();
       });
       return;
     case SLocalAnswer::Kind::SelectFile: {

@@ -40,6 +40,9 @@ class ITestRunHost {
   virtual std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() { return nullptr; }
   virtual int GetNextTestInterviewNumber() { return 1; }
   virtual SLocalRunSettings GetLocalRunSettings() { return {}; }
+  // Before a new interview of the window: the version of the interviews
+  // that follow, asked over `parent` when the questionnaire has versions.
+  virtual void ChooseTestVersion(wxWindow* parent) { (void)parent; }
 };
 
 class CHtmlRunDlg : public wxDialog {
@@ -72,8 +75,11 @@ class CHtmlRunDlg : public wxDialog {
   void GoTo();
   CHtmlEmulatorCtrl* GetHost() const { return m_emulator; }
   const std::vector<std::string>& GetResolutions() const { return m_resolutions; }
-  // The window's commands, as its buttons and lists run them.
+  // The window's commands, as its buttons and lists run them. A new
+  // interview asked for in the window asks its version first; the window's
+  // first one runs in the version chosen as the test opened.
   void NewInterview();
+  void AskVersionAndNewInterview();
   // "Debug": the script debugger on the interview at its position.
   void Debug();
   void ChooseResolution(const std::string& text);

@@ -202,6 +202,7 @@ SLocalAnswer CLocalInterviewRun::Identity(const std::string& identity,
     m.SetWebResolution(width, height);
   m.SetWebCapabilities(capabilities);
   if (created) {
+    if (m_settings.m_version) m.SetVersion(m_settings.m_version());
     // A failed creation keeps the interview and shows nothing.
     if (!m.Creer(m_nextNumber ? m_nextNumber() : 1, 0, true)) return {};
     m.SetStartTime(NowAsDate());

@@ -5,6 +5,7 @@
 // The caller shows the files and runs the scripts this hands back.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ struct SLocalRunSettings {
   bool m_enforceMandatory = true;
   IMasqueDebugWindow* m_debugWindow = nullptr;
   std::string m_resourcePath;  // of the questionnaire's resources
+  // The version each new interview is walked in, read as it starts; none
+  // without it.
+  std::function<std::int32_t()> m_version;
 };
 
 class CLocalInterviewRun {

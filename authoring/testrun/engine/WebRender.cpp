@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 #include <cstdio>
 #include <set>
 
@@ -11,7 +12,9 @@
 #include "nuvcmn/Element.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/IsapiParameter.h"
+#include "nuvcmn/KvxObject.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -207,6 +210,30 @@ std::string ThemeStyle(const CInternetTheme& theme) {
   return css + " }</style>" + kCrLf;
 }
 
+// The main extension package's settings for the page's scripts, as CSS
+// custom properties ("Vitesse" gives "--nuv-kvp-Vitesse"): each property of
+// the package the questionnaire carries at its value in the settings, else
+// at its default; without the package's description, the settings' values.
+std::string PackageStyle(const CInternetOptions& o, const CQuestionnaire& questionnaire) {
+  if (o.MainKvp.empty()) return {};
+  std::map<std::string, std::string> values;
+  const int resource = questionnaire.FindSurveyKvp();
+  if (const CKvxObject* package = resource >= 0 ? questionnaire.GetResource(resource).GetKvxObject() : nullptr)
+    for (int i = 0; i < package->GetPropertyCount(); ++i)
+      values[package->GetProperty(i).m_name] = package->GetProperty(i).m_defaultValue;
+  for (const auto& [name, value] : o.KvpProperties) values[name] = value;
+  std::string css;
+  for (const auto& [name, value] : values) {
+    std::string key;
+    // Only what a custom property's name may hold.
+    for (char c : name)
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') key += c;
+    const std::string text = CssValue(value);
+    if (!key.empty() && !text.empty()) css += " --nuv-kvp-" + key + ": " + text + ";";
+  }
+  return css.empty() ? std::string() : "<style>:root {" + css + " }</style>" + kCrLf;
+}
+
 // One button: a picture when one is given, else a submit button.
 std::string Button(const char* name, const char* caption, const std::string& bitmap,
                    const std::string& properties) {
@@ -383,7 +410,7 @@ SRenderedScreen RenderScreen(const CInternetOptions& questionnaireOptions, const
   SRenderedScreen r;
   r.m_title = HtmlText(screen.GetCaption(questionnaire));
   r.m_head = std::string("<meta charset=\"utf-8\" />") + kCrLf + "<title>" + r.m_title +
-             "</title>" + kCrLf + ThemeStyle(o.Theme);
+             "</title>" + kCrLf + ThemeStyle(o.Theme) + PackageStyle(o, questionnaire);
   if (!o.MainCss.empty())
     r.m_head += "<style>" + WithResourcePath(o.MainCss, o) + "</style>" + kCrLf;
   r.m_head += "<script>" + std::string(kCrLf) + kPageScript + "</script>" + kCrLf;

@@ -38,6 +38,7 @@ std::string WithResourcePath(std::string text, const CInternetOptions& options);
 // caller gives (its hidden fields) first inside the form. It is drawn as the
 // settings say: the html, head and body tags, header and footer, main style
 // sheet and script, the theme as CSS custom properties ("--nuv-primary-color"),
+// the main extension package's settings likewise ("--nuv-kvp-<name>"),
 // the buttons, the content around each question, the page type and the
 // error display.
 SRenderedScreen RenderScreen(const CInternetOptions& options, const CEcran& screen,

@@ -43,6 +43,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/WxPrompter.h"
+#include "platform/process/tests/Python.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
@@ -536,6 +537,94 @@ TEST_F(SampleBrowse, TheFieldworkIsBrowsedFilteredCompletedAndDeletedFromTheForm
     EXPECT_EQ(page.GetCount(), count - 1);
   });
   EXPECT_GE(gone, 0);
+}
+
+// What a command prints.
+std::string PrintedBy(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+// The sample enlarged to 100,000 interviews of its interviewer (copied by
+// Python's sqlite3), browsed in the Modify form: filtered on both sexes and
+// then on the women, the bottom page's position text shows "n / N Filtered"
+// whole, at six digits and at five, beside its buttons.
+TEST_F(SampleBrowse, TheFilteredPositionOfAHundredThousandInterviewsShowsWhole) {
+  const std::string python = nuvtest::PythonWith("sqlite3");
+  if (python.empty()) GTEST_SKIP() << "no Python with sqlite3";
+  const std::string enlarge = "'" + python + "' '" + nuvtest::SourceDir() + "entry/app/tests/fixtures/enlarge_survey.py' '" + path +
+                              "' 100000 Martin";
+  ASSERT_EQ(PrintedBy(enlarge), "100000\n");
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(path));
+  const CQuestion& sex = q.GetQuestion(q.FindQuestionByShortcut("SEXE"));
+  // The oracle: the women among the file's interviews, counted by SQL.
+  const std::string women = PrintedBy(
+      "'" + python + "' -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(" +
+      "\"select count(*) from [NUV Reponse1] where [" + std::to_string(sex.GetCodeQuestion()) + ";1] = ?\", (" +
+      std::to_string(sex.GetModalite(1).GetCode()) + ",)).fetchone()[0], end=\"\")' '" + path + "'");
+  ASSERT_GT(std::atoi(women.c_str()), 10000) << women;
+  nuvraentry::CIniFile ini;  // the sample's interviewer
+  ini.SetSurname("Martin");
+  ini.SetFirstname("Claire");
+  std::vector<std::string> shown;
+  entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    nuvraentry::CInterviewPage& page = d.InterviewPage();
+    ASSERT_EQ(page.GetCount(), 100000);
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_LAST));
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
+          duvodi::CFastEntryBottomPage& bottom = *form.GetBottomPage();
+          auto bar = [&](int id) -> wxWindow& { return *bottom.FindWindow(platform::ui::CDialog::WxIdOf(id)); };
+          auto* position = dynamic_cast<wxStaticText*>(bottom.FindWindow(duvodi::CFastEntryBottomPage::IDC_POSITION));
+          ASSERT_NE(position, nullptr);
+          const int sexSlot = SlotOf(*form.GetEngine(), "SEXE");
+          ASSERT_GE(sexSlot, 0);
+          // The filters in turn, each over what the one before kept.
+          const struct {
+            std::vector<int> entries;
+            std::string count;
+          } filters[] = {{{0, 1}, "100000"}, {{1}, women}};
+          for (const auto& f : filters) {
+            SCOPED_TRACE(f.count);
+            nuvtest::Prompter().AnswerDialog(
+                [&](platform::ui::CModalWindow& fw) {
+                  CDialogUser fu(fw);
+                  ASSERT_TRUE(fu.Ready());
+                  auto& dialog = static_cast<nuvraentry::CFastEntryFilterClosedDlg&>(fu.Dialog());
+                  for (int entry : f.entries) dialog.GetList()->SetSelection(entry);
+                  fu.Click(IDOK);
+                },
+                nuvraentry::CFastEntryFilterClosedDlg::IDD);
+            form.RunListCommand(CFastEntryEntryDlg::ID_FILTER_RESPONSES, form.GetList()->RowOfSlot(sexSlot));
+            EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+            u.Click(bar(CFastEntryEntryDlg::IDC_LAST));
+            const std::string text = position->GetLabel().utf8_string();
+            EXPECT_EQ(text, f.count + " / " + f.count + " Filtered");
+            shown.push_back(text);
+            // Whole in the control, and clear of the buttons beside it.
+            EXPECT_GE(position->GetSize().x, position->GetTextExtent(position->GetLabel()).x) << text;
+            EXPECT_LE(bar(CFastEntryEntryDlg::IDC_PREVIOUS).GetRect().GetRight(), position->GetRect().GetLeft());
+            EXPECT_LE(position->GetRect().GetRight(), bar(CFastEntryEntryDlg::IDC_NEXT).GetRect().GetLeft());
+            nuvtest::KeepPicture(*form.GetSafeHwnd(), "nuvraentry-filtered-" + f.count);
+          }
+          u.Key(WXK_ESCAPE);
+          ASSERT_TRUE(u.WaitClosed());
+        },
+        CFastEntryEntryDlg::IDD);
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  });
+  EXPECT_EQ(shown.size(), 2u);
 }
 
 // The clerk's day at a French desk, on a copy of the sample given screens

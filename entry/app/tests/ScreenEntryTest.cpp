@@ -34,6 +34,7 @@
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -161,6 +162,15 @@ TEST_F(ScreenEntry, NewInterviewsAreKeyedScreenByScreenAndGoToGoesBack) {
                     EXPECT_EQ(FrenchAmong(WindowTexts(*go.GetSafeHwnd())), std::vector<std::string>{});
                     auto* list = go.GetList();
                     ASSERT_NE(list, nullptr);
+                    // The last question is not reached yet: OK stays and the
+                    // dialog's status line names the first one to answer.
+                    list->SetItemState(list->GetItemCount() - 1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                    u.Click(*go.GetDlgItem(IDOK));
+                    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !go.GetStatusText().empty(); }, 3000));
+                    EXPECT_TRUE(go.IsOpen());
+                    EXPECT_EQ(go.GetStatusText(), "Not reached yet: answer S first.");
+                    EXPECT_NE(go.GetDlgItem(duvodi::CMasqueGotoDlg::IDC_STATUS)->GetSize().x, 0);
+                    nuvtest::KeepPicture(*go.GetSafeHwnd(), "nuvraentry-goto-not-reached");
                     const long row = list->RowOfSlot(0) >= 0 ? list->RowOfSlot(0) : 0;
                     list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
                     u.Click(*go.GetDlgItem(IDOK));

@@ -32,6 +32,7 @@
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Zip.h"
+#include "platform/process/tests/Python.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "authoring/shell/app/tests/FrameUser.h"
@@ -833,14 +834,17 @@ TEST(KvpPropertyManager, StoredValuesShowAndDefaultsLeave) {
 }
 
 namespace {
-// An installed package: its file in `folder` and its description.
-std::unique_ptr<CKvxPage> Package(const std::string& folder, const std::string& name) {
+// An installed package: its file in `folder` and its description, with
+// the properties `inner` describes.
+std::unique_ptr<CKvxPage> Package(const std::string& folder, const std::string& name,
+                                  const std::string& inner = "") {
   const std::string file = name + ".kvp";
+  const std::string description = "<KvxPackage Name=\"" + name + "\">" + inner + "</KvxPackage>";
   HZIP zip = CreateZipZ(folder + file);
-  ZipAdd(zip, "package.xml", "<KvxPackage Name=\"" + name + "\"/>");
+  ZipAdd(zip, "package.xml", description);
   EXPECT_EQ(CloseZipZ(zip), ZR_OK);
   auto package = std::make_unique<CKvxPage>();
-  package->m_name = name;
+  EXPECT_TRUE(package->ReadDescription(description));
   package->m_fileName = file;
   return package;
 }
@@ -909,4 +913,85 @@ TEST_F(InternetSettingsCommand, ThePackageLeftBehindGoesUnlessAScreenUsesIt) {
   ASSERT_EQ(q.GetResourceCount(), b + 2);
   EXPECT_EQ(q.GetResource(b + 1).GetName(), "Carrousel");
   EXPECT_FALSE(q.GetResource(b + 1).IsDeleted());
+}
+
+// An installed package's page with the questionnaire using it: the grid
+// shows its categories and items, a value picked with the pointer is kept
+// in both file forms (Python's sqlite3 finds it in the survey file), and the
+// test run's pages, read by Python's HTML parser, carry it beside the
+// package's defaults.
+TEST_F(InternetSettingsCommand, APackageValueChangedInItsPageIsSavedAndReachesTheTestRun) {
+  const std::string packages = folder.File("controls/");
+  std::filesystem::create_directories(packages);
+  duvodi::CIniFile().SetKvxLibraryPath(packages);
+  ASSERT_EQ(app->AddKvxPage(Package(packages, "Carrousel",
+                                    "<Category Name=\"Rendu\"/>"
+                                    "<Property Name=\"Auto\" Default=\"0\" Caption=\"D\xC3\xA9" "filement\" Type=\"3\" Category=\"0\"/>"
+                                    "<Property Name=\"Vitesse\" Default=\"lent\" Caption=\"Vitesse\" Type=\"0\" Category=\"0\">"
+                                    "<Option Name=\"Lente\" Value=\"lent\"/><Option Name=\"Rapide\" Value=\"vite\"/></Property>")),
+            0);
+  std::vector<std::string> rows;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CInternetSettingsDlg&>(user.Dialog());
+        auto* use = dialog.Item<wxComboBox>(CInternetSettingsDlg::IDC_USE);
+        ASSERT_TRUE(nuvtest::ChooseFromList(*use, 1));
+        dialog.GetTabs()->SetSelection(2);
+        nuvtest::PumpRounds(5);
+        duvodi::CPropertyListCtrl& grid = *static_cast<duvodi::CWebKvpWnd&>(*dialog.GetPage("Kvp")).GetGrid();
+        for (int row = 0; row < grid.GetRowCount(); ++row) rows.push_back(grid.GetPropertyItem(row)->GetCaption());
+        ASSERT_EQ(grid.GetRowCount(), 3);
+        PickInGrid(grid, 2, 1);  // Rapide
+        EXPECT_EQ(dialog.GetWorkingCopy().KvpProperties, (std::map<std::string, std::string>{{"Vitesse", "vite"}}));
+        KeepPicture(*dialog.GetSafeHwnd(), "duvodi-internet-settings-package-value");
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CInternetSettingsDlg::IDD);
+  ChooseCommand(*frame, 32983);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rows, (std::vector<std::string>{"Rendu", "D\xC3\xA9" "filement", "Vitesse"}));
+  ASSERT_EQ(Settings().MainKvp, "Carrousel");
+  const CInternetOptions edited = Settings();
+  for (const char* name : {"kvp.qes", "kvp.qex"}) {
+    SCOPED_TRACE(name);
+    duvodi::CQuestionnaireDocument& document = app->GetDocument();
+    ASSERT_TRUE(document.ChangeFilePath(folder.File(name), true));
+    ASSERT_TRUE(document.SaveQuestionnaire());
+    duvodi::CQuestionnaireDocument reopened;
+    ASSERT_TRUE(reopened.OpenQuestionnaire(folder.File(name), true));
+    EXPECT_EQ(reopened.GetMainQuestionnaire()->GetInternetOptions().KvpProperties, edited.KvpProperties);
+  }
+  // The survey file's settings row, as an outside reader finds it.
+  const std::string python = nuvtest::PythonWith("sqlite3");
+  if (!python.empty()) {
+    std::string stored;
+    const std::string command = "'" + python + "' -c 'import sqlite3, sys; print(\"\\n\".join(str(v) for r in " +
+                                "sqlite3.connect(sys.argv[1]).execute(\"select * from [NUV InternetSettings]\") for v in r))' '" +
+                                folder.File("kvp.qes") + "'";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) stored.append(buffer, n);
+      pclose(pipe);
+    }
+    EXPECT_NE(stored.find("Vitesse"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("vite"), std::string::npos) << stored;
+  }
+  if (!webwalk::CanWalk()) GTEST_SKIP() << "no node or web view for the test run";
+  const std::string walk = webwalk::WalkTestRun(app.App(), *frame, folder.Path());
+  ASSERT_FALSE(walk.empty()) << "the test run did not start";
+  std::istringstream lines(walk);
+  int pages = 0;
+  for (std::string line; std::getline(lines, line);) {
+    CDataObject o;
+    ASSERT_TRUE(CDataObject::FromJson(line, o)) << line << "\n" << walk;
+    // The interview's pages; the final one is the settings' own end text.
+    if (o.GetMember("position")->ToJson() == "null") continue;
+    const std::string styles = o.GetMember("styles")->ToJson();
+    EXPECT_NE(styles.find("--nuv-kvp-Vitesse: vite;"), std::string::npos) << styles;
+    EXPECT_NE(styles.find("--nuv-kvp-Auto: 0;"), std::string::npos) << styles;
+    ++pages;
+  }
+  EXPECT_GE(pages, 3) << walk;
 }

@@ -50,10 +50,10 @@ inline std::string WalkTestRun(duvodi::CDesignApp& app, duvodi::CMainFrame& fram
   ini.SetWebPort(nuvtest::FreePort());
   ini.SetScriptPath(scripts);
   if (app.GetEditedQuestionnaire()->GetNbreEcran() == 0) nuvtest::Prompter().AnswerMessage(IDYES);
-  // A questionnaire with versions asks the test's version once a server
-  // starts: Annuler, the interviews tested without one.
+  // A questionnaire with versions asks the test's version each time the
+  // test opens: Annuler, the interviews tested without one.
   const CQuestionnaire& edited = *app.GetEditedQuestionnaire();
-  bool asks = edited.GetVersionCount() > 0 && !app.GetTestRunServices().GetServer();
+  bool asks = edited.GetVersionCount() > 0;
   for (int i = 0; asks && i < edited.GetNbreFiltre(); ++i)
     if (!edited.GetFiltre(i).IsDeleted() && edited.GetFiltre(i).GetTypeFiltre() == CFiltre::kScenarioCourant) asks = false;
   if (asks)

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "DrinkerPlan.h"
 #include "TestRunFixture.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/testrun/engine/EngineBridge.h"
@@ -41,28 +42,7 @@ std::unique_ptr<CQuestionnaire> SampleWithScreens() {
   return q;
 }
 
-const CQuestion& QuestionAt(const CMasqueSaisie& e, int slot) {
-  return e.GetQuestionnaire()->GetQuestion(e.GetReponse(slot).GetQuestionIndex());
-}
-
-// A respondent's interview walked by the engine as the fieldwork walks it:
-// false when it is not a drinker's that chooses a favourite brand, or when
-// it gives an answer a page cannot (an other-specify text).
-bool WalkDrinker(CMasqueSaisie& e, int respondent, int& favourite, std::int32_t version) {
-  CRandomSequence rng = nuvsample::Respondent(respondent);
-  e.SetVersion(version);
-  if (!e.Creer(1)) return false;
-  favourite = -1;
-  for (int steps = 0; steps < 1000 && e.Avancer(); ++steps) {
-    const int slot = e.m_currentPosition;
-    std::string why;
-    if (!nuvsample::AnswerAtSlot(e, slot, rng, why)) return false;
-    for (std::int32_t c : e.GetReponse(slot).GetCodes())
-      if (c <= nuv::kCodeOtherSpecify) return false;
-    if (QuestionAt(e, slot).GetShortcut() == "PREFEREE") favourite = slot;
-  }
-  return favourite >= 0 && !e.IsIncomplete();
-}
+using drinkerplan::QuestionAt;
 
 std::string Slurp(const std::string& command, int& status) {
   std::string out;
@@ -97,36 +77,16 @@ void WalkInVersion(std::int32_t version) {
   CQuestionnaire oracleQ(*source);
   oracleQ.PreparerSaisie();
   CMasqueSaisie oracle(&oracleQ);
-  int favourite = -1, respondent = 1;
-  while (respondent < 200 && !WalkDrinker(oracle, respondent, favourite, version)) ++respondent;
-  ASSERT_GE(favourite, 0) << "no drinker among the respondents";
-
   // The plan the client answers from, and what the favourite's page must offer.
-  CDataObject plan = CDataObject::MakeObject(), answers = CDataObject::MakeObject();
-  std::vector<std::int32_t> drunk;
-  for (int s = 0; s < oracle.GetNbreReponse(); ++s) {
-    const CReponse& r = oracle.GetReponse(s);
-    if (r.IsIteration() || !r.EstTypeReponseLisible() || !QuestionAt(oracle, s).EstQuestion()) continue;
-    CDataObject values = CDataObject::MakeArray();
-    if (QuestionAt(oracle, s).EstFermee())
-      for (std::int32_t c : r.GetCodes()) values.Append(CDataObject(std::to_string(c)));
-    else
-      values.Append(CDataObject(r.GetReponse()));
-    answers.SetMember(std::to_string(s), values);
-    if (QuestionAt(oracle, s).GetShortcut() == "BUES") drunk = r.GetCodes();
-  }
-  ASSERT_FALSE(drunk.empty());
-  CDataObject linked = CDataObject::MakeObject(), codes = CDataObject::MakeArray();
-  for (std::int32_t c : drunk) codes.Append(CDataObject(static_cast<double>(c)));
-  linked.SetMember("position", CDataObject(static_cast<double>(favourite)));
-  linked.SetMember("codes", codes);
-  plan.SetMember("survey", CDataObject(std::string("cafe")));
-  plan.SetMember("answers", answers);
-  plan.SetMember("linked", linked);
+  const drinkerplan::SDrinkerPlan plan = drinkerplan::MakeDrinkerPlan(oracle, version);
+  ASSERT_GE(plan.m_favourite, 0) << "no drinker among the respondents";
+  ASSERT_FALSE(plan.m_drunk.empty());
+  const int favourite = plan.m_favourite;
+  const std::vector<std::int32_t>& drunk = plan.m_drunk;
 
   nuvtest::CTempFolder temp;
   const std::string planPath = temp.File("plan.json");
-  std::ofstream(planPath, std::ios::binary) << plan.ToJson();
+  std::ofstream(planPath, std::ios::binary) << plan.m_json;
   CHostStub host(std::move(source));
   host.m_version = version;
   duvodi::testrun::CLocalSurveyServer server(host);
@@ -148,20 +108,7 @@ void WalkInVersion(std::int32_t version) {
   EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 30) << out;
   EXPECT_TRUE(host.Errors().empty()) << host.Errors().front();
   // The questions the pages showed, by the positions each page lists.
-  std::set<std::string> shown;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string word;
-    words >> word;
-    if (word != "PAGE") continue;
-    words >> word;  // the page's number
-    while (words >> word) {
-      const int slot = std::atoi(word.c_str());
-      if (slot >= 0 && slot < oracle.GetNbreReponse() && oracle.GetReponse(slot).GetQuestionIndex() >= 0)
-        shown.insert(QuestionAt(oracle, slot).GetShortcut());
-    }
-  }
+  const std::set<std::string> shown = drinkerplan::ShownQuestions(out, oracle);
   const bool images = version != nuvsample::kVersionShort;
   for (const char* image : {"IMG1", "IMG2", "IMG3", "IMG4", "IMG5", "IMG6", "IMG7", "IMG8"})
     EXPECT_EQ(shown.count(image), images ? 1u : 0u) << image;

@@ -22,6 +22,8 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Zip.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
@@ -477,6 +479,27 @@ TEST(LocalRun, TheIdentityPageFileIsExact) {
   EXPECT_EQ(gone.run.WriteIdentityPage(), "") << "an unwritable folder shows nothing";
 }
 
+// Each new interview of the run without a server is walked in the version
+// the host gives as it starts.
+TEST(LocalRun, EachNewInterviewTakesTheVersionGivenAsItStarts) {
+  nuvtest::CTempFolder temp;
+  auto source = MakeScreenSurvey();
+  std::int32_t version = 2;
+  int counter = 0;
+  duvodi::testrun::SLocalRunSettings settings{temp.Path() + "/", "/opt/zelphi/app/", true, nullptr, ""};
+  settings.m_version = [&version] { return version; };
+  duvodi::testrun::CLocalInterviewRun run([&] { return std::make_unique<CQuestionnaire>(*source); },
+                                          [&counter] { return ++counter; }, settings);
+  for (const std::int32_t wanted : {2, 1, 0}) {
+    version = wanted;
+    ASSERT_FALSE(run.WriteIdentityPage().empty());
+    ASSERT_EQ(run.OnPageMessage("FINDIDENTITY").m_kind, Kind::Navigate);
+    ASSERT_NE(run.GetInterview(), nullptr);
+    EXPECT_EQ(run.GetInterview()->GetVersion(), wanted);
+  }
+  EXPECT_EQ(counter, 3);
+}
+
 // The page file's end shows the settings' final page, or else the completed text.
 TEST(LocalRun, TheLastPageFileIsTheFinalPage) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -780,6 +803,55 @@ TEST(WebSettingsPages, ThemeResourcePathAndLayoutDetails) {
   EXPECT_EQ(questions, 3) << "one wrapper per question";
   EXPECT_EQ(page.find("<table"), std::string::npos) << "flow, not a table";
   EXPECT_NE(page.find("<p><div class=\"question\">"), std::string::npos);
+}
+
+// The main extension package's settings reach the page's scripts as CSS
+// custom properties: with the package the questionnaire carries, every
+// property at its default unless the settings hold another value; without
+// its description, the settings' values alone; none without a main package.
+TEST(WebSettingsPages, TheMainPackagesSettingsReachThePage) {
+  nuvtest::CTempFolder temp;
+  const std::string file = temp.File("carrousel.kvp");
+  HZIP zip = CreateZipZ(file);
+  ZipAdd(zip, "package.xml",
+         "<KvxPackage Name=\"Carrousel\"><Category Name=\"Rendu\"/>"
+         "<Property Name=\"Auto\" Default=\"0\" Type=\"3\" Category=\"0\"/>"
+         "<Property Name=\"Vitesse\" Default=\"lent\" Type=\"0\" Category=\"0\"/></KvxPackage>");
+  ASSERT_EQ(CloseZipZ(zip), ZR_OK);
+  const struct {
+    const char* what;
+    const char* mainPackage;
+    bool carried;
+    std::vector<std::string> found, absent;
+  } cases[] = {
+      {"carried", "Carrousel", true, {"--nuv-kvp-Auto: 0;", "--nuv-kvp-Vitesse: vite;", "--nuv-kvp-Titre: Caf body x;"},
+       {"lent"}},
+      {"not carried", "Carrousel", false, {"--nuv-kvp-Vitesse: vite;"}, {"--nuv-kvp-Auto"}},
+      {"no main package", "", true, {}, {"--nuv-kvp-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto q = MakeScreenSurvey();
+    if (c.carried) {
+      auto resource = std::make_unique<CMediaResource>();
+      resource->m_type = CMediaResource::kKvp;
+      resource->SetName("Carrousel");
+      resource->SetPath("carrousel.kvp");
+      ASSERT_TRUE(resource->ReadToMemory(temp.Path()));
+      ASSERT_TRUE(resource->PrepareKvxObject(temp.File("unpacked/"))) << resource->GetLastError();
+      q->AddResource(std::move(resource));
+    }
+    CInternetOptions& o = q->GetInternetOptions();
+    o.SetMainKvp(c.mainPackage);
+    o.SetKvpProperty("Vitesse", "vite");
+    o.SetKvpProperty("Titre", "Caf; } body {x");  // cannot end the declaration
+    DetachedServer s(std::move(q));
+    int number = 0;
+    const std::string page = s.Begin(number).m_message;
+    const auto lines = Probe(page);
+    for (const auto& part : c.found) EXPECT_TRUE(HasPart(lines, part)) << part << "\n" << page;
+    for (const auto& part : c.absent) EXPECT_FALSE(HasPart(lines, part)) << part;
+  }
 }
 
 TEST(WebSettingsPages, PictureButtonsPauseErrorsAndTheFinalPage) {
