@@ -368,6 +368,37 @@ TEST(UnattendedRun, RelativeSourcesAndTargetInTwoFoldersAddEveryWave) {
                   "ok 3 ../data/w3.qes\nok 3 ../data/w3.qes\n");
 }
 
+// A study folder with accents and spaces, its campaign folder also reached
+// through a link beside it: runs through the link and by the real path, in
+// turn, each find the sources the others stored.
+TEST(UnattendedRun, RunsThroughALinkAndByTheRealPathFindTheSameSources) {
+  SUnFolder f;
+  const std::string study = "Étude café 2026";
+  fs::create_directories(f.File(study + "/données"));
+  fs::create_directories(f.File(study + "/étude"));
+  fs::create_directory_symlink(f.File(study + "/étude"), f.File("lien"));
+  for (const char* name : {"vague 1.qes", "vague 2.qes", "vague 3.qes"})
+    f.Source(study + "/données/" + name, UnWave(true));
+  const std::string linked = "/target:lien/suivi été.vad";
+  const std::string real = "/target:" + study + "/étude/suivi été.vad";
+  const std::string targets[] = {linked, real, linked};
+  for (int wave = 1; wave <= 3; ++wave) {
+    const SUnRun run = UnRunTide(
+        f.dir, {"/source:" + study + "/données/vague " + std::to_string(wave) + ".qes",
+                targets[wave - 1], "/A:QR", "/I:QR"});
+    EXPECT_EQ(run.exit, 0) << "wave " << wave << ": " << run.out;
+  }
+  // Read from the real folder, every stored source is relative and there.
+  const std::string vad = f.File(study + "/étude/suivi été.vad");
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  ASSERT_EQ(std::system(("python3 " + UnQuote(script) + " sources " + UnQuote(vad) + " > " +
+                         UnQuote(f.File("read.txt"))).c_str()), 0);
+  EXPECT_EQ(UnBytes(f.File("read.txt")),
+            "ok 1 ../données/vague 1.qes\nok 1 ../données/vague 1.qes\n"
+            "ok 2 ../données/vague 2.qes\nok 2 ../données/vague 2.qes\n"
+            "ok 3 ../données/vague 3.qes\nok 3 ../données/vague 3.qes\n");
+}
+
 // The report's run date follows the locale the program was started under:
 // day before month in French, the C form under C.
 TEST(UnattendedRun, TheReportDateFollowsTheLocaleOfTheProgram) {
