@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 
 // Identifiers of the source that no campaign item stands for are moved out
 // of the campaign's range, so that they can never pair with one.
-constexpr std::int32_t kUnmatched = 1'000'000'000;
+// (Sources with codes too large to move are refused when read.)
+constexpr std::int32_t kUnmatched = kMergeShift;
 
 bool ParseId(const std::string& text, std::int32_t& value) {
   const char* end = text.data() + text.size();

@@ -232,6 +232,8 @@ SRefusedSourceItem FindRefusedSourceItem(const CQuestionnaire& questionnaire) {
     const std::int32_t code = question.GetCodeQuestion();
     if (question.GetShortcut().empty()) return refuse(SRefusedSourceItem::kNoShortcut, {}, code);
     if (code < 0) return refuse(SRefusedSourceItem::kNegativeQuestion, question.GetShortcut(), code);
+    if (code > kHighestSourceCode)
+      return refuse(SRefusedSourceItem::kLargeQuestion, question.GetShortcut(), code);
     const auto [seen, isNew] = questions.emplace(code, i);
     if (!isNew) {
       refuse(SRefusedSourceItem::kQuestionCode, questionnaire.GetQuestion(seen->second).GetShortcut(), code);
@@ -242,6 +244,8 @@ SRefusedSourceItem FindRefusedSourceItem(const CQuestionnaire& questionnaire) {
     for (int r = 0; r < question.GetNbreModalite(); ++r) {
       const std::int32_t response = question.GetModalite(r).GetCode();
       if (response < 0) return refuse(SRefusedSourceItem::kNegativeResponse, question.GetShortcut(), response);
+      if (response > kHighestSourceCode)
+        return refuse(SRefusedSourceItem::kLargeResponse, question.GetShortcut(), response);
       if (!responses.insert(response).second)
         return refuse(SRefusedSourceItem::kResponseCode, question.GetShortcut(), response);
     }
@@ -268,6 +272,12 @@ std::string RefusedSourceText(const std::string& source, const CQuestionnaire& q
       break;
     case SRefusedSourceItem::kNegativeResponse:
       id = IDS_NEGATIVE_RESPONSE_CODE, values = {source, refused.first, code};
+      break;
+    case SRefusedSourceItem::kLargeQuestion:
+      id = IDS_LARGE_QUESTION_CODE, values = {source, refused.first, code};
+      break;
+    case SRefusedSourceItem::kLargeResponse:
+      id = IDS_LARGE_RESPONSE_CODE, values = {source, refused.first, code};
       break;
     case SRefusedSourceItem::kNoShortcut:
       id = IDS_EMPTY_SOURCE_SHORTCUT, values = {source, code};

@@ -626,6 +626,15 @@ TEST(NewVolumeWizard, TheSourcePageRefusesEveryHostileSource) {
             }),
        "a response of its question"},
       {made("noshortcut.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(3)->SetShortcut(""); }), "has no shortcut"},
+      {made("largest.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(1)->SetCodeQuestion(2147483647); }),
+       "the code 2147483647, above 1147483647"},
+      {made("aboveshift.qes",
+            [](CQuestionnaire& q) {
+              for (int i = 0; i < q.GetNbreQuestion(); ++i)
+                if (q.GetQuestion(i).GetNbreModalite() > 0)
+                  return q.GetAdrQuestion(i)->GetAdrModalite(0)->SetCode(1147483648);
+            }),
+       "a response of its question"},
       {written("truncated.qes", good.substr(0, good.size() / 3)), "Unable to open the source file"},
       {written("random.qes", random), "Unable to open the source file"},
       {written("empty.qes", ""), "Unable to open the source file"},

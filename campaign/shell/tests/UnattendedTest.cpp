@@ -276,6 +276,10 @@ TEST(UnattendedRun, ADamagedOrAmbiguousSourceIsNamedAndChangesNothing) {
   std::vector<rtest::SSrcQuestion> negativeResponse = UnWave(true), noShortcut = UnWave(true);
   negativeResponse[1].responses[1].id = -2;
   noShortcut[3].shortcut.clear();
+  // Codes the merge could not move out of the campaign's range.
+  std::vector<rtest::SSrcQuestion> largestQuestion = UnWave(true), aboveShift = UnWave(true);
+  largestQuestion[3].id = 2147483647;
+  aboveShift[1].responses[1].id = 1147483648;
   struct Case {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -309,6 +313,10 @@ TEST(UnattendedRun, ADamagedOrAmbiguousSourceIsNamedAndChangesNothing) {
        "a response of its question AGE has the negative code -2"},
       {"noshortcut.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), noShortcut); },
        "its question with the code 13 has no shortcut"},
+      {"largestquestion.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), largestQuestion); },
+       "its question INCOME has the code 2147483647, above 1147483647"},
+      {"aboveshift.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), aboveShift); },
+       "a response of its question AGE has the code 1147483648, above 1147483647"},
   };
   const auto listing = [&] {
     std::set<std::string> names;
