@@ -903,7 +903,7 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
       }
     }
     try {
-      WriteMergedSourceIds(file.GetDatabase(), merge.lastWave);
+      WriteMergedSourceIds(file.GetDatabase(), merge.lastWave, output);
     } catch (const std::exception& e) {
       return fail(std::string("Cannot write the merged wave's source ids: ") + e.what());
     }

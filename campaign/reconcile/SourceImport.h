@@ -47,9 +47,13 @@ inline constexpr std::int32_t kFirstClashModalityID = 100000;
 inline constexpr const char* kMergedSourceIdsTable = "Tide Merged Source IDs";
 
 // Writes that table into an open survey file; throws as the database does.
-void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMergedSourceIds& ids);
+// The last wave's file is stored relative to `mergedFile` (the file's final
+// name) where it can be, so the study can move as a whole.
+void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMergedSourceIds& ids,
+                          const std::string& mergedFile = {});
 // True with `ids` when the file at `path` is a merged wave's (has the table);
-// a file that cannot be read gives false.
+// a file that cannot be read gives false. A relative last file is read
+// against `path`'s folder.
 bool ReadMergedSourceIds(const std::string& path, nuvra_wave::SMergedSourceIds& ids);
 
 // What importing a volume's source added or replaced, for undo. Lists
