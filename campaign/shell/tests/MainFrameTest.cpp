@@ -2,6 +2,7 @@
 // history, Ctrl+Z and Ctrl+Y through the one key filter, the Undo item's
 // text, the recent-file menu, the Edit menu without the matching commands.
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
@@ -161,6 +162,35 @@ TEST(MainFrame, TheRecentFileMenuFollowsTheList) {
   rig.recent.Clear();
   rig.OpenFileMenu();
   EXPECT_EQ(rig.FileMenuLabels(), std::vector<std::string>{"Recent File (disabled)"});
+}
+
+// Seven recent files listed at start: the File menu's very first opening
+// shows them all through Exit, so the last one is chosen where it shows.
+TEST(MainFrame, TheFirstOpeningOfTheFileMenuShowsEveryRecentFile) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore core;
+  platform::ui::CRecentFiles recent{10, "Recent File List"};
+  std::vector<std::string> files;
+  for (int i = 7; i >= 1; --i) {
+    files.push_back(profile.Folder().File("Campagne " + std::to_string(i) + ".vad"));
+    vadtest::CreateCampaignFile(files.back(), *tidecore::MakeCampaignWithSources(files.back()));
+    recent.Add(files.back());
+  }
+  auto* frame = new tide::CMainFrame(core, recent);
+  EXPECT_TRUE(core.NewCampaign());
+  // Low on the screen, as a window manager may place it: the menu then has
+  // just the room its whole height needs below the bar.
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  frame->SetPosition(wxPoint(area.x + 100, area.y + area.height * 45 / 100));
+  frame->Show();
+  CFrameRig::Pump();
+  // The seventh entry, just above Exit, chosen on the first opening.
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(57616 + 6)));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return core.GetCampaignPath() == files.front(); }))
+      << core.GetCampaignPath();
+  frame->Destroy();
+  CFrameRig::Pump();
 }
 
 TEST(MainFrame, TheEditMenuLosesTheMatchingCommandsAndTheBarsToggle) {
