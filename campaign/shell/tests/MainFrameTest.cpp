@@ -338,6 +338,49 @@ TEST(MainFrame, ACampaignHeldElsewhereIsReadOnlyInTheTitleUntilItsLockComesFree)
   EXPECT_EQ(platform::files::CFileLock::HolderOf(path), "window");
 }
 
+// Two Tides on one campaign: File > Save in the read-only one offers another
+// name and leaves the file as it was; the holder's own Save then writes it.
+TEST(MainFrame, SaveInTheReadOnlyTideOffersSaveAsAndTheHolderSavesInPlace) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig holder;
+  const std::string path = holder.profile.Folder().File("Shared.vad");
+  vadtest::CreateCampaignFile(path, *tidecore::MakeCampaignWithSources(path));
+  ASSERT_TRUE(holder.core.OpenCampaign(path));
+  CFrameRig second;
+  ASSERT_TRUE(second.core.OpenCampaign(path));
+  second.Pump();
+  ASSERT_NE(second.Title().find("(read-only: open in another program)"), std::string::npos)
+      << second.Title();
+  const auto bytes = [&path] {
+    std::string content;
+    EXPECT_TRUE(platform::files::ReadFile(path, content));
+    return content;
+  };
+  const std::string before = bytes();
+  second.Edit("from the read-only window");
+  nuvtest::Prompter().AnswerMessage(IDNO, "is open in another Tide window");
+  EXPECT_TRUE(FromMenu(*second.frame, platform::ui::ID_FILE_SAVE));
+  EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }));
+  EXPECT_EQ(bytes(), before) << "the read-only window wrote the campaign";
+  EXPECT_NE(second.Title().find(" * "), std::string::npos) << "its change is still there";
+
+  holder.Edit("from the holder");
+  EXPECT_TRUE(FromMenu(*holder.frame, platform::ui::ID_FILE_SAVE));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return holder.Title() == "Shared.vad - NuvraTide"; }))
+      << holder.Title();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_NE(bytes(), before);
+  tide::CWaveAppCore reader;
+  ASSERT_TRUE(reader.OpenCampaign(path));
+  bool holders = false, seconds = false;
+  for (const auto& wave : reader.GetCampaign()->Waves) {
+    holders = holders || wave->Name == "from the holder";
+    seconds = seconds || wave->Name == "from the read-only window";
+  }
+  EXPECT_TRUE(holders);
+  EXPECT_FALSE(seconds);
+}
+
 TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   using Dlg = tide::CMaximiseResponseCountsDlg;
