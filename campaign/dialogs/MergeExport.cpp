@@ -23,6 +23,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Statement.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/dataops/StoreTransaction.h"
@@ -34,7 +35,8 @@ namespace fs = std::filesystem;
 
 // Identifiers of the source that no campaign item stands for are moved out
 // of the campaign's range, so that they can never pair with one.
-constexpr std::int32_t kUnmatched = 1'000'000'000;
+// (Sources with codes too large to move are refused when read.)
+constexpr std::int32_t kUnmatched = kMergeShift;
 
 bool ParseId(const std::string& text, std::int32_t& value) {
   const char* end = text.data() + text.size();
@@ -698,6 +700,13 @@ constexpr std::size_t kCopyChunk = 1000;
 
 }  // namespace
 
+bool ClearDeadMergePart(const std::string& part) {
+  platform::files::CFileLock lock;
+  if (!lock.Acquire(part, nullptr, "merge")) return false;
+  RemoveStoreFiles(part);
+  return true;
+}
+
 SMergeExport MakeMergeExport(const nuvra_wave::CCampaign& campaign,
                              const std::vector<std::int32_t>& waveIds) {
   SMergeExport merge;
@@ -754,9 +763,14 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
   // Built beside the output and renamed once whole. Neither the output nor
   // its part is ever written over: another run of this folder may own them.
   const std::string part = output + ".part";
+  // The part's lock is held while it is written, so a part nobody holds is
+  // a dead run's and is cleared.
+  platform::files::CFileLock partLock;
+  if (!partLock.Acquire(part, nullptr, "merge"))
+    return error = part + " is being written by another merge.", false;
   std::error_code exists;
-  if (fs::exists(output, exists) || fs::exists(part, exists))
-    return error = output + " exists already.", false;
+  if (fs::exists(output, exists)) return error = output + " exists already.", false;
+  RemoveStoreFiles(part);
   const auto fail = [&](std::string why) {
     error = std::move(why);
     RemoveStoreFiles(part);
@@ -889,7 +903,7 @@ bool ExportMergedWaves(const SMergeExport& merge, const std::string& output,
       }
     }
     try {
-      WriteMergedSourceIds(file.GetDatabase(), merge.lastWave);
+      WriteMergedSourceIds(file.GetDatabase(), merge.lastWave, output);
     } catch (const std::exception& e) {
       return fail(std::string("Cannot write the merged wave's source ids: ") + e.what());
     }

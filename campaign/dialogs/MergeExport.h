@@ -40,8 +40,13 @@ struct SMergeExport {
 SMergeExport MakeMergeExport(const nuvra_wave::CCampaign& campaign,
                              const std::vector<std::int32_t>& waveIds);
 
+// Removes `part`, a merge's work file, when no live merge holds it (its
+// writer ended or was killed); false, leaving it, while one does.
+bool ClearDeadMergePart(const std::string& part);
+
 // Writes `output` whole or not at all (built beside it, then renamed); an
-// existing `output` or "<output>.part" is left alone and fails it. The
+// existing `output`, or a "<output>.part" another live merge holds, is left
+// alone and fails it. The
 // questions are the union of the volumes' matched questions, each under its
 // QuestionID, in the first volume's order with the later volumes' own
 // questions after their predecessors; every interview of every volume is

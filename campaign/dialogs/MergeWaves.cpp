@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "campaign/commands/MetaCommands.h"
+#include "campaign/dialogs/MergeExport.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -101,11 +102,13 @@ std::string MergedOutputPath(const std::string& folder, const std::vector<std::i
   std::replace(list.begin(), list.end(), ';', '-');
   const std::string stem = "Wave Merged from " + list;
   // Another campaign of the folder may have merged waves of the same
-  // numbers: its file, or its export at work, is never taken.
+  // numbers: its file, or its export at work, is never taken. The work file
+  // of a merge that died goes, so its name is free again.
   const auto taken = [](const std::filesystem::path& path) {
     std::error_code ec;
-    return std::filesystem::exists(path, ec) || ec ||
-           std::filesystem::exists(path.string() + ".part", ec) || ec;
+    if (std::filesystem::exists(path, ec) || ec) return true;
+    const std::string part = path.string() + ".part";
+    return (std::filesystem::exists(part, ec) || ec) && !ClearDeadMergePart(part);
   };
   std::filesystem::path path = std::filesystem::path(folder) / (stem + ".qes");
   for (int n = 2; taken(path); ++n)

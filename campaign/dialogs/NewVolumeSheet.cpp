@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -535,20 +536,65 @@ bool CNewVolumeMatchingPage::HasAncestor() const {
   return inheritance && inheritance->m_ancestor != -1;
 }
 
+namespace {
+
+// A header text's width as the list's header draws it, margins included.
+int MatchingHeaderWidth(wxListCtrl& list, const wxString& text) {
+  wxWindow* header = &list;
+  for (wxWindow* child : list.GetChildren())
+    if (wxString(child->GetClassInfo()->GetClassName()) == "wxListHeaderWindow") header = child;
+  return header->GetTextExtent(text).GetWidth() +
+         2 * wxRendererNative::Get().GetHeaderButtonMargin(header) + 4;
+}
+
+int EnableColumnWidth(wxListCtrl& list, int width) {
+  return std::max(width * 20 / 100 - 2, list.GetTextExtent("Enable").GetWidth() + 40);
+}
+
+// The method lists as wide as their two headers need, in this toolkit's
+// header font, the room taken from the source questions' list beside them
+// (the page's layout in dialog units leaves them too narrow for it).
+void WidenMethodLists(wxWindow& page, wxListCtrl& questions, wxListCtrl& responses,
+                      wxListCtrl& selected) {
+  const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &questions);
+  const int method = MatchingHeaderWidth(questions, "Matching method");
+  const int border = questions.GetSize().x - questions.GetClientSize().x;
+  int width = questions.GetSize().x;
+  while (width < EnableColumnWidth(questions, width - border) + method + bar + border + 4) width += 2;
+  const int spare = selected.GetSize().x -
+                    (MatchingHeaderWidth(selected, "Shortcut") + 40 + bar + border);
+  const int grow = std::min(width - questions.GetSize().x, std::max(0, spare / 2));
+  if (grow <= 0) return;
+  const auto label = [&page](const char* text) -> wxWindow* {
+    for (wxWindow* child : page.GetChildren())
+      if (child->GetLabel() == text) return child;
+    return nullptr;
+  };
+  questions.SetSize(questions.GetSize() + wxSize(grow, 0));
+  if (wxWindow* l = label("Response matching methods:")) l->Move(l->GetPosition() + wxPoint(grow, 0));
+  const wxRect r = responses.GetRect(), q = selected.GetRect();
+  responses.SetSize(r.x + grow, r.y, r.width + grow, r.height);
+  if (wxWindow* l = label("Source questions:")) l->Move(l->GetPosition() + wxPoint(2 * grow, 0));
+  selected.SetSize(q.x + 2 * grow, q.y, q.width - 2 * grow, q.height);
+}
+
+}  // namespace
+
 bool CNewVolumeMatchingPage::OnInitDialog() {
   m_questions = Item<ui::CCheckListCtrl>(IDC_QUESTION_METHODS);
   m_responses = Item<ui::CCheckListCtrl>(IDC_RESPONSE_METHODS);
   m_selected = Item<ui::CCheckListCtrl>(IDC_SELECTED);
   CPropertyPage::OnInitDialog();
   EnableItem(IDC_PARENT_VALUES, HasAncestor());
+  WidenMethodLists(*GetSafeHwnd(), *m_questions, *m_responses, *m_selected);
   const auto fill = [](ui::CCheckListCtrl& list, MatchingKind kind,
                        const nuvra_wave::IdArray& stored, std::uint32_t emptyDefault) {
     const int w = list.GetClientSize().x;
     // The header's check box and its whole word, however narrow the list.
-    const int first = std::max(w * 20 / 100 - 2, list.GetTextExtent("Enable").GetWidth() + 40);
+    const int first = EnableColumnWidth(list, w);
     list.AppendColumn("Enable", wxLIST_FORMAT_CENTRE, first);
     // The header reads whole, however narrow the list: the list scrolls.
-    const int header = list.GetTextExtent("Matching method").GetWidth() + 24;
+    const int header = MatchingHeaderWidth(list, "Matching method");
     list.AppendColumn("Matching method", wxLIST_FORMAT_LEFT, std::max(w - first - 4, header));
     list.ShowHeaderCheck(true);
     for (const SMatchingMethodRow& row : BuildMatchingMethodTable(kind, stored, emptyDefault)) {

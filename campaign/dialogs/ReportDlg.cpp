@@ -1,8 +1,11 @@
 #include "campaign/dialogs/ReportDlg.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -50,16 +53,22 @@ ui::CDialogTemplate ProgressTemplate() {
            {CProgressDlg::IDC_PROGRESS, CtrlKind::Custom, "", 7, 19, 173, 12}}};
 }
 
-// Centred on the main window, keeping its own size (on the screen without one).
+// Centred on the main window (on the screen without one), and kept whole on
+// the main window's screen: a main window near an edge, or not placed yet,
+// would otherwise push it past the edge.
 void CentreOnMainWindow(wxWindow& window) {
   wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  if (!main || main == &window) {
-    window.Centre();
-    return;
-  }
-  const wxRect m = main->GetRect();
-  const wxSize d = window.GetSize();
-  window.Move(m.x + m.width / 2 - d.x / 2, m.y + m.height / 2 - d.y / 2);
+  if (main == &window) main = nullptr;
+  const int index = wxDisplay::GetFromWindow(main ? main : &window);
+  const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+  wxSize d = window.GetSize();
+  d.DecTo(area.GetSize());
+  if (d != window.GetSize()) window.SetSize(d);
+  const wxRect m = main ? main->GetRect() : area;
+  int x = m.x + m.width / 2 - d.x / 2, y = m.y + m.height / 2 - d.y / 2;
+  x = std::clamp(x, area.x, area.GetRight() + 1 - d.x);
+  y = std::clamp(y, area.y, area.GetBottom() + 1 - d.y);
+  window.Move(x, y);
 }
 
 }  // namespace

@@ -38,11 +38,21 @@ std::string GetUniversalPath(const std::string& path) {
   return {};
 }
 
+std::string RealFilePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(fs::path(AbsoluteFilePath(path)), ec);
+  if (ec) return AbsoluteFilePath(path);
+  return real.lexically_normal().string();
+}
+
 std::string GetRelativeFilePath(const std::string& from, const std::string& to) {
   // Both paths must share a root, which on Linux means both are absolute.
   if (IsRelativePath(from) || IsRelativePath(to) || from.empty() || to.empty()) return {};
-  fs::path folder = fs::path(from).lexically_normal().parent_path();
-  fs::path relative = fs::path(to).lexically_normal().lexically_relative(folder);
+  // Computed between the real folders: ".." from a linked folder climbs
+  // the folder the system climbs, not the link's parent.
+  fs::path folder = fs::path(RealFilePath(from)).parent_path();
+  fs::path relative = fs::path(RealFilePath(to)).lexically_relative(folder);
   std::string text = relative.generic_string();
   if (text.empty() || text == "." || text.size() > kMaxRelativePath) return {};
   return text;
@@ -53,9 +63,10 @@ std::string MakeAbsoluteFilePath(const std::string& file, const std::string& rel
   std::string text = Replace(relative, "\\\\", "\\");
   text = Replace(text, "\\", "/");
   // A relative result would be read later against some other folder.
-  fs::path folder = fs::path(AbsoluteFilePath(file)).parent_path();
-  fs::path combined = IsRelativePath(text) ? folder / text : fs::path(text);
-  return combined.lexically_normal().string();
+  // Resolved from the real folder, as the system resolves it.
+  if (!IsRelativePath(text)) return fs::path(text).lexically_normal().string();
+  fs::path folder = fs::path(RealFilePath(file)).parent_path();
+  return RealFilePath((folder / text).string());
 }
 
 }  // namespace nuvra_wave

@@ -5,9 +5,13 @@
 
 namespace nuvra_wave {
 
-// `to` relative to the folder of `from` (both files); empty when none exists.
+// `path` made absolute with every existing folder of it resolved on the file
+// system (links followed, ".." climbing the real parent); the part that does
+// not exist yet is appended as written.
+std::string RealFilePath(const std::string& path);
+// `to` relative to the real folder of `from` (both files); empty when none exists.
 std::string GetRelativeFilePath(const std::string& from, const std::string& to);
-// `relative` (doubled backslashes first reduced) against the folder of `file`,
+// `relative` (doubled backslashes first reduced) against the real folder of `file`,
 // itself taken from the current folder when relative.
 std::string MakeAbsoluteFilePath(const std::string& file, const std::string& relative);
 // A file name as the user gave it, made absolute against the current folder

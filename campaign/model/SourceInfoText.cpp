@@ -71,9 +71,10 @@ std::string FormatSourceInfoText(const VolumeSourceInfo& info, const std::string
     list.SetProperty(kLegacySQL, static_cast<int>(info.IsUseLegacySQLFormat));
   // A file path stored as absolute is one: a relative text there would be
   // read back against the campaign's folder.
-  auto storeAbsolute = [&] {
+  auto storeAbsolute = [&](bool real = false) {
     list.SetProperty(kPathFormat, static_cast<int>(VolumeSourceInfo::kPathAbsolute));
-    list.SetProperty(kSourceString, AbsoluteFilePath(info.SourceString));
+    list.SetProperty(kSourceString,
+                     real ? RealFilePath(info.SourceString) : AbsoluteFilePath(info.SourceString));
   };
   if (info.SourceStorageType != VolumeSourceInfo::kStorageFile) {
     list.SetProperty(kSourceString, info.SourceString);
@@ -82,8 +83,10 @@ std::string FormatSourceInfoText(const VolumeSourceInfo& info, const std::string
   } else if (info.SourceFilePathFormat == VolumeSourceInfo::kPathRelative) {
     std::string relative =
         GetRelativeFilePath(AbsoluteFilePath(campaignFilePath), AbsoluteFilePath(info.SourceString));
+    // No relative form: the real path, which reads the same from the link
+    // and from the real folder.
     if (relative.empty())
-      storeAbsolute();
+      storeAbsolute(true);
     else
       list.SetProperty(kSourceString, relative);
   } else if (info.SourceFilePathFormat == VolumeSourceInfo::kPathUNC) {

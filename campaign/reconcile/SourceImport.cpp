@@ -1,5 +1,7 @@
 #include "campaign/reconcile/SourceImport.h"
 
+#include "campaign/model/CampaignPaths.h"
+
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -32,7 +34,8 @@
 
 namespace tide {
 
-void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMergedSourceIds& ids) {
+void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMergedSourceIds& ids,
+                          const std::string& mergedFile) {
   platform::jet::TableDef table;
   table.name = kMergedSourceIdsTable;
   table.AddField("QuestionID", platform::jet::FieldType::Long);
@@ -41,7 +44,14 @@ void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMerged
   db.CreateTable(table);
   const char* insert =
       "INSERT INTO [Tide Merged Source IDs] (QuestionID, ModalityID, SourceID) VALUES (?, ?, ?)";
-  if (!ids.lastSource.empty()) db.Execute(insert, platform::jet::dbFailOnError, {0, 0, ids.lastSource});
+  if (!ids.lastSource.empty()) {
+    std::string last = mergedFile.empty()
+                           ? std::string()
+                           : nuvra_wave::GetRelativeFilePath(nuvra_wave::AbsoluteFilePath(mergedFile),
+                                                             nuvra_wave::AbsoluteFilePath(ids.lastSource));
+    if (last.empty()) last = ids.lastSource;
+    db.Execute(insert, platform::jet::dbFailOnError, {0, 0, last});
+  }
   for (const auto& [questionID, sourceID] : ids.questions)
     db.Execute(insert, platform::jet::dbFailOnError, {questionID, 0, sourceID});
   for (const auto& [modalityID, sourceID] : ids.responses)
@@ -155,7 +165,12 @@ bool ReadMergedSourceIds(const std::string& path, nuvra_wave::SMergedSourceIds& 
     std::string source(text, static_cast<std::size_t>(length));
     if (response != 0) ids.responses.emplace(response, std::move(source));
     else if (question != 0) ids.questions.emplace(question, std::move(source));
-    else if (!haveLast) ids.lastSource = std::move(source), haveLast = true;
+    else if (!haveLast) {
+      ids.lastSource = nuvra_wave::IsRelativePath(source)
+                           ? nuvra_wave::MakeAbsoluteFilePath(path, source)
+                           : std::move(source);
+      haveLast = true;
+    }
   }
   if (step != SQLITE_DONE) {
     ids = {};
@@ -232,6 +247,8 @@ SRefusedSourceItem FindRefusedSourceItem(const CQuestionnaire& questionnaire) {
     const std::int32_t code = question.GetCodeQuestion();
     if (question.GetShortcut().empty()) return refuse(SRefusedSourceItem::kNoShortcut, {}, code);
     if (code < 0) return refuse(SRefusedSourceItem::kNegativeQuestion, question.GetShortcut(), code);
+    if (code > kHighestSourceCode)
+      return refuse(SRefusedSourceItem::kLargeQuestion, question.GetShortcut(), code);
     const auto [seen, isNew] = questions.emplace(code, i);
     if (!isNew) {
       refuse(SRefusedSourceItem::kQuestionCode, questionnaire.GetQuestion(seen->second).GetShortcut(), code);
@@ -242,6 +259,8 @@ SRefusedSourceItem FindRefusedSourceItem(const CQuestionnaire& questionnaire) {
     for (int r = 0; r < question.GetNbreModalite(); ++r) {
       const std::int32_t response = question.GetModalite(r).GetCode();
       if (response < 0) return refuse(SRefusedSourceItem::kNegativeResponse, question.GetShortcut(), response);
+      if (response > kHighestSourceCode)
+        return refuse(SRefusedSourceItem::kLargeResponse, question.GetShortcut(), response);
       if (!responses.insert(response).second)
         return refuse(SRefusedSourceItem::kResponseCode, question.GetShortcut(), response);
     }
@@ -268,6 +287,12 @@ std::string RefusedSourceText(const std::string& source, const CQuestionnaire& q
       break;
     case SRefusedSourceItem::kNegativeResponse:
       id = IDS_NEGATIVE_RESPONSE_CODE, values = {source, refused.first, code};
+      break;
+    case SRefusedSourceItem::kLargeQuestion:
+      id = IDS_LARGE_QUESTION_CODE, values = {source, refused.first, code};
+      break;
+    case SRefusedSourceItem::kLargeResponse:
+      id = IDS_LARGE_RESPONSE_CODE, values = {source, refused.first, code};
       break;
     case SRefusedSourceItem::kNoShortcut:
       id = IDS_EMPTY_SOURCE_SHORTCUT, values = {source, code};

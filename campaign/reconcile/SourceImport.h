@@ -47,9 +47,13 @@ inline constexpr std::int32_t kFirstClashModalityID = 100000;
 inline constexpr const char* kMergedSourceIdsTable = "Tide Merged Source IDs";
 
 // Writes that table into an open survey file; throws as the database does.
-void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMergedSourceIds& ids);
+// The last wave's file is stored relative to `mergedFile` (the file's final
+// name) where it can be, so the study can move as a whole.
+void WriteMergedSourceIds(platform::jet::Database& db, const nuvra_wave::SMergedSourceIds& ids,
+                          const std::string& mergedFile = {});
 // True with `ids` when the file at `path` is a merged wave's (has the table);
-// a file that cannot be read gives false.
+// a file that cannot be read gives false. A relative last file is read
+// against `path`'s folder.
 bool ReadMergedSourceIds(const std::string& path, nuvra_wave::SMergedSourceIds& ids);
 
 // What importing a volume's source added or replaced, for undo. Lists
@@ -79,21 +83,37 @@ bool ReadVolumeSourceIfEmpty(nuvra_wave::CVolume& volume, int databaseType,
 // The first item of a source questionnaire, in its list order, that Tide
 // cannot tell apart from another: two questions sharing one code, or two
 // responses of one question; a negative code (Tide's own items, the Wave
-// question's -1 among them, carry those); a question without a shortcut.
-// Such a source is refused.
+// question's -1 among them, carry those); a code above kHighestSourceCode;
+// a question without a shortcut. Such a source is refused.
 struct SRefusedSourceItem {
-  enum Kind { kNone, kQuestionCode, kResponseCode, kNegativeQuestion, kNegativeResponse, kNoShortcut };
+  enum Kind {
+    kNone,
+    kQuestionCode,
+    kResponseCode,
+    kNegativeQuestion,
+    kNegativeResponse,
+    kNoShortcut,
+    kLargeQuestion,
+    kLargeResponse
+  };
   Kind kind = kNone;
   std::string first, second;   // the question's shortcut; the other question's for kQuestionCode
   std::int32_t code = 0;       // the offending code (the question's for kNoShortcut)
   bool Found() const { return kind != kNone; }
 };
 SRefusedSourceItem FindRefusedSourceItem(const CQuestionnaire& questionnaire);
+// A merge of waves moves a source's codes that match no campaign item by
+// kMergeShift, out of the campaign's range; a larger code would not fit
+// in 32 bits once moved, so it is refused when the source is read.
+inline constexpr std::int32_t kMergeShift = 1'000'000'000;
+inline constexpr std::int32_t kHighestSourceCode = 2'147'483'647 - kMergeShift;
 inline constexpr unsigned IDS_DUPLICATE_QUESTION_CODE = 65270;
 inline constexpr unsigned IDS_DUPLICATE_RESPONSE_CODE = 65271;
 inline constexpr unsigned IDS_NEGATIVE_QUESTION_CODE = 65275;
 inline constexpr unsigned IDS_NEGATIVE_RESPONSE_CODE = 65276;
 inline constexpr unsigned IDS_EMPTY_SOURCE_SHORTCUT = 65277;
+inline constexpr unsigned IDS_LARGE_QUESTION_CODE = 65280;
+inline constexpr unsigned IDS_LARGE_RESPONSE_CODE = 65281;
 // The message that refuses the source file, naming it and its first
 // offending item; empty when it has none.
 std::string RefusedSourceText(const std::string& source, const CQuestionnaire& questionnaire);

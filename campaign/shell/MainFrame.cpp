@@ -138,6 +138,7 @@ CMainFrame::CMainFrame(CWaveAppCore& core, ui::CRecentFiles& recentFiles)
   });
   m_title.SetTitle(LoadString(IDS_UNTITLED));
   ShowTitle();
+  UpdateRecentFileMenu();
 }
 
 CMainFrame::~CMainFrame() {
@@ -348,6 +349,7 @@ void CMainFrame::SetDocumentPath(const std::string& path) {
     m_recent.Add(path);
     m_recent.Save();
   }
+  UpdateRecentFileMenu();
   ShowTitle();
 }
 
@@ -410,6 +412,8 @@ void CMainFrame::OnOptions() {
         m_recent.SetMaxCount(size);
         m_recent.SetMaxDisplayLength(length);
       });
+  m_recentShown.clear();  // the display length may have changed the labels
+  UpdateRecentFileMenu();
   // The page shows the grids again from the new flags and differences.
   if (refresh.fullRefresh || refresh.viewChanged || refresh.responseRedraw)
     m_rightView->RefreshDifferences();
@@ -601,7 +605,13 @@ void CMainFrame::OpenRecentFile(unsigned id) {
 }
 
 void CMainFrame::UpdateRecentFileMenu() {
-  if (wxMenu* menu = FileMenu()) m_recent.RebuildMenu(*menu, CurrentFolder());
+  // Rebuilt only when what it shows changed: items changed in a menu that is
+  // opening are laid out after GTK sized it, cutting its end.
+  std::string shown = CurrentFolder();
+  for (int i = 0; i < m_recent.GetFileCount(); ++i) shown += '\n' + m_recent.GetPath(i);
+  if (shown == m_recentShown) return;
+  if (wxMenu* menu = FileMenu(); menu && m_recent.RebuildMenu(*menu, CurrentFolder()))
+    m_recentShown = shown;
 }
 
 void CMainFrame::OnShow(wxShowEvent& event) {

@@ -142,6 +142,7 @@ class CMainFrame : public wxFrame {
   static constexpr int kLockWatchMs = 2000;
   wxTimer m_lockTimer;
   bool m_readOnlyElsewhere = false;
+  std::string m_recentShown;  // the folder and files the File menu lists
   bool m_firstLayoutDone = false;
   std::string m_languageShown;
   std::function<void(bool, const std::string&)> m_workerFinished;

@@ -78,6 +78,8 @@ inline constexpr unsigned IDS_CAMPAIGN_IN_USE = 65246;
 inline constexpr unsigned IDS_CAMPAIGN_IN_UNATTENDED_RUN = 65272;
 inline constexpr unsigned IDS_READ_ONLY_ELSEWHERE = 65273;
 inline constexpr unsigned IDS_SAVE_AS_TITLE = 65274;
+inline constexpr unsigned IDS_HELD_BY_WINDOW_SAVE_AS = 65278;
+inline constexpr unsigned IDS_HELD_BY_RUN_SAVE_AS = 65279;
 // Who holds a campaign's lock, as its lock file tells the others.
 inline constexpr const char* kWindowHolder = "window";
 inline constexpr const char* kUnattendedHolder = "unattended";

@@ -38,6 +38,19 @@ bool CWaveAppCore::SaveCampaign(std::string& error) {
   if (m_campaignPath.empty()) return SaveCampaignAs(error);
   if (!m_saveConfirmed && !m_unattended && m_hooks.confirmSave && !m_hooks.confirmSave(*m_campaign)) return false;
   TakeCampaignLockIfFree();
+  if (HeldElsewhere()) {
+    // Only the program that holds the campaign writes it; this window's
+    // changes can still go to another file.
+    const bool run = platform::files::CFileLock::HolderOf(m_campaignPath) == kUnattendedHolder;
+    const std::string text =
+        FormatS(LoadString(run ? IDS_HELD_BY_RUN_SAVE_AS : IDS_HELD_BY_WINDOW_SAVE_AS), {m_campaignPath});
+    if (m_unattended) {
+      error = text;
+      return false;
+    }
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING) == IDYES) return SaveCampaignAs(error);
+    return false;
+  }
   if (CampaignFileChangedElsewhere()) {
     // Writing now would erase what the other program saved.
     const std::string text = FormatS(LoadString(IDS_CAMPAIGN_CHANGED_ELSEWHERE), {m_campaignPath});

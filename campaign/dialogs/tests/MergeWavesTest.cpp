@@ -1,6 +1,11 @@
 // The merge wizard's rules: which rows can be ticked, the names and files of
 // a merge, its command, and its export on the bundled sample's waves.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <csignal>
+
+#include "platform/files/Files.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -121,11 +126,24 @@ TEST(MergeWaves, NamesAndFiles) {
   EXPECT_EQ(tide::MergedWaveName("Spring", ids), "Spring");
   EXPECT_EQ(tide::MergedVolumeName(ids), "Volume Merged from 3;4;5");
   EXPECT_EQ(tide::MergedOutputPath("/c d", ids), "/c d/Wave Merged from 3-4-5.qes");
-  // Another campaign's merged file, and another export at work, keep theirs.
+  // Another campaign's merged file, and another export at work (its part
+  // held by a live merge), keep theirs.
   nuvtest::CTempFolder folder;
   std::ofstream(folder.File("Wave Merged from 3-4-5.qes")) << "merged elsewhere";
-  std::ofstream(folder.File("Wave Merged from 3-4-5 (2).qes.part")) << "at work";
-  EXPECT_EQ(tide::MergedOutputPath(folder.Path(), ids), folder.File("Wave Merged from 3-4-5 (3).qes"));
+  const std::string atWork = folder.File("Wave Merged from 3-4-5 (2).qes.part");
+  std::ofstream(atWork) << "at work";
+  {
+    platform::files::CFileLock live;
+    ASSERT_TRUE(live.Acquire(atWork, nullptr, "merge"));
+    EXPECT_EQ(tide::MergedOutputPath(folder.Path(), ids), folder.File("Wave Merged from 3-4-5 (3).qes"));
+    EXPECT_TRUE(std::filesystem::exists(atWork));
+  }
+  // Once its merge is gone, its part and journal go and the name is free.
+  std::ofstream(atWork + "-journal") << "dead";
+  EXPECT_EQ(tide::MergedOutputPath(folder.Path(), ids), folder.File("Wave Merged from 3-4-5 (2).qes"));
+  EXPECT_FALSE(std::filesystem::exists(atWork));
+  EXPECT_FALSE(std::filesystem::exists(atWork + "-journal"));
+  EXPECT_FALSE(std::filesystem::exists(atWork + ".lock"));
 }
 
 }  // namespace
@@ -368,6 +386,40 @@ TEST(MergeExport, AStopOrAnUnreadableSourceLeavesNoFile) {
     EXPECT_LT(progress, 100);
     EXPECT_EQ(s.FolderNames(), before) << "nothing written, nothing left";
   }
+}
+
+// A merge killed while it writes leaves its work file and lock file; the
+// next merge clears them, takes the first name and writes it whole.
+TEST(MergeExport, AKilledMergesWorkFileGoesAtTheNextMerge) {
+  SSampleWaves s;
+  const std::string first = tide::MergedOutputPath(s.folder.Path(), {2, 3});
+  const std::string part = first + ".part";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // As a merge at work holds it, then killed before its rename.
+    platform::files::CFileLock lock;
+    if (!lock.Acquire(part, nullptr, "merge")) ::_exit(2);
+    std::ofstream(part) << "half a merge";
+    std::ofstream(part + "-journal") << "its journal";
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(std::filesystem::exists(part));
+
+  const std::string output = tide::MergedOutputPath(s.folder.Path(), {2, 3});
+  EXPECT_EQ(output, first);
+  std::atomic<bool> cancel{false};
+  std::atomic<int> progress{0};
+  std::string error;
+  ASSERT_TRUE(tide::ExportMergedWaves(tide::MakeMergeExport(s.c, {2, 3}), output, cancel, progress,
+                                      error))
+      << error;
+  EXPECT_EQ(InterviewCount(output), InterviewCount(s.sources[1]) + InterviewCount(s.sources[2]));
+  for (const char* left : {".part", ".part-journal", ".part.lock"})
+    EXPECT_FALSE(std::filesystem::exists(output + left)) << left;
 }
 
 using mergetest::HeldMatchings;

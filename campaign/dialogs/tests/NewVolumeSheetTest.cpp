@@ -4,6 +4,7 @@
 // wave inheriting from the first, a second volume aligned to the wave's main
 // volume, and the source page's refusals (a long name, duplicated shortcuts).
 #include <gtest/gtest.h>
+#include <wx/renderer.h>
 #include <wx/aui/auibar.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -251,9 +252,20 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
     CNewVolumeMatchingPage& matching = sheet.Matching();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
     CCheckListCtrl& questions = *matching.QuestionList();
-    // The header's check box beside its whole word.
-    headerWhole = questions.GetColumnWidth(0) >= questions.GetTextExtent("Enable").GetWidth() + 20 &&
-                  questions.GetColumnWidth(1) >= questions.GetTextExtent("Matching method").GetWidth() + 12;
+    // Both headers whole inside each list as shown: "Matching method" as
+    // wide as the header's own font and margins draw it, with no scrolling.
+    headerWhole = true;
+    for (CCheckListCtrl* list : {matching.QuestionList(), matching.ResponseList()}) {
+      wxWindow* header = list;
+      for (wxWindow* child : list->GetChildren())
+        if (wxString(child->GetClassInfo()->GetClassName()) == "wxListHeaderWindow") header = child;
+      const int drawn = header->GetTextExtent("Matching method").GetWidth() +
+                        2 * wxRendererNative::Get().GetHeaderButtonMargin(header);
+      headerWhole = headerWhole && list->GetColumnWidth(0) >= header->GetTextExtent("Enable").GetWidth() + 20 &&
+                    list->GetColumnWidth(1) >= drawn &&
+                    list->GetColumnWidth(0) + list->GetColumnWidth(1) <= list->GetClientSize().x &&
+                    wxRect(list->GetParent()->GetClientSize()).Contains(list->GetRect());
+    }
     questionRows = Rows(questions);
     responseRows = Rows(*matching.ResponseList());
     ClickBox(questions, 1);  // Shortcut off: no question method left
@@ -626,6 +638,15 @@ TEST(NewVolumeWizard, TheSourcePageRefusesEveryHostileSource) {
             }),
        "a response of its question"},
       {made("noshortcut.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(3)->SetShortcut(""); }), "has no shortcut"},
+      {made("largest.qes", [](CQuestionnaire& q) { q.GetAdrQuestion(1)->SetCodeQuestion(2147483647); }),
+       "the code 2147483647, above 1147483647"},
+      {made("aboveshift.qes",
+            [](CQuestionnaire& q) {
+              for (int i = 0; i < q.GetNbreQuestion(); ++i)
+                if (q.GetQuestion(i).GetNbreModalite() > 0)
+                  return q.GetAdrQuestion(i)->GetAdrModalite(0)->SetCode(1147483648);
+            }),
+       "a response of its question"},
       {written("truncated.qes", good.substr(0, good.size() / 3)), "Unable to open the source file"},
       {written("random.qes", random), "Unable to open the source file"},
       {written("empty.qes", ""), "Unable to open the source file"},

@@ -1,7 +1,9 @@
 // Paths of a campaign's files and the text forms of volume sources.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignPaths.h"
@@ -198,6 +200,45 @@ TEST(SourceInfoText, ARelativeCampaignOrSourceIsWrittenFromItsRealFolder) {
     ParseSourceInfoText(stored.GetString(), here + "/camp/c.vad", back);
     EXPECT_EQ(back.SourceString, here + "/waves/w.qes") << source;
   }
+}
+
+// A study folder reached through a link to its campaign's folder: the
+// campaign made by one path and opened by the other finds the same sources,
+// and ".." climbs the real folder, not the link's parent.
+TEST(SourceInfoText, ALinkedCampaignFolderFindsTheSameSources) {
+  namespace fs = std::filesystem;
+  const fs::path study = fs::temp_directory_path() /
+                         ("tide-link-" + std::to_string(::getpid())) / "Étude café 2026";
+  fs::remove_all(study.parent_path());
+  fs::create_directories(study / "données");
+  fs::create_directories(study / "étude");
+  fs::create_directory_symlink(study / "étude", study.parent_path() / "lien");
+  const std::string source = (study / "données" / "vague 1.qes").string();
+  { std::FILE* f = std::fopen(source.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  const std::string real = (study / "étude" / "suivi été.vad").string();
+  const std::string linked = (study.parent_path() / "lien" / "suivi été.vad").string();
+
+  EXPECT_EQ(RealFilePath(linked), real);
+  EXPECT_EQ(GetRelativeFilePath(linked, source), "../données/vague 1.qes");
+  EXPECT_EQ(GetRelativeFilePath(real, source), "../données/vague 1.qes");
+  EXPECT_EQ(MakeAbsoluteFilePath(linked, "../données/vague 1.qes"), source);
+
+  for (const auto& [madeBy, openedBy] :
+       {std::pair{linked, real}, std::pair{real, linked}, std::pair{linked, linked}}) {
+    SCOPED_TRACE(madeBy + " -> " + openedBy);
+    VolumeSourceInfo info;
+    info.SourceFilePathFormat = VolumeSourceInfo::kPathRelative;
+    info.SourceString = source;
+    CPropertyList stored(FormatSourceInfoText(info, madeBy, nullptr));
+    std::string text;
+    ASSERT_TRUE(stored.GetProperty("SourceString", text));
+    EXPECT_EQ(text, "../données/vague 1.qes");
+    VolumeSourceInfo back;
+    ParseSourceInfoText(stored.GetString(), openedBy, back);
+    EXPECT_EQ(back.SourceString, source);
+    EXPECT_TRUE(fs::exists(back.SourceString));
+  }
+  fs::remove_all(study.parent_path());
 }
 
 TEST(SourceInfoText, MatchingMethodLists) {

@@ -267,6 +267,37 @@ TEST(MergedSourceIds, HostileFilesAreRefusedOrReadForTheirSoundRows) {
   }
 }
 
+// The last wave's file is stored relative to the merged file, so a study
+// copied elsewhere, its original gone, still finds it.
+TEST(MergedSourceIds, TheLastWaveIsStoredRelativeAndFollowsTheStudy) {
+  nuvtest::CTempFolder folder;
+  const std::filesystem::path study = std::filesystem::path(folder.Path()) / "étude";
+  std::filesystem::create_directories(study / "données");
+  const std::string merged = (study / "Wave Merged from 2-3.qes").string();
+  {
+    platform::jet::Database db = platform::jet::Database::Create(merged);
+    nuvra_wave::SMergedSourceIds ids;
+    ids.lastSource = (study / "données" / "vague 3.qes").string();
+    ids.questions = {{11, "3"}};
+    tide::WriteMergedSourceIds(db, ids, merged);
+  }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(merged.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* row = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT SourceID FROM \"Tide Merged Source IDs\" WHERE QuestionID = 0 AND ModalityID = 0", -1, &row, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, 0))), "données/vague 3.qes");
+  sqlite3_finalize(row);
+  sqlite3_close(raw);
+
+  const std::filesystem::path moved = std::filesystem::path(folder.Path()) / "copie";
+  std::filesystem::copy(study, moved, std::filesystem::copy_options::recursive);
+  std::filesystem::remove_all(study);
+  nuvra_wave::SMergedSourceIds ids;
+  ASSERT_TRUE(tide::ReadMergedSourceIds((moved / "Wave Merged from 2-3.qes").string(), ids));
+  EXPECT_EQ(ids.lastSource, (moved / "données" / "vague 3.qes").string());
+}
+
 TEST(MergedSourceIds, CutAndManyRowFilesEndReadOrRefused) {
   nuvtest::CTempFolder folder;
   // Many rows, as a campaign of a few hundred thousand responses would hold.

@@ -354,6 +354,12 @@ TEST(CampaignFiles, ALoadRunsOnAnotherThreadAndReportsItsProgress) {
 
 namespace {
 
+std::string UnchangedBytes(const std::string& path) {
+  std::string bytes;
+  EXPECT_TRUE(platform::files::ReadFile(path, bytes)) << path;
+  return bytes;
+}
+
 std::vector<std::string> WaveNames(const std::string& path) {
   std::vector<std::string> names;
   const auto campaign = vadtest::ReadCampaignFile(path);
@@ -416,6 +422,44 @@ TEST(CampaignFiles, ASaveNeverErasesWhatAnotherWriterSaved) {
   EXPECT_TRUE(Holds(WaveNames(copy), "more"));
   rig.app.CloseCampaign();
   EXPECT_FALSE(platform::files::CFileLock::IsLockedElsewhere(copy));
+}
+
+// A second Tide, read-only while the first holds the campaign, never writes
+// it: Save offers another name. The holder then saves in place as before.
+TEST(CampaignFiles, AReadOnlyTideOffersSaveAsAndTheHolderStillSaves) {
+  CAppRig rig;
+  const std::string path = rig.MakeFile("Held.vad");
+  tide::CWaveAppCore first;
+  ASSERT_TRUE(first.OpenCampaign(path));
+  ASSERT_TRUE(rig.app.OpenCampaign(path));
+  ASSERT_TRUE(rig.app.HeldElsewhere());
+  const std::string before = UnchangedBytes(path);
+  std::string error;
+  rig.Edit("second");
+  nuvtest::Prompter().AnswerMessage(IDNO, "is open in another Tide window");
+  EXPECT_FALSE(rig.app.SaveCampaign(error));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the refusal was not said";
+  EXPECT_EQ(UnchangedBytes(path), before);
+  EXPECT_TRUE(rig.app.IsModified());
+
+  const std::string copy = rig.File("Second.vad");
+  nuvtest::Prompter().AnswerMessage(IDYES, "is open in another Tide window");
+  nuvtest::Prompter().AnswerFile({copy});
+  ASSERT_TRUE(rig.app.SaveCampaign(error)) << error;
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(UnchangedBytes(path), before);
+  EXPECT_TRUE(Holds(WaveNames(copy), "second"));
+
+  std::unique_ptr<tide::CCmdVirtual> cmd =
+      std::make_unique<tidecore::CAddWaveCmd>(first.GetCampaign(), "first");
+  std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
+  ASSERT_TRUE(first.ExecuteCommand(cmd, delegates));
+  ASSERT_TRUE(first.SaveCampaign(error)) << error;
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(Holds(WaveNames(path), "first"));
+  EXPECT_FALSE(Holds(WaveNames(path), "second"));
+  first.CloseCampaign();
+  rig.app.CloseCampaign();
 }
 
 // A Tide that opened the campaign while another held it takes the lock once

@@ -2,6 +2,7 @@
 // history, Ctrl+Z and Ctrl+Y through the one key filter, the Undo item's
 // text, the recent-file menu, the Edit menu without the matching commands.
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
@@ -163,6 +164,35 @@ TEST(MainFrame, TheRecentFileMenuFollowsTheList) {
   EXPECT_EQ(rig.FileMenuLabels(), std::vector<std::string>{"Recent File (disabled)"});
 }
 
+// Seven recent files listed at start: the File menu's very first opening
+// shows them all through Exit, so the last one is chosen where it shows.
+TEST(MainFrame, TheFirstOpeningOfTheFileMenuShowsEveryRecentFile) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore core;
+  platform::ui::CRecentFiles recent{10, "Recent File List"};
+  std::vector<std::string> files;
+  for (int i = 7; i >= 1; --i) {
+    files.push_back(profile.Folder().File("Campagne " + std::to_string(i) + ".vad"));
+    vadtest::CreateCampaignFile(files.back(), *tidecore::MakeCampaignWithSources(files.back()));
+    recent.Add(files.back());
+  }
+  auto* frame = new tide::CMainFrame(core, recent);
+  EXPECT_TRUE(core.NewCampaign());
+  // Low on the screen, as a window manager may place it: the menu then has
+  // just the room its whole height needs below the bar.
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  frame->SetPosition(wxPoint(area.x + 100, area.y + area.height * 45 / 100));
+  frame->Show();
+  CFrameRig::Pump();
+  // The seventh entry, just above Exit, chosen on the first opening.
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(57616 + 6)));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return core.GetCampaignPath() == files.front(); }))
+      << core.GetCampaignPath();
+  frame->Destroy();
+  CFrameRig::Pump();
+}
+
 TEST(MainFrame, TheEditMenuLosesTheMatchingCommandsAndTheBarsToggle) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameRig rig;
@@ -306,6 +336,49 @@ TEST(MainFrame, ACampaignHeldElsewhereIsReadOnlyInTheTitleUntilItsLockComesFree)
   EXPECT_EQ(rig.Title(), "Shared.vad - NuvraTide");
   EXPECT_FALSE(rig.core.HeldElsewhere());
   EXPECT_EQ(platform::files::CFileLock::HolderOf(path), "window");
+}
+
+// Two Tides on one campaign: File > Save in the read-only one offers another
+// name and leaves the file as it was; the holder's own Save then writes it.
+TEST(MainFrame, SaveInTheReadOnlyTideOffersSaveAsAndTheHolderSavesInPlace) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig holder;
+  const std::string path = holder.profile.Folder().File("Shared.vad");
+  vadtest::CreateCampaignFile(path, *tidecore::MakeCampaignWithSources(path));
+  ASSERT_TRUE(holder.core.OpenCampaign(path));
+  CFrameRig second;
+  ASSERT_TRUE(second.core.OpenCampaign(path));
+  second.Pump();
+  ASSERT_NE(second.Title().find("(read-only: open in another program)"), std::string::npos)
+      << second.Title();
+  const auto bytes = [&path] {
+    std::string content;
+    EXPECT_TRUE(platform::files::ReadFile(path, content));
+    return content;
+  };
+  const std::string before = bytes();
+  second.Edit("from the read-only window");
+  nuvtest::Prompter().AnswerMessage(IDNO, "is open in another Tide window");
+  EXPECT_TRUE(FromMenu(*second.frame, platform::ui::ID_FILE_SAVE));
+  EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }));
+  EXPECT_EQ(bytes(), before) << "the read-only window wrote the campaign";
+  EXPECT_NE(second.Title().find(" * "), std::string::npos) << "its change is still there";
+
+  holder.Edit("from the holder");
+  EXPECT_TRUE(FromMenu(*holder.frame, platform::ui::ID_FILE_SAVE));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return holder.Title() == "Shared.vad - NuvraTide"; }))
+      << holder.Title();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_NE(bytes(), before);
+  tide::CWaveAppCore reader;
+  ASSERT_TRUE(reader.OpenCampaign(path));
+  bool holders = false, seconds = false;
+  for (const auto& wave : reader.GetCampaign()->Waves) {
+    holders = holders || wave->Name == "from the holder";
+    seconds = seconds || wave->Name == "from the read-only window";
+  }
+  EXPECT_TRUE(holders);
+  EXPECT_FALSE(seconds);
 }
 
 TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) {

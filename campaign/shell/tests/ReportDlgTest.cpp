@@ -3,6 +3,8 @@
 // progress window's range travels as 16 bits.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/webview.h>
 
@@ -116,6 +118,35 @@ TEST(ReportDlg, EnterAndEscapeCloseAndTheSizeHasAFloor) {
     b->DestroyWindow();
     EXPECT_TRUE(Gone(windowB));
   }
+}
+
+// A report over a main window near an edge of the screen, or larger than
+// the report leaves room for, opens whole on that screen.
+TEST(ReportDlg, OpensWholeOnTheScreenWhereverTheMainWindowIs) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  tidecore::CTideProfile profile;
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  wxFrame* main = new wxFrame(nullptr, wxID_ANY, "main");
+  wxWindow* previous = wxTheApp->GetTopWindow();
+  wxTheApp->SetTopWindow(main);
+  const wxRect places[] = {{area.x - 400, area.y, 600, 400},
+                           {area.GetRight() - 200, area.GetBottom() - 100, 600, 400},
+                           {area.x, area.y, area.width, area.height}};
+  for (const wxRect& place : places) {
+    SCOPED_TRACE(place.x);
+    main->SetSize(place);
+    main->Show();
+    tide::CReportDlg* report = tide::ShowReportDialog(main, "Source File Problems", "<p>r</p>");
+    ASSERT_NE(report, nullptr);
+    const wxRect shown = report->GetSafeHwnd()->GetRect();
+    EXPECT_TRUE(area.Contains(shown)) << shown.x << "," << shown.y << " " << shown.width << "x"
+                                      << shown.height;
+    report->DestroyWindow();
+    PumpFor([] { return false; }, 0);
+  }
+  wxTheApp->SetTopWindow(previous);
+  main->Destroy();
+  PumpFor([] { return false; }, 0);
 }
 
 TEST(ProgressDlg, TheRangeTravelsAsSixteenBits) {

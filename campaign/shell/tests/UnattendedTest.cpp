@@ -276,6 +276,10 @@ TEST(UnattendedRun, ADamagedOrAmbiguousSourceIsNamedAndChangesNothing) {
   std::vector<rtest::SSrcQuestion> negativeResponse = UnWave(true), noShortcut = UnWave(true);
   negativeResponse[1].responses[1].id = -2;
   noShortcut[3].shortcut.clear();
+  // Codes the merge could not move out of the campaign's range.
+  std::vector<rtest::SSrcQuestion> largestQuestion = UnWave(true), aboveShift = UnWave(true);
+  largestQuestion[3].id = 2147483647;
+  aboveShift[1].responses[1].id = 1147483648;
   struct Case {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -309,6 +313,10 @@ TEST(UnattendedRun, ADamagedOrAmbiguousSourceIsNamedAndChangesNothing) {
        "a response of its question AGE has the negative code -2"},
       {"noshortcut.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), noShortcut); },
        "its question with the code 13 has no shortcut"},
+      {"largestquestion.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), largestQuestion); },
+       "its question INCOME has the code 2147483647, above 1147483647"},
+      {"aboveshift.qes", [&](const std::string& p) { f.Source(fs::path(p).filename().string(), aboveShift); },
+       "a response of its question AGE has the code 1147483648, above 1147483647"},
   };
   const auto listing = [&] {
     std::set<std::string> names;
@@ -366,6 +374,37 @@ TEST(UnattendedRun, RelativeSourcesAndTargetInTwoFoldersAddEveryWave) {
   platform::files::ReadFile(f.File("read.txt"), read);
   EXPECT_EQ(read, "ok 1 ../data/w1.qes\nok 1 ../data/w1.qes\nok 2 ../data/w2.qes\nok 2 ../data/w2.qes\n"
                   "ok 3 ../data/w3.qes\nok 3 ../data/w3.qes\n");
+}
+
+// A study folder with accents and spaces, its campaign folder also reached
+// through a link beside it: runs through the link and by the real path, in
+// turn, each find the sources the others stored.
+TEST(UnattendedRun, RunsThroughALinkAndByTheRealPathFindTheSameSources) {
+  SUnFolder f;
+  const std::string study = "Étude café 2026";
+  fs::create_directories(f.File(study + "/données"));
+  fs::create_directories(f.File(study + "/étude"));
+  fs::create_directory_symlink(f.File(study + "/étude"), f.File("lien"));
+  for (const char* name : {"vague 1.qes", "vague 2.qes", "vague 3.qes"})
+    f.Source(study + "/données/" + name, UnWave(true));
+  const std::string linked = "/target:lien/suivi été.vad";
+  const std::string real = "/target:" + study + "/étude/suivi été.vad";
+  const std::string targets[] = {linked, real, linked};
+  for (int wave = 1; wave <= 3; ++wave) {
+    const SUnRun run = UnRunTide(
+        f.dir, {"/source:" + study + "/données/vague " + std::to_string(wave) + ".qes",
+                targets[wave - 1], "/A:QR", "/I:QR"});
+    EXPECT_EQ(run.exit, 0) << "wave " << wave << ": " << run.out;
+  }
+  // Read from the real folder, every stored source is relative and there.
+  const std::string vad = f.File(study + "/étude/suivi été.vad");
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  ASSERT_EQ(std::system(("python3 " + UnQuote(script) + " sources " + UnQuote(vad) + " > " +
+                         UnQuote(f.File("read.txt"))).c_str()), 0);
+  EXPECT_EQ(UnBytes(f.File("read.txt")),
+            "ok 1 ../données/vague 1.qes\nok 1 ../données/vague 1.qes\n"
+            "ok 2 ../données/vague 2.qes\nok 2 ../données/vague 2.qes\n"
+            "ok 3 ../données/vague 3.qes\nok 3 ../données/vague 3.qes\n");
 }
 
 // The report's run date follows the locale the program was started under:
