@@ -304,14 +304,19 @@ bool CTableauView::ExportWord() {
   rtf.WriteHeader(m_table->m_presentation.m_pageType == 0);
   rtf.WriteTable(*m_table, "", "");
   SMessage error;
-  return rtf.Close(&error);
+  if (!rtf.Close(&error)) {
+    AfxMessageBox(Tx(error));
+    return false;
+  }
+  if (rtf.WordsBroken()) AfxMessageBox(Tx({kStrWordsBroken, {path}}), MB_OK | MB_ICONINFORMATION);
+  return true;
 }
 
 bool CTableauView::ExportText() {
   std::string path;
   if (!AskSavePath("txt", platform::strings::LoadString(63364), path)) return false;
   SMessage failure;
-  if (WriteTexteExport(path, *m_table, GetLayout().cells, &failure)) return true;
+  if (WriteTexteExport(path, *m_table, GetLayout().HeldCells(), &failure)) return true;
   AfxMessageBox(Tx(failure));
   return false;
 }
