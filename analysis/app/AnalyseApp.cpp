@@ -23,6 +23,7 @@
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/DataErrors.h"
+#include "nuvcmn/Questionnaire.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/data/Export.h"
@@ -1128,6 +1129,10 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
   }
   m_studyOpen = true;
   if (m_frame) m_frame->ShowQuestionnaire();
+  // A newer program's survey is read as it is; nothing here converts it.
+  if (m_fileVersion > CQuestionnaire::kNewestFileVersion)
+    AfxMessageBox(Tx({kStrNewerSurvey, {path, std::to_string(m_fileVersion / 100) + "." + std::to_string(m_fileVersion % 100)}}),
+                  MB_OK | MB_ICONINFORMATION);
   return true;
 }
 

@@ -162,7 +162,7 @@ void CTableLayout::Build(const CTableau& t, const platform::ui::CTextMeasurer& m
     const double x = units > 0 ? static_cast<double>(width - 2 * kMargin) / units : 0;
     std::vector<double> widths;
     for (int c = 0; c < hc + dc; ++c) widths.push_back(c < hc ? 2 * x : x);
-    WidenToWords(m, widths);
+    WidenToWords(m, widths, std::max(1, width - 2 * kMargin));
     double left = kMargin;
     for (int c = 0; c < hc + dc; ++c) {
       const double right = left + widths[static_cast<std::size_t>(c)];
@@ -195,26 +195,29 @@ void CTableLayout::Build(const CTableau& t, const platform::ui::CTextMeasurer& m
   }
 }
 
-void CTableLayout::WidenToWords(const platform::ui::CTextMeasurer& m, std::vector<double>& widths) const {
-  // What each column needs for its longest word, from its cells of one column.
+void CTableLayout::WidenToWords(const platform::ui::CTextMeasurer& m, std::vector<double>& widths,
+                                double room) const {
+  // What each column needs for its longest word, from its cells of one
+  // column; never more than the whole room, where a word is cut instead.
   std::vector<double> need(widths.size(), 0);
   for (const auto& cell : cells) {
     if (!cell->m_hasText || cell->m_columnSpan != 1 || cell->m_text.empty()) continue;
     const std::size_t c = static_cast<std::size_t>(cell->m_column);
     if (c >= widths.size()) continue;
     const auto font = ToTextFont(*fonts[static_cast<std::size_t>(cell->m_font)]);
-    need[c] = std::max(need[c], static_cast<double>(WidestWord(m, cell->m_text, font) + 2 * kGap + 1));
+    need[c] = std::max(need[c], std::min(room, static_cast<double>(WidestWord(m, cell->m_text, font) + 2 * kGap + 1)));
   }
   double deficit = 0, slack = 0;
   for (std::size_t c = 0; c < widths.size(); ++c) {
     if (need[c] > widths[c]) deficit += need[c] - widths[c];
     else slack += widths[c] - need[c];
   }
-  // Only when every column's words then fit: otherwise the columns keep
-  // their shares and the words too wide are cut.
-  if (deficit <= 0 || deficit > slack) return;
+  if (deficit <= 0 || (fitWidth && deficit > slack)) return;
+  // Within the window when the other columns can spare the room; otherwise
+  // the table grows wider than the window, which scrolls.
+  const double taken = deficit <= slack ? deficit / slack : 0;
   for (std::size_t c = 0; c < widths.size(); ++c)
-    widths[c] = need[c] > widths[c] ? need[c] : widths[c] - (widths[c] - need[c]) * deficit / slack;
+    widths[c] = need[c] > widths[c] ? need[c] : widths[c] - (widths[c] - need[c]) * taken;
 }
 
 Cells CTableLayout::HeldCells() const {

@@ -40,6 +40,9 @@ struct CTableLayout {
   std::vector<int> rowTops;                      // grid rows + 1
   // (top, bottom) per grid row; on paper in page-stacked coordinates.
   std::vector<std::pair<int, int>> rowExtents;
+  // Paper: the columns share the width and never pass it (the screen lets a
+  // table grow wider than the window to keep its words whole).
+  bool fitWidth = false;
   // Each cell's text as the table holds it, before any break for its column.
   std::vector<std::string> heldTexts;
   int tableWidth = 0;
@@ -59,9 +62,11 @@ struct CTableLayout {
   int PageCount() const { return static_cast<int>(pageBreaks.size()) + 1; }
 
  private:
-  // Variable widths: columns whose longest word does not fit take the room
-  // from the others, when all of them can then be given theirs.
-  void WidenToWords(const platform::ui::CTextMeasurer& m, std::vector<double>& widths) const;
+  // Variable widths: a column whose longest word does not fit is widened to
+  // it, taking the room from the others where they can spare it, or else
+  // (unless fitWidth) growing the table; `room` is the width inside the
+  // margins, the most a column is given.
+  void WidenToWords(const platform::ui::CTextMeasurer& m, std::vector<double>& widths, double room) const;
 };
 
 }  // namespace zizuzoz

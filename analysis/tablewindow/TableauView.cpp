@@ -77,6 +77,7 @@ class CTableauPrintout : public wxPrintout {
     wxDC* dc = GetDC();
     const wxSize page = MapPage();
     platform::ui::CWxTextMeasurer measurer(*dc);
+    m_layout.fitWidth = true;
     m_layout.Build(m_view.Table(), measurer, page.x, false, 50);
     m_layout.Paginate(page.y);
     m_pageHeight = page.y;

@@ -44,28 +44,36 @@ TEST_F(TableLayoutTest, ScreenTextsAndWrapping) {
 }
 
 // Words stay whole: a column too narrow for its longest word takes the room
-// from the others when they can spare it; a word wider than any share of the
-// width is the only one cut, and only inside itself. 6 pixels a character at
-// 10 points.
+// from the others when they can spare it, or else the table grows wider than
+// the window; on paper the table keeps to the page and a word wider than its
+// column is the only one cut, and only inside itself. 6 pixels a character
+// at 10 points.
 TEST_F(TableLayoutTest, WordsStayWholeWhereTheWidthAllows) {
   struct Case {
     int width;
+    bool paper;
     const char* caption;
     const char* shown;
     int lines;
     int headerWidth;  // the header column, inset
   } cases[] = {
       // 280: the header column's share is 94 pixels; the word's 120 are given it.
-      {280, "Supercalifragilistic", "Supercalifragilistic", 1, 121},
-      {280, "Pourcentage colonne ligne", "Pourcentage colonne ligne", 2, 94},
-      // 200: 54 pixels a header, and no column to spare 162.
-      {200, "Honorificabilitudinitatibus ou bien", "Honorific\nabilitudi\nnitatibus ou bien", 4, 54},
+      {280, false, "Supercalifragilistic", "Supercalifragilistic", 1, 121},
+      {280, false, "Pourcentage colonne ligne", "Pourcentage colonne ligne", 2, 94},
+      // 162 pixels, and the data columns cannot spare them: the screen's
+      // table grows, the page's cuts the word.
+      {280, false, "Honorificabilitudinitatibus ou bien", "Honorificabilitudinitatibus ou bien", 2, 163},
+      {280, true, "Honorificabilitudinitatibus ou bien", "Honorificabilit\nudinitatibus ou bien", 3, 94},
+      // A word wider than the whole width (120 inside the margins) is cut at
+      // it, on the screen too.
+      {200, false, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxxxxx\nxxxxxxxxxxx", 2, 114},
   };
   for (const Case& c : cases) {
     auto t = MakeOutputTable(1, 1, 2, 2);
     CLigne caption(c.caption);
     t->SetLineHeader(0, 1, &caption);
     CTableLayout layout;
+    layout.fitWidth = c.paper;
     layout.Build(*t, m_measurer, c.width, false);
     const auto held = layout.HeldCells();
     ASSERT_EQ(held.size(), layout.cells.size());
@@ -78,7 +86,7 @@ TEST_F(TableLayoutTest, WordsStayWholeWhereTheWidthAllows) {
     }
     EXPECT_EQ(layout.rowTops[3] - layout.rowTops[2], c.lines * line) << c.caption;
     EXPECT_EQ(layout.columnEdges[0].second - layout.columnEdges[0].first, c.headerWidth) << c.caption;
-    EXPECT_LE(layout.tableWidth, c.width - CTableLayout::kMargin) << c.caption;
+    if (c.paper) EXPECT_LE(layout.tableWidth, c.width - CTableLayout::kMargin) << c.caption;
   }
 }
 
