@@ -1446,6 +1446,7 @@ void SetEntryCaption(CQuestionAna& entry, const CEtude& study, const std::string
 }  // namespace
 
 void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
+  CQuestionAna* first = nullptr;  // the tree shows the new recode selected
   for (std::size_t i = 0; i < m_questions.size(); ++i) {
     CQuestionAna& source = *m_questions[i];
     if (source.GetCodeQuestion() != recode.m_questionCode ||
@@ -1461,11 +1462,12 @@ void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
     derived->SetRecodage(&recode);
     derived->SetQuestionCalculee(nullptr);
     recode.PrepareDerived(*derived, 0);
+    if (!first) first = derived.get();
     m_questions.insert(m_questions.begin() + static_cast<std::ptrdiff_t>(i + 1),
                        std::move(derived));
     ++i;  // the walk goes on behind the new entry
   }
-  if (updateTree && m_frame) m_frame->RefreshQuestionTree();
+  if (updateTree && m_frame) m_frame->RefreshQuestionTree(first ? first : m_frame->GetSelectedQuestion());
 }
 
 void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source) {
@@ -1483,18 +1485,20 @@ void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source
     recode.PrepareDerived(*entry, 0);
     InvalidateQuestionData(entry.get());
   }
-  if (m_frame) m_frame->RefreshQuestionTree();
+  if (m_frame) m_frame->RefreshQuestionTree(m_frame->GetSelectedQuestion());
 }
 
 void CAnalyseApp::RemoveRecodedQuestions(CRecodage& recode) {
+  const CQuestionAna* selected = m_frame ? m_frame->GetSelectedQuestion() : nullptr;
   for (std::size_t i = m_questions.size(); i-- > 0;) {
     CQuestionAna& entry = *m_questions[i];
     if (entry.GetCodeQuestion() != recode.m_questionCode || entry.m_regroupingCode != recode.m_id)
       continue;
+    if (&entry == selected) selected = nullptr;
     InvalidateQuestionData(&entry);
     m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  if (m_frame) m_frame->RefreshQuestionTree();
+  if (m_frame) m_frame->RefreshQuestionTree(selected);
   DeleteStoredRecode(recode.m_id);
 }
 
@@ -1514,8 +1518,9 @@ void CAnalyseApp::AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry) {
     m_questions.push_back(std::move(chapter));
   }
   entry->m_level = 2;
+  CQuestionAna* added = entry.get();
   m_questions.push_back(std::move(entry));
-  if (m_frame) m_frame->RefreshQuestionTree();
+  if (m_frame) m_frame->RefreshQuestionTree(added);
 }
 
 void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {

@@ -366,6 +366,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* ageClasses = Recoded("Age in four classes");
   ASSERT_TRUE(ageClasses);
+  EXPECT_EQ(m_app->GetMainFrame()->GetSelectedQuestion(), ageClasses) << "the tree shows the new recode selected";
   EXPECT_EQ(FlatCount(*ageClasses), classes);
   ASSERT_NO_FATAL_FAILURE(ExpectCaptionEverywhere(*ageClasses, "Age in four classes"));
 
@@ -406,6 +407,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* cupClasses = Recoded("Cups");
   ASSERT_TRUE(cupClasses);
+  EXPECT_EQ(m_app->GetMainFrame()->GetSelectedQuestion(), cupClasses);
   EXPECT_EQ(FlatCount(*cupClasses), cupCounts);
 
   // Modify on the recoded question opens 212 on a copy of its recode.
@@ -428,6 +430,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
   // The same question, its recode changed in place.
   EXPECT_EQ(m_app->GetQuestionCount(), before);
   ASSERT_EQ(Recoded("Cups"), cupClasses);
+  EXPECT_EQ(m_app->GetMainFrame()->GetSelectedQuestion(), cupClasses) << "the modified recode stays selected";
   EXPECT_TRUE(static_cast<const CRecodageDiscrete*>(cupClasses->GetRecodage())->m_nearest);
   EXPECT_EQ(FlatCount(*cupClasses), cupCounts);  // every value listed: nearest changes nothing
 
