@@ -27,6 +27,7 @@
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/data/Export.h"
+#include "analysis/mvwindows/RunProgress.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
@@ -703,10 +704,14 @@ bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t 
   // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
   CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
   filter.Fill(1.0);
-  if (!ApplySubPopulation(code, 0, filter, *this, error) ||
-      !ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, error))
-    return AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR), false;
-  return true;
+  if (!ApplySubPopulation(code, 0, filter, *this, error)) return AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR), false;
+  // The copy shows its progress, and Annuler stops it leaving nothing.
+  auto* progress = new CRunProgress(m_frame, Tx({kStrExportProgress, {target}}));
+  const bool written = ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, error, {},
+                                           [progress](double done) { return progress->Continue(done); });
+  progress->Destroy();
+  if (!written && !error.Empty()) AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
+  return written;
 }
 
 bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
@@ -1084,6 +1089,8 @@ bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   RegisterOpenEndedTables();
   if (m_helpFolder.empty())
     m_helpFolder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()).utf8_string();
+  // What an export killed in a previous run left beside its target goes.
+  RemoveAbandonedExportParts();
   m_frame = new CMainFrame(*this);
   m_frame->Maximize(true);
   m_frame->Show();

@@ -13,7 +13,8 @@ namespace zizuzoz {
 
 inline constexpr unsigned kStrFailureWithDetail = 64494;  // "%2.\nDétail : %1"
 inline constexpr unsigned kStrCannotOpenSurvey = 64495;   // "Impossible d'ouvrir l'enquête %1 : %2"
-inline constexpr unsigned kStrNewerSurvey = 64498;        // "L'enquête %1 a été écrite par un programme plus récent..."
+inline constexpr unsigned kStrNewerSurvey = 64498;
+inline constexpr unsigned kStrExportProgress = 64499;     // "Export des interviews vers %1..."        // "L'enquête %1 a été écrite par un programme plus récent..."
 
 // What happened, with the detail line.
 SMessage LayerFailure(const std::exception& e);
