@@ -89,6 +89,7 @@ TEST_F(ExportProgress, ShowsItsProgressAndAnnulerLeavesTheTargetAsItWas) {
     moved = true;
     clicked = true;
     watch.Stop();
+    Screenshot(*window, "zizuzoz-export-progress.png", 0);
     wxWindow* cancel = window->FindWindow(zizuzoz::CRunProgress::IDC_CANCEL_RUN);
     ASSERT_TRUE(cancel);
     label = cancel->GetLabel().utf8_string();
