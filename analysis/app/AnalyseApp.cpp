@@ -704,11 +704,13 @@ bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t 
   // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
   CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
   filter.Fill(1.0);
-  if (!ApplySubPopulation(code, 0, filter, *this, error)) return AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR), false;
+  if (!ApplySubPopulation(code, 0, filter, *this, error))
+    return AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR), false;
   // The copy shows its progress, and Annuler stops it leaving nothing.
   auto* progress = new CRunProgress(m_frame, Tx({kStrExportProgress, {target}}));
-  const bool written = ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, error, {},
-                                           [progress](double done) { return progress->Continue(done); });
+  const bool written =
+      ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, error, {},
+                          [progress](double done) { return progress->Continue(done); });
   progress->Destroy();
   if (!written && !error.Empty()) AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
   return written;
@@ -1138,7 +1140,9 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
   if (m_frame) m_frame->ShowQuestionnaire();
   // A newer program's survey is read as it is; nothing here converts it.
   if (m_fileVersion > CQuestionnaire::kNewestFileVersion)
-    AfxMessageBox(Tx({kStrNewerSurvey, {path, std::to_string(m_fileVersion / 100) + "." + std::to_string(m_fileVersion % 100)}}),
+    AfxMessageBox(Tx({kStrNewerSurvey,
+                      {path, std::to_string(m_fileVersion / 100) + "." +
+                                 std::to_string(m_fileVersion % 100)}}),
                   MB_OK | MB_ICONINFORMATION);
   return true;
 }
@@ -1474,7 +1478,8 @@ void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
                        std::move(derived));
     ++i;  // the walk goes on behind the new entry
   }
-  if (updateTree && m_frame) m_frame->RefreshQuestionTree(first ? first : m_frame->GetSelectedQuestion());
+  if (updateTree && m_frame)
+    m_frame->RefreshQuestionTree(first ? first : m_frame->GetSelectedQuestion());
 }
 
 void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source) {

@@ -58,7 +58,8 @@ class CPendingPart {
   }
   ~CPendingPart() {
     auto parts = ReadParts();
-    std::erase_if(parts, [&](const auto& p) { return p.first == ::getpid() && p.second == m_path; });
+    std::erase_if(parts,
+                  [&](const auto& p) { return p.first == ::getpid() && p.second == m_path; });
     WriteParts(parts);
   }
   CPendingPart(const CPendingPart&) = delete;
@@ -77,7 +78,8 @@ void RemoveAbandonedExportParts() {
   for (const auto& [pid, path] : parts) {
     // Another process writing it still: left to it. This process starting
     // again has no export under way.
-    const bool running = pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    const bool running =
+        pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
     if (running) {
       kept.emplace_back(pid, path);
       continue;
@@ -87,8 +89,8 @@ void RemoveAbandonedExportParts() {
   WriteParts(kept);
 }
 
-bool ExportSubPopulation(const std::string& databasePath, const std::string& target, const KeyMap& interviews,
-                         const CVecteur& filter, SMessage& error,
+bool ExportSubPopulation(const std::string& databasePath, const std::string& target,
+                         const KeyMap& interviews, const CVecteur& filter, SMessage& error,
                          const std::function<void(int table)>& afterTable,
                          const std::function<bool(double done)>& progress) {
   std::unordered_set<std::int32_t> kept;
@@ -112,7 +114,8 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
     // The copy is a tenth of the work; the records walked the rest.
     double total = 0, done = 0;
     if (progress)
-      for (int t = 1; t <= count; ++t) total += db.OpenRecordset(CTablesReponses::ResponseTableName(t)).RecordCount();
+      for (int t = 1; t <= count; ++t)
+        total += db.OpenRecordset(CTablesReponses::ResponseTableName(t)).RecordCount();
     auto stopped = [&] {
       return progress && !progress(0.1 + 0.9 * (total > 0 ? done / total : 1));
     };

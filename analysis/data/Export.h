@@ -20,8 +20,8 @@ class CVecteur;
 // `afterTable` (tests) runs after each response table is filtered.
 // `progress` is told the share done (0 to 1) now and then; false from it
 // stops the export, which then leaves nothing and `error` empty.
-bool ExportSubPopulation(const std::string& databasePath, const std::string& target, const KeyMap& interviews,
-                         const CVecteur& filter, SMessage& error,
+bool ExportSubPopulation(const std::string& databasePath, const std::string& target,
+                         const KeyMap& interviews, const CVecteur& filter, SMessage& error,
                          const std::function<void(int table)>& afterTable = {},
                          const std::function<bool(double done)>& progress = {});
 

@@ -163,17 +163,18 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
       }
       release();
       const bool computed = entry.level == 0 && question->GetQuestionCalculee() != nullptr;
-      writers.Add([&folder, &entry, &failedComputed, computed, name, m = std::move(m)](SMessage& failure) {
-        if (WriteLoopCombinationFiles(folder, *entry.question, &m, nullptr, entry.loops, entry.childCounts,
-                                      failure) &&
-            datafolder::WriteClosedDataFile(name, m, failure))
-          return true;
-        if (!computed) return false;
-        // Never an older file in its place: without one the readers go to the tables.
-        platform::files::RemoveFile(name);
-        failedComputed = true;
-        return true;
-      });
+      writers.Add(
+          [&folder, &entry, &failedComputed, computed, name, m = std::move(m)](SMessage& failure) {
+            if (WriteLoopCombinationFiles(folder, *entry.question, &m, nullptr, entry.loops,
+                                          entry.childCounts, failure) &&
+                datafolder::WriteClosedDataFile(name, m, failure))
+              return true;
+            if (!computed) return false;
+            // Never an older file in its place: without one the readers go to the tables.
+            platform::files::RemoveFile(name);
+            failedComputed = true;
+            return true;
+          });
     } else if (IsFreeNumeric(*question)) {
       CVecteur v;
       if (!tables.ReadNumeric(*question, info.depth, map, v)) {

@@ -224,7 +224,8 @@ int WordTwips(std::string_view word, double points, bool bold) {
 constexpr int kMargins = 2 * 108 + 60;  // \trgaph108 on each side, and the reader's own padding
 
 // The widest word of the cells `wanted` picks, plus the cell's margins.
-int WidestWord(const Cells& cells, const Fonts& fonts, const std::function<bool(const CCellule&)>& wanted) {
+int WidestWord(const Cells& cells, const Fonts& fonts,
+               const std::function<bool(const CCellule&)>& wanted) {
   int widest = 0;
   for (const auto& cell : cells) {
     if (!cell->m_hasText || !wanted(*cell)) continue;
@@ -243,7 +244,8 @@ int WidestWord(const Cells& cells, const Fonts& fonts, const std::function<bool(
 
 // The text with every word wider than `room` twips cut into pieces that fit,
 // each piece on a line of its own; other words stay whole.
-std::string BreakWideWords(const std::string& text, const CPoliceAna& font, int room, bool& broken) {
+std::string BreakWideWords(const std::string& text, const CPoliceAna& font, int room,
+                           bool& broken) {
   std::string out;
   for (std::size_t at = 0; at <= text.size();) {
     std::size_t end = text.find_first_of(" \r\n\t", at);
@@ -257,7 +259,8 @@ std::string BreakWideWords(const std::string& text, const CPoliceAna& font, int 
       for (std::size_t i = 0; i < word.size();) {
         std::size_t n = 1;
         while (i + n < word.size() && (static_cast<unsigned char>(word[i + n]) & 0xC0) == 0x80) ++n;
-        if (i > from && WordTwips(word.substr(from, i + n - from), font.m_size, font.m_bold) > room) {
+        if (i > from &&
+            WordTwips(word.substr(from, i + n - from), font.m_size, font.m_bold) > room) {
           out.append(word.substr(from, i - from));
           out += kCrLf;
           from = i;
@@ -312,8 +315,10 @@ void CRtfFile::WriteTable(const CTableau& table, const std::string& continuation
   if (hc * widths.header + widths.data > page) {
     const int least = page / (1 + 2 * hc);
     widths.data = std::min(widths.data, std::max(least, page - hc * widths.header));
-    if (hc > 0) widths.header = std::max(1, (page - widths.data) / hc);
-    else widths.data = page;
+    if (hc > 0)
+      widths.header = std::max(1, (page - widths.data) / hc);
+    else
+      widths.data = page;
   }
   fitted.columnsPerTable = std::min(fitted.columnsPerTable, perPiece + hc);
   SplitTable(table, fitted, pieces);
@@ -373,7 +378,8 @@ void CRtfFile::WritePiece(const CTableau& piece, const std::string& before,
       WriteLine(cell->m_alignment == 0 ? "\\ql" : cell->m_alignment == 2 ? "\\qr" : "\\qc");
       std::string text = cell->m_hasText ? cell->m_text : std::string();
       if (!text.empty() && !edges.empty()) {
-        const int first = std::max(0, cell->m_column), last = std::min(cell->m_column + cell->m_columnSpan - 1, columns - 1);
+        const int first = std::max(0, cell->m_column),
+                  last = std::min(cell->m_column + cell->m_columnSpan - 1, columns - 1);
         const int width = edges[static_cast<std::size_t>(std::max(first, last))] -
                           (first == 0 ? 0 : edges[static_cast<std::size_t>(first - 1)]);
         text = BreakWideWords(text, *fonts[static_cast<std::size_t>(cell->m_font)],

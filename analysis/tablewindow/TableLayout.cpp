@@ -103,7 +103,8 @@ std::string BreakToWidth(const platform::ui::CTextMeasurer& m, const std::string
     } else {
       std::string line;
       for (std::size_t i = 0; i < word.size();) {
-        const std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
+        const std::size_t n =
+            std::min(Utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
         const std::string ch = word.substr(i, n);
         i += n;
         if (!line.empty() && m.Measure(line + ch, font).width > width) {
@@ -205,12 +206,16 @@ void CTableLayout::WidenToWords(const platform::ui::CTextMeasurer& m, std::vecto
     const std::size_t c = static_cast<std::size_t>(cell->m_column);
     if (c >= widths.size()) continue;
     const auto font = ToTextFont(*fonts[static_cast<std::size_t>(cell->m_font)]);
-    need[c] = std::max(need[c], std::min(room, static_cast<double>(WidestWord(m, cell->m_text, font) + 2 * kGap + 1)));
+    need[c] = std::max(
+        need[c],
+        std::min(room, static_cast<double>(WidestWord(m, cell->m_text, font) + 2 * kGap + 1)));
   }
   double deficit = 0, slack = 0;
   for (std::size_t c = 0; c < widths.size(); ++c) {
-    if (need[c] > widths[c]) deficit += need[c] - widths[c];
-    else slack += widths[c] - need[c];
+    if (need[c] > widths[c])
+      deficit += need[c] - widths[c];
+    else
+      slack += widths[c] - need[c];
   }
   if (deficit <= 0 || (fitWidth && deficit > slack)) return;
   // Within the window when the other columns can spare the room; otherwise

@@ -66,7 +66,8 @@ struct CTableLayout {
   // it, taking the room from the others where they can spare it, or else
   // (unless fitWidth) growing the table; `room` is the width inside the
   // margins, the most a column is given.
-  void WidenToWords(const platform::ui::CTextMeasurer& m, std::vector<double>& widths, double room) const;
+  void WidenToWords(const platform::ui::CTextMeasurer& m, std::vector<double>& widths,
+                    double room) const;
 };
 
 }  // namespace zizuzoz
