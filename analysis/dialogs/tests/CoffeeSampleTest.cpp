@@ -662,6 +662,14 @@ TEST_F(NewerCoffeeSurvey, OpensWithOneNoticeAndIsNeverRewritten) {
     EXPECT_NE(shown.text.find("9.5"), std::string::npos) << shown.text;
   }
   EXPECT_EQ(notices, 1);
+  // Opened again through Fichier > Ouvrir in English: the notice in English.
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  nuvtest::Prompter().AnswerFile({m_survey});
+  nuvtest::Prompter().AnswerMessage(IDOK, "newer version");
+  EXPECT_TRUE(FromMenu(CMainFrame::kFileOpen));
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "no notice in English";
+  ASSERT_TRUE(m_app->IsStudyOpen());
   CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
   ASSERT_TRUE(freq);
   auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
