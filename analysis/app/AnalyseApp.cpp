@@ -23,9 +23,11 @@
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/DataErrors.h"
+#include "nuvcmn/Questionnaire.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/data/Export.h"
+#include "analysis/mvwindows/RunProgress.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
@@ -702,10 +704,16 @@ bool CAnalyseApp::ExportSubPopulationTo(const std::string& target, std::int32_t 
   // 1 keeps an interview; the sub-population sets 0 on those it leaves out.
   CVecteur filter(static_cast<std::int32_t>(interviews.GetKeys().size()));
   filter.Fill(1.0);
-  if (!ApplySubPopulation(code, 0, filter, *this, error) ||
-      !ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, error))
+  if (!ApplySubPopulation(code, 0, filter, *this, error))
     return AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR), false;
-  return true;
+  // The copy shows its progress, and Annuler stops it leaving nothing.
+  auto* progress = new CRunProgress(m_frame, Tx({kStrExportProgress, {target}}));
+  const bool written =
+      ExportSubPopulation(m_databasePath, target, interviews.GetKeys(), filter, error, {},
+                          [progress](double done) { return progress->Continue(done); });
+  progress->Destroy();
+  if (!written && !error.Empty()) AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
+  return written;
 }
 
 bool CAnalyseApp::ExportQuestionSetTo(const std::string& target,
@@ -1083,6 +1091,8 @@ bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   RegisterOpenEndedTables();
   if (m_helpFolder.empty())
     m_helpFolder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()).utf8_string();
+  // What an export killed in a previous run left beside its target goes.
+  RemoveAbandonedExportParts();
   m_frame = new CMainFrame(*this);
   m_frame->Maximize(true);
   m_frame->Show();
@@ -1128,6 +1138,12 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
   }
   m_studyOpen = true;
   if (m_frame) m_frame->ShowQuestionnaire();
+  // A newer program's survey is read as it is; nothing here converts it.
+  if (m_fileVersion > CQuestionnaire::kNewestFileVersion)
+    AfxMessageBox(Tx({kStrNewerSurvey,
+                      {path, std::to_string(m_fileVersion / 100) + "." +
+                                 std::to_string(m_fileVersion % 100)}}),
+                  MB_OK | MB_ICONINFORMATION);
   return true;
 }
 
@@ -1441,6 +1457,7 @@ void SetEntryCaption(CQuestionAna& entry, const CEtude& study, const std::string
 }  // namespace
 
 void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
+  CQuestionAna* first = nullptr;  // the tree shows the new recode selected
   for (std::size_t i = 0; i < m_questions.size(); ++i) {
     CQuestionAna& source = *m_questions[i];
     if (source.GetCodeQuestion() != recode.m_questionCode ||
@@ -1456,11 +1473,13 @@ void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
     derived->SetRecodage(&recode);
     derived->SetQuestionCalculee(nullptr);
     recode.PrepareDerived(*derived, 0);
+    if (!first) first = derived.get();
     m_questions.insert(m_questions.begin() + static_cast<std::ptrdiff_t>(i + 1),
                        std::move(derived));
     ++i;  // the walk goes on behind the new entry
   }
-  if (updateTree && m_frame) m_frame->RefreshQuestionTree();
+  if (updateTree && m_frame)
+    m_frame->RefreshQuestionTree(first ? first : m_frame->GetSelectedQuestion());
 }
 
 void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source) {
@@ -1478,18 +1497,20 @@ void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source
     recode.PrepareDerived(*entry, 0);
     InvalidateQuestionData(entry.get());
   }
-  if (m_frame) m_frame->RefreshQuestionTree();
+  if (m_frame) m_frame->RefreshQuestionTree(m_frame->GetSelectedQuestion());
 }
 
 void CAnalyseApp::RemoveRecodedQuestions(CRecodage& recode) {
+  const CQuestionAna* selected = m_frame ? m_frame->GetSelectedQuestion() : nullptr;
   for (std::size_t i = m_questions.size(); i-- > 0;) {
     CQuestionAna& entry = *m_questions[i];
     if (entry.GetCodeQuestion() != recode.m_questionCode || entry.m_regroupingCode != recode.m_id)
       continue;
+    if (&entry == selected) selected = nullptr;
     InvalidateQuestionData(&entry);
     m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  if (m_frame) m_frame->RefreshQuestionTree();
+  if (m_frame) m_frame->RefreshQuestionTree(selected);
   DeleteStoredRecode(recode.m_id);
 }
 
@@ -1509,8 +1530,9 @@ void CAnalyseApp::AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry) {
     m_questions.push_back(std::move(chapter));
   }
   entry->m_level = 2;
+  CQuestionAna* added = entry.get();
   m_questions.push_back(std::move(entry));
-  if (m_frame) m_frame->RefreshQuestionTree();
+  if (m_frame) m_frame->RefreshQuestionTree(added);
 }
 
 void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {

@@ -100,12 +100,18 @@ void CInvertDlg::Run() {
     std::vector<const KeyMap*> loaded;
     for (int l = 0; l < m_study.GetNiveauCount(); ++l)
       loaded.push_back(m_study.GetNiveau(l).IsLoaded() ? &m_study.GetNiveau(l).GetKeys() : nullptr);
-    m_succeeded = InvertDatabase(tables, folder, plan, m_error, [&](std::size_t item) {
-      if (gauge) gauge->SetValue(static_cast<int>(std::min<std::size_t>(item, 65535)));
-      SetDlgItemText(IDC_STEP, StepText(plan, item + 1));
-      // The window answers between the steps, Cancel included.
-      return platform::ui::PumpPendingMessages() && !m_stop;
-    }, loaded);
+    bool recompute = false;
+    m_succeeded = InvertDatabase(
+        tables, folder, plan, m_error,
+        [&](std::size_t item) {
+          if (gauge) gauge->SetValue(static_cast<int>(std::min<std::size_t>(item, 65535)));
+          SetDlgItemText(IDC_STEP, StepText(plan, item + 1));
+          // The window answers between the steps, Cancel included.
+          return platform::ui::PumpPendingMessages() && !m_stop;
+        },
+        loaded, &recompute);
+    if (m_succeeded && recompute)
+      AfxMessageBox(Tx(kStrRecalculateVariables), MB_OK | MB_ICONINFORMATION);
   }
   m_running = false;
   EndDialog(IDCANCEL);

@@ -22,6 +22,8 @@ struct InvertPlan;
 class CInvertDlg : public platform::ui::CDialog {
  public:
   enum { IDD = 213, IDC_PROGRESS = 1112, IDC_STEP = 1113 };
+  // "Please recalculate all variables": a computed variable's file was not written.
+  static constexpr unsigned kStrRecalculateVariables = 63493;
   // What the run does at its item `done` (0: before the first).
   static std::string StepText(const InvertPlan& plan, std::size_t done);
   static constexpr unsigned kStartTimer = 101;

@@ -1,8 +1,10 @@
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DataErrors.h"
 
+#include <cerrno>
 #include <charconv>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -186,7 +188,14 @@ bool CheckSurveyDatabase(const std::string& path, SMessage* reason) {
   // Only an existing database file is opened: nothing is created, nothing written before it is
   // known.
   std::ifstream in(path, std::ios::binary);
-  if (!in) return refuse({64332});
+  if (!in) {
+    // Missing, or there and refused: each worded as what it is.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return refuse({64493});
+    if (errno == EACCES) return refuse({64492});
+    return refuse({64332});
+  }
   char header[16] = {};
   in.read(header, sizeof header);
   if (in.gcount() != sizeof header ||

@@ -13,6 +13,9 @@ namespace zizuzoz {
 
 inline constexpr unsigned kStrFailureWithDetail = 64494;  // "%2.\nDétail : %1"
 inline constexpr unsigned kStrCannotOpenSurvey = 64495;   // "Impossible d'ouvrir l'enquête %1 : %2"
+// "L'enquête %1 a été écrite par une version plus récente du programme..."
+inline constexpr unsigned kStrNewerSurvey = 64498;
+inline constexpr unsigned kStrExportProgress = 64499;  // "Export des interviews vers %1..."
 
 // What happened, with the detail line.
 SMessage LayerFailure(const std::exception& e);

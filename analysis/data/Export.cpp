@@ -6,6 +6,13 @@
 #include <set>
 #include <unordered_set>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+
+#include "analysis/study/Settings.h"
 #include "analysis/study/StudyStrings.h"
 #include "analysis/study/Vecteur.h"
 #include "platform/files/Files.h"
@@ -14,14 +21,85 @@
 
 namespace zizuzoz {
 
-bool ExportSubPopulation(const std::string& databasePath, const std::string& target, const KeyMap& interviews,
-                         const CVecteur& filter, SMessage& error,
-                         const std::function<void(int table)>& afterTable) {
+namespace {
+
+// The exports' files being written, one "process id<TAB>path" a line in the
+// settings, so that a start after a killed export can remove what it left.
+constexpr const char* kPartsSection = "Export";
+constexpr const char* kPartsKey = "PartialFiles";
+
+std::vector<std::pair<long, std::string>> ReadParts() {
+  std::vector<std::pair<long, std::string>> parts;
+  std::istringstream in(GetSettingString(kPartsSection, kPartsKey, ""));
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(line.c_str(), &end, 10);
+    if (end != line.c_str() + tab || pid <= 0) continue;
+    parts.emplace_back(pid, line.substr(tab + 1));
+  }
+  return parts;
+}
+
+void WriteParts(const std::vector<std::pair<long, std::string>>& parts) {
+  std::string text;
+  for (const auto& [pid, path] : parts) text += std::to_string(pid) + "\t" + path + "\n";
+  WriteSettingString(kPartsSection, kPartsKey, text);
+}
+
+// Registered while the export writes `path`, forgotten when it is done with it.
+class CPendingPart {
+ public:
+  explicit CPendingPart(std::string path) : m_path(std::move(path)) {
+    auto parts = ReadParts();
+    parts.emplace_back(static_cast<long>(::getpid()), m_path);
+    WriteParts(parts);
+  }
+  ~CPendingPart() {
+    auto parts = ReadParts();
+    std::erase_if(parts,
+                  [&](const auto& p) { return p.first == ::getpid() && p.second == m_path; });
+    WriteParts(parts);
+  }
+  CPendingPart(const CPendingPart&) = delete;
+  CPendingPart& operator=(const CPendingPart&) = delete;
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace
+
+void RemoveAbandonedExportParts() {
+  auto parts = ReadParts();
+  if (parts.empty()) return;
+  std::vector<std::pair<long, std::string>> kept;
+  for (const auto& [pid, path] : parts) {
+    // Another process writing it still: left to it. This process starting
+    // again has no export under way.
+    const bool running =
+        pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    if (running) {
+      kept.emplace_back(pid, path);
+      continue;
+    }
+    if (path.size() > 5 && path.ends_with(".part")) platform::files::RemoveFile(path);
+  }
+  WriteParts(kept);
+}
+
+bool ExportSubPopulation(const std::string& databasePath, const std::string& target,
+                         const KeyMap& interviews, const CVecteur& filter, SMessage& error,
+                         const std::function<void(int table)>& afterTable,
+                         const std::function<bool(double done)>& progress) {
   std::unordered_set<std::int32_t> kept;
   for (const auto& [key, row] : interviews)
     if (key.GetSize() > 0 && row >= 0 && row < filter.GetSize() && filter.GetAt(row) != 0) kept.insert(key.GetAt(0));
   const std::string partial = target + ".part";
+  const CPendingPart pending(partial);
   platform::files::RemoveFile(partial);
+  if (progress && !progress(0)) return false;
   try {
     platform::jet::Database::CopyFile(databasePath, partial);
   } catch (const std::exception& e) {
@@ -33,6 +111,19 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
     platform::jet::Database db = platform::jet::Database::Open(partial);
     CTablesReponses tables(db);
     const int count = tables.CountResponseTables();
+    // The copy is a tenth of the work; the records walked the rest.
+    double total = 0, done = 0;
+    if (progress)
+      for (int t = 1; t <= count; ++t)
+        total += db.OpenRecordset(CTablesReponses::ResponseTableName(t)).RecordCount();
+    auto stopped = [&] {
+      return progress && !progress(0.1 + 0.9 * (total > 0 ? done / total : 1));
+    };
+    if (stopped()) {
+      db.Close();
+      platform::files::RemoveFile(partial);
+      return false;
+    }
     db.BeginTrans();
     for (int t = 1; t <= count; ++t) {
       platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(t));
@@ -42,6 +133,13 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
         if (!kept.count(rs.GetField("Cle1").ToLong(0)))
           rs.Delete();  // no current row afterwards: step on
         rs.MoveNext();
+        if (static_cast<long long>(++done) % 4096 == 0 && stopped()) {
+          rs.Close();
+          db.Rollback();
+          db.Close();
+          platform::files::RemoveFile(partial);
+          return false;
+        }
       }
       if (afterTable) afterTable(t);
     }
@@ -147,6 +245,7 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
   }
 
   const std::string partial = target + ".part";
+  const CPendingPart pending(partial);
   platform::files::RemoveFile(partial);
   auto fail = [&](SMessage why) {
     error = std::move(why);

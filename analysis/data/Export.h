@@ -18,9 +18,16 @@ class CVecteur;
 // `interviews`: level 0's key map; `filter`: one value per row of it, 0 to
 // leave the interview out. Records of interviews outside the map go too.
 // `afterTable` (tests) runs after each response table is filtered.
-bool ExportSubPopulation(const std::string& databasePath, const std::string& target, const KeyMap& interviews,
-                         const CVecteur& filter, SMessage& error,
-                         const std::function<void(int table)>& afterTable = {});
+// `progress` is told the share done (0 to 1) now and then; false from it
+// stops the export, which then leaves nothing and `error` empty.
+bool ExportSubPopulation(const std::string& databasePath, const std::string& target,
+                         const KeyMap& interviews, const CVecteur& filter, SMessage& error,
+                         const std::function<void(int table)>& afterTable = {},
+                         const std::function<bool(double done)>& progress = {});
+
+// The exports' ".part" files that a process no longer running left (killed
+// while it wrote them) are removed; those of a running export stay.
+void RemoveAbandonedExportParts();
 
 }  // namespace zizuzoz
 

@@ -1,6 +1,7 @@
 #include "analysis/data/Inversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -12,6 +13,7 @@
 #include "analysis/data/DataFolder.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/StudyStrings.h"
 #include "analysis/study/Vecteur.h"
 #include "platform/files/Files.h"
@@ -60,7 +62,8 @@ class CFileWriters {
 
 bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan,
                     SMessage& error, const std::function<bool(std::size_t)>& progress,
-                    const std::vector<const KeyMap*>& loadedKeys) {
+                    const std::vector<const KeyMap*>& loadedKeys, bool* recompute) {
+  std::atomic<bool> failedComputed{false};
   if (folder.empty() || plan.levels.empty()) {
     error = {64420};
     return false;
@@ -159,11 +162,19 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
         return false;
       }
       release();
-      writers.Add([&folder, &entry, name, m = std::move(m)](SMessage& failure) {
-        return WriteLoopCombinationFiles(folder, *entry.question, &m, nullptr, entry.loops,
-                                         entry.childCounts, failure) &&
-               datafolder::WriteClosedDataFile(name, m, failure);
-      });
+      const bool computed = entry.level == 0 && question->GetQuestionCalculee() != nullptr;
+      writers.Add(
+          [&folder, &entry, &failedComputed, computed, name, m = std::move(m)](SMessage& failure) {
+            if (WriteLoopCombinationFiles(folder, *entry.question, &m, nullptr, entry.loops,
+                                          entry.childCounts, failure) &&
+                datafolder::WriteClosedDataFile(name, m, failure))
+              return true;
+            if (!computed) return false;
+            // Never an older file in its place: without one the readers go to the tables.
+            platform::files::RemoveFile(name);
+            failedComputed = true;
+            return true;
+          });
     } else if (IsFreeNumeric(*question)) {
       CVecteur v;
       if (!tables.ReadNumeric(*question, info.depth, map, v)) {
@@ -180,6 +191,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     if (!step()) return false;
   }
   if (!writers.Wait(&error)) return false;
+  if (recompute) *recompute = failedComputed;
   // The mark read before the answers: a write during the run leaves the folder behind it.
   if (!haveMark) {
     std::remove(datafolder::AnswersMarkPath(folder).c_str());

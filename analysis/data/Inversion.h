@@ -47,9 +47,12 @@ struct InvertPlan {
 // `loadedKeys[l]`, when given (not null), is the key map of level l the study
 // holds loaded: the run reads it instead of making a second copy (a loop
 // level's only without the completed-only rule).
+// A computed variable of the first level whose file cannot be written does
+// not stop the run: its file is left out (the readers then take the survey's
+// tables) and `recompute`, when given, is set.
 bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan,
                     SMessage& error, const std::function<bool(std::size_t)>& progress = {},
-                    const std::vector<const KeyMap*>& loadedKeys = {});
+                    const std::vector<const KeyMap*>& loadedKeys = {}, bool* recompute = nullptr);
 
 // A numeric loop of maximum m: responses 1..m, then don't know (-1) at m and
 // not asked (-2) at m + 1; a value x goes to position trunc(x - 1) when

@@ -221,9 +221,11 @@ int WordTwips(std::string_view word, double points, bool bold) {
   return static_cast<int>(std::ceil(ems * points * 20 * (bold ? 1.125 : 1.0)));
 }
 
+constexpr int kMargins = 2 * 108 + 60;  // \trgaph108 on each side, and the reader's own padding
+
 // The widest word of the cells `wanted` picks, plus the cell's margins.
-int WidestWord(const Cells& cells, const Fonts& fonts, const std::function<bool(const CCellule&)>& wanted) {
-  constexpr int kMargins = 2 * 108 + 60;  // \trgaph108 on each side, and the reader's own padding
+int WidestWord(const Cells& cells, const Fonts& fonts,
+               const std::function<bool(const CCellule&)>& wanted) {
   int widest = 0;
   for (const auto& cell : cells) {
     if (!cell->m_hasText || !wanted(*cell)) continue;
@@ -238,6 +240,39 @@ int WidestWord(const Cells& cells, const Fonts& fonts, const std::function<bool(
     }
   }
   return widest;
+}
+
+// The text with every word wider than `room` twips cut into pieces that fit,
+// each piece on a line of its own; other words stay whole.
+std::string BreakWideWords(const std::string& text, const CPoliceAna& font, int room,
+                           bool& broken) {
+  std::string out;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find_first_of(" \r\n\t", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view word(text.data() + at, end - at);
+    if (WordTwips(word, font.m_size, font.m_bold) <= room) {
+      out.append(word);
+    } else {
+      broken = true;
+      std::size_t from = 0;
+      for (std::size_t i = 0; i < word.size();) {
+        std::size_t n = 1;
+        while (i + n < word.size() && (static_cast<unsigned char>(word[i + n]) & 0xC0) == 0x80) ++n;
+        if (i > from &&
+            WordTwips(word.substr(from, i + n - from), font.m_size, font.m_bold) > room) {
+          out.append(word.substr(from, i - from));
+          out += kCrLf;
+          from = i;
+        }
+        i += n;
+      }
+      out.append(word.substr(from));
+    }
+    if (end < text.size()) out += text[end];
+    at = end + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -274,6 +309,16 @@ void CRtfFile::WriteTable(const CTableau& table, const std::string& continuation
     const int m = page / (perPiece + 2 * hc);
     widths = {std::max(2 * m, headerWord), std::max(m, dataWord)};
     if (perPiece == 1 || hc * widths.header + perPiece * widths.data <= page) break;
+  }
+  // One data column beside the header columns always fits: the header
+  // columns give way to it, and a word wider than its cell is broken there.
+  if (hc * widths.header + widths.data > page) {
+    const int least = page / (1 + 2 * hc);
+    widths.data = std::min(widths.data, std::max(least, page - hc * widths.header));
+    if (hc > 0)
+      widths.header = std::max(1, (page - widths.data) / hc);
+    else
+      widths.data = page;
   }
   fitted.columnsPerTable = std::min(fitted.columnsPerTable, perPiece + hc);
   SplitTable(table, fitted, pieces);
@@ -331,7 +376,16 @@ void CRtfFile::WritePiece(const CTableau& piece, const std::string& before,
     for (const CCellule* cell : row) {
       WriteLine("\\plain" + fontCodes[static_cast<std::size_t>(cell->m_font)]);
       WriteLine(cell->m_alignment == 0 ? "\\ql" : cell->m_alignment == 2 ? "\\qr" : "\\qc");
-      WriteCell(cell->m_hasText ? cell->m_text : std::string());
+      std::string text = cell->m_hasText ? cell->m_text : std::string();
+      if (!text.empty() && !edges.empty()) {
+        const int first = std::max(0, cell->m_column),
+                  last = std::min(cell->m_column + cell->m_columnSpan - 1, columns - 1);
+        const int width = edges[static_cast<std::size_t>(std::max(first, last))] -
+                          (first == 0 ? 0 : edges[static_cast<std::size_t>(first - 1)]);
+        text = BreakWideWords(text, *fonts[static_cast<std::size_t>(cell->m_font)],
+                              std::max(1, width - kMargins), m_wordsBroken);
+      }
+      WriteCell(text);
     }
     WriteLine("}\\pard \\intbl \\row");
     i += static_cast<std::size_t>(count);

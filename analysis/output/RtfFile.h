@@ -23,6 +23,9 @@ class CPoliceAna;
 class CTableau;
 struct CCellule;
 
+// "The document %1 is written; ..." said once when a word was broken.
+inline constexpr unsigned kStrWordsBroken = 64497;
+
 class CRtfFile {
  public:
   explicit CRtfFile(std::string path);
@@ -53,6 +56,9 @@ class CRtfFile {
   // Ends the document and puts it in place; false with the reason.
   bool Close(SMessage* error = nullptr);
 
+  // True once a table's word was too wide for its cell and was broken at the
+  // cell's edge.
+  bool WordsBroken() const { return m_wordsBroken; }
   int GetPageWidth() const { return m_portrait ? 10433 : 13608; }
   int GetRowLeft() const { return m_portrait ? -108 : 42; }
   bool IsPortrait() const { return m_portrait; }
@@ -80,6 +86,7 @@ class CRtfFile {
   std::string m_tempPath;
   std::FILE* m_file = nullptr;
   bool m_writeFailed = false;
+  bool m_wordsBroken = false;
   std::vector<std::string> m_fontNames;
   std::map<std::string, std::string> m_styles;
   std::vector<std::uint32_t> m_colours;

@@ -121,7 +121,10 @@ std::string AskWordPath() {
 
 bool ExportTable(const CTableau& table, const std::string& path) {
   std::string error;
-  if (WriteTableToWord(table, path, error)) return true;
+  if (WriteTableToWord(table, path, error)) {
+    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONINFORMATION);
+    return true;
+  }
   if (!error.empty()) AfxMessageBox(error, MB_OK);
   return false;
 }

@@ -273,6 +273,7 @@ bool WriteTableToWord(const CTableau& table, const std::string& path, std::strin
   }
   rtf.WriteTable(table, "", "");
   if (SMessage failure; !rtf.Close(&failure)) return error = Tx(failure), false;
+  if (rtf.WordsBroken()) error = Tx({kStrWordsBroken, {path}});
   return true;
 }
 

@@ -63,7 +63,8 @@ std::vector<std::unique_ptr<CTableau>> BuildOpenEndedTables(CEtude& study, const
 void RegisterOpenEndedTables();
 
 // The open-ended windows' Word export: a title style, a normal style, the
-// page in the table's orientation, the table. False with the reason.
+// page in the table's orientation, the table. False with the reason; on success
+// `error` holds the notice of a word broken at its column's edge, if any.
 bool WriteTableToWord(const CTableau& table, const std::string& path, std::string& error);
 
 }  // namespace zizuzoz

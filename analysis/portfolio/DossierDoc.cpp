@@ -213,8 +213,11 @@ void CDossierDoc::OnExportWord() {
   SMessage error;
   if (!AskPath(63144, "rtf", path)) return;
   wxBusyCursor wait;
-  if (!WritePortfolioRtf(path, elements, m_services.chartPicture, error) && !error.Empty())
-    AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
+  if (!WritePortfolioRtf(path, elements, m_services.chartPicture, error)) {
+    if (!error.Empty()) AfxMessageBox(Tx(error), MB_OK | MB_ICONERROR);
+  } else if (!error.Empty()) {
+    AfxMessageBox(Tx(error), MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 void CDossierDoc::OnExportExcel() {

@@ -117,7 +117,9 @@ bool WritePortfolioRtf(const std::string& path, const DossierRefs& treeOrder, co
       if (!png.empty()) rtf.WritePicture(reinterpret_cast<const unsigned char*>(png.data()), png.size());
     }
   }
-  return rtf.Close(&error);
+  if (!rtf.Close(&error)) return false;
+  if (rtf.WordsBroken()) error = {kStrWordsBroken, {path}};
+  return true;
 }
 
 bool WritePortfolioWorkbook(const std::string& path, const DossierRefs& treeOrder, SMessage& error) {

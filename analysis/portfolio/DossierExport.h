@@ -26,7 +26,8 @@ STextExportSettings ReadTextExportSettings();
 std::string BuildPortfolioText(const DossierRefs& treeOrder, const STextExportSettings& settings);
 // Beside the target and renamed; false with the reason.
 bool WritePortfolioText(const std::string& path, const DossierRefs& treeOrder, SMessage& error);
-// False when the writer could not create the file (it said why) or could not finish it.
+// False when the writer could not create the file (it said why) or could not finish it;
+// on success `error` holds the notice of a word broken at its column's edge, if any.
 bool WritePortfolioRtf(const std::string& path, const DossierRefs& treeOrder, const ChartPicture& chartPicture,
                        SMessage& error);
 // The settings' one sheet per table and fast export.

@@ -49,18 +49,20 @@ int WrappedLineCount(const platform::ui::CTextMeasurer& m, const std::string& pa
   return lines;
 }
 
-bool FitsWrapped(const platform::ui::CTextMeasurer& m, const std::string& text,
-                 const platform::ui::CTextFont& font, int width) {
+// The widest word of a text, in pixels.
+int WidestWord(const platform::ui::CTextMeasurer& m, const std::string& text,
+               const platform::ui::CTextFont& font) {
+  int widest = 0;
   for (const std::string& line : SplitLines(text)) {
     std::size_t at = 0;
     while (at <= line.size()) {
       std::size_t end = line.find(' ', at);
       if (end == std::string::npos) end = line.size();
-      if (m.Measure(line.substr(at, end - at), font).width > width) return false;
+      if (end > at) widest = std::max(widest, m.Measure(line.substr(at, end - at), font).width);
       at = end + 1;
     }
   }
-  return true;
+  return widest;
 }
 
 std::size_t Utf8Length(unsigned char lead) {
@@ -88,23 +90,33 @@ int MeasureWrapped(const platform::ui::CTextMeasurer& m, const std::string& text
 
 std::string BreakToWidth(const platform::ui::CTextMeasurer& m, const std::string& text,
                          const platform::ui::CTextFont& font, int width) {
-  if (width <= 1 || FitsWrapped(m, text, font, width)) return text;
-  std::string out, line;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
-    const std::string ch = text.substr(i, n);
-    i += n;
-    if (ch == "\n") {
-      out += ch;
-      line.clear();
-      continue;
+  if (width <= 1 || WidestWord(m, text, font) <= width) return text;
+  // Only a word wider than the cell is cut; the drawing wraps the rest at
+  // blanks.
+  std::string out;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find_first_of(" \n", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (m.Measure(word, font).width <= width) {
+      out += word;
+    } else {
+      std::string line;
+      for (std::size_t i = 0; i < word.size();) {
+        const std::size_t n =
+            std::min(Utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
+        const std::string ch = word.substr(i, n);
+        i += n;
+        if (!line.empty() && m.Measure(line + ch, font).width > width) {
+          out += "\n";
+          line.clear();
+        }
+        out += ch;
+        line += ch;
+      }
     }
-    if (!line.empty() && m.Measure(line + ch, font).width > width) {
-      out += "\n";
-      line.clear();
-    }
-    out += ch;
-    line += ch;
+    if (end < text.size()) out += text[end];
+    at = end + 1;
   }
   return out;
 }
@@ -126,6 +138,18 @@ void CTableLayout::Build(const CTableau& t, const platform::ui::CTextMeasurer& m
                                  5000 - kMargin);
   const int gridTop = titleAbove ? top + titleHeight + 20 : top;
 
+  // The grid's own cells, with the screen's texts in place of the grid's.
+  BuildCellList(t, cells, fonts);
+  for (auto& cell : cells) {
+    if (!cell->m_hasText) continue;
+    if (cell->m_row >= hr && cell->m_column >= hc)
+      cell->m_text = GetScreenValueText(t, cell->m_row - hr, cell->m_column - hc);
+    else if (cell->m_row < hr && cell->m_column < hc && titleAbove)
+      cell->m_text.clear();
+  }
+  heldTexts.clear();
+  for (const auto& cell : cells) heldTexts.push_back(cell->m_text);
+
   // Header columns are twice as wide as data columns.
   if (fixedWidths) {
     int left = kMargin;
@@ -137,9 +161,12 @@ void CTableLayout::Build(const CTableau& t, const platform::ui::CTextMeasurer& m
   } else {
     const int units = dc + 2 * hc;
     const double x = units > 0 ? static_cast<double>(width - 2 * kMargin) / units : 0;
+    std::vector<double> widths;
+    for (int c = 0; c < hc + dc; ++c) widths.push_back(c < hc ? 2 * x : x);
+    WidenToWords(m, widths, std::max(1, width - 2 * kMargin));
     double left = kMargin;
     for (int c = 0; c < hc + dc; ++c) {
-      const double right = left + (c < hc ? 2 * x : x);
+      const double right = left + widths[static_cast<std::size_t>(c)];
       columnEdges.emplace_back(static_cast<int>(left), static_cast<int>(right));
       left = right;
     }
@@ -150,15 +177,6 @@ void CTableLayout::Build(const CTableau& t, const platform::ui::CTextMeasurer& m
     r -= kGap;
   }
 
-  // The grid's own cells, with the screen's texts in place of the grid's.
-  BuildCellList(t, cells, fonts);
-  for (auto& cell : cells) {
-    if (!cell->m_hasText) continue;
-    if (cell->m_row >= hr && cell->m_column >= hc)
-      cell->m_text = GetScreenValueText(t, cell->m_row - hr, cell->m_column - hc);
-    else if (cell->m_row < hr && cell->m_column < hc && titleAbove)
-      cell->m_text.clear();
-  }
   rowTops.assign(1, gridTop);
   std::size_t i = 0;
   for (int r = 0; r < hr + dr; ++r) {
@@ -176,6 +194,44 @@ void CTableLayout::Build(const CTableau& t, const platform::ui::CTextMeasurer& m
     rowExtents.emplace_back(rowTops.back(), rowTops.back() + height);
     rowTops.push_back(rowTops.back() + height);
   }
+}
+
+void CTableLayout::WidenToWords(const platform::ui::CTextMeasurer& m, std::vector<double>& widths,
+                                double room) const {
+  // What each column needs for its longest word, from its cells of one
+  // column; never more than the whole room, where a word is cut instead.
+  std::vector<double> need(widths.size(), 0);
+  for (const auto& cell : cells) {
+    if (!cell->m_hasText || cell->m_columnSpan != 1 || cell->m_text.empty()) continue;
+    const std::size_t c = static_cast<std::size_t>(cell->m_column);
+    if (c >= widths.size()) continue;
+    const auto font = ToTextFont(*fonts[static_cast<std::size_t>(cell->m_font)]);
+    need[c] = std::max(
+        need[c],
+        std::min(room, static_cast<double>(WidestWord(m, cell->m_text, font) + 2 * kGap + 1)));
+  }
+  double deficit = 0, slack = 0;
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    if (need[c] > widths[c])
+      deficit += need[c] - widths[c];
+    else
+      slack += widths[c] - need[c];
+  }
+  if (deficit <= 0 || (fitWidth && deficit > slack)) return;
+  // Within the window when the other columns can spare the room; otherwise
+  // the table grows wider than the window, which scrolls.
+  const double taken = deficit <= slack ? deficit / slack : 0;
+  for (std::size_t c = 0; c < widths.size(); ++c)
+    widths[c] = need[c] > widths[c] ? need[c] : widths[c] - (widths[c] - need[c]) * taken;
+}
+
+Cells CTableLayout::HeldCells() const {
+  Cells out;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    out.push_back(std::make_unique<CCellule>(*cells[i]));
+    if (i < heldTexts.size()) out.back()->m_text = heldTexts[i];
+  }
+  return out;
 }
 
 void CTableLayout::Paginate(int pageHeight) {

@@ -77,6 +77,7 @@ class CTableauPrintout : public wxPrintout {
     wxDC* dc = GetDC();
     const wxSize page = MapPage();
     platform::ui::CWxTextMeasurer measurer(*dc);
+    m_layout.fitWidth = true;
     m_layout.Build(m_view.Table(), measurer, page.x, false, 50);
     m_layout.Paginate(page.y);
     m_pageHeight = page.y;
@@ -304,14 +305,19 @@ bool CTableauView::ExportWord() {
   rtf.WriteHeader(m_table->m_presentation.m_pageType == 0);
   rtf.WriteTable(*m_table, "", "");
   SMessage error;
-  return rtf.Close(&error);
+  if (!rtf.Close(&error)) {
+    AfxMessageBox(Tx(error));
+    return false;
+  }
+  if (rtf.WordsBroken()) AfxMessageBox(Tx({kStrWordsBroken, {path}}), MB_OK | MB_ICONINFORMATION);
+  return true;
 }
 
 bool CTableauView::ExportText() {
   std::string path;
   if (!AskSavePath("txt", platform::strings::LoadString(63364), path)) return false;
   SMessage failure;
-  if (WriteTexteExport(path, *m_table, GetLayout().cells, &failure)) return true;
+  if (WriteTexteExport(path, *m_table, GetLayout().HeldCells(), &failure)) return true;
   AfxMessageBox(Tx(failure));
   return false;
 }

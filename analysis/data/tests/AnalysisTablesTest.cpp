@@ -205,5 +205,6 @@ TEST_F(AnalysisTablesTest, SurveyDatabaseCheckAddsIsLevelLinkOnce) {
   EXPECT_FALSE(CheckSurveyDatabase(m_temp.File("other.qes")));
   { std::FILE* f = std::fopen(m_temp.File("text.qes").c_str(), "w"); std::fputs("not a database", f); std::fclose(f); }
   EXPECT_FALSE(CheckSurveyDatabase(m_temp.File("text.qes")));
-  EXPECT_FALSE(CheckSurveyDatabase(m_temp.File("missing.qes")));
+  EXPECT_FALSE(CheckSurveyDatabase(m_temp.File("missing.qes"), &reason));
+  EXPECT_EQ(reason.id, 64493u) << "a missing survey is worded as missing";
 }

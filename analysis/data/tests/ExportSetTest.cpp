@@ -262,6 +262,41 @@ TEST_F(ExportSetTest, StaleShortOrMissingStampSendsTheReadersToTheTables) {
   EXPECT_FALSE(platform::files::FileExists(datafolder::StampPath(folder)));
 }
 
+// A computed variable whose file cannot be written does not stop the run: the
+// run says variables must be recalculated, the stamp is written, and the
+// variable's answers are read from the survey's tables; the same failure on
+// any other question stops the run with its reason.
+TEST_F(ExportSetTest, AComputedVariableWhoseFileFailsAsksForARecalculation) {
+  const std::string folder = datafolder::GetDataFolder(m_path);
+  const InvertPlan plan = PlanOf(m_ana);
+  SMessage error;
+  ASSERT_TRUE(InvertDatabase(*m_reader, folder, plan, error)) << error;
+  const std::string file = datafolder::GetDataFileName(folder, *m_ana[0]);
+  bool recompute = false;
+  // Only the variable's file refused (a folder stands in its place).
+  ASSERT_TRUE(platform::files::RemoveFile(file));
+  ASSERT_TRUE(platform::files::CreateFolders(file + "/inside"));
+  m_ana[0]->SetQuestionCalculee(std::make_unique<CQuestionCalculee>());
+  recompute = false;
+  error = {};
+  EXPECT_TRUE(InvertDatabase(*m_reader, folder, plan, error, {}, {}, &recompute)) << error;
+  EXPECT_TRUE(recompute);
+  EXPECT_TRUE(platform::files::FileExists(datafolder::StampPath(folder)));
+  CLecteurReponses reader(*m_reader, folder, plan, true);
+  ASSERT_TRUE(reader.UsesDataFolder());
+  CMatriceReponses fromTables, got;
+  ASSERT_TRUE(m_reader->ReadClosed(*m_ana[0], 0, m_what.keys, fromTables));
+  ASSERT_TRUE(reader.ReadClosed(*m_ana[0], 0, got));
+  ASSERT_EQ(got.GetRowCount(), fromTables.GetRowCount());
+  for (std::int32_t r = 0; r < got.GetRowCount(); ++r) EXPECT_EQ(got.GetAt(r, 0), fromTables.GetAt(r, 0));
+  // The same failure on a plain question stops the run with its reason.
+  m_ana[0]->SetQuestionCalculee(nullptr);
+  recompute = false;
+  EXPECT_FALSE(InvertDatabase(*m_reader, folder, plan, error, {}, {}, &recompute));
+  EXPECT_FALSE(recompute);
+  EXPECT_NE(Tx(error).find(file), std::string::npos) << error;
+}
+
 // 25.105: the folder serves only the answers it was made from. An answer
 // changed through the store after the run (the interview count unchanged)
 // moves the survey's DateModifSaisie, so the next reader goes to the tables

@@ -6,6 +6,8 @@
 // cell against what Python's sqlite3 reads in the response tables, the cross's text export read
 // back by Python's csv, and the independence test of FREQ x DIPLOME against R's chisq.test.
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/timer.h>
@@ -36,6 +38,8 @@
 #include "analysis/study/Ligne.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/output/RtfFile.h"
+#include "analysis/output/TableauGrid.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/PrintPreview.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -622,14 +626,118 @@ TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) { TableComm
 
 TEST_F(LargeCoffeeSurvey, TheSameCommandsOnAHundredThousandInterviews) { TableCommands(); }
 
-// FREQ x DIPLOME with four calculations, sent to Word from the table's popup
-// with the settings as they come: no cell of the document is narrower than
-// 1.5 cm, the table coming in as many pieces as that takes.
-TEST_F(CoffeeSample, WordExportOfACrossTabWithFourCalculationsKeepsCellsWide) {
+// The sample marked as written by a newer program (Python's sqlite3 sets its
+// file version): it opens with one notice in the program's language, and
+// after a flat count and Fichier > Quitter its bytes are those it had.
+class NewerCoffeeSurvey : public CoffeeSample {
+ protected:
+  void WriteInterviews() override {
+    CoffeeSample::WriteInterviews();
+    std::vector<double> none;
+    std::string error;
+    ASSERT_TRUE(nuvtest::RunOracle("python3",
+                                   "import sqlite3, sys\n"
+                                   "db = sqlite3.connect(open(sys.argv[1]).read().strip())\n"
+                                   "db.execute(\"UPDATE Propriete SET Version = '9.5' WHERE Cle = 1\")\n"
+                                   "db.commit()\n",
+                                   m_survey, none, error))
+        << error;
+    ASSERT_EQ(Python("SELECT Version = '9.5' FROM Propriete WHERE Cle = 1"), std::vector<double>{1});
+    ASSERT_TRUE(platform::files::ReadFile(m_survey, m_written));
+    m_shown = nuvtest::Prompter().History().size();
+    nuvtest::Prompter().AnswerMessage(IDOK, "plus récente");
+  }
+  std::string m_written;
+  std::size_t m_shown = 0;
+};
+
+TEST_F(NewerCoffeeSurvey, OpensWithOneNoticeAndIsNeverRewritten) {
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "no notice of the newer program";
+  int notices = 0;
+  for (std::size_t i = m_shown; i < nuvtest::Prompter().History().size(); ++i) {
+    const auto& shown = nuvtest::Prompter().History()[i];
+    if (shown.kind != platform::ui::CTestPrompter::Kind::Message) continue;
+    ++notices;
+    EXPECT_NE(shown.text.find("cafe.qes"), std::string::npos) << shown.text;
+    EXPECT_NE(shown.text.find("9.5"), std::string::npos) << shown.text;
+  }
+  EXPECT_EQ(notices, 1);
+  // Opened again through Fichier > Ouvrir in English: the notice in English.
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  nuvtest::Prompter().AnswerFile({m_survey});
+  nuvtest::Prompter().AnswerMessage(IDOK, "newer version");
+  EXPECT_TRUE(FromMenu(CMainFrame::kFileOpen));
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "no notice in English";
+  ASSERT_TRUE(m_app->IsStudyOpen());
   CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
-  CQuestionAna* diploma = m_app->FindQuestionByName("DIPLOME");
-  ASSERT_TRUE(freq && diploma);
+  ASSERT_TRUE(freq);
   auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+  d->m_lineKind = 0;
+  d->m_columnKind = 4;
+  d->m_tableKind = 1;
+  d->m_dims[0].question = freq;
+  for (const auto& r : freq->GetModalites()) {
+    auto line = std::make_unique<CLigne>(r->GetShortCaption(1036));
+    line->m_code = r->GetCode();
+    d->m_dims[0].lines.push_back(std::move(line));
+  }
+  d->m_calculations.push_back(std::make_unique<CCalcul>("Effectifs", 0, true));
+  ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
+  ASSERT_FALSE(Frame().TableWindows().empty());
+  EXPECT_TRUE(FromMenu(CMainFrame::kExit));
+  nuvtest::PumpRounds(5);
+  m_app->ExitInstance();
+  m_app.reset();
+  std::string now;
+  ASSERT_TRUE(platform::files::ReadFile(m_survey, now));
+  EXPECT_TRUE(now == m_written) << "the survey was rewritten";
+  EXPECT_EQ(Python("SELECT Version FROM Propriete WHERE Cle = 1"), std::vector<double>{9.5});
+}
+
+// A survey that cannot be opened is refused with one box naming the file and
+// what is wrong with it, in French: a path that is not there is missing, a
+// file the user may not read is refused to them.
+TEST_F(CoffeeSample, ASurveyMissingOrRefusedIsWordedAsSuch) {
+  const std::string unreadable = m_dir.File("interdite.qes");
+  ASSERT_TRUE(platform::files::ReadFile(m_survey, m_pictures));  // any bytes will do
+  ASSERT_TRUE(platform::files::WriteFileAtomic(unreadable, m_pictures));
+  ::chmod(unreadable.c_str(), 0);
+  const bool rootReads = ::access(unreadable.c_str(), R_OK) == 0;  // root reads whatever the mode
+  const struct {
+    std::string path;
+    const char* said;
+  } cases[] = {{m_dir.File("absente.qes"), "le fichier est introuvable"},
+               {unreadable, "l'accès au fichier est refusé"}};
+  for (const auto& c : cases) {
+    if (c.path == unreadable && rootReads) continue;
+    const std::size_t before = nuvtest::Prompter().History().size();
+    nuvtest::Prompter().AnswerFile({c.path});
+    nuvtest::Prompter().AnswerMessage(IDOK, c.said);
+    EXPECT_TRUE(FromMenu(CMainFrame::kFileOpen));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.said;
+    int boxes = 0;
+    for (std::size_t i = before; i < nuvtest::Prompter().History().size(); ++i)
+      if (nuvtest::Prompter().History()[i].kind == platform::ui::CTestPrompter::Kind::Message) {
+        ++boxes;
+        EXPECT_NE(nuvtest::Prompter().History()[i].text.find(c.path), std::string::npos);
+        EXPECT_EQ(nuvtest::Prompter().History()[i].text.find("ne peut pas être lu"), std::string::npos);
+      }
+    EXPECT_EQ(boxes, 1) << c.said;
+    EXPECT_TRUE(m_app->IsStudyOpen()) << "the open survey stays";
+  }
+  ::chmod(unreadable.c_str(), 0600);
+}
+
+// FREQ x DIPLOME with the first four calculations of a catalogue (the flat
+// count's, or the cross's), under their own names, side by side in columns,
+// as the merge options default to.
+CTableauView* RunFourCalculations(CAnalyseApp& app, CMainFrame& frame, bool crossCatalogue = false) {
+  CQuestionAna* freq = app.FindQuestionByName("FREQ");
+  CQuestionAna* diploma = app.FindQuestionByName("DIPLOME");
+  EXPECT_TRUE(freq && diploma);
+  if (!freq || !diploma) return nullptr;
+  auto d = std::make_unique<CTraitement>(&app.GetEtude());
   d->m_lineKind = 0;
   d->m_columnKind = 0;
   d->m_tableKind = 2;
@@ -641,18 +749,170 @@ TEST_F(CoffeeSample, WordExportOfACrossTabWithFourCalculationsKeepsCellsWide) {
       line->m_code = r->GetCode();
       d->m_dims[dim].lines.push_back(std::move(line));
     }
-  // The first four count calculations under their own names, side by side in
-  // columns, as the merge options default to.
   std::vector<std::unique_ptr<CCalcul>> catalogue;
-  m_app->GetEtude().GetCountCalculations(catalogue);
-  ASSERT_GE(catalogue.size(), 4u);
+  if (crossCatalogue) app.GetEtude().GetDefaultCalculations(catalogue);
+  else app.GetEtude().GetCountCalculations(catalogue);
+  EXPECT_GE(catalogue.size(), 4u);
+  if (catalogue.size() < 4) return nullptr;
   for (std::size_t k = 0; k < 4; ++k) {
     d->m_calculations.push_back(std::make_unique<CCalcul>(*catalogue[k]));
+    d->m_calculations.back()->m_selected = 1;
+  }
+  EXPECT_EQ(app.RunTraitement(std::move(d)), 1);
+  if (frame.TableWindows().empty()) return nullptr;
+  nuvtest::PumpRounds();
+  return frame.TableWindows().back();
+}
+
+// The cross with the cross's first four calculations in the main window at
+// 1600 x 1000: the column captions of the calculations are on the screen with
+// no word cut inside (the table wider than the window where it must be), and
+// the text export, read by Python's csv, holds them as the table does.
+TEST_F(CoffeeSample, FourCalculationsKeepTheirWordsWholeOnScreenAndInTheTextExport) {
+  CTableauView* shown = RunFourCalculations(*m_app, Frame(), true);
+  ASSERT_TRUE(shown);
+  CTableauView& view = *shown;
+  Frame().Maximize(false);
+  Frame().SetSize(0, 0, 1600, 1000);
+  nuvtest::PumpUntil([&] { return Frame().GetSize() == wxSize(1600, 1000); }, 3000);
+  view.Refresh();
+  nuvtest::PumpRounds(5);
+  ASSERT_GE(view.GetClientSize().x, 1400);
+  const CTableLayout& layout = view.GetLayout();
+  const std::vector<std::string> wanted = {"Pourcentage ligne", "Pourcentage colonne", "Pourcentage total"};
+  std::set<std::string> onScreen;
+  ASSERT_EQ(layout.heldTexts.size(), layout.cells.size());
+  for (std::size_t k = 0; k < layout.cells.size(); ++k) {
+    const std::string& held = layout.heldTexts[k];
+    EXPECT_EQ(layout.cells[k]->m_text, held) << "a word cut inside on the screen";
+    if (std::find(wanted.begin(), wanted.end(), held) != wanted.end()) onScreen.insert(held);
+  }
+  EXPECT_EQ(onScreen.size(), wanted.size());
+  // The view's own drawing of its client area (the window may pass the
+  // test display's edge).
+  {
+    const wxSize size = view.GetClientSize();
+    wxBitmap bitmap(size);
+    {
+      wxMemoryDC memory(bitmap);
+      memory.SetBackground(*wxWHITE_BRUSH);
+      memory.Clear();
+      view.DrawCells(memory, layout, 0, size.y, 0);
+    }
+    const char* shots = std::getenv("NUV_SCREENSHOT_DIR");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    bitmap.ConvertToImage().SaveFile(
+        wxString::FromUTF8((shots ? std::string(shots) + "/" : m_dir.Path()) + m_pictures + "four-calculations.png"),
+        wxBITMAP_TYPE_PNG);
+  }
+
+  const std::string exported = m_dir.File("four.txt");
+  nuvtest::Prompter().AnswerFile({exported});
+  ASSERT_TRUE(FromPopup(view, CTableauView::kTextExport));
+  std::set<std::string> fields;
+  for (const std::string& row : CsvRows(exported))
+    for (const std::string& field : Fields(row)) fields.insert(field);
+  for (const std::string& text : wanted) EXPECT_TRUE(fields.count(text)) << "\"" << text << "\" is not a field of the export";
+  for (const std::string& field : fields)
+    for (const char* cut : {"Pourcent ", "colon ne", "\n"})
+      EXPECT_EQ(field.find(cut), std::string::npos) << field;
+}
+
+// A flat count of FREQ whose captions hold a word of 100 letters and a URL of
+// 70 characters beside the sample's own, sent to Word from the table's popup:
+// the export says once that it broke a word at its column's edge, and
+// LibreOffice's PDF of the document holds every count and percentage of the
+// table within the page's right margin.
+TEST_F(CoffeeSample, WordExportOfAFlatCountWithLongWordsKeepsItsNumbersOnThePage) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  ASSERT_TRUE(freq);
+  auto d = std::make_unique<CTraitement>(&m_app->GetEtude());
+  d->m_lineKind = 0;
+  d->m_columnKind = 4;
+  d->m_tableKind = 1;
+  d->m_dims[0].question = freq;
+  const std::string word(100, 'W');
+  const std::string url = "https://www.exemple-de-panel.fr/questionnaires/cafe/frequence?id=12345";
+  ASSERT_EQ(url.size(), 70u);
+  int k = 0;
+  for (const auto& r : freq->GetModalites()) {
+    auto line = std::make_unique<CLigne>(r->GetShortCaption(1036));
+    if (k == 0) line->m_caption = word;
+    if (k == 1) line->m_caption = "Voir " + url;
+    line->m_code = r->GetCode();
+    d->m_dims[0].lines.push_back(std::move(line));
+    ++k;
+  }
+  std::vector<std::unique_ptr<CCalcul>> catalogue;
+  m_app->GetEtude().GetCountCalculations(catalogue);
+  ASSERT_GE(catalogue.size(), 2u);
+  for (std::size_t c = 0; c < 2; ++c) {
+    d->m_calculations.push_back(std::make_unique<CCalcul>(*catalogue[c]));
     d->m_calculations.back()->m_selected = 1;
   }
   ASSERT_EQ(m_app->RunTraitement(std::move(d)), 1);
   ASSERT_FALSE(Frame().TableWindows().empty());
   CTableauView& view = *Frame().TableWindows().back();
+  nuvtest::PumpRounds();
+  const std::string path = m_dir.File("long.rtf");
+  nuvtest::Prompter().AnswerFile({path});
+  nuvtest::Prompter().AnswerMessage(IDOK, "long.rtf");
+  ASSERT_TRUE(FromPopup(view, CTableauView::kWordExport));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }, 5000));
+  int notices = 0;
+  for (const auto& shown : nuvtest::Prompter().History())
+    if (shown.text.find(platform::strings::LoadString(kStrWordsBroken).substr(0, 11)) != std::string::npos) ++notices;
+  EXPECT_EQ(notices, 1) << "the broken word is said once";
+  std::string doc;
+  ASSERT_TRUE(platform::files::ReadFile(path, doc));
+  for (std::size_t at = doc.find("\\cellx"); at != std::string::npos; at = doc.find("\\cellx", at + 1))
+    EXPECT_LE(std::atoi(doc.c_str() + at + 6), 10433) << "a cell past the page's text width";
+
+  if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0) {
+    if (nuvtest::OraclesRequired()) FAIL() << "soffice or pdftotext is missing (scripts/install-deps)";
+    return;
+  }
+  const std::string out = m_dir.File("longpdf/");
+  const std::string convert = "cd '" + m_dir.Path() + "' && soffice -env:UserInstallation=file://" + m_dir.Path() +
+                              "lo --headless --convert-to pdf --outdir '" + out + "' '" + path +
+                              "' >/dev/null 2>&1 && pdftotext -bbox '" + out + "long.pdf' '" + out + "long.html'";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << convert;
+  std::string html;
+  ASSERT_TRUE(platform::files::ReadFile(out + "long.html", html));
+  // Each word of the pages with its right edge, in points.
+  std::multimap<std::string, double> words;
+  double pageWidth = 0;
+  if (const std::size_t p = html.find("<page width=\""); p != std::string::npos) pageWidth = std::atof(html.c_str() + p + 13);
+  ASSERT_GT(pageWidth, 500);
+  for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    const std::size_t xMax = html.find("xMax=\"", at), open = html.find('>', at), close = html.find("</word>", at);
+    if (xMax == std::string::npos || close == std::string::npos) break;
+    words.emplace(html.substr(open + 1, close - open - 1), std::atof(html.c_str() + xMax + 6));
+  }
+  const double rightMargin = pageWidth - 737 / 20.0;
+  for (const auto& [text, right] : words) EXPECT_LE(right, rightMargin + 1) << "\"" << text << "\" passes the right margin";
+  const CTableau& table = view.Table();
+  int checked = 0;
+  for (int r = 0; r < GetDataRowCount(table); ++r)
+    for (int c = 0; c < GetDataColumnCount(table); ++c) {
+      std::string value = GetScreenValueText(table, r, c);
+      if (const std::size_t blank = value.find(' '); blank != std::string::npos) value.resize(blank);
+      if (value.empty()) continue;
+      // The document writes a percentage with its sign against the number.
+      EXPECT_TRUE(words.count(value) || words.count(value + "%")) << value << " (row " << r << ", column " << c
+                                                                   << ") is on no page";
+      ++checked;
+    }
+  EXPECT_GE(checked, 2 * static_cast<int>(freq->GetModalites().size()));
+}
+
+// FREQ x DIPLOME with four calculations, sent to Word from the table's popup
+// with the settings as they come: no cell of the document is narrower than
+// 1.5 cm, the table coming in as many pieces as that takes.
+TEST_F(CoffeeSample, WordExportOfACrossTabWithFourCalculationsKeepsCellsWide) {
+  CTableauView* shown = RunFourCalculations(*m_app, Frame());
+  ASSERT_TRUE(shown);
+  CTableauView& view = *shown;
   nuvtest::PumpRounds();
   const std::string path = m_dir.File("four.rtf");
   nuvtest::Prompter().AnswerFile({path});

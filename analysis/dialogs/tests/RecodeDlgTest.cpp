@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -27,6 +28,8 @@
 #include <tuple>
 #include <vector>
 
+#include "analysis/app/InvertDlg.h"
+#include "analysis/data/DataFolder.h"
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/CalExpressionPage.h"
 #include "analysis/dialogs/CreateVariableDlg.h"
@@ -366,6 +369,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* ageClasses = Recoded("Age in four classes");
   ASSERT_TRUE(ageClasses);
+  EXPECT_EQ(m_app->GetMainFrame()->GetSelectedQuestion(), ageClasses) << "the tree shows the new recode selected";
   EXPECT_EQ(FlatCount(*ageClasses), classes);
   ASSERT_NO_FATAL_FAILURE(ExpectCaptionEverywhere(*ageClasses, "Age in four classes"));
 
@@ -406,6 +410,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   CQuestionAna* cupClasses = Recoded("Cups");
   ASSERT_TRUE(cupClasses);
+  EXPECT_EQ(m_app->GetMainFrame()->GetSelectedQuestion(), cupClasses);
   EXPECT_EQ(FlatCount(*cupClasses), cupCounts);
 
   // Modify on the recoded question opens 212 on a copy of its recode.
@@ -428,6 +433,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
   // The same question, its recode changed in place.
   EXPECT_EQ(m_app->GetQuestionCount(), before);
   ASSERT_EQ(Recoded("Cups"), cupClasses);
+  EXPECT_EQ(m_app->GetMainFrame()->GetSelectedQuestion(), cupClasses) << "the modified recode stays selected";
   EXPECT_TRUE(static_cast<const CRecodageDiscrete*>(cupClasses->GetRecodage())->m_nearest);
   EXPECT_EQ(FlatCount(*cupClasses), cupCounts);  // every value listed: nearest changes nothing
 
@@ -1177,6 +1183,34 @@ TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
   EXPECT_EQ(crossed->GetNbreModalite(), static_cast<int>(oracle.size()) - 1);
   EXPECT_EQ(FlatCount(*crossed), std::vector<double>(oracle.begin() + 1, oracle.end()));
 
+  // Outils > Inversion with the crossing's data file refused (a folder in its
+  // place): the run goes to its end, asks that the variables be recalculated,
+  // writes its stamp, and the crossing is counted from the survey's tables.
+  const std::string folder = datafolder::GetDataFolder(m_survey);
+  const std::string blocked = datafolder::GetDataFileName(folder, *crossed);
+  platform::files::RemoveFile(blocked);
+  ASSERT_TRUE(platform::files::CreateFolders(blocked + "/inside"));
+  bool succeeded = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dlg = dynamic_cast<CInvertDlg&>(user.Dialog());
+        ASSERT_TRUE(dlg.Timers());
+        dlg.Timers()->Fire(CInvertDlg::kStartTimer);
+        EXPECT_TRUE(user.WaitClosed());
+        succeeded = dlg.Succeeded();
+      },
+      CInvertDlg::IDD);
+  nuvtest::Prompter().AnswerMessage(IDOK, "recalculate all variables");
+  EXPECT_TRUE(FromMenu(CMainFrame::kInvert));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(succeeded);
+  EXPECT_TRUE(platform::files::FileExists(datafolder::StampPath(folder)));
+  m_app->InvalidateQuestionData(crossed);
+  EXPECT_EQ(FlatCount(*crossed), std::vector<double>(oracle.begin() + 1, oracle.end()));
+  std::filesystem::remove_all(blocked);  // the recalculation below writes its file again
+
   // A crossing whose only cell is out of range no longer holds.
   const int n = m_app->GetInterviewCount();
   CQuestionCalculee v;
@@ -1213,6 +1247,8 @@ TEST_F(RecodeDialogs, CreateAVariableByCrossingTwoQuestions) {
   EXPECT_GT(all, total - oracle[0]);  // the new interviews counted too
   EXPECT_EQ(FlatCount(*crossed), recounted);
   EXPECT_EQ(FlatCount(*broken), std::vector<double>{static_cast<double>(n)});
+
+  EXPECT_EQ(FlatCount(*crossed), recounted);
 }
 
 }  // namespace

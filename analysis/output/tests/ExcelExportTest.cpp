@@ -138,6 +138,7 @@ TEST_F(ExcelExportTest, NumbersAreNumbersAndTextsStayTexts) {
     SMessage error;
     ASSERT_TRUE(WriteExcelExport(path, *t, error)) << error;
     const std::string got = ReadWorkbookCells(path, m_dir.File("read.py"));
+    if (got.empty() && nuvtest::OraclesRequired()) FAIL() << "python3 could not read the workbook";
     if (got.empty()) GTEST_SKIP() << "no python3";
     EXPECT_NE(got.find("0\t1\t0\ts\t=1+1\n"), std::string::npos) << got;
     EXPECT_EQ(got.find("\tf\t"), std::string::npos) << got;
@@ -183,6 +184,7 @@ TEST_F(ExcelExportTest, DashedAndDottedBorders) {
       for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
       pclose(p);
     }
+    if (out.empty() && nuvtest::OraclesRequired()) FAIL() << "python3 could not read the workbook's styles";
     if (out.empty()) GTEST_SKIP() << "no python3";
     EXPECT_EQ(out, std::string(c.styles) + "\n") << c.fast;
   }

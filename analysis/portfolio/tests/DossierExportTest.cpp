@@ -286,7 +286,10 @@ TEST_F(DossierExport, OneSheetForAllTables) {
   const std::string read = Output(
       "python3 -c \"import zipfile,sys,re\nz=zipfile.ZipFile(sys.argv[1])\n"
       "print(len([n for n in z.namelist() if n.startswith('xl/worksheets/sheet')]))\" " + path);
-  if (read.empty()) GTEST_SKIP() << "no python3";
+  if (read.empty()) {
+    if (Required()) FAIL() << "python3 is needed";
+    GTEST_SKIP() << "no python3";
+  }
   EXPECT_EQ(read, "1\n");
   ASSERT_TRUE(WriteWorkbookExport(path, {}, true, false, error)) << error;
   EXPECT_EQ(Output("python3 -c \"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"

@@ -35,18 +35,59 @@ TEST_F(TableLayoutTest, ScreenTextsAndWrapping) {
   t->SetValue(0, 0, kEmptyValue);
   t->SetCellCode(0, 1, 1);
   t->SetValue(0, 1, 12.5);
-  CLigne longWord("Supercalifragilistic");
-  t->SetLineHeader(0, 1, &longWord);
   CTableLayout layout;
   layout.Build(*t, m_measurer, 280, false);  // x = 50: header 100 wide, inset to 94
   std::map<std::pair<int, int>, std::string> texts;
   for (const auto& c : layout.cells) texts[{c->m_row, c->m_column}] = c->m_text;
   EXPECT_EQ(texts[std::make_pair(1, 1)], " ");
   EXPECT_EQ(texts[std::make_pair(1, 2)], "12.50 %");
-  // 6 pixels a character at 10 points: 15 fit in 94 pixels.
-  EXPECT_EQ(texts[std::make_pair(2, 0)], "Supercalifragil\nistic");
-  const int line = m_measurer.LineHeight(ToTextFont(t->m_presentation.m_lineFont));
-  EXPECT_EQ(layout.rowTops[3] - layout.rowTops[2], 2 * line);
+}
+
+// Words stay whole: a column too narrow for its longest word takes the room
+// from the others when they can spare it, or else the table grows wider than
+// the window; on paper the table keeps to the page and a word wider than its
+// column is the only one cut, and only inside itself. 6 pixels a character
+// at 10 points.
+TEST_F(TableLayoutTest, WordsStayWholeWhereTheWidthAllows) {
+  struct Case {
+    int width;
+    bool paper;
+    const char* caption;
+    const char* shown;
+    int lines;
+    int headerWidth;  // the header column, inset
+  } cases[] = {
+      // 280: the header column's share is 94 pixels; the word's 120 are given it.
+      {280, false, "Supercalifragilistic", "Supercalifragilistic", 1, 121},
+      {280, false, "Pourcentage colonne ligne", "Pourcentage colonne ligne", 2, 94},
+      // 162 pixels, and the data columns cannot spare them: the screen's
+      // table grows, the page's cuts the word.
+      {280, false, "Honorificabilitudinitatibus ou bien", "Honorificabilitudinitatibus ou bien", 2, 163},
+      {280, true, "Honorificabilitudinitatibus ou bien", "Honorificabilit\nudinitatibus ou bien", 3, 94},
+      // A word wider than the whole width (120 inside the margins) is cut at
+      // it, on the screen too.
+      {200, false, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxxxxx\nxxxxxxxxxxx", 2, 114},
+  };
+  for (const Case& c : cases) {
+    auto t = MakeOutputTable(1, 1, 2, 2);
+    CLigne caption(c.caption);
+    t->SetLineHeader(0, 1, &caption);
+    CTableLayout layout;
+    layout.fitWidth = c.paper;
+    layout.Build(*t, m_measurer, c.width, false);
+    const auto held = layout.HeldCells();
+    ASSERT_EQ(held.size(), layout.cells.size());
+    const int line = m_measurer.LineHeight(ToTextFont(t->m_presentation.m_lineFont));
+    for (std::size_t k = 0; k < layout.cells.size(); ++k) {
+      const CCellule& cell = *layout.cells[k];
+      if (cell.m_row != 2 || cell.m_column != 0) continue;
+      EXPECT_EQ(cell.m_text, c.shown) << c.caption;
+      EXPECT_EQ(held[k]->m_text, c.caption) << "the table's own text";
+    }
+    EXPECT_EQ(layout.rowTops[3] - layout.rowTops[2], c.lines * line) << c.caption;
+    EXPECT_EQ(layout.columnEdges[0].second - layout.columnEdges[0].first, c.headerWidth) << c.caption;
+    if (c.paper) EXPECT_LE(layout.tableWidth, c.width - CTableLayout::kMargin) << c.caption;
+  }
 }
 
 TEST_F(TableLayoutTest, VerticalMergeDrawsOneText) {
