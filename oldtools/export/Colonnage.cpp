@@ -41,7 +41,7 @@ std::string Remplissage(const char* cle, const char* defaut) {
 OptionsColonnage LireOptionsColonnage() {
   OptionsColonnage o;
   o.EstId = Booleen("EstId", false);
-  o.EstOuv = Booleen("EstOuv", false);
+  o.EstOuv = Booleen("EstOuv", true);
   o.EstNum = Booleen("EstNum", true);
   o.SizId = Entier("SizId", 5, 1, 20);
   o.SizOuv = Entier("SizOuv", 80, 1, 256);

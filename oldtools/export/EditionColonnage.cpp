@@ -114,6 +114,11 @@ bool GenererColonnage(std::vector<ColonnageQuestion>& colonnage, std::int16_t no
           e.EstExporte = options.EstNum;
           e.Longueur = options.SizNum;
           break;
+        case 3:
+        case 8:  // dd/mm/yyyy
+          e.EstExporte = true;
+          e.Longueur = 10;
+          break;
         default:
           connu = false;
       }

@@ -9,6 +9,7 @@
 
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/Fixe.h"
+#include "oldtools/export/VariablesExport.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
@@ -57,6 +58,18 @@ Champs Valeurs(const ColonnageQuestion& e, const std::string& ligne, std::int32_
       const auto d = t.find_first_not_of(' ');
       t = d == std::string::npos ? std::string() : t.substr(d, t.find_last_not_of(' ') - d + 1);
       if (!dansBoucle || !t.empty()) r.emplace_back(prefixe + "1", Value::Text(DepuisAnsi(t)));
+      break;
+    }
+    case 3:
+    case 8: {  // a date written dd/mm/yyyy; anything else is no date
+      if (q.PictureType == kPictureBoucle) break;
+      const auto d = champ.find_first_not_of(' ');
+      const std::string t = d == std::string::npos ? std::string() : champ.substr(d, champ.find_last_not_of(' ') - d + 1);
+      double jours = 0;
+      if (LireTexteDate(t, jours))
+        r.emplace_back(prefixe + "1", Value::Double(jours));
+      else if (!dansBoucle)
+        r.emplace_back(prefixe + "1", Value::Null());
       break;
     }
     case 5: {

@@ -47,6 +47,12 @@ std::string LireValeurQuestion(std::int16_t question, const jet::Recordset& rs, 
       const jet::Value& v = LireChamp(rs, prefixe + "1");
       return TexteReponseNumerique(v.IsNull() ? std::nullopt : std::optional<double>(v.ToDouble(0)), sep);
     }
+    case 3:
+    case 8: {
+      if (q.PictureType == 2) return {};  // a loop, not a date
+      const jet::Value& v = LireChamp(rs, prefixe + "1");
+      return TexteReponseDate(v.IsNull() ? std::nullopt : std::optional<double>(v.ToDouble(0)), sep);
+    }
     default:
       return {};
   }

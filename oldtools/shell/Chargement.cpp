@@ -32,7 +32,7 @@ enum ColQ {
   // tolerant ones
   cArret, cTypeImport, cChaineImport, cBaseImport, cParNumero, cQuota, cSauvegarde, cVisibleAnalyse,
   cNroBoucle, cTableau, cDevelopper, cNroReference, cFFBase, cFFQuery, cUppercase, cFFMatch, cLevelLink,
-  cSupprime, cNombre
+  cDonnees, cSupprime, cNombre
 };
 constexpr const char* kNomsQ[cNombre] = {
     "CodeQuestion", "LibelleCourt", "Indent", "PictureType", "LibelleLong", "TypeQuestion", "EstNonReponse",
@@ -41,7 +41,7 @@ constexpr const char* kNomsQ[cNombre] = {
     "EstVisible", "EstOrthographe", "EstClasse", "EstArret", "TypeImportation", "ChaineImportation",
     "BaseImportation", "EstImportationParNumero", "EstQuota", "EstSauvegarde", "EstVisibleDansAnalyse",
     "NroTableReponseBoucle", "EstTableau", "EstDevelopperNiveau", "NroTableReponseReference",
-    "FastFinderBase", "FastFinderQuery", "IsUppercase", "FastFinderMustMatch", "IsLevelLink", "EstSupprime"};
+    "FastFinderBase", "FastFinderQuery", "IsUppercase", "FastFinderMustMatch", "IsLevelLink", "NuvDonnees", "EstSupprime"};
 
 struct Colonnes {
   int q[cNombre];
@@ -132,6 +132,11 @@ void LireQuestion(const jet::Recordset& rs, const Colonnes& c, QuestionQuestionn
   Tolerant(rs, k[cUppercase], [&](const jet::Value& v) { q.IsUppercase = En16(v); });
   Tolerant(rs, k[cFFMatch], [&](const jet::Value& v) { q.FastFinderMustMatch = En16(v); });
   Tolerant(rs, k[cLevelLink], [&](const jet::Value& v) { q.IsLevelLink = En16(v); });
+  // The suite's designer marks a ranking (its order is the answer) in the
+  // question's data, not in EstClasse.
+  Tolerant(rs, k[cDonnees], [&](const jet::Value& v) {
+    if (v.AsText().find(" Ranked=\"1\"") != std::string::npos) q.EstClasse = kVrai;
+  });
   q.EstChargee = kVrai;
 }
 
