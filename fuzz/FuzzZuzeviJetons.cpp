@@ -11,7 +11,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "oldtools/saisie/Parcours.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "oldtools/import/Destin.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"

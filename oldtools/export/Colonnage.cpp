@@ -6,7 +6,7 @@
 #include "nuvcmn/store/QesSchema.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Reglages.h"
 #include "platform/jet/Database.h"

@@ -16,7 +16,7 @@
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"

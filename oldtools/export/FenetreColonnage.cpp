@@ -11,7 +11,7 @@
 #include "oldtools/export/FenetreOptions.h"
 #include "oldtools/export/Outline.h"
 #include "oldtools/shell/Fenetres.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/ui/Dialog.h"

@@ -7,7 +7,7 @@
 
 #include "oldtools/export/Boucles.h"
 #include "oldtools/shell/Modalites.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Value.h"

@@ -10,7 +10,7 @@
 
 #include "oldtools/shell/Bornes.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "platform/files/Files.h"
 

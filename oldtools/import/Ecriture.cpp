@@ -4,7 +4,7 @@
 
 #include "nuvcmn/store/QesSchema.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 
 namespace zuzevi {

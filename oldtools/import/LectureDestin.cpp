@@ -4,7 +4,7 @@
 
 #include "oldtools/import/Commun.h"
 #include "oldtools/import/detail/BlocsDestin.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 
 namespace zuzevi {
 

@@ -384,7 +384,7 @@ ResultatFusion FusionnerInterviews(const std::string& chemin) {
   try {
     bases = std::make_unique<CDeuxBases>(chemin);
   } catch (const std::exception& e) {
-    AvertirOutil(e.what());
+    AvertirOutil(TexteEchecFusion(chemin, e));
     return r;
   }
   AfficherMessageEtat(LireTexteRessource(1801));
@@ -454,7 +454,7 @@ ResultatFusion FusionnerInterviews(const std::string& chemin) {
     bases->Annuler();
     MasquerMessageEtat();
     r.issue = IssueFusion::Echec;
-    r.erreur = e.what();
+    r.erreur = TexteEchecFusion(chemin, e);
     SignalerEchecOutil(r.erreur);
     return r;
   }

@@ -6,7 +6,7 @@
 #include "oldtools/saisie/Parcours.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/detail/Conversions.h"
 #include "platform/jet/Error.h"

@@ -6,7 +6,7 @@
 
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "platform/random/RandomSequence.h"
 
 namespace zuzevi {

@@ -14,7 +14,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "oldtools/saisie/Parcours.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 
 namespace zuzevi {
 

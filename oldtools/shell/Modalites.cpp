@@ -3,7 +3,7 @@
 #include <set>
 
 #include "oldtools/shell/Ansi.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/ui/MessageBox.h"

@@ -4,7 +4,7 @@
 
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 
 namespace zuzevi {
 

@@ -25,7 +25,7 @@
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/toolswindow/Alceste.h"
 #include "oldtools/toolswindow/AnalyseReponses.h"
@@ -379,7 +379,7 @@ void CFenetreOutils::ExporterSPSS() {
   MontrerSelection();
   const std::int16_t n = NombreChoisi();
   if (Echange.RetourDialogue == kFaux || n == 0) return;
-  const bool raccourcis = ui::Prompter().MessageBox("Do you want to use Nuvra shortcuts ?", ui::AppTitle(),
+  const bool raccourcis = ui::Prompter().MessageBox(LireTexteRessource(5011), ui::AppTitle(),
                                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
   std::string chemin;
   if (!ChoisirSortie("sav", "SPSS (*.sav)|*.sav", true, chemin)) return;

@@ -19,7 +19,7 @@
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "oldtools/shell/Ansi.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "platform/memory/GlobalMemory.h"
 #include "stats/StringArray.h"
 #include "stats/Vectors.h"

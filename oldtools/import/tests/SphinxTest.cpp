@@ -16,7 +16,7 @@
 #include "oldtools/import/Commun.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"

@@ -141,10 +141,12 @@ TEST(ZuzeviStart, OpeningHandsTheSurveyToTheToolsWindowAndRecordsItForTheNextSta
   EXPECT_FALSE(run.Has("after " + Majuscules(survey))) << run.output;
   EXPECT_EQ(LireIni("MRU", "MRU1", ""), survey);
   EXPECT_EQ(LireIni("MRU", "MRU2", ""), "/ancienne/A.qes");
-  // The cancelled open left no child and changed nothing else.
+  // The cancelled open left the survey open and changed nothing.
   const auto apres = run.output.rfind("panel ");
   ASSERT_NE(apres, std::string::npos);
-  EXPECT_EQ(run.output.substr(apres), "panel Cafe.qes\npath " + survey + "\nchild none\n") << run.output;
+  EXPECT_EQ(run.output.substr(apres), "panel Cafe.qes\npath " + survey + "\nchild " +
+                                          FormaterTexteRessource(5005, {{"|1", survey}, {"|2", 2.0}}) + "\n")
+      << run.output;
 }
 
 TEST(ZuzeviStart, ReopeningOpensThePathAsStoredAndShowsItsNameInCapitals) {
@@ -172,7 +174,12 @@ TEST(ZuzeviStart, ASurveyThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
   ASSERT_TRUE(platform::files::WriteFileAtomic(faux, "texte"));
   const CRun run = z.Run("open", faux);
   EXPECT_EQ(run.code, 0) << run.output;
-  EXPECT_NE(run.output.find("asked " + Texte(5001).substr(0, 10)), std::string::npos) << run.output;
+  // Not a database: the file named, the case in French.
+  EXPECT_NE(run.output.find("asked " + FormaterTexteRessource(5006, {{"|1", faux}, {"|2", ""}}).substr(0, 30)),
+            std::string::npos)
+      << run.output;
   EXPECT_TRUE(run.Has("child none")) << run.output;
-  EXPECT_TRUE(run.Has("path " + faux)) << run.output;
+  // Nothing was open, and nothing is: no path, no recent entry.
+  EXPECT_FALSE(run.Has("path " + faux)) << run.output;
+  EXPECT_EQ(LireIni("MRU", "MRU1", ""), "");
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "platform/ui/testing/TestSupport.h"
 

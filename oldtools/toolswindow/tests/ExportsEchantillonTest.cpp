@@ -15,7 +15,7 @@
 #include "oldtools/export/ImportFixe.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "oldtools/toolswindow/ExportAccess.h"

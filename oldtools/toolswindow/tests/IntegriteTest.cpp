@@ -16,7 +16,7 @@
 #include "oldtools/saisie/SaisieSimulee.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "oldtools/toolswindow/ExportAccess.h"
