@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "oldtools/import/Commun.h"
 #include "oldtools/shell/Aide.h"
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
@@ -21,6 +22,7 @@
 #include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
+#include "platform/files/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 
@@ -141,6 +143,11 @@ void CMdiMain::Charger() {
   InitialiserConstantesRegionales();
   LireChaineRessource();
   AfficherMenu();
+  // What imports killed in the folders last used left there.
+  ListeRecents liste;
+  LireFichiersRecents(liste);
+  for (const std::string& r : liste)
+    if (!r.empty()) BalayerImportsMorts(platform::files::FolderOf(r));
 }
 
 void CMdiMain::LireChaineRessource() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "nuvsai/TextesRessource.h"
 #include "oldtools/shell/Ansi.h"
@@ -165,6 +166,30 @@ TEST(ZuzeviStart, ReopeningOpensThePathAsStoredAndShowsItsNameInCapitals) {
   EXPECT_EQ(run.output.find("asked"), std::string::npos) << run.output;
   EXPECT_EQ(LireIni("MRU", "MRU1", ""), survey);
   EXPECT_EQ(LireIni("MRU", "MRU2", ""), "/autre/B.qes");
+}
+
+// The temporaries an import killed in a folder of the recent list left go
+// when the program starts; a running import's stays.
+TEST(ZuzeviStart, TheStartRemovesWhatKilledImportsLeftInTheRecentFolders) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CZuzeviRun z;
+  const std::string survey = z.Survey("Cafe.qes");
+  EcrireIni("MRU", "MRU1", survey);
+  const pid_t mort = fork();
+  ASSERT_GE(mort, 0);
+  if (mort == 0) _exit(0);
+  int etat = 0;
+  ASSERT_EQ(waitpid(mort, &etat, 0), mort);
+  const std::string dossier = platform::files::FolderOf(survey);
+  const std::string morts[] = {dossier + ".import-" + std::to_string(mort) + "-k1lled.qes",
+                               dossier + ".import-" + std::to_string(mort) + "-k1lled.qes-journal"};
+  const std::string vivant = dossier + ".import-" + std::to_string(getpid()) + "-runn1n.qes";
+  for (const std::string& f : morts) ASSERT_TRUE(platform::files::WriteFileAtomic(f, "x"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(vivant, "x"));
+  const CRun run = z.Run("menus");
+  EXPECT_EQ(run.code, 0) << run.output;
+  for (const std::string& f : morts) EXPECT_FALSE(platform::files::PathExists(f)) << f;
+  EXPECT_TRUE(platform::files::PathExists(vivant));
 }
 
 TEST(ZuzeviStart, ASurveyThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
