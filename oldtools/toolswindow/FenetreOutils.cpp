@@ -460,7 +460,13 @@ void CFenetreOutils::Fusionner(int id) {
   {
     wxBusyCursor sablier;
     if (id == idOutilsFusionInterviews) {
-      r = FusionnerInterviews(chemin);
+      // Its progress and Annuler come with the first interview copied, so
+      // a refused merge never shows them.
+      std::unique_ptr<CProgressionOutils> progression;
+      r = FusionnerInterviews(chemin, [this, &progression](std::int32_t fait, std::int32_t total) {
+        if (!progression) progression = std::make_unique<CProgressionOutils>(this, LireTexteRessource(1802));
+        return progression->AvancerParfois(fait, total);
+      });
     } else if (id == idOutilsFusionMasque) {
       r = FusionnerMasque(chemin);
     } else {
