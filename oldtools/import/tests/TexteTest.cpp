@@ -203,6 +203,29 @@ TEST(Texte, TheFirstPassTypesEachColumnInEveryEncoding) {
   }
 }
 
+// The progress of an import counts the file's lines, names line included,
+// and ends on its total.
+TEST(Texte, TheProgressTotalIsTheFilesLineCount) {
+  for (const bool noms : {true, false}) {
+    CTexte t;
+    std::string texte = noms ? "Nom;Age\n" : "";
+    for (int i = 0; i < 1000; ++i) texte += "n" + std::to_string(i) + ";" + std::to_string(i % 70) + "\n";
+    t.Ecrire(texte, EncodageTexte::Utf8);
+    std::int32_t dernier = 0, totalVu = 0;
+    AvancementImport = [&](std::int32_t lues, std::int32_t total) {
+      dernier = lues;
+      if (total > 0) totalVu = total;
+      return true;
+    };
+    std::string erreur;
+    const bool ok = ImporterTexteFichier(t.fichier, SeparateursTexte{}, noms, t.cible, nullptr, erreur);
+    AvancementImport = nullptr;
+    ASSERT_TRUE(ok) << erreur;
+    EXPECT_EQ(totalVu, noms ? 1001 : 1000) << noms;
+    EXPECT_EQ(dernier, totalVu) << noms;
+  }
+}
+
 TEST(Texte, AWrongLineIsPutToTheUserWhoSkipsItOrStops) {
   CTexte t;
   t.Ecrire("a;b\nc\nd;e;f\ng;h\n", EncodageTexte::Utf8);
@@ -218,7 +241,7 @@ TEST(Texte, AWrongLineIsPutToTheUserWhoSkipsItOrStops) {
   std::string erreur;
   ASSERT_TRUE(AnalyserTexte(t.fichier, SeparateursTexte{}, false, demander(true), cs, total, erreur));
   EXPECT_EQ(demandes, (std::vector<std::tuple<int, int, int>>{{2, 2, 1}, {3, 2, 3}}));
-  EXPECT_EQ(total, 6);
+  EXPECT_EQ(total, 4);  // the file's lines, the wrong ones too
   EXPECT_EQ(Colonnes(cs), "1=1/1[a,g,] 2=1/1[b,h,] ");
   ASSERT_TRUE(platform::files::WriteFileAtomic(t.cible, "ancienne"));
   EXPECT_FALSE(ImporterTexteFichier(t.fichier, SeparateursTexte{}, false, t.cible, demander(false), erreur));
