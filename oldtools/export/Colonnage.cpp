@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/shell/Module.h"
-#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Reglages.h"
 #include "platform/jet/Database.h"

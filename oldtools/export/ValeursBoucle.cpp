@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "oldtools/shell/Modalites.h"
 #include "nuvsai/Questionnaire.h"
+#include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Recordset.h"

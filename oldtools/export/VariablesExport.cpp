@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/shell/Modalites.h"
-#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Value.h"

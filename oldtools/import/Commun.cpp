@@ -12,9 +12,9 @@
 #include <exception>
 #include <filesystem>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Bornes.h"
 #include "oldtools/shell/Module.h"
-#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "platform/files/Files.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/import/detail/BlocsDestin.h"
-#include "nuvsai/Questionnaire.h"
 
 namespace zuzevi {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "nuvsai/Questionnaire.h"
 #include "platform/random/RandomSequence.h"
 
 namespace zuzevi {

@@ -3,10 +3,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Ouverture.h"
-#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"

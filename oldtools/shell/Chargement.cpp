@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Filtres.h"
 #include "oldtools/shell/Module.h"
-#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/detail/Conversions.h"
 #include "platform/jet/Database.h"
 #include "stats/StringArray.h"

@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/shell/Aide.h"
 #include "oldtools/shell/Analyse.h"
@@ -19,7 +20,6 @@
 #include "oldtools/shell/Importeurs.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Ouverture.h"
-#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/files/Files.h"

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "oldtools/shell/Ansi.h"
 #include "nuvsai/Questionnaire.h"
+#include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/ui/MessageBox.h"

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/coding/DialoguesCodage.h"
 #include "oldtools/coding/FenetreCodage.h"
 #include "oldtools/export/Colonnage.h"
@@ -25,7 +26,6 @@
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
-#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/toolswindow/Alceste.h"
 #include "oldtools/toolswindow/AnalyseReponses.h"

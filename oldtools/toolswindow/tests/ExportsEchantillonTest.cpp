@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/EditionColonnage.h"
 #include "oldtools/export/ExportAscii.h"
@@ -15,7 +16,6 @@
 #include "oldtools/export/ImportFixe.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "oldtools/toolswindow/ExportAccess.h"
