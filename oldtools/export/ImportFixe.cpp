@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "nuvsai/Questionnaire.h"
@@ -169,7 +170,9 @@ class CImport {
     if (m > 0) {
       bool stocke = false;
       const std::int16_t boucle = b[m - 1];
-      for (std::int32_t code : CodesQuestion(boucle, false)) {
+      const std::vector<std::int32_t> codes = CodesQuestion(boucle, false);
+      for (std::size_t k = 0; k < codes.size(); ++k) {
+        const std::int32_t code = codes[k];
         cles.resize(b.size() - m + 1);
         cles.back() = code;
         if (Boucle(e, b, m - 1, cle, cles, occurrence, ligne)) {
@@ -177,7 +180,10 @@ class CImport {
           cles.resize(b.size() - m + 1);
           cles.back() = code;
           m_iterations[{boucle, std::vector<std::int32_t>(cles.begin(), cles.end() - 1)}].insert(code);
-          Assurer(TabQuestions[static_cast<std::size_t>(boucle)].NroTableReponseBoucle, cle, cles, {});
+          // The iteration's order is its response's place in the loop, as
+          // data entry writes it.
+          Assurer(TabQuestions[static_cast<std::size_t>(boucle)].NroTableReponseBoucle, cle, cles, {},
+                  static_cast<std::int32_t>(k + 1));
         }
       }
       return stocke;
@@ -190,17 +196,22 @@ class CImport {
     return true;
   }
 
-  // The row of the keys in the table, edited or added with Ordre 1.
-  void Assurer(std::int16_t table, std::int32_t cle, const std::vector<std::int32_t>& cles, const Champs& c) {
+  // The row of the keys in the table, edited or added; an added row's
+  // Ordre is 1 unless `ordre` says, and `ordre` is set on a row found too
+  // (its questions' answers may have made it first).
+  void Assurer(std::int16_t table, std::int32_t cle, const std::vector<std::int32_t>& cles, const Champs& c,
+               std::optional<std::int32_t> ordre = std::nullopt) {
     if (table < 1 || static_cast<std::size_t>(table) > m_tables.size()) return;
     jet::Recordset& rs = m_tables[static_cast<std::size_t>(table - 1)];
     const std::int16_t n = static_cast<std::int16_t>(cles.size());
+    const bool avecOrdre = rs.FieldIndex("Ordre") >= 0;
     if (ChercherCleReponse(rs, cle, cles, n)) {
       AjouterCleReponse(rs, cle, cles, n);
-      if (rs.FieldIndex("Ordre") >= 0) rs.SetField("Ordre", Value::Long(1));
+      if (avecOrdre) rs.SetField("Ordre", Value::Long(ordre.value_or(1)));
     } else {
-      if (c.empty()) return;
+      if (c.empty() && !(ordre && avecOrdre)) return;
       rs.Edit();
+      if (ordre && avecOrdre) rs.SetField("Ordre", Value::Long(*ordre));
     }
     for (const auto& [nom, v] : c) rs.SetField(nom, v);
     rs.Update();

@@ -52,7 +52,7 @@ def enquete(chemin):
         iv = {'dates': {}, 'textes': {}, 'rangs': None, 'boucles': {}}
         for nom, code, genre, t, n, image, tb, deb, lon in qs:
             if image == 2 and tb:
-                iv['boucles'][nom] = sorted(r['Cle2'] for r in lignes(tb).get(cle, []))
+                iv['boucles'][nom] = sorted((r['Cle2'], r['Ordre']) for r in lignes(tb).get(cle, []))
             if image != 1 or not t: continue
             for r in lignes(t).get(cle, []):
                 v = r.get('%d;1' % code)
@@ -194,7 +194,8 @@ TEST(ExportsEchantillon, EveryDateOfTheSampleInBaseSqliteAndTheDelimitedText) {
 }
 
 // Générer, the export, then the import into the bare questionnaire laid out
-// the same way: every date, open text, rank order and loop row comes back.
+// the same way: every date, open text, rank order and loop row (with its
+// order) comes back.
 TEST(ExportsEchantillon, TheFixedWidthRoundTripGivesBackDatesTextsAndRanks) {
   zuzevitest::CModule module;
   const std::string source = Copie(module, "cafe.qes", "cafe.qes");
