@@ -149,16 +149,41 @@ class CImport {
     CodesBoucles(cle);
   }
 
+  // The codes a loop linked to a question of the interview level follows,
+  // in that question's slots' order (empty when there is none).
+  std::vector<std::int32_t> OrdreSource(const QuestionQuestionnaire& boucle, std::int32_t cle) {
+    std::vector<std::int32_t> ordre;
+    std::int16_t s = 0;
+    if (boucle.TypeLiaison == 0 || !TrouverQuestionParCode(boucle.CodeQuestionSource, s, NbQuestions)) return ordre;
+    const QuestionQuestionnaire& source = TabQuestions[static_cast<std::size_t>(s)];
+    if (!DonnerBouclesQuestion(s).empty() || source.NroTableReponse < 1 ||
+        static_cast<std::size_t>(source.NroTableReponse) > m_tables.size())
+      return ordre;
+    jet::Recordset& rs = m_tables[static_cast<std::size_t>(source.NroTableReponse - 1)];
+    if (ChercherCleReponse(rs, cle, {}, 0)) return ordre;
+    for (std::int16_t k = 1; k <= source.NbMaxReponse; ++k) {
+      const Value v = rs.GetField(std::to_string(source.CodeQuestion) + ";" + std::to_string(k));
+      if (!v.IsNull()) ordre.push_back(v.ToLong(0));
+    }
+    return ordre;
+  }
+
   // A loop over responses gets its own codes back from the iterations the
-  // line gave rows to: in the order of its responses, its unused slots -2.
+  // line gave rows to: in the order of the answers of the question it is
+  // linked to (as the routing that sets it hands them), then of its
+  // responses; its unused slots -2.
   void CodesBoucles(std::int32_t cle) {
     for (const auto& [boucleCles, codes] : m_iterations) {
       const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(boucleCles.first)];
       if (q.TypeQuestion < 1 || q.TypeQuestion > 3) continue;
       Champs c;
       std::int32_t k = 0;
+      std::vector<std::int32_t> ordre = boucleCles.second.empty() ? OrdreSource(q, cle) : std::vector<std::int32_t>{};
       for (std::int32_t code : CodesQuestion(boucleCles.first, false))
-        if (codes.count(code) && k < q.NbMaxReponse)
+        if (std::find(ordre.begin(), ordre.end(), code) == ordre.end()) ordre.push_back(code);
+      std::set<std::int32_t> pris;
+      for (std::int32_t code : ordre)
+        if (codes.count(code) && pris.insert(code).second && k < q.NbMaxReponse)
           c.emplace_back(std::to_string(q.CodeQuestion) + ";" + std::to_string(++k), Value::Long(code));
       while (k < q.NbMaxReponse) c.emplace_back(std::to_string(q.CodeQuestion) + ";" + std::to_string(++k), Value::Long(-2));
       Assurer(q.NroTableReponse, cle, boucleCles.second, c);

@@ -49,10 +49,13 @@ def enquete(chemin):
     cles = sorted(lignes(1))
     out = []
     for cle in cles:
-        iv = {'dates': {}, 'textes': {}, 'rangs': None, 'boucles': {}}
+        iv = {'dates': {}, 'textes': {}, 'rangs': None, 'boucles': {}, 'ordres': {}}
         for nom, code, genre, t, n, image, tb, deb, lon in qs:
             if image == 2 and tb:
                 iv['boucles'][nom] = sorted((r['Cle2'], r['Ordre']) for r in lignes(tb).get(cle, []))
+            if nom in ('BUES', 'BOUCLEMARQUE'):
+                r = lignes(t).get(cle, [{}])[0]
+                iv['ordres'][nom] = [v for v in (r.get('%d;%d' % (code, k)) for k in range(1, n + 1)) if v not in (None, -2)]
             if image != 1 or not t: continue
             for r in lignes(t).get(cle, []):
                 v = r.get('%d;1' % code)
@@ -111,7 +114,7 @@ else:
     if len(relus) != len(ivs): fautes.append('%d interviews back of %d' % (len(relus), len(ivs)))
     n = {'dates': 0, 'textes': 0, 'rangs': 0}
     for a, b in zip(ivs, relus):
-        for k in ('dates', 'textes', 'boucles'):
+        for k in ('dates', 'textes', 'boucles') + (('ordres',) if len(sys.argv) > 5 else ()):
             if a[k] != b[k]: fautes.append('%s %r back as %r' % (k, a[k], b[k]))
         if a['rangs'] != b['rangs']: fautes.append('ranks %r back as %r' % (a['rangs'], b['rangs']))
         n['dates'] += len(b['dates'])
@@ -168,6 +171,9 @@ std::vector<ColonnageQuestion> Generer(std::int16_t& nombre, std::int32_t& fin) 
 
 }  // namespace
 
+// One fixed-width round trip of the sample, under the layout's options.
+static void AllerRetourFixe(bool jamaisBinaire);
+
 TEST(ExportsEchantillon, EveryDateOfTheSampleInBaseSqliteAndTheDelimitedText) {
   zuzevitest::CModule module;
   const std::string source = Copie(module, "cafe.qes", "cafe.qes");
@@ -195,9 +201,20 @@ TEST(ExportsEchantillon, EveryDateOfTheSampleInBaseSqliteAndTheDelimitedText) {
 
 // Générer, the export, then the import into the bare questionnaire laid out
 // the same way: every date, open text, rank order and loop row (with its
-// order) comes back.
+// order) comes back; with multiple answers laid out as codes (never binary
+// flags), their order and the brand loop's following it come back too.
 TEST(ExportsEchantillon, TheFixedWidthRoundTripGivesBackDatesTextsAndRanks) {
+  for (const bool jamaisBinaire : {false, true}) {
+    SCOPED_TRACE(jamaisBinaire);
+    AllerRetourFixe(jamaisBinaire);
+  }
+}
+
+static void AllerRetourFixe(bool jamaisBinaire) {
   zuzevitest::CModule module;
+  OptionsColonnage options;
+  options.IsNeverBinary = jamaisBinaire;
+  ASSERT_TRUE(EcrireOptionsColonnage(options));
   const std::string source = Copie(module, "cafe.qes", "cafe.qes");
   Ouvrir(source);
   std::int16_t nombre = 0;
@@ -217,6 +234,7 @@ TEST(ExportsEchantillon, TheFixedWidthRoundTripGivesBackDatesTextsAndRanks) {
   const ResultatImportFixe r = ImporterFixe(fichier, colonnageCible, nombreCible, finCible);
   ASSERT_TRUE(r.ok) << r.erreur;
   EXPECT_EQ(r.lignes, 500);
-  EXPECT_EQ(Python(module, "fixe " + source + " " + cible + " " + fichier), "dates 2408 texts 3066 ranked 128\n");
+  EXPECT_EQ(Python(module, "fixe " + source + " " + cible + " " + fichier + (jamaisBinaire ? " ordres" : "")),
+            "dates 2408 texts 3066 ranked 128\n");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
