@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/tests/EnqueteEcrite.h"
 #include "platform/jet/Database.h"

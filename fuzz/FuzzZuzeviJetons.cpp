@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/saisie/Parcours.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 
 namespace {
 

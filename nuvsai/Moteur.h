@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 
 namespace nuvsai {
 

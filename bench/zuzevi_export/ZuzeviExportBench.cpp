@@ -18,6 +18,7 @@
 
 #include "BenchSize.h"
 #include "ZuzeviBenchSurvey.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/EditionColonnage.h"
 #include "oldtools/export/ExportAscii.h"
@@ -28,7 +29,6 @@
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/tests/EnqueteEcrite.h"

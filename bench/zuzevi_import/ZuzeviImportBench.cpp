@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "BenchSize.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/import/Destin.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"

@@ -3,7 +3,7 @@
 // table of N rows and 20 columns of the same kinds, and a sheet of N rows
 // (at most 65,536 with its header) and 50 columns; then a text file of N lines
 // and 20 columns imported by Zuzevi beside PSPP's GET DATA and SAVE of the same
-// file in the same run (when pspp is installed).
+// file, its texts coded by AUTORECODE, in the same run (when pspp is installed).
 //
 //   zuzevi_sources_bench [--size=N] [text|table|sheet|pspp]     N lines/rows (default 100000)
 //
@@ -151,7 +151,7 @@ bool Feuille(const std::string& dossier, long lignes) {
 }
 
 // The peer's time for the same work: PSPP reads the 20 columns (strings,
-// numbers, strings in turn) and saves a system file.
+// numbers, strings in turn), codes the strings and saves a system file.
 bool Pspp(const std::string& dossier, long lignes) {
   const int colonnes = 20;
   const std::string fichier = dossier + "/pspp.txt";
@@ -189,14 +189,23 @@ bool Pspp(const std::string& dossier, long lignes) {
                  fichier.c_str());
     for (int c = 0; c < colonnes; ++c)
       std::fprintf(f, "\n    Q%d %s", c + 1, c % 3 == 1 ? "F8.0" : "A40");
-    std::fprintf(f, ".\nSAVE OUTFILE='%s/pspp.sav'.\n", dossier.c_str());
+    // The text columns coded as the import codes them, into numbered
+    // responses with their labels.
+    std::string textes, codes;
+    for (int c = 0; c < colonnes; ++c)
+      if (c % 3 != 1) {
+        textes += " Q" + std::to_string(c + 1);
+        codes += " R" + std::to_string(c + 1);
+      }
+    std::fprintf(f, ".\nAUTORECODE VARIABLES=%s INTO%s.\nSAVE OUTFILE='%s/pspp.sav'.\n", textes.c_str(), codes.c_str(),
+                 dossier.c_str());
     std::fclose(f);
   }
   const auto p0 = Clock::now();
   const bool psppOk = std::system(("pspp '" + sps + "' >/dev/null 2>&1").c_str()) == 0;
   const auto p1 = Clock::now();
   const double pspp = Secondes(p0, p1);
-  std::printf(", PSPP GET DATA + SAVE %.2f s%s: %.1fx\n", pspp, psppOk ? "" : " (failed)", zuzevi / pspp);
+  std::printf(", PSPP GET DATA + AUTORECODE + SAVE %.2f s%s: %.1fx\n", pspp, psppOk ? "" : " (failed)", zuzevi / pspp);
   return ok && psppOk;
 }
 

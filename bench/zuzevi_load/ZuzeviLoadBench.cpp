@@ -15,10 +15,10 @@
 #include <unistd.h>
 
 #include "BenchSize.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Statement.h"

@@ -18,10 +18,10 @@
 
 #include "BenchSize.h"
 #include "ZuzeviBenchSurvey.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/tests/EnqueteEcrite.h"

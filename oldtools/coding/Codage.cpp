@@ -3,11 +3,11 @@
 #include <exception>
 #include <stdexcept>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/coding/Orthographe.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 
 namespace zuzevi {
 

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Reglages.h"
 #include "platform/jet/Database.h"
@@ -41,7 +41,7 @@ std::string Remplissage(const char* cle, const char* defaut) {
 OptionsColonnage LireOptionsColonnage() {
   OptionsColonnage o;
   o.EstId = Booleen("EstId", false);
-  o.EstOuv = Booleen("EstOuv", false);
+  o.EstOuv = Booleen("EstOuv", true);
   o.EstNum = Booleen("EstNum", true);
   o.SizId = Entier("SizId", 5, 1, 20);
   o.SizOuv = Entier("SizOuv", 80, 1, 256);

@@ -11,7 +11,7 @@ namespace zuzevi {
 
 struct OptionsColonnage {
   bool EstId = false;
-  bool EstOuv = false;
+  bool EstOuv = true;  // open texts laid out unless the user says not
   bool EstNum = true;
   std::int16_t SizId = 5;
   std::int16_t SizOuv = 80;

@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/FichierSortie.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Database.h"
@@ -113,6 +113,11 @@ bool GenererColonnage(std::vector<ColonnageQuestion>& colonnage, std::int16_t no
         case 5:
           e.EstExporte = options.EstNum;
           e.Longueur = options.SizNum;
+          break;
+        case 3:
+        case 8:  // dd/mm/yyyy
+          e.EstExporte = true;
+          e.Longueur = 10;
           break;
         default:
           connu = false;

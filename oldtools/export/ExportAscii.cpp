@@ -2,11 +2,11 @@
 
 #include <exception>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/FichierSortie.h"
 #include "oldtools/export/ValeursBoucle.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Database.h"

@@ -6,13 +6,14 @@
 #include <fstream>
 #include <optional>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/Fixe.h"
 #include "oldtools/export/ValeursBoucle.h"
+#include "oldtools/export/VariablesExport.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Database.h"
@@ -59,6 +60,15 @@ class CExport {
         if (!v.IsNull()) texte = VersAnsi(v.ToText(), '#');  // as the other ANSI writers
         if (!EcrireReponseOuverte(ligne, texte, colonne, e.Longueur))
           return PasAJour(q, DepuisAnsi(LireChamp(ligne, colonne, e.Longueur)), e.Longueur);
+        return true;
+      }
+      case 3:
+      case 8: {  // a date, as dd/mm/yyyy (a loop of type 3 writes nothing)
+        if (q.PictureType == kPictureBoucle) return true;
+        const jet::Value& v = champ(1);
+        std::optional<std::string> texte;
+        if (!v.IsNull()) texte = TexteDate(v.ToDouble(0));
+        if (!EcrireReponseOuverte(ligne, texte, colonne, e.Longueur)) return PasAJour(q, *texte, e.Longueur);
         return true;
       }
       case 5: {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/FichierSortie.h"
 #include "oldtools/export/Speciales.h"
@@ -16,7 +17,6 @@
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"

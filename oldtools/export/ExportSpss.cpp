@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/SemiOuvertes.h"
 #include "oldtools/export/ValeursBoucle.h"
@@ -11,7 +12,6 @@
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Database.h"

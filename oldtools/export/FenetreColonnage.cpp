@@ -6,12 +6,12 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/EditionColonnage.h"
 #include "oldtools/export/FenetreOptions.h"
 #include "oldtools/export/Outline.h"
 #include "oldtools/shell/Fenetres.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/ui/Dialog.h"

@@ -5,14 +5,16 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/Fixe.h"
+#include "oldtools/export/VariablesExport.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Database.h"
@@ -57,6 +59,18 @@ Champs Valeurs(const ColonnageQuestion& e, const std::string& ligne, std::int32_
       const auto d = t.find_first_not_of(' ');
       t = d == std::string::npos ? std::string() : t.substr(d, t.find_last_not_of(' ') - d + 1);
       if (!dansBoucle || !t.empty()) r.emplace_back(prefixe + "1", Value::Text(DepuisAnsi(t)));
+      break;
+    }
+    case 3:
+    case 8: {  // a date written dd/mm/yyyy; anything else is no date
+      if (q.PictureType == kPictureBoucle) break;
+      const auto d = champ.find_first_not_of(' ');
+      const std::string t = d == std::string::npos ? std::string() : champ.substr(d, champ.find_last_not_of(' ') - d + 1);
+      double jours = 0;
+      if (LireTexteDate(t, jours))
+        r.emplace_back(prefixe + "1", Value::Double(jours));
+      else if (!dansBoucle)
+        r.emplace_back(prefixe + "1", Value::Null());
       break;
     }
     case 5: {
@@ -135,16 +149,41 @@ class CImport {
     CodesBoucles(cle);
   }
 
+  // The codes a loop linked to a question of the interview level follows,
+  // in that question's slots' order (empty when there is none).
+  std::vector<std::int32_t> OrdreSource(const QuestionQuestionnaire& boucle, std::int32_t cle) {
+    std::vector<std::int32_t> ordre;
+    std::int16_t s = 0;
+    if (boucle.TypeLiaison == 0 || !TrouverQuestionParCode(boucle.CodeQuestionSource, s, NbQuestions)) return ordre;
+    const QuestionQuestionnaire& source = TabQuestions[static_cast<std::size_t>(s)];
+    if (!DonnerBouclesQuestion(s).empty() || source.NroTableReponse < 1 ||
+        static_cast<std::size_t>(source.NroTableReponse) > m_tables.size())
+      return ordre;
+    jet::Recordset& rs = m_tables[static_cast<std::size_t>(source.NroTableReponse - 1)];
+    if (ChercherCleReponse(rs, cle, {}, 0)) return ordre;
+    for (std::int16_t k = 1; k <= source.NbMaxReponse; ++k) {
+      const Value v = rs.GetField(std::to_string(source.CodeQuestion) + ";" + std::to_string(k));
+      if (!v.IsNull()) ordre.push_back(v.ToLong(0));
+    }
+    return ordre;
+  }
+
   // A loop over responses gets its own codes back from the iterations the
-  // line gave rows to: in the order of its responses, its unused slots -2.
+  // line gave rows to: in the order of the answers of the question it is
+  // linked to (as the routing that sets it hands them), then of its
+  // responses; its unused slots -2.
   void CodesBoucles(std::int32_t cle) {
     for (const auto& [boucleCles, codes] : m_iterations) {
       const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(boucleCles.first)];
       if (q.TypeQuestion < 1 || q.TypeQuestion > 3) continue;
       Champs c;
       std::int32_t k = 0;
+      std::vector<std::int32_t> ordre = boucleCles.second.empty() ? OrdreSource(q, cle) : std::vector<std::int32_t>{};
       for (std::int32_t code : CodesQuestion(boucleCles.first, false))
-        if (codes.count(code) && k < q.NbMaxReponse)
+        if (std::find(ordre.begin(), ordre.end(), code) == ordre.end()) ordre.push_back(code);
+      std::set<std::int32_t> pris;
+      for (std::int32_t code : ordre)
+        if (codes.count(code) && pris.insert(code).second && k < q.NbMaxReponse)
           c.emplace_back(std::to_string(q.CodeQuestion) + ";" + std::to_string(++k), Value::Long(code));
       while (k < q.NbMaxReponse) c.emplace_back(std::to_string(q.CodeQuestion) + ";" + std::to_string(++k), Value::Long(-2));
       Assurer(q.NroTableReponse, cle, boucleCles.second, c);
@@ -156,7 +195,9 @@ class CImport {
     if (m > 0) {
       bool stocke = false;
       const std::int16_t boucle = b[m - 1];
-      for (std::int32_t code : CodesQuestion(boucle, false)) {
+      const std::vector<std::int32_t> codes = CodesQuestion(boucle, false);
+      for (std::size_t k = 0; k < codes.size(); ++k) {
+        const std::int32_t code = codes[k];
         cles.resize(b.size() - m + 1);
         cles.back() = code;
         if (Boucle(e, b, m - 1, cle, cles, occurrence, ligne)) {
@@ -164,7 +205,10 @@ class CImport {
           cles.resize(b.size() - m + 1);
           cles.back() = code;
           m_iterations[{boucle, std::vector<std::int32_t>(cles.begin(), cles.end() - 1)}].insert(code);
-          Assurer(TabQuestions[static_cast<std::size_t>(boucle)].NroTableReponseBoucle, cle, cles, {});
+          // The iteration's order is its response's place in the loop, as
+          // data entry writes it.
+          Assurer(TabQuestions[static_cast<std::size_t>(boucle)].NroTableReponseBoucle, cle, cles, {},
+                  static_cast<std::int32_t>(k + 1));
         }
       }
       return stocke;
@@ -177,17 +221,22 @@ class CImport {
     return true;
   }
 
-  // The row of the keys in the table, edited or added with Ordre 1.
-  void Assurer(std::int16_t table, std::int32_t cle, const std::vector<std::int32_t>& cles, const Champs& c) {
+  // The row of the keys in the table, edited or added; an added row's
+  // Ordre is 1 unless `ordre` says, and `ordre` is set on a row found too
+  // (its questions' answers may have made it first).
+  void Assurer(std::int16_t table, std::int32_t cle, const std::vector<std::int32_t>& cles, const Champs& c,
+               std::optional<std::int32_t> ordre = std::nullopt) {
     if (table < 1 || static_cast<std::size_t>(table) > m_tables.size()) return;
     jet::Recordset& rs = m_tables[static_cast<std::size_t>(table - 1)];
     const std::int16_t n = static_cast<std::int16_t>(cles.size());
+    const bool avecOrdre = rs.FieldIndex("Ordre") >= 0;
     if (ChercherCleReponse(rs, cle, cles, n)) {
       AjouterCleReponse(rs, cle, cles, n);
-      if (rs.FieldIndex("Ordre") >= 0) rs.SetField("Ordre", Value::Long(1));
+      if (avecOrdre) rs.SetField("Ordre", Value::Long(ordre.value_or(1)));
     } else {
-      if (c.empty()) return;
+      if (c.empty() && !(ordre && avecOrdre)) return;
       rs.Edit();
+      if (ordre && avecOrdre) rs.SetField("Ordre", Value::Long(*ordre));
     }
     for (const auto& [nom, v] : c) rs.SetField(nom, v);
     rs.Update();

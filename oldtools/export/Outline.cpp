@@ -1,6 +1,6 @@
 #include "oldtools/export/Outline.h"
 
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 
 namespace zuzevi {
 

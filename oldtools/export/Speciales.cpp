@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Modalites.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Recordset.h"
@@ -46,6 +46,12 @@ std::string LireValeurQuestion(std::int16_t question, const jet::Recordset& rs, 
     case 5: {
       const jet::Value& v = LireChamp(rs, prefixe + "1");
       return TexteReponseNumerique(v.IsNull() ? std::nullopt : std::optional<double>(v.ToDouble(0)), sep);
+    }
+    case 3:
+    case 8: {
+      if (q.PictureType == 2) return {};  // a loop, not a date
+      const jet::Value& v = LireChamp(rs, prefixe + "1");
+      return TexteReponseDate(v.IsNull() ? std::nullopt : std::optional<double>(v.ToDouble(0)), sep);
     }
     default:
       return {};

@@ -1,13 +1,16 @@
 #include "oldtools/export/VariablesExport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/shell/Modalites.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
+#include "platform/jet/Value.h"
 
 namespace zuzevi {
 
@@ -201,6 +204,35 @@ std::string TexteReponseNumerique(const std::optional<double>& valeur, const Sep
   if (!valeur) return sep.NonInterroge;
   if (*valeur == -999999.99) return sep.NonReponseNumerique;
   return TexteNombre(*valeur);
+}
+
+std::string TexteReponseDate(const std::optional<double>& valeur, const SeparateursExport& sep) {
+  if (!valeur) return sep.NonInterroge;
+  return TexteDate(*valeur);
+}
+
+std::string TexteDate(double jours) {
+  int a = 0, m = 0, j = 0, h = 0, mi = 0, s = 0;
+  platform::jet::SplitDate(platform::jet::OleDate{std::floor(jours)}, a, m, j, h, mi, s);
+  char texte[16];
+  std::snprintf(texte, sizeof texte, "%02d/%02d/%04d", j, m, a);
+  return texte;
+}
+
+bool LireTexteDate(const std::string& texte, double& jours) {
+  int j = 0, m = 0, a = 0;
+  char fin = 0;
+  if (texte.size() != 10 || texte[2] != '/' || texte[5] != '/' ||
+      std::sscanf(texte.c_str(), "%2d/%2d/%4d%c", &j, &m, &a, &fin) != 3)
+    return false;
+  if (a < 100 || m < 1 || m > 12 || j < 1 || j > 31) return false;
+  const platform::jet::OleDate d = platform::jet::MakeDate(a, m, j);
+  // A day past the month's end (31/04) is refused, never carried over.
+  int a2 = 0, m2 = 0, j2 = 0, h = 0, mi = 0, s = 0;
+  platform::jet::SplitDate(d, a2, m2, j2, h, mi, s);
+  if (a2 != a || m2 != m || j2 != j) return false;
+  jours = d.days;
+  return true;
 }
 
 void BlanchirSeparateur(std::string& texte, const std::string& separateur) {

@@ -60,6 +60,14 @@ std::string TexteReponseFermee(const std::vector<std::optional<std::int32_t>>& s
 // blanked out; empty for a missing one.
 std::string TexteReponseOuverte(const std::optional<std::string>& valeur, const SeparateursExport& sep);
 std::string TexteReponseNumerique(const std::optional<double>& valeur, const SeparateursExport& sep);
+// A date answer (days of the OLE calendar) as dd/mm/yyyy; the "not asked"
+// text for a missing one.
+std::string TexteReponseDate(const std::optional<double>& valeur, const SeparateursExport& sep);
+
+// dd/mm/yyyy for a day of the OLE calendar (the time of day dropped), and
+// back: false for a text that is not such a date of the calendar.
+std::string TexteDate(double jours);
+bool LireTexteDate(const std::string& texte, double& jours);
 
 // The first character of every occurrence of the separator becomes a
 // space, as the separator dialog's replacement does (an empty or a single

@@ -1,16 +1,20 @@
 #include "oldtools/import/Commun.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Bornes.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "platform/files/Files.h"
 
@@ -263,10 +267,44 @@ bool MemeFichier(const std::string& cible, const std::vector<std::string>& sourc
   return false;
 }
 
+namespace {
+
+constexpr std::string_view kPrefixeImport = ".import-";
+
+}  // namespace
+
+void BalayerImportsMorts(const std::string& dossier) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dossier.empty() ? "." : dossier, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    // ".import-<pid>-<random>.qes", and its journal, log and index beside it.
+    const std::string nom = it->path().filename().string();
+    if (nom.compare(0, kPrefixeImport.size(), kPrefixeImport) != 0) continue;
+    const std::size_t tiret = nom.find('-', kPrefixeImport.size());
+    const std::size_t qes = nom.find(".qes", kPrefixeImport.size());
+    if (tiret == std::string::npos || tiret == kPrefixeImport.size() || qes == std::string::npos || qes < tiret) continue;
+    const std::string suite = nom.substr(qes);
+    if (suite != ".qes" && suite != ".qes-journal" && suite != ".qes-wal" && suite != ".qes-shm") continue;
+    long pid = 0;
+    bool chiffres = true;
+    for (std::size_t i = kPrefixeImport.size(); i < tiret && chiffres; ++i) {
+      chiffres = nom[i] >= '0' && nom[i] <= '9' && pid < 100000000;
+      pid = pid * 10 + (nom[i] - '0');
+    }
+    if (!chiffres || pid <= 0 || static_cast<pid_t>(pid) == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+}
+
 bool ConstruireBase(const std::string& cible, const std::function<bool(std::string&)>& etapes, std::string& erreur) {
   const std::string avant = CheminBaseEnquete;
   const std::string dossier = platform::files::FolderOf(cible);
-  const std::string temp = platform::files::CreateTempFile(".import-", ".qes", dossier.empty() ? "." : dossier);
+  // What a killed import left there goes first; the process id in the
+  // name tells whose a temporary is.
+  BalayerImportsMorts(dossier);
+  const std::string temp = platform::files::CreateTempFile(std::string(kPrefixeImport) + std::to_string(::getpid()) + "-",
+                                                           ".qes", dossier.empty() ? "." : dossier);
   if (temp.empty()) {
     erreur = "Impossible de créer un fichier dans le dossier de « " + cible + " ».";
     return false;

@@ -66,5 +66,8 @@ bool MemeFichier(const std::string& cible, const std::vector<std::string>& sourc
 // the target is left as it was and the error is `erreur`.
 bool ConstruireBase(const std::string& cible, const std::function<bool(std::string&)>& etapes,
                     std::string& erreur);
+// Removes from `dossier` the temporary surveys (and their journals) of
+// imports whose process is gone; ConstruireBase does it first.
+void BalayerImportsMorts(const std::string& dossier);
 
 }  // namespace zuzevi

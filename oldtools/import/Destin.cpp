@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/import/Ecriture.h"
 #include "oldtools/import/detail/BlocsDestin.h"
@@ -11,7 +12,6 @@
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/files/Files.h"

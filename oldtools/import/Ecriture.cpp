@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 
 namespace zuzevi {

@@ -1,12 +1,12 @@
 #include "oldtools/import/Excel.h"
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/import/InterviewsColonnes.h"
 #include "oldtools/import/LectureExcel.h"
 #include "oldtools/import/detail/TexteOutils.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/import/detail/BlocsDestin.h"
-#include "oldtools/shell/Questionnaire.h"
 
 namespace zuzevi {
 

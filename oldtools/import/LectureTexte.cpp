@@ -301,7 +301,8 @@ bool AnalyserTexte(const std::string& chemin, const SeparateursTexte& s, bool no
     erreur = f.Erreur();
     return false;
   }
-  totalLignes = compteur + 1;
+  // The file's lines, as the writing pass counts them.
+  totalLignes = compteur - 1;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/import/Ecriture.h"
 #include "oldtools/shell/Ansi.h"
@@ -13,7 +14,6 @@
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"

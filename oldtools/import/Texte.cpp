@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/import/Ecriture.h"
 #include "oldtools/import/InterviewsColonnes.h"
@@ -16,7 +17,6 @@
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"

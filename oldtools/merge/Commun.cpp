@@ -7,6 +7,7 @@
 
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Chargement.h"
+#include "oldtools/shell/EchecFichier.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/detail/Conversions.h"
@@ -320,6 +321,10 @@ PositionsCodes IndexerCodes(const std::vector<std::int32_t>& codes, std::int32_t
   for (std::int32_t i = 0; i < nombre && static_cast<std::size_t>(i) < codes.size(); ++i)
     p.emplace(codes[static_cast<std::size_t>(i)], i);
   return p;
+}
+
+std::string TexteEchecFusion(const std::string& autre, const std::exception& e) {
+  return TexteEchecFichier(EstEchecEcriture(e) ? CheminBaseEnquete : autre, e);
 }
 
 void SignalerEchecOutil(const std::string& texte) { ui::Prompter().MessageBox(texte, ui::AppTitle(), MB_OK | MB_ICONSTOP); }

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "platform/jet/Database.h"
 
 namespace zuzevi {
@@ -96,6 +97,10 @@ using PositionsCodes = std::unordered_map<std::int32_t, std::int32_t>;
 PositionsCodes IndexerCodes(const std::vector<std::int32_t>& codes, std::int32_t nombre);
 
 // The message of a failed command: the engine's text, critical icon.
+// The message of a merge's failure, by its case: a lock, a read-only file or
+// a full disk names the open survey (the one written), anything else the
+// other survey (the one read).
+std::string TexteEchecFusion(const std::string& autre, const std::exception& e);
 void SignalerEchecOutil(const std::string& texte);
 void AvertirOutil(const std::string& texte);
 

@@ -33,7 +33,11 @@ bool IMPComparerQuestionnaires(const QuestionnaireAutre& autre);
 // Appends every interview of `chemin`. Messages through the prompter: 1800,
 // the reading's error, 1779-1789, 1803, and 1804 at the end ("|1" the
 // interviews merged, "|2" the answers without a translation).
-ResultatFusion FusionnerInterviews(const std::string& chemin);
+// `avancer` (when given) hears the interviews copied and the total after
+// each one; false stops the merge, rolled back whole (issue Abandon, no
+// message).
+ResultatFusion FusionnerInterviews(const std::string& chemin,
+                                   const std::function<bool(std::int32_t fait, std::int32_t total)>& avancer = {});
 
 // Appends the mask's questions to the open survey (Questionnaire and
 // Modalite of `base`, and TabQuestions): new question codes above those of

@@ -374,7 +374,8 @@ bool IMPComparerQuestionnaires(const QuestionnaireAutre& autre) {
   return true;
 }
 
-ResultatFusion FusionnerInterviews(const std::string& chemin) {
+ResultatFusion FusionnerInterviews(const std::string& chemin,
+                                   const std::function<bool(std::int32_t fait, std::int32_t total)>& avancer) {
   ResultatFusion r;
   if (EstMemeFichier(chemin, CheminBaseEnquete)) {
     AvertirOutil(LireTexteRessource(1800));
@@ -384,7 +385,7 @@ ResultatFusion FusionnerInterviews(const std::string& chemin) {
   try {
     bases = std::make_unique<CDeuxBases>(chemin);
   } catch (const std::exception& e) {
-    AvertirOutil(e.what());
+    AvertirOutil(TexteEchecFusion(chemin, e));
     return r;
   }
   AfficherMessageEtat(LireTexteRessource(1801));
@@ -443,6 +444,15 @@ ResultatFusion FusionnerInterviews(const std::string& chemin) {
       copie.Copier(cleS, cleC);
       ++r.interviews;
       AfficherProgression(r.interviews, static_cast<double>(total));
+      if (avancer && !avancer(r.interviews, static_cast<std::int32_t>(total))) {
+        ts.clear();
+        tc.clear();
+        parcours.Close();
+        bases->Annuler();
+        MasquerMessageEtat();
+        r.issue = IssueFusion::Abandon;
+        return r;
+      }
     }
     ts.clear();
     tc.clear();
@@ -454,7 +464,7 @@ ResultatFusion FusionnerInterviews(const std::string& chemin) {
     bases->Annuler();
     MasquerMessageEtat();
     r.issue = IssueFusion::Echec;
-    r.erreur = e.what();
+    r.erreur = TexteEchecFusion(chemin, e);
     SignalerEchecOutil(r.erreur);
     return r;
   }

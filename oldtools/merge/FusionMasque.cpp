@@ -347,7 +347,7 @@ ResultatFusion FusionnerMasque(const std::string& chemin, const ChoisirIdentifia
   try {
     bases = std::make_unique<CDeuxBases>(chemin);
   } catch (const std::exception& e) {
-    AvertirOutil(e.what());
+    AvertirOutil(TexteEchecFusion(chemin, e));
     return r;
   }
   AfficherMessageEtat(LireTexteRessource(1801));
@@ -427,7 +427,7 @@ ResultatFusion FusionnerMasque(const std::string& chemin, const ChoisirIdentifia
     bases->Annuler();
     MasquerMessageEtat();
     r.issue = IssueFusion::Echec;
-    r.erreur = e.what();
+    r.erreur = TexteEchecFusion(chemin, e);
     SignalerEchecOutil(r.erreur);
     return r;
   }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/saisie/Parcours.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/detail/Conversions.h"
 #include "platform/jet/Error.h"

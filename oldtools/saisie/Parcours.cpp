@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "platform/random/RandomSequence.h"
 
 namespace zuzevi {
@@ -424,13 +424,16 @@ void EnregistrerReponse(std::int32_t position, const std::string& reponse, bool 
 
 void EnregistrerValeurRoutage(std::int32_t position, const std::string& reponse) {
   if (position < 0 || position >= NbEntreesParcours) return;
-  // As the engine stores it by itself: the loops are not followed here.
   EntreeParcours& e = Entree(position);
   e.Reponse = reponse;
   e.Etat = 5;
   if (ValeursDeRoutage.size() < static_cast<std::size_t>(NbEntreesParcours))
     ValeursDeRoutage.resize(static_cast<std::size_t>(NbEntreesParcours), false);
   ValeursDeRoutage[static_cast<std::size_t>(position)] = true;
+  // A loop whose value a routing sets runs over every code of that value,
+  // as the interview engine runs it, not over the first alone.
+  if (QuestionEntree(position).PictureType == 2)
+    PropagerReponseBoucle(e.IndiceQuestion, position, reponse);
 }
 
 bool EstValeurDeRoutage(std::int32_t position) {

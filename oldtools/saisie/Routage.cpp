@@ -7,10 +7,10 @@
 #include <ctime>
 #include <optional>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/saisie/Parcours.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/detail/Conversions.h"

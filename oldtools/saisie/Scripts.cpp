@@ -12,9 +12,9 @@
 #include "nuvcmn/script/PrecompiledScript.h"
 #include "nuvcmn/script/ScriptHost.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/saisie/Parcours.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 
 namespace zuzevi {
 

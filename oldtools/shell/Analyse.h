@@ -24,9 +24,10 @@ class CAnalyse : public wxPanel {
  public:
   CAnalyse(wxWindow* parent, CMdiMain& frame);
   ~CAnalyse() override;
-  // Loads the current survey; on failure the message is shown and the
-  // window unloads itself once the command has ended.
-  bool Charger();
+  // Loads the current survey (`dejaLu`: its questionnaire is in memory
+  // already); on failure the message is shown and the window unloads
+  // itself once the command has ended.
+  bool Charger(bool dejaLu = false);
   bool Charge() const { return m_charge; }
   std::string Resume() const;
   wxWindow* Outils() const { return m_outils.get(); }

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Filtres.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/detail/Conversions.h"
 #include "platform/jet/Database.h"
 #include "stats/StringArray.h"
@@ -32,7 +32,7 @@ enum ColQ {
   // tolerant ones
   cArret, cTypeImport, cChaineImport, cBaseImport, cParNumero, cQuota, cSauvegarde, cVisibleAnalyse,
   cNroBoucle, cTableau, cDevelopper, cNroReference, cFFBase, cFFQuery, cUppercase, cFFMatch, cLevelLink,
-  cSupprime, cNombre
+  cDonnees, cSupprime, cNombre
 };
 constexpr const char* kNomsQ[cNombre] = {
     "CodeQuestion", "LibelleCourt", "Indent", "PictureType", "LibelleLong", "TypeQuestion", "EstNonReponse",
@@ -41,7 +41,7 @@ constexpr const char* kNomsQ[cNombre] = {
     "EstVisible", "EstOrthographe", "EstClasse", "EstArret", "TypeImportation", "ChaineImportation",
     "BaseImportation", "EstImportationParNumero", "EstQuota", "EstSauvegarde", "EstVisibleDansAnalyse",
     "NroTableReponseBoucle", "EstTableau", "EstDevelopperNiveau", "NroTableReponseReference",
-    "FastFinderBase", "FastFinderQuery", "IsUppercase", "FastFinderMustMatch", "IsLevelLink", "EstSupprime"};
+    "FastFinderBase", "FastFinderQuery", "IsUppercase", "FastFinderMustMatch", "IsLevelLink", "NuvDonnees", "EstSupprime"};
 
 struct Colonnes {
   int q[cNombre];
@@ -132,6 +132,11 @@ void LireQuestion(const jet::Recordset& rs, const Colonnes& c, QuestionQuestionn
   Tolerant(rs, k[cUppercase], [&](const jet::Value& v) { q.IsUppercase = En16(v); });
   Tolerant(rs, k[cFFMatch], [&](const jet::Value& v) { q.FastFinderMustMatch = En16(v); });
   Tolerant(rs, k[cLevelLink], [&](const jet::Value& v) { q.IsLevelLink = En16(v); });
+  // The suite's designer marks a ranking (its order is the answer) in the
+  // question's data, not in EstClasse.
+  Tolerant(rs, k[cDonnees], [&](const jet::Value& v) {
+    if (v.AsText().find(" Ranked=\"1\"") != std::string::npos) q.EstClasse = kVrai;
+  });
   q.EstChargee = kVrai;
 }
 
@@ -234,7 +239,14 @@ void LirePropriete(jet::Database& base) {
 
 }  // namespace
 
-bool LireQuestionnaire(jet::Database& base, std::string* erreur) {
+namespace {
+
+int NumeroErreur(const std::exception& e) {
+  const auto* j = dynamic_cast<const jet::JetError*>(&e);
+  return j ? j->Number() : 0;
+}
+
+bool Lire(jet::Database& base, std::string* erreur, int* numero) {
   CodeQuestionMax = CodeModaliteMax = 0;
   NbFiltres = 0;
   EstReponseMaj = kFaux;
@@ -249,17 +261,26 @@ bool LireQuestionnaire(jet::Database& base, std::string* erreur) {
     return true;
   } catch (const std::exception& e) {
     if (erreur) *erreur = e.what();
+    if (numero) *numero = NumeroErreur(e);
     return false;
   }
 }
 
-bool LireQuestionnaire(std::string* erreur) {
+}  // namespace
+
+bool LireQuestionnaire(jet::Database& base, std::string* erreur) { return Lire(base, erreur, nullptr); }
+
+bool LireQuestionnaire(std::string* erreur) { return LireQuestionnaire(erreur, nullptr); }
+
+bool LireQuestionnaire(std::string* erreur, int* numero) {
+  if (numero) *numero = 0;
   try {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
-    const bool ok = LireQuestionnaire(base, erreur);
+    const bool ok = Lire(base, erreur, numero);
     base.Close();
     return ok;
   } catch (const std::exception& e) {
+    if (numero) *numero = NumeroErreur(e);
     CodeQuestionMax = CodeModaliteMax = 0;
     NbFiltres = 0;
     EstReponseMaj = kFaux;
@@ -268,6 +289,42 @@ bool LireQuestionnaire(std::string* erreur) {
     if (erreur) *erreur = e.what();
     return false;
   }
+}
+
+CQuestionnaireDeCote::CQuestionnaireDeCote() {
+  Echanger();
+  NbQuestions = NbFiltres = 0;
+  CodeQuestionMax = CodeModaliteMax = 0;
+}
+
+CQuestionnaireDeCote::~CQuestionnaireDeCote() {
+  if (m_remis) return;
+  // The new questionnaire stays; the one set aside is released.
+  Echanger();
+  ViderQuestionnaire();
+  Echanger();
+}
+
+void CQuestionnaireDeCote::Remettre() {
+  if (m_remis) return;
+  ViderQuestionnaire();
+  TabFiltres.clear();
+  Echanger();
+  m_remis = true;
+}
+
+void CQuestionnaireDeCote::Echanger() {
+  // Swapped, not copied: the records keep their addresses and their blocks.
+  std::swap(m_questions, TabQuestions);
+  std::swap(m_filtres, TabFiltres);
+  std::swap(m_nbQuestions, NbQuestions);
+  std::swap(m_nbFiltres, NbFiltres);
+  std::swap(m_reponseMaj, EstReponseMaj);
+  std::swap(m_baseUtilisee, EstBaseUtilisee);
+  std::swap(m_majeure, VersionMajeure);
+  std::swap(m_mineure, VersionMineure);
+  std::swap(m_codeQuestionMax, CodeQuestionMax);
+  std::swap(m_codeModaliteMax, CodeModaliteMax);
 }
 
 }  // namespace zuzevi

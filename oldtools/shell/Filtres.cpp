@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/detail/Conversions.h"

@@ -7,19 +7,22 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "nuvsai/Questionnaire.h"
+#include "oldtools/import/Commun.h"
 #include "oldtools/shell/Aide.h"
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Apropos.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/FenetreComparaison.h"
 #include "oldtools/shell/FenetreRemplacement.h"
 #include "oldtools/shell/Importeurs.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Ouverture.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
+#include "platform/files/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 
@@ -140,6 +143,11 @@ void CMdiMain::Charger() {
   InitialiserConstantesRegionales();
   LireChaineRessource();
   AfficherMenu();
+  // What imports killed in the folders last used left there.
+  ListeRecents liste;
+  LireFichiersRecents(liste);
+  for (const std::string& r : liste)
+    if (!r.empty()) BalayerImportsMorts(platform::files::FolderOf(r));
 }
 
 void CMdiMain::LireChaineRessource() {
@@ -187,7 +195,7 @@ void CMdiMain::UnloadChild() {
   m_enfants->Layout();
 }
 
-void CMdiMain::MontrerAnalyse() {
+void CMdiMain::MontrerAnalyse(bool dejaLu) {
   if (!m_analyse) {
     m_analyse = new CAnalyse(m_enfants, *this);
     m_enfants->GetSizer()->Add(m_analyse, 1, wxEXPAND);
@@ -196,35 +204,53 @@ void CMdiMain::MontrerAnalyse() {
   m_enfants->Layout();
   // The tools window opens the survey on load; a failure unloads it, the
   // frame goes on.
-  if (!m_analyse->Charger()) UnloadChild();
+  if (!m_analyse->Charger(dejaLu)) UnloadChild();
 }
 
-void CMdiMain::ChargerEnquete(const std::string& titre) {
+void CMdiMain::ChargerEnquete(const std::string& titre, bool dejaLu) {
   UnloadChild();
   m_lblQuestion->SetLabel(wxString::FromUTF8(titre));
   AjouterFichierRecent(CheminBaseEnquete);
-  MontrerAnalyse();
+  MontrerAnalyse(dejaLu);
+}
+
+bool CMdiMain::OuvrirFichier(const std::string& chemin, const std::string& titre) {
+  const std::string ancien = CheminBaseEnquete;
+  {
+    CQuestionnaireDeCote deCote;
+    CheminBaseEnquete = chemin;
+    std::string message;
+    if (!OuvrirEnquete(CMDialog1, message)) {
+      deCote.Remettre();
+      CheminBaseEnquete = ancien;
+      if (!message.empty())
+        platform::ui::Prompter().MessageBox(message, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+  }
+  // A survey converted from Windows is opened under its new name.
+  ChargerEnquete(CheminBaseEnquete == chemin ? titre : DonnerNomFichier(CheminBaseEnquete), true);
+  return true;
 }
 
 void CMdiMain::OnOuvrir() {
-  UnloadChild();
   CMDialog1.Filter = LireTexteRessource(329);
   // "&Ouvrir..." titles its dialog "Ouvrir".
   std::string commande = wxStripMenuCodes(wxString::FromUTF8(LireTexteRessource(401))).utf8_string();
   while (!commande.empty() && (commande.back() == '.' || commande.back() == ' ')) commande.pop_back();
   CMDialog1.DialogTitle = commande;
   if (!CMDialog1.ShowOpen()) return;
-  CheminBaseEnquete = CMDialog1.FileName;
+  const std::string chemin = CMDialog1.FileName;
   const std::string titre = CMDialog1.FileTitle();
   CMDialog1.FileName.clear();
-  ChargerEnquete(titre);
+  OuvrirFichier(chemin, titre);
 }
 
 void CMdiMain::OnRecent(int index) {
   // The stored path, letter case kept: on this system the case names
   // another file.
-  CheminBaseEnquete = m_recents[static_cast<std::size_t>(index)];
-  ChargerEnquete(DonnerNomFichier(CheminBaseEnquete));
+  const std::string chemin = m_recents[static_cast<std::size_t>(index)];
+  OuvrirFichier(chemin, DonnerNomFichier(chemin));
 }
 
 void CMdiMain::OnImporter(int id) {

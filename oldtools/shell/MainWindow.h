@@ -78,10 +78,15 @@ class CMdiMain : public wxFrame {
   void ConstruireMenus();
   void ReconstruireMenuFichier();
   Entree& EntreeDe(int id);
-  void MontrerAnalyse();
+  // `dejaLu`: the questionnaire of CheminBaseEnquete is in memory already.
+  void MontrerAnalyse(bool dejaLu = false);
   // Every command that opens or makes a survey ends here: the tools window
   // unloaded, then loaded again on CheminBaseEnquete.
-  void ChargerEnquete(const std::string& titre);
+  void ChargerEnquete(const std::string& titre, bool dejaLu = false);
+  // Opening is all or nothing: the survey of `chemin` is loaded first, and
+  // only then do the tools window, the panel and the recent list change; a
+  // failure shows its message and leaves the open survey open.
+  bool OuvrirFichier(const std::string& chemin, const std::string& titre);
 
   void OnOuvrir();
   void OnRecent(int index);

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Ansi.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/ui/MessageBox.h"

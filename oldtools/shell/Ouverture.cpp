@@ -1,11 +1,14 @@
 #include "oldtools/shell/Ouverture.h"
 
+#include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Chargement.h"
+#include "oldtools/shell/EchecFichier.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/forms/CommonDialog.h"
@@ -35,8 +38,8 @@ bool Convertir(platform::ui::forms::CCommonDialog& dialogue, std::string& messag
     message = FormaterTexteRessource(5001, {{"|1", cible}, {"|2", std::string(e.what())}});
     return false;
   }
+  // Named in the recent list once it has loaded.
   CheminBaseEnquete = cible;
-  AjouterFichierRecent(cible);
   return true;
 }
 
@@ -57,9 +60,26 @@ bool SelectionnerFichierQES(platform::ui::forms::CCommonDialog& dialogue, const 
 bool OuvrirEnquete(platform::ui::forms::CCommonDialog& dialogue, std::string& message) {
   message.clear();
   if (platform::jet::Database::IsJetFile(CheminBaseEnquete) && !Convertir(dialogue, message)) return false;
+  // A database of another kind is refused before the load would add the
+  // survey's columns to it.
+  try {
+    platform::jet::Database base = platform::jet::Database::Open(CheminBaseEnquete, true);
+    bool questionnaire = false;
+    for (const std::string& t : base.TableNames()) questionnaire = questionnaire || Majuscules(t) == "QUESTIONNAIRE";
+    base.Close();
+    if (!questionnaire) {
+      message = TexteEchecFichier(CheminBaseEnquete, platform::jet::err::InputTableNotFound,
+                                  platform::jet::JetText(platform::jet::err::InputTableNotFound, "Questionnaire"));
+      return false;
+    }
+  } catch (const std::exception& e) {
+    message = TexteEchecFichier(CheminBaseEnquete, e);
+    return false;
+  }
   std::string erreur;
-  if (!LireQuestionnaire(&erreur)) {
-    message = FormaterTexteRessource(5001, {{"|1", CheminBaseEnquete}, {"|2", erreur}});
+  int numero = 0;
+  if (!LireQuestionnaire(&erreur, &numero)) {
+    message = TexteEchecFichier(CheminBaseEnquete, numero, erreur);
     return false;
   }
   return true;

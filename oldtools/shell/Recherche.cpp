@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
-#include "oldtools/shell/Questionnaire.h"
 
 namespace zuzevi {
 

@@ -7,9 +7,9 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Error.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/toolswindow/SelectionQuestions.h"
 #include "platform/ui/Dialog.h"

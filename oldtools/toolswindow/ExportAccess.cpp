@@ -6,12 +6,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/ValeursBoucle.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/files/Files.h"
@@ -37,6 +37,8 @@ void MessageAccess(const std::string& texte, unsigned style = MB_OK | MB_ICONEXC
 }
 
 bool EstFermee(std::int16_t type) { return type == 1 || type == 6 || type == 7; }
+// Type 8 is the date of older files.
+bool EstDate(std::int16_t type) { return type == 3 || type == 8; }
 
 // The first W characters (not bytes) of the text without points, W from the
 // number of answer positions.
@@ -114,6 +116,8 @@ class CConstruction {
       return Ajouter(n, jet::FieldType::Memo, iq, cles, 1);
     } else if (q.TypeQuestion == 5) {
       return Ajouter(n, jet::FieldType::Double, iq, cles, 1);
+    } else if (EstDate(q.TypeQuestion) && q.PictureType == 1) {
+      return Ajouter(n, jet::FieldType::Date, iq, cles, 1);
     }
     return true;
   }
@@ -245,6 +249,8 @@ ResultatExportAccess ExporterAccess(const std::string& chemin, const std::vector
             export_.SetField(static_cast<int>(i), v);
           } else if (q.TypeQuestion == 5) {
             if (!v.IsNull() && v.ToDouble(0) != kNumeriqueManquant) export_.SetField(static_cast<int>(i), v);
+          } else if (EstDate(q.TypeQuestion) && q.PictureType == 1) {
+            if (!v.IsNull()) export_.SetField(static_cast<int>(i), Value::Date(jet::OleDate{v.ToDouble(0)}));
           } else {
             export_.SetField(static_cast<int>(i), DonnerModaliteEnClair(v, col.question));
           }

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/coding/DialoguesCodage.h"
 #include "oldtools/coding/FenetreCodage.h"
 #include "oldtools/export/Colonnage.h"
@@ -25,7 +26,6 @@
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/toolswindow/Alceste.h"
 #include "oldtools/toolswindow/AnalyseReponses.h"
@@ -379,7 +379,7 @@ void CFenetreOutils::ExporterSPSS() {
   MontrerSelection();
   const std::int16_t n = NombreChoisi();
   if (Echange.RetourDialogue == kFaux || n == 0) return;
-  const bool raccourcis = ui::Prompter().MessageBox("Do you want to use Nuvra shortcuts ?", ui::AppTitle(),
+  const bool raccourcis = ui::Prompter().MessageBox(LireTexteRessource(5011), ui::AppTitle(),
                                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
   std::string chemin;
   if (!ChoisirSortie("sav", "SPSS (*.sav)|*.sav", true, chemin)) return;
@@ -460,7 +460,13 @@ void CFenetreOutils::Fusionner(int id) {
   {
     wxBusyCursor sablier;
     if (id == idOutilsFusionInterviews) {
-      r = FusionnerInterviews(chemin);
+      // Its progress and Annuler come with the first interview copied, so
+      // a refused merge never shows them.
+      std::unique_ptr<CProgressionOutils> progression;
+      r = FusionnerInterviews(chemin, [this, &progression](std::int32_t fait, std::int32_t total) {
+        if (!progression) progression = std::make_unique<CProgressionOutils>(this, LireTexteRessource(1802));
+        return progression->AvancerParfois(fait, total);
+      });
     } else if (id == idOutilsFusionMasque) {
       r = FusionnerMasque(chemin);
     } else {

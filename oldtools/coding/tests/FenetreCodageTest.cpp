@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "nuvcmn/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/coding/DialoguesCodage.h"
 #include "oldtools/coding/FenetreCodage.h"
 #include "oldtools/coding/tests/CodageUtil.h"
@@ -19,7 +20,6 @@
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"

@@ -7,12 +7,12 @@
 #include <map>
 
 #include "nuvcmn/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Colonnage.h"
 #include "oldtools/export/EditionColonnage.h"
 #include "oldtools/export/ExportFixe.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/datamap/DataMap.h"

@@ -160,12 +160,12 @@ TEST(Colonnage, OptionsKeepOnlyAcceptedValues) {
     EXPECT_TRUE(c.verifier(LireOptionsColonnage())) << c.cle << "=" << c.valeur;
   }
   OptionsColonnage o;
-  o.EstOuv = true;
+  o.EstOuv = false;
   o.SizNum = 12;
   o.NonConcerneNum = "*";
   ASSERT_TRUE(EcrireOptionsColonnage(o));
   const OptionsColonnage lu = LireOptionsColonnage();
-  EXPECT_TRUE(lu.EstOuv);
+  EXPECT_FALSE(lu.EstOuv);
   EXPECT_EQ(lu.SizNum, 12);
   EXPECT_EQ(lu.NonConcerneNum, "*");
   EXPECT_EQ(DonnerCaractereRemplissage(0), " ");

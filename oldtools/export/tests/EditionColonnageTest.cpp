@@ -68,9 +68,9 @@ TEST(EditionColonnage, WidthsOfGeneratedEntries) {
     std::vector<bool> binaires;
   };
   // A 12 codes + 2 specials: 2 wide; B 9: 1; M 5 in binary; R ranked 3 x 1;
-  // O not exported by default; N 10; D keeps its (empty) entry.
-  const Cas cas[] = {{true, false, {6, 8, 9, 14, 0, 17, 0}, {2, 1, 5, 3, 80, 10, 0}, {false, false, true, false, false, false, false}},
-                     {false, true, {1, 3, 4, 7, 0, 10, 0}, {2, 1, 3, 3, 80, 10, 0}, {false, false, false, false, false, false, false}}};
+  // O 80 by default; N 10; D 10 (dd/mm/yyyy).
+  const Cas cas[] = {{true, false, {6, 8, 9, 14, 17, 97, 107}, {2, 1, 5, 3, 80, 10, 10}, {false, false, true, false, false, false, false}},
+                     {false, true, {1, 3, 4, 7, 10, 90, 100}, {2, 1, 3, 3, 80, 10, 10}, {false, false, false, false, false, false, false}}};
   for (const Cas& c : cas) {
     std::vector<ColonnageQuestion> l = Entrees({a, b, m, r, o, n, d});
     OptionsColonnage opt;
@@ -83,8 +83,8 @@ TEST(EditionColonnage, WidthsOfGeneratedEntries) {
       EXPECT_EQ(l[k].Longueur, c.longueurs[k]) << k;
       EXPECT_EQ(l[k].EstBinaire, c.binaires[k]) << k;
     }
-    EXPECT_FALSE(l[4].EstExporte);
-    EXPECT_FALSE(l[6].EstExporte);
+    EXPECT_TRUE(l[4].EstExporte);
+    EXPECT_TRUE(l[6].EstExporte);
   }
   EXPECT_EQ(DonnerLargeurCode(9), 1);
   EXPECT_EQ(DonnerLargeurCode(10), 2);

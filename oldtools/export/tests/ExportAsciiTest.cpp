@@ -100,7 +100,8 @@ struct CEnqueteAscii {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
     jet::Recordset t1 = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
     AjouterLigneAscii(t1, {{"Cle1", V::Long(1)}, {"10;1", V::Long(2)}, {"20;1", V::Long(10)}, {"20;2", V::Long(20)},
-                           {"30;1", V::Text("ab\r\ncd;e:f")}, {"40;1", V::Double(2.5)}});
+                           {"30;1", V::Text("ab\r\ncd;e:f")}, {"40;1", V::Double(2.5)},
+                           {"50;1", V::Double(45361)}});
     AjouterLigneAscii(t1, {{"Cle1", V::Long(2)}, {"20;1", V::Long(-3)}});
     AjouterLigneAscii(t1, {{"Cle1", V::Long(3)}, {"10;1", V::Long(-1)}, {"20;1", V::Long(-1)},
                            {"40;1", V::Double(-999999.99)}});
@@ -128,14 +129,15 @@ TEST(ExportAscii, TextsAndPositionsLineByLine) {
     std::vector<std::string> lignes;
   };
   // A closed label's line break and field separator become spaces; an
-  // open text loses its line breaks and both separators.
+  // open text loses its line breaks and both separators; a date is
+  // dd/mm/yyyy, a missing one "not asked" as a missing number.
   const Cas cas[] = {
       {false,
-       {"S;M:2:3;O;N;D;L(x);L(y)", "D\xe9 ux x;a:b:;ab  cd e f;2.5;;p:q;NR", ";" + semi + "::;;NI;;;",
-        "NR;NR::;;NRN;;;", ";:b;;0;;;"}},
+       {"S;M:2:3;O;N;D;L(x);L(y)", "D\xe9 ux x;a:b:;ab  cd e f;2.5;10/03/2024;p:q;NR", ";" + semi + "::;;NI;NI;;",
+        "NR;NR::;;NRN;NI;;", ";:b;;0;NI;;"}},
       {true,
-       {"S;M:2:3;O;N;D;L(x);L(y)", "2;1:2:;ab  cd e f;2.5;;1:2;NR", ";5::;;NI;;;", "NR;NR::;;NRN;;;",
-        ";:2;;0;;;"}}};
+       {"S;M:2:3;O;N;D;L(x);L(y)", "2;1:2:;ab  cd e f;2.5;10/03/2024;1:2;NR", ";5::;;NI;NI;;", "NR;NR::;;NRN;NI;;",
+        ";:2;;0;NI;;"}}};
   for (const Cas& c : cas) {
     const std::string chemin = f.module.Dossier().File(c.enNumeros ? "n.txt" : "t.txt");
     nuvtest::Prompter().AnswerMessage(IDOK, FormaterTexteRessource(1343, {{"|1", 0.0}}));

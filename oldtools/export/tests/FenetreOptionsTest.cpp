@@ -66,7 +66,8 @@ TEST_F(OptionsFenetre, DefaultsShownAndAllElevenKeysWrittenByOk) {
   ASSERT_TRUE(Executer([](CDialogUser& u) {
     auto& d = u.Dialog();
     EXPECT_FALSE(d.Item<wxCheckBox>(kChkExporter)->GetValue());
-    EXPECT_FALSE(d.Item<wxCheckBox>(kChkExporter + 1)->GetValue());
+    // Open texts are laid out unless the user says not.
+    EXPECT_TRUE(d.Item<wxCheckBox>(kChkExporter + 1)->GetValue());
     EXPECT_TRUE(d.Item<wxCheckBox>(kChkExporter + 2)->GetValue());
     EXPECT_FALSE(d.GetDlgItem(kTxtTaille)->IsShown());
     EXPECT_TRUE(d.GetDlgItem(kTxtTaille + 2)->IsShown());
@@ -80,7 +81,7 @@ TEST_F(OptionsFenetre, DefaultsShownAndAllElevenKeysWrittenByOk) {
     EXPECT_EQ(d.GetWindowText(), LireTexteRessource(1863));
     u.Click(IDOK);
   }));
-  for (const char* cle : {"EstId=0", "SizId=5", "EstOuv=0", "SizOuv=80", "EstNum=-1", "SizNum=10", "NonReponse=2",
+  for (const char* cle : {"EstId=0", "SizId=5", "EstOuv=-1", "SizOuv=80", "EstNum=-1", "SizNum=10", "NonReponse=2",
                           "NonConcerne=0", "NonReponseNum=-", "NonConcerneNum=", "IsNeverBinary=0"})
     EXPECT_NE(Ini().find(cle), std::string::npos) << cle << "\n" << Ini();
 }
@@ -92,7 +93,6 @@ TEST_F(OptionsFenetre, EditsAreWrittenAsTypedAndReadBackWithinRange) {
     u.Click(kChkExporter);
     EXPECT_TRUE(d.GetDlgItem(kTxtTaille)->IsShown());
     Remplacer(u, kTxtTaille, "30");
-    u.Click(kChkExporter + 1);
     Remplacer(u, kTxtTaille + 1, "0");
     Remplacer(u, kTxtTaille + 2, "x");  // not a number: ignored
     u.Click(kChkExporter + 2);

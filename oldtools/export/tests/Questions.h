@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Ansi.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "platform/memory/GlobalMemory.h"
 #include "stats/StringArray.h"
 #include "stats/Vectors.h"

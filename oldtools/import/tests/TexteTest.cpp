@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sys/time.h>
 
 #include <signal.h>
@@ -14,6 +16,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "oldtools/import/Commun.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
@@ -200,6 +203,29 @@ TEST(Texte, TheFirstPassTypesEachColumnInEveryEncoding) {
   }
 }
 
+// The progress of an import counts the file's lines, names line included,
+// and ends on its total.
+TEST(Texte, TheProgressTotalIsTheFilesLineCount) {
+  for (const bool noms : {true, false}) {
+    CTexte t;
+    std::string texte = noms ? "Nom;Age\n" : "";
+    for (int i = 0; i < 1000; ++i) texte += "n" + std::to_string(i) + ";" + std::to_string(i % 70) + "\n";
+    t.Ecrire(texte, EncodageTexte::Utf8);
+    std::int32_t dernier = 0, totalVu = 0;
+    AvancementImport = [&](std::int32_t lues, std::int32_t total) {
+      dernier = lues;
+      if (total > 0) totalVu = total;
+      return true;
+    };
+    std::string erreur;
+    const bool ok = ImporterTexteFichier(t.fichier, SeparateursTexte{}, noms, t.cible, nullptr, erreur);
+    AvancementImport = nullptr;
+    ASSERT_TRUE(ok) << erreur;
+    EXPECT_EQ(totalVu, noms ? 1001 : 1000) << noms;
+    EXPECT_EQ(dernier, totalVu) << noms;
+  }
+}
+
 TEST(Texte, AWrongLineIsPutToTheUserWhoSkipsItOrStops) {
   CTexte t;
   t.Ecrire("a;b\nc\nd;e;f\ng;h\n", EncodageTexte::Utf8);
@@ -215,7 +241,7 @@ TEST(Texte, AWrongLineIsPutToTheUserWhoSkipsItOrStops) {
   std::string erreur;
   ASSERT_TRUE(AnalyserTexte(t.fichier, SeparateursTexte{}, false, demander(true), cs, total, erreur));
   EXPECT_EQ(demandes, (std::vector<std::tuple<int, int, int>>{{2, 2, 1}, {3, 2, 3}}));
-  EXPECT_EQ(total, 6);
+  EXPECT_EQ(total, 4);  // the file's lines, the wrong ones too
   EXPECT_EQ(Colonnes(cs), "1=1/1[a,g,] 2=1/1[b,h,] ");
   ASSERT_TRUE(platform::files::WriteFileAtomic(t.cible, "ancienne"));
   EXPECT_FALSE(ImporterTexteFichier(t.fichier, SeparateursTexte{}, false, t.cible, demander(false), erreur));
@@ -360,6 +386,75 @@ TEST(Texte, AnImportKilledAtAnyMomentLeavesTheOldTargetOrTheWholeNewOne) {
   }
   std::printf("killed runs: %d left the old target, %d the new one\n", anciennes, nouvelles);
   EXPECT_GE(nouvelles, 1);
+}
+
+namespace {
+
+// The hidden temporaries of imports in a folder, by name.
+std::vector<std::string> Temporaires(const std::string& dossier) {
+  std::vector<std::string> r;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dossier, ec))
+    if (e.path().filename().string().rfind(".import-", 0) == 0) r.push_back(e.path().filename().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+}  // namespace
+
+// An import killed while it writes its temporary survey leaves it (and its
+// journal) in the folder; the next import to that folder removes it, and
+// leaves alone the temporary of an import whose process still runs.
+TEST(Texte, AKilledImportsTemporaryGoesWithTheNextImportToItsFolder) {
+  CTexte t;
+  const std::string dossier = t.module.Dossier().File("");
+  std::string gros = "Nom;Sexe;Age\n";
+  for (int i = 0; i < 200000; ++i) gros += "nom " + std::to_string(i) + ";" + (i % 2 ? "F" : "H") + ";" + std::to_string(i % 90) + "\n";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(t.fichier, gros));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(t.cible, "ancienne"));
+  const pid_t enfant = fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    std::string e;
+    _exit(ImporterTexteFichier(t.fichier, SeparateursTexte{}, true, t.cible, nullptr, e) ? 0 : 1);
+  }
+  // Killed once its temporary survey holds pages.
+  bool vu = false;
+  int etat = 0;
+  while (!vu && waitpid(enfant, &etat, WNOHANG) == 0) {
+    for (const std::string& n : Temporaires(dossier))
+      vu = vu || (n.size() > 4 && n.compare(n.size() - 4, 4, ".qes") == 0 &&
+                  platform::files::FileSize(dossier + n) > 65536);
+  }
+  ASSERT_TRUE(vu) << "the import ended before its temporary was seen";
+  kill(enfant, SIGKILL);
+  waitpid(enfant, &etat, 0);
+  ASSERT_FALSE(Temporaires(dossier).empty());
+  std::string contenu;
+  ASSERT_TRUE(platform::files::ReadFile(t.cible, contenu));
+  EXPECT_EQ(contenu, "ancienne");
+
+  // A running import's temporary, named with its process id.
+  int tube[2];
+  ASSERT_EQ(pipe(tube), 0);
+  const pid_t vivant = fork();
+  ASSERT_GE(vivant, 0);
+  if (vivant == 0) {
+    close(tube[1]);
+    char c;
+    _exit(read(tube[0], &c, 1) < 0 ? 1 : 0);
+  }
+  close(tube[0]);
+  const std::string sien = ".import-" + std::to_string(vivant) + "-abc123.qes";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + sien, "en cours"));
+
+  std::string erreur;
+  ASSERT_TRUE(ImporterTexteFichier(t.fichier, SeparateursTexte{}, true, t.cible, nullptr, erreur)) << erreur;
+  EXPECT_EQ(Temporaires(dossier), std::vector<std::string>{sien});
+  close(tube[1]);
+  waitpid(vivant, &etat, 0);
+  BalayerImportsMorts(dossier);
+  EXPECT_TRUE(Temporaires(dossier).empty());
 }
 
 // Hostile files: each ends with a message (or a whole import) in a child

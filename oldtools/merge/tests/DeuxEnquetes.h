@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/merge/Commun.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/tests/EnqueteEcrite.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"

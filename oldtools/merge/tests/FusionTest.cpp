@@ -1,6 +1,7 @@
 // The merges over two survey databases written here: interviews, masks by
 // position and by identifier; every refusal, failure and cancel leaves both
 // files as they were.
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "oldtools/merge/Fusion.h"
 #include "oldtools/merge/tests/DeuxEnquetes.h"
 #include "oldtools/shell/Textes.h"
+#include "platform/files/Files.h"
 #include "platform/ui/MessageBox.h"
 
 using namespace zuzevi;
@@ -290,6 +292,37 @@ TEST(FusionInterviews, AFailureAtAnyWriteLeavesBothDatabasesAsTheyWere) {
     EXPECT_EQ(Memoire(), memoire) << n;
   }
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// Another program writing into the open survey: after the wait, the merge
+// names that survey in French, the lock's own words in parentheses, and
+// leaves both files as they were.
+TEST(FusionInterviews, AnotherProgramWritingTheOpenSurveyIsNamedAndNothingChanges) {
+  CFusion f;
+  const std::string avantIci = Contenu(f.ici), avantLa = Contenu(f.la);
+  const std::string fin = f.ici + ".fin";
+  FILE* gardien = popen(("python3 -c \"import os,sqlite3,sys,time\n"
+                         "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                         "c.execute('BEGIN IMMEDIATE')\n"
+                         "print('pret', flush=True)\n"
+                         "while not os.path.exists(sys.argv[2]): time.sleep(0.02)\n"
+                         "c.execute('ROLLBACK')\" '" + f.ici + "' '" + fin + "'").c_str(), "r");
+  ASSERT_NE(gardien, nullptr);
+  char pret[16] = {};
+  ASSERT_NE(fgets(pret, sizeof pret, gardien), nullptr);
+  const std::string modele = FormaterTexteRessource(5007, {{"|1", f.ici}, {"|2", ""}});
+  nuvtest::Prompter().AnswerMessage(IDOK, modele.substr(0, modele.size() - 2));
+  const ResultatFusion r = FusionnerInterviews(f.la);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(fin, ""));
+  EXPECT_EQ(pclose(gardien), 0);
+  EXPECT_NE(r.issue, IssueFusion::Fini);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string dit = nuvtest::Prompter().History().back().text;
+  EXPECT_EQ(dit.rfind(modele.substr(0, modele.size() - 1), 0), 0u) << dit;
+  EXPECT_EQ(dit.back(), ')') << dit;
+  EXPECT_EQ(Contenu(f.ici), avantIci);
+  EXPECT_EQ(Contenu(f.la), avantLa);
 }
 
 TEST(FusionInterviews, SourceTablesArePreparedInTheSameTransaction) {

@@ -13,7 +13,7 @@
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/jet/Database.h"

@@ -233,6 +233,79 @@ print('groups %s compared %d dates %d' % (' '.join('%s%s=%d' % (g, '*' if a else
   return out;
 }
 
+// Python's sqlite3 over every interview, entered (keys up to `apres`) and
+// random: each loop of the sample has, per interview, one row per answer
+// that drives it and its slots list those answers (MOMENTS: every time of
+// day, or none when the loop is skipped; BOUCLEMARQUE: the brands chosen
+// at BUES, in their order); in the loop rows, the random interviews hold
+// only kinds of value the entered ones hold (open texts aside: random
+// interviews draw none). Prints the faults, then the rows per group.
+std::string VerifierBoucles(const CModule& module, const std::string& chemin, std::int32_t apres) {
+  const std::string script = module.Dossier().File("boucles.py");
+  std::ofstream(script) << R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+apres = int(sys.argv[2])
+# loop: the question whose answers drive it, None when its own responses do
+boucles = {'MOMENTS': None, 'BOUCLEMARQUE': 'BUES'}
+q = {r[0]: r for r in db.execute('SELECT LibelleCourt, CodeQuestion, NroTableReponse, NroTableReponseBoucle, NbMaxReponse, PictureType FROM Questionnaire WHERE EstSupprime = 0')}
+ouvertes = {'%d' % c for (c,) in db.execute('SELECT CodeQuestion FROM Questionnaire WHERE TypeQuestion = 4')}
+fautes = []
+autres = sorted(n for n, r in q.items() if r[5] == 2 and n not in boucles)
+if autres: fautes.append('loops not in the table: %r' % autres)
+def colonnes(t):
+    return [r[1] for r in db.execute('PRAGMA table_info("NUV Reponse%d")' % t)]
+def creneaux(nom, ligne, cols):
+    r = q[nom]
+    return [ligne[cols.index('%d;%d' % (r[1], k))] for k in range(1, r[4] + 1) if '%d;%d' % (r[1], k) in cols]
+def donnees(v):
+    return [x for x in v if x is not None and x != -2]
+t1 = colonnes(1)
+lignes = {l[t1.index('Cle1')]: l for l in db.execute('SELECT * FROM "NUV Reponse1"')}
+def genre(v):
+    return 'null' if v is None else '-2' if v == -2 else 'value'
+compte = {}
+for nom, source in boucles.items():
+    r = q[nom]
+    propres = sorted(c for (c,) in db.execute('SELECT CodeModalite FROM Modalite WHERE CodeQuestion = ?', (r[1],)))
+    rangs = {}
+    for cle, cle2 in db.execute('SELECT Cle1, Cle2 FROM "NUV Reponse%d" ORDER BY Cle1, Ordre' % r[3]):
+        rangs.setdefault(cle, []).append(cle2)
+    for cle, l in lignes.items():
+        aleatoire = cle > apres
+        vus = donnees(creneaux(nom, l, t1))
+        if source is None:
+            attendus = vus if sorted(vus) == propres else []
+            if vus and not attendus: fautes.append('%d %s slots %r' % (cle, nom, vus))
+        else:
+            attendus = donnees(creneaux(source, l, t1))
+            if vus != attendus: fautes.append('%d %s slots %r, %s %r' % (cle, nom, vus, source, attendus))
+        ici = rangs.get(cle, [])
+        if sorted(ici) != sorted(attendus): fautes.append('%d %s rows %r for %r' % (cle, nom, ici, attendus))
+        k = compte.setdefault((nom, aleatoire), [0, 0])
+        k[0] += 1
+        k[1] += len(ici)
+    cols = colonnes(r[3])
+    kinds = {}
+    for l in db.execute('SELECT * FROM "NUV Reponse%d"' % r[3]):
+        aleatoire = l[cols.index('Cle1')] > apres
+        for c, v in zip(cols, l):
+            if c.startswith('Cle') or c == 'Ordre' or c.endswith(';0') or c.split(';')[0] in ouvertes: continue
+            kinds.setdefault(c, {}).setdefault(aleatoire, set()).add(genre(v))
+    for c, k in sorted(kinds.items()):
+        if not k.get(True, set()) <= k.get(False, set()):
+            fautes.append('%s %s: entered %r, random %r' % (nom, c, k.get(False), k.get(True)))
+for f in fautes[:30]: print(f)
+print(' '.join('%s%s=%d/%d' % (n, '*' if a else '', k[0], k[1]) for (n, a), k in sorted(compte.items())))
+)";
+  FILE* f = popen(("python3 " + script + " " + chemin + " " + std::to_string(apres)).c_str(), "r");
+  std::string out;
+  if (!f) return "python3 does not start";
+  char tampon[4096];
+  while (fgets(tampon, sizeof tampon, f)) out += tampon;
+  if (pclose(f) != 0) out += "python3 failed\n";
+  return out;
+}
+
 }  // namespace
 
 // The sample's 500 entered interviews against 1,000 random ones: the same
@@ -256,6 +329,21 @@ TEST(Echantillon, RandomInterviewsHoldWhatEnteredOnesHoldWhereTheyAreSkipped) {
   ASSERT_EQ(std::sscanf(dit.c_str() + dit.find("compared "), "compared %d dates %d", &compare, &dates), 2) << dit;
   EXPECT_GT(compare, 100);
   EXPECT_GT(dates, 1000);
+
+  // Every loop walked over every answer that drives it, in the entered
+  // interviews and the random ones alike.
+  const std::string boucles = VerifierBoucles(module, chemin, avant);
+  std::cout << boucles;
+  ASSERT_EQ(boucles.find("BOUCLEMARQUE="), 0u) << boucles;
+  int n[4][2] = {};
+  ASSERT_EQ(std::sscanf(boucles.c_str(), "BOUCLEMARQUE=%d/%d BOUCLEMARQUE*=%d/%d MOMENTS=%d/%d MOMENTS*=%d/%d",
+                        &n[0][0], &n[0][1], &n[1][0], &n[1][1], &n[2][0], &n[2][1], &n[3][0], &n[3][1]),
+            8)
+      << boucles;
+  EXPECT_EQ(n[1][0], 1000);
+  // Several brands per respondent who drinks: far more rows than interviews.
+  EXPECT_GT(n[1][1], 1500) << boucles;
+  EXPECT_GT(n[3][1], 2000) << boucles;
 }
 
 TEST(Echantillon, RandomInterviewsFollowTheRoutingOfTheSample) {

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/saisie/Parcours.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/tests/EnqueteEcrite.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "nuvsai/TextesRessource.h"
 #include "oldtools/shell/Ansi.h"
@@ -141,10 +142,12 @@ TEST(ZuzeviStart, OpeningHandsTheSurveyToTheToolsWindowAndRecordsItForTheNextSta
   EXPECT_FALSE(run.Has("after " + Majuscules(survey))) << run.output;
   EXPECT_EQ(LireIni("MRU", "MRU1", ""), survey);
   EXPECT_EQ(LireIni("MRU", "MRU2", ""), "/ancienne/A.qes");
-  // The cancelled open left no child and changed nothing else.
+  // The cancelled open left the survey open and changed nothing.
   const auto apres = run.output.rfind("panel ");
   ASSERT_NE(apres, std::string::npos);
-  EXPECT_EQ(run.output.substr(apres), "panel Cafe.qes\npath " + survey + "\nchild none\n") << run.output;
+  EXPECT_EQ(run.output.substr(apres), "panel Cafe.qes\npath " + survey + "\nchild " +
+                                          FormaterTexteRessource(5005, {{"|1", survey}, {"|2", 2.0}}) + "\n")
+      << run.output;
 }
 
 TEST(ZuzeviStart, ReopeningOpensThePathAsStoredAndShowsItsNameInCapitals) {
@@ -165,6 +168,30 @@ TEST(ZuzeviStart, ReopeningOpensThePathAsStoredAndShowsItsNameInCapitals) {
   EXPECT_EQ(LireIni("MRU", "MRU2", ""), "/autre/B.qes");
 }
 
+// The temporaries an import killed in a folder of the recent list left go
+// when the program starts; a running import's stays.
+TEST(ZuzeviStart, TheStartRemovesWhatKilledImportsLeftInTheRecentFolders) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CZuzeviRun z;
+  const std::string survey = z.Survey("Cafe.qes");
+  EcrireIni("MRU", "MRU1", survey);
+  const pid_t mort = fork();
+  ASSERT_GE(mort, 0);
+  if (mort == 0) _exit(0);
+  int etat = 0;
+  ASSERT_EQ(waitpid(mort, &etat, 0), mort);
+  const std::string dossier = platform::files::FolderOf(survey);
+  const std::string morts[] = {dossier + ".import-" + std::to_string(mort) + "-k1lled.qes",
+                               dossier + ".import-" + std::to_string(mort) + "-k1lled.qes-journal"};
+  const std::string vivant = dossier + ".import-" + std::to_string(getpid()) + "-runn1n.qes";
+  for (const std::string& f : morts) ASSERT_TRUE(platform::files::WriteFileAtomic(f, "x"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(vivant, "x"));
+  const CRun run = z.Run("menus");
+  EXPECT_EQ(run.code, 0) << run.output;
+  for (const std::string& f : morts) EXPECT_FALSE(platform::files::PathExists(f)) << f;
+  EXPECT_TRUE(platform::files::PathExists(vivant));
+}
+
 TEST(ZuzeviStart, ASurveyThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CZuzeviRun z;
@@ -172,7 +199,12 @@ TEST(ZuzeviStart, ASurveyThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
   ASSERT_TRUE(platform::files::WriteFileAtomic(faux, "texte"));
   const CRun run = z.Run("open", faux);
   EXPECT_EQ(run.code, 0) << run.output;
-  EXPECT_NE(run.output.find("asked " + Texte(5001).substr(0, 10)), std::string::npos) << run.output;
+  // Not a database: the file named, the case in French.
+  EXPECT_NE(run.output.find("asked " + FormaterTexteRessource(5006, {{"|1", faux}, {"|2", ""}}).substr(0, 30)),
+            std::string::npos)
+      << run.output;
   EXPECT_TRUE(run.Has("child none")) << run.output;
-  EXPECT_TRUE(run.Has("path " + faux)) << run.output;
+  // Nothing was open, and nothing is: no path, no recent entry.
+  EXPECT_FALSE(run.Has("path " + faux)) << run.output;
+  EXPECT_EQ(LireIni("MRU", "MRU1", ""), "");
 }

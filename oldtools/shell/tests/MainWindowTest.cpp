@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -24,7 +26,7 @@
 #include "oldtools/shell/FenetreRemplacement.h"
 #include "oldtools/shell/Fenetres.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/ZuzeviApp.h"
@@ -111,6 +113,112 @@ TEST(MainWindow, TheStatusLineShowsLongOperations) {
   EXPECT_FALSE(f.frame->StatusLineShown());
 }
 
+// Hostile files opened through "Ouvrir" with a copy of the sample open:
+// each gives one French box naming the file, the database layer's words
+// only in parentheses; the sample stays open and shown, its questionnaire
+// in memory, and the recent list is as it was.
+TEST(MainWindow, AFileThatCannotBeOpenedLeavesTheOpenSurveyAsItWas) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const auto copier = [&](const std::string& nom) {
+    const std::string chemin = f.module.Dossier().File(nom);
+    std::string contenu;
+    EXPECT_TRUE(platform::files::ReadFile(nuvtest::BuildDir() + "samples/cafe.qes", contenu));
+    EXPECT_TRUE(platform::files::WriteFileAtomic(chemin, contenu));
+    return contenu;
+  };
+  const std::string echantillon = f.module.Dossier().File("cafe.qes");
+  const std::string contenu = copier("cafe.qes");
+  ASSERT_GT(contenu.size(), 100000u);
+  nuvtest::Prompter().AnswerFile({echantillon});
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idFichierOuvrir));
+  CAnalyse* outils = f.frame->ActiveChild();
+  ASSERT_NE(outils, nullptr);
+  // The sample's sixty questions, its chapters and loops aside.
+  const std::string resume = outils->Resume();
+  EXPECT_EQ(resume, FormaterTexteRessource(5005, {{"|1", echantillon}, {"|2", 60.0}}));
+  const std::string panneau = f.frame->SurveyPanelText();
+  const std::vector<std::string> menu = f.frame->FileMenuEntries();
+  const std::string recents[] = {LireIni("MRU", "MRU1", ""), LireIni("MRU", "MRU2", ""), LireIni("MRU", "MRU3", "")};
+  EXPECT_EQ(recents[0], echantillon);
+  const std::int16_t questions = NbQuestions;
+  const std::string premiere = TabQuestions[0].LibelleCourt;
+
+  // A truncated copy, random bytes, a database of another kind, and a copy
+  // another process holds with an exclusive lock.
+  const std::string tronque = f.module.Dossier().File("tronque.qes");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(tronque, contenu.substr(0, contenu.size() / 3)));
+  const std::string hasard = f.module.Dossier().File("hasard.qes");
+  std::string octets(65536, '\0');
+  std::uint32_t x = 20270102;
+  for (char& c : octets) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(hasard, octets));
+  const std::string autre = f.module.Dossier().File("autre.qes");
+  const std::string tenu = f.module.Dossier().File("tenu.qes");
+  copier("tenu.qes");
+  const std::string fin = f.module.Dossier().File("fin");
+  ASSERT_EQ(std::system(("python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+                         "c.execute('CREATE TABLE clients(nom TEXT)'); c.commit()\" '" + autre + "'").c_str()),
+            0);
+  FILE* gardien = popen(("python3 -c \"import os,sqlite3,sys,time\n"
+                         "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                         "c.execute('BEGIN EXCLUSIVE')\n"
+                         "print('pret', flush=True)\n"
+                         "while not os.path.exists(sys.argv[2]): time.sleep(0.02)\n"
+                         "c.execute('ROLLBACK')\" '" + tenu + "' '" + fin + "'").c_str(), "r");
+  ASSERT_NE(gardien, nullptr);
+  char pret[16] = {};
+  ASSERT_NE(fgets(pret, sizeof pret, gardien), nullptr);
+  ASSERT_STREQ(pret, "pret\n");
+
+  struct Cas {
+    std::string chemin;
+    std::int16_t texte;
+  };
+  const Cas cas[] = {{tronque, 5006}, {hasard, 5006}, {autre, 5006}, {tenu, 5007}};
+  for (const Cas& c : cas) {
+    const std::size_t avant = nuvtest::Prompter().History().size();
+    nuvtest::Prompter().AnswerFile({c.chemin});
+    nuvtest::Prompter().AnswerMessage(IDOK, c.chemin);
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idFichierOuvrir));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.chemin;
+    std::vector<std::string> boites;
+    for (std::size_t k = avant; k < nuvtest::Prompter().History().size(); ++k)
+      if (nuvtest::Prompter().History()[k].kind == platform::ui::CTestPrompter::Kind::Message)
+        boites.push_back(nuvtest::Prompter().History()[k].text);
+    ASSERT_EQ(boites.size(), 1u) << c.chemin;
+    // The text of its case around the layer's words, which stand in the
+    // closing parentheses alone.
+    const std::string modele = FormaterTexteRessource(c.texte, {{"|1", c.chemin}, {"|2", "\x01"}});
+    const std::string debut = modele.substr(0, modele.find('\x01')), suite = modele.substr(modele.find('\x01') + 1);
+    EXPECT_EQ(boites[0].substr(0, debut.size()), debut) << boites[0];
+    EXPECT_TRUE(boites[0].size() > debut.size() + suite.size() &&
+                boites[0].compare(boites[0].size() - suite.size(), suite.size(), suite) == 0)
+        << boites[0];
+    EXPECT_EQ(suite, ")");
+    // Nothing else changed.
+    EXPECT_EQ(f.frame->ActiveChild(), outils) << c.chemin;
+    EXPECT_EQ(outils->Resume(), resume);
+    EXPECT_EQ(f.frame->SurveyPanelText(), panneau);
+    EXPECT_EQ(f.frame->FileMenuEntries(), menu);
+    EXPECT_EQ(CheminBaseEnquete, echantillon);
+    EXPECT_EQ(LireIni("MRU", "MRU1", ""), recents[0]);
+    EXPECT_EQ(LireIni("MRU", "MRU2", ""), recents[1]);
+    EXPECT_EQ(LireIni("MRU", "MRU3", ""), recents[2]);
+    EXPECT_EQ(NbQuestions, questions);
+    EXPECT_EQ(TabQuestions[0].LibelleCourt, premiere);
+  }
+  ASSERT_TRUE(platform::files::WriteFileAtomic(fin, ""));
+  EXPECT_EQ(pclose(gardien), 0);
+  // The file another program held opens once it is let go.
+  nuvtest::Prompter().AnswerFile({tenu});
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idFichierOuvrir));
+  EXPECT_EQ(CheminBaseEnquete, tenu);
+  EXPECT_EQ(LireIni("MRU", "MRU1", ""), tenu);
+  EXPECT_EQ(f.frame->SurveyPanelText(), "tenu.qes");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 TEST(MainWindow, ASurveyMadeOnWindowsIsOfferedAConversionUsedFromThenOn) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   const std::string mdb = nuvtest::SharedFixtures() + "jet/nwind.mdb";
@@ -126,19 +234,20 @@ TEST(MainWindow, ASurveyMadeOnWindowsIsOfferedAConversionUsedFromThenOn) {
   nuvtest::Prompter().AnswerMessage(IDOK, "Windows.qes");
   EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idFichierOuvrir));
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
-  EXPECT_EQ(CheminBaseEnquete, copie);
-  // Accepted: the new database is written and named from then on. This one
-  // has no questionnaire, so its load fails with the reason.
+  // Nothing was open before, and nothing is.
+  EXPECT_EQ(CheminBaseEnquete, "");
+  // Accepted: the new database is written. This one has no questionnaire,
+  // so its load fails with the reason, and the open is undone whole.
   const std::string cible = f.module.Dossier().File("convertie");
   nuvtest::Prompter().AnswerFile({copie});
   nuvtest::Prompter().AnswerMessage(IDYES, "Windows.qes");
   nuvtest::Prompter().AnswerFile({cible});
   nuvtest::Prompter().AnswerMessage(IDOK, "convertie.qes");
   EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idFichierOuvrir));
-  EXPECT_EQ(CheminBaseEnquete, cible + ".qes");
+  EXPECT_EQ(CheminBaseEnquete, "");
   EXPECT_TRUE(platform::files::FileExists(cible + ".qes"));
   EXPECT_FALSE(platform::jet::Database::IsJetFile(cible + ".qes"));
-  EXPECT_EQ(LireIni("MRU", "MRU1", ""), cible + ".qes");
+  EXPECT_EQ(LireIni("MRU", "MRU1", ""), "");
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
 }
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "platform/ui/testing/TestSupport.h"
 

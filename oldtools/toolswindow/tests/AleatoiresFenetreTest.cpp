@@ -179,6 +179,35 @@ TEST(AleatoiresFenetre, AThousandInterviewsOnACopyOfTheSample) {
   for (t1.MoveFirst(); !t1.IsEOF(); t1.MoveNext())
     if (!t1.GetField("Seed").IsNull()) graines.insert(t1.GetField("Seed").ToLong(0));
   EXPECT_GT(graines.size(), 990u);
+  // Python's sqlite3: every interview has one MOMENTS row per time of day
+  // (or none when skipped) and one BOUCLEMARQUE row per brand chosen at
+  // BUES, whose slots list those brands in their order.
+  const std::string script = f.module.Dossier().File("boucles.py");
+  std::ofstream(script) << R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+q = {r[0]: r[1:] for r in db.execute('SELECT LibelleCourt, CodeQuestion, NbMaxReponse, NroTableReponseBoucle FROM Questionnaire')}
+cols = [r[1] for r in db.execute('PRAGMA table_info("NUV Reponse1")')]
+def creneaux(nom, l):
+    code, n, _ = q[nom]
+    return [v for v in (l[cols.index('%d;%d' % (code, k))] for k in range(1, n + 1)) if v is not None and v != -2]
+def rangs(nom, cle):
+    return sorted(c for (c,) in db.execute('SELECT Cle2 FROM "NUV Reponse%d" WHERE Cle1 = ?' % q[nom][2], (cle,)))
+moments = sorted(c for (c,) in db.execute('SELECT CodeModalite FROM Modalite WHERE CodeQuestion = ?', (q['MOMENTS'][0],)))
+marques = 0
+lignes = db.execute('SELECT * FROM "NUV Reponse1"').fetchall()
+for l in lignes:
+    cle = l[cols.index('Cle1')]
+    bues = creneaux('BUES', l)
+    if creneaux('BOUCLEMARQUE', l) != bues or rangs('BOUCLEMARQUE', cle) != sorted(bues):
+        sys.exit('%d: BOUCLEMARQUE %r, rows %r, BUES %r' % (cle, creneaux('BOUCLEMARQUE', l), rangs('BOUCLEMARQUE', cle), bues))
+    m = creneaux('MOMENTS', l)
+    if (sorted(m) if m else []) not in ([], moments) or rangs('MOMENTS', cle) != sorted(m):
+        sys.exit('%d: MOMENTS %r, rows %r' % (cle, m, rangs('MOMENTS', cle)))
+    marques += len(bues)
+# Most drinkers drink several brands.
+if marques <= len(lignes): sys.exit('only %d brands in %d interviews' % (marques, len(lignes)))
+)";
+  EXPECT_EQ(std::system(("python3 " + script + " " + f.chemin).c_str()), 0);
 }
 
 // Annuler stops the run between two interviews: those written stay, each

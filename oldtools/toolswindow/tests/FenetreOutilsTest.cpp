@@ -204,7 +204,7 @@ TEST(FenetreOutils, ADatabaseThatDoesNotOpenDisablesFourMenus) {
   w->Destroy();
 }
 
-TEST(FenetreOutils, OpenCancelledLeavesNoToolsWindowAndQuitEndsTheProgram) {
+TEST(FenetreOutils, OpenCancelledKeepsTheToolsWindowAndQuitEndsTheProgram) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   COutilsOuverts f;
   CFenetreOutils* w = f.Ouvrir();
@@ -217,7 +217,10 @@ TEST(FenetreOutils, OpenCancelledLeavesNoToolsWindowAndQuitEndsTheProgram) {
   EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsOuvrir));
   wxTheApp->ProcessPendingEvents();
   EXPECT_NE(nuvtest::Prompter().History().back().text, LireTexteRessource(1742));
-  EXPECT_EQ(f.frame->ActiveChild(), nullptr);
+  // Nothing was opened, so the survey open stays open and shown.
+  ASSERT_NE(f.frame->ActiveChild(), nullptr);
+  EXPECT_EQ(f.frame->ActiveChild()->Outils(), w);
+  EXPECT_EQ(CheminBaseEnquete, f.chemin);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   // Open again from the tools window on the same survey.
   w = f.Ouvrir();
@@ -341,7 +344,8 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
       const std::string sortie = f.module.Dossier().File(c.fichier);
       for (int n = 0; n < c.pickers; ++n) p.AnswerDialog(tout, kSelQuestionDialogue);
       if (c.separateur) p.AnswerDialog(separateur, kSelSeparateurDialogue);
-      if (c.raccourcis) p.AnswerMessage(IDNO, "");
+      // The shortcuts question in the program's language.
+      if (c.raccourcis) p.AnswerMessage(IDNO, "Voulez-vous utiliser les raccourcis de Nuvra ?");
       p.AnswerFile(annule ? std::vector<std::string>{} : std::vector<std::string>{sortie});
       if (!annule) p.AnswerMessage(IDOK, "");
       EXPECT_TRUE(zuzevitest::Choisir(*w, c.id));

@@ -2,7 +2,11 @@
 // file dialog, pickers and messages answered through the prompter.
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/listbox.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
 
 #include "oldtools/merge/Fusion.h"
 #include "oldtools/merge/tests/DeuxEnquetes.h"
@@ -11,6 +15,7 @@
 #include "oldtools/toolswindow/Dialogues.h"
 #include "oldtools/toolswindow/Services.h"
 #include "oldtools/toolswindow/tests/OutilsOuverts.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 
 using namespace zuzevi;
@@ -152,6 +157,111 @@ TEST(FusionFenetre, TheMergesRunFromTheirMenuItems) {
   EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionMasque));
   EXPECT_EQ(p.Pending(), 0u);
   EXPECT_EQ(w->Outline().size(), 8u);
+}
+
+// The merge's progress window, watched at every idle time while it runs:
+// in front of the tools window (disabled meanwhile), its count moving, and
+// Annuler clicked with the mouse once it shows interviews copied.
+struct CSurveillanceFusion {
+  wxWindow* outils;
+  bool devant = true, cliquee = false, dedans = false;
+  int vues = 0, survol = 0;
+  std::string dernier;
+  wxUIActionSimulator souris;
+  explicit CSurveillanceFusion(wxWindow* w) : outils(w) { wxTheApp->Bind(wxEVT_IDLE, &CSurveillanceFusion::Inactif, this); }
+  ~CSurveillanceFusion() { wxTheApp->Unbind(wxEVT_IDLE, &CSurveillanceFusion::Inactif, this); }
+  static wxDialog* Fenetre() {
+    for (wxWindow* t : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(t); d && d->IsShown() && d->GetTitle().utf8_string() == LireTexteRessource(1802))
+        return d;
+    return nullptr;
+  }
+  void Inactif(wxIdleEvent& e) {
+    e.Skip();
+    if (dedans) return;
+    dedans = true;
+    Regarder();
+    dedans = false;
+  }
+  void Regarder() {
+    wxDialog* d = Fenetre();
+    if (!d) return;
+    devant = devant && d->GetParent() == outils && d->IsEnabled() && !outils->IsEnabled();
+    wxWindow* texte = d->FindWindow(platform::ui::CDialog::WxIdOf(kLblProgression));
+    if (!texte) return;
+    const std::string l = texte->GetLabel().utf8_string();
+    int fait = 0, total = 0;
+    if (l != dernier && std::sscanf(l.c_str(), "%d / %d", &fait, &total) == 2) {
+      ++vues;
+      dernier = l;
+    }
+    if (cliquee || fait < 1) return;
+    wxWindow* annuler = d->FindWindow(platform::ui::CDialog::WxIdOf(IDCANCEL));
+    if (!annuler) return;
+    if (survol == 0) {
+      survol = fait;
+      zuzevitest::Capturer(*d, "zuzevi-merge-progress.png");
+      souris.MouseMove(annuler->ClientToScreen(wxPoint(annuler->GetSize().x / 2, annuler->GetSize().y / 2)));
+      nuvtest::PumpRounds(3);
+    } else if (fait > survol) {
+      cliquee = true;
+      souris.MouseClick();
+      nuvtest::PumpRounds(3);
+    }
+  }
+};
+
+// Fusion › Interviews of thousands of interviews into a copy of the sample:
+// the progress window paints its count, and Annuler rolls the whole merge
+// back, the target's tables as they were.
+TEST(FusionFenetre, TheInterviewMergeShowsItsProgressAndAnnulerLeavesTheTargetAsItWas) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  zuzevitest::COutilsOuverts f;
+  std::string echantillon;
+  ASSERT_TRUE(platform::files::ReadFile(nuvtest::BuildDir() + "samples/cafe.qes", echantillon));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(f.chemin, echantillon));
+  // A source of 4,000 interviews: the sample merged into copies of itself.
+  const std::string a = f.module.Dossier().File("a.qes"), b = f.module.Dossier().File("b.qes");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(a, echantillon));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(b, echantillon));
+  for (int k = 0; k < 4; ++k) {
+    CheminBaseEnquete = k % 2 ? b : a;
+    std::string erreur;
+    ASSERT_TRUE(LireQuestionnaire(&erreur)) << erreur;
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    ASSERT_EQ(FusionnerInterviews(k % 2 ? a : b).issue, IssueFusion::Fini);
+  }
+  CheminBaseEnquete.clear();
+  ViderQuestionnaire();
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  const std::string avant = zuzevitest::Contenu(f.chemin);
+  auto& p = nuvtest::Prompter();
+  p.AnswerFile({b});
+  {
+    CSurveillanceFusion s(w);
+    EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionInterviews));
+    EXPECT_TRUE(s.cliquee);
+    EXPECT_TRUE(s.devant);
+    EXPECT_GE(s.vues, 2);
+  }
+  // Stopped: no end message, the window gone, the target's bytes unchanged.
+  EXPECT_EQ(p.Pending(), 0u);
+  EXPECT_TRUE(p.History().empty() || p.History().back().kind != platform::ui::CTestPrompter::Kind::Message ||
+              p.History().back().text.find(LireTexteRessource(1804).substr(0, 10)) == std::string::npos);
+  EXPECT_EQ(CSurveillanceFusion::Fenetre(), nullptr);
+  EXPECT_TRUE(w->IsEnabled());
+  // Every table's fields and rows as they were (the key counter the
+  // database layer keeps apart may have moved on), and the file whole.
+  EXPECT_TRUE(zuzevitest::Contenu(f.chemin) == avant);
+  FILE* shell = popen(("sqlite3 '" + f.chemin + "' 'PRAGMA integrity_check'").c_str(), "r");
+  ASSERT_NE(shell, nullptr);
+  char verdict[64] = {};
+  EXPECT_NE(fgets(verdict, sizeof verdict, shell), nullptr);
+  pclose(shell);
+  EXPECT_STREQ(verdict, "ok\n");
+  CheminBaseEnquete = f.chemin;
+  EXPECT_EQ(DonnerNbreInterviewBase(), 500);
 }
 
 TEST(FusionFenetre, TheLoopToolsRunFromTheirMenuItems) {

@@ -10,13 +10,13 @@
 #include <fstream>
 
 #include "nuvcmn/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/coding/Codage.h"
 #include "oldtools/import/Texte.h"
 #include "oldtools/merge/Outils.h"
 #include "oldtools/saisie/SaisieSimulee.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "oldtools/toolswindow/ExportAccess.h"

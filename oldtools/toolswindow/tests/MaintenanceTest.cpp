@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/EnqueteEcrite.h"

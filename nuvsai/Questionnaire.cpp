@@ -1,4 +1,4 @@
-#include "oldtools/shell/Questionnaire.h"
+#include "nuvsai/Questionnaire.h"
 
 namespace zuzevi {
 
