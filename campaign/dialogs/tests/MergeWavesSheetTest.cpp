@@ -174,7 +174,7 @@ db = sqlite3.connect(sys.argv[1])
 tables = db.execute("select name from sqlite_master where type = 'table' and name like 'NUV Reponse%'").fetchall()
 for (table,) in tables:
     names = ['"%s"' % c[1] for c in db.execute('pragma table_info("%s")' % table)]
-    for n in range(1, 40):
+    for n in range(1, int(sys.argv[2]) if len(sys.argv) > 2 else 40):
         select = ", ".join("Cle1 + %d" % (n * 100000) if c == '"Cle1"' else c for c in names)
         db.execute('insert into "%s" select %s from "%s" where Cle1 < 100000' % (table, select, table))
 db.commit()
@@ -608,12 +608,12 @@ TEST(MergeWaves, AFailingOrCancelledExportLeavesTheCampaignAsItWas) {
     const std::string before = rtest::Dump(*rig.core.GetCampaign());
     if (mode == "unreadable") std::ofstream(rig.sources[2], std::ios::trunc) << "not a survey\n";
     if (mode == "missing") fs::remove(rig.sources[2]);
-    // Forty copies of the third wave's interviews keep the export at work
-    // long after the click.
+    // Four hundred copies of the third wave's interviews keep the export at
+    // work long after the click, however late a busy machine delivers it.
     if (mode == "cancel") {
       const std::string script = rig.folder.File("grow.py.keep");
       std::ofstream(script) << kGrow;
-      const std::string grow = "python3 '" + script + "' '" + rig.sources[2] + "'";
+      const std::string grow = "python3 '" + script + "' '" + rig.sources[2] + "' 400";
       ASSERT_EQ(std::system(grow.c_str()), 0);
     }
     SRun run;
