@@ -970,7 +970,9 @@ void CMailWindow::InsertPicture() {
   dlg.Filter = LoadResString(283) + "|*.jpg;*.gif;*.bmp;*.ico|" + LoadResString(253) + "(*.*)|*.*";
   dlg.FileName = ProgramFile("TempHtmFile") + "/";
   if (!dlg.ShowOpen() || dlg.FileName.empty() || dlg.FileName.back() == '/') return;
-  // the picture goes behind the selected text, which stays
+  // the picture goes behind the selected text, which stays; from outside
+  // the body it goes to the body's end, where a mail reader shows it
+  CaretIntoBody();
   long from = 0, to = 0;
   txtMailBody->GetSelection(&from, &to);
   txtMailBody->Replace(to, to, W("<img src=\"" + dlg.FileName + "\">"));
@@ -986,6 +988,10 @@ void CMailWindow::AddLink(bool isHypertext) {
       isHypertext ? platform::ui::forms::InputBox(LoadResString(284), LoadResString(285), "http://" + selected)
                   : platform::ui::forms::InputBox(LoadResString(286), LoadResString(287), selected);
   if (!answer || answer->empty()) return;
+  // a caret or selection outside the body (before <html>, in the head, after
+  // </html>) gives its place up to the body's end: the link goes in the mail
+  CaretIntoBody();
+  txtMailBody->GetSelection(&from, &to);
   if (from == to) {
     // a text to type over, selected
     const wxString placeholder = W(LoadResString(373));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -194,22 +195,34 @@ TEST_F(MailingSessionTest, SevenRowsInGroupsOfThreeWithTwoWaitsEndWithTheReportA
 }
 
 // Row 6 has no address, so the count query finds 6 addresses for 7 rows: the
-// total bar still rises row by row to exactly 100%, never past it.
+// total bar still rises by rows to exactly 100%, never past it. Rows come
+// over as fast as the window takes them, several at once when it lags; none
+// of them asks for a repaint of its own.
 TEST_F(MailingSessionTest, TheTotalBarCountsEveryRowAndEndsAtAHundredPercent) {
   Start(false);
   if (IsSkipped()) return;
   auto s = Make(false, 7);
   std::vector<int> shown;
-  s->changed = [&] {
+  int changes = 0;
+  s->progressed = [&] {
     if ((shown.empty() ? 0 : shown.back()) != s->totalPercent) shown.push_back(s->totalPercent);
   };
+  s->changed = [&] { ++changes; };
   s->Init();
   Connect(*s);
+  const int beforeRows = changes;
   Idle(*s);
+  EXPECT_EQ(changes - beforeRows, 1) << "only the group's end asks for a repaint";
   s->OnClockTick();
   ASSERT_TRUE(s->IsEnded());
   EXPECT_EQ(s->AddressCount(), 6);
-  EXPECT_EQ(shown, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
+  const std::vector<int> byRow{14, 28, 42, 57, 71, 85, 100};
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 100);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_NE(std::find(byRow.begin(), byRow.end(), shown[i]), byRow.end()) << shown[i];
+    if (i > 0) EXPECT_GT(shown[i], shown[i - 1]);
+  }
   EXPECT_EQ(s->processedText, "6 / 6 e-Mails processed");
 }
 
