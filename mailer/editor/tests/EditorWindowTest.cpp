@@ -36,6 +36,10 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "platform/process/tests/Python.h"
+#include "platform/ui/testing/ServerWindow.h"
+
+#include <dlfcn.h>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -2588,4 +2592,85 @@ TEST_F(EditorWindowTest, EveryInsertionCommandPutsItsElementInsideTheBodyWhereve
     }
   forms::SetInputBoxHandler({});
   w->m_isEdit = false;
+}
+
+// A new user's first start, as the program makes it: the server question
+// comes first and on top (the window the display shows at every point of the
+// box, holding the keyboard under a window manager), is answered with the
+// keys, then the tip of the day is on top of the main window and is closed;
+// then the main window's menus answer.
+TEST_F(EditorWindowTest, ANewUsersFirstStartPutsTheServerQuestionAndTheTipOnTopThenTheMenusAnswer) {
+  m_main->Destroy();
+  m_main = nullptr;
+  nuvtest::PumpRounds(10);
+  forms::UseWxInputBox();
+  const bool managed = nuvtest::WindowManagerRuns();
+  // Whether `top` is the window the server shows over each of its own
+  // points (its corners inside the frame and its middle), and, under a
+  // window manager, the one holding the keyboard.
+  static const auto windowOf = reinterpret_cast<void* (*)(void*)>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  ASSERT_NE(windowOf, nullptr);
+  auto onTop = [managed](wxTopLevelWindow& top) {
+    void* gdkWindow = top.IsShownOnScreen() && top.GetHandle() ? windowOf(top.GetHandle()) : nullptr;
+    if (!gdkWindow || !nuvtest::ViewableOnServer(gdkWindow)) return false;
+    const unsigned long frame = nuvtest::ScreenWindowOf(gdkWindow);
+    const wxRect r = top.GetScreenRect();
+    for (const wxPoint p : {r.GetTopLeft() + wxPoint(4, 4), r.GetTopRight() + wxPoint(-4, 4),
+                            r.GetBottomLeft() + wxPoint(4, -4), r.GetBottomRight() + wxPoint(-4, -4),
+                            wxPoint(r.x + r.width / 2, r.y + r.height / 2)})
+      if (nuvtest::ScreenWindowAt(p.x, p.y, frame) != frame) return false;
+    return !managed || top.IsActive();
+  };
+  const std::string server = "smtp.example.org";
+  bool boxOnTop = false, typed = false;
+  std::chrono::steady_clock::time_point boxSeen{};
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* box = dynamic_cast<wxTextEntryDialog*>(w);
+      if (!box || !box->IsShown()) continue;
+      if (boxSeen == std::chrono::steady_clock::time_point{}) boxSeen = std::chrono::steady_clock::now();
+      if (typed) return;
+      if (!onTop(*box)) {
+        // a wide bound for a loaded machine; a box that never comes up is the fault
+        if (std::chrono::steady_clock::now() - boxSeen > std::chrono::seconds(30)) {
+          watch.Stop();
+          nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(269) + "\r\n" + LoadResString(270));
+          box->EndModal(wxID_CANCEL);
+        }
+        return;
+      }
+      boxOnTop = true;
+      typed = true;
+      wxUIActionSimulator keys;
+      // without a window manager the display gives keys to the window under the pointer
+      if (!managed) keys.MouseMove(box->GetScreenRect().GetPosition() + box->GetSize() / 2);
+      keys.Text(server.c_str());
+      keys.Char(WXK_RETURN);
+      return;
+    }
+  });
+  watch.Start(50);
+  m_main = StartPostrel("");
+  watch.Stop();
+  forms::SetInputBoxHandler({});
+  EXPECT_TRUE(boxOnTop) << "the server question never came on top of the screen";
+  ASSERT_NE(m_main, nullptr) << "the start ended";
+  EXPECT_EQ(g_sSMTP, server);
+  EXPECT_EQ(ReadSetting("Settings", "sSMTP"), server);
+
+  // the first start of this version shows the tip, over the main window
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return CTipWindow::Current() != nullptr; }, 10000));
+  auto* tip = dynamic_cast<wxTopLevelWindow*>(CTipWindow::Current()->GetSafeHwnd());
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }, 30000));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return onTop(*tip); }, 30000)) << "the tip of the day is not on top";
+  EXPECT_EQ(tip->GetParent(), m_main);
+  // closed with its OK button, as it stands
+  ClickOn(CTipWindow::Current()->GetDlgItem(IDOK));
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 10000));
+
+  // the menus answer: File > New opens a mail
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, m_main->MenuId("mnuNew")));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }, 10000));
 }
