@@ -25,14 +25,28 @@ namespace nuvbench {
 namespace mailing {
 
 const char* kCountingServer = R"PY(
-import asyncio, logging, os, ssl, sys, warnings
+import asyncio, email, email.policy, logging, os, signal, ssl, sys, warnings
 warnings.simplefilter('ignore')
 logging.getLogger('mail.log').setLevel(logging.ERROR)
 from aiosmtpd.smtp import SMTP, AuthResult
 folder = sys.argv[1]
+# each message read by Python's email: its defects, and whether it is the
+# mail of its row (subject, the one attachment whole)
+tally = {'received': 0, 'defects': 0, 'wrong': 0}
 class Handler:
     async def handle_DATA(self, server, session, envelope):
+        m = email.message_from_bytes(envelope.original_content or envelope.content, policy=email.policy.default)
+        tally['received'] += 1
+        tally['defects'] += sum(len(part.defects) for part in m.walk())
+        files = [a.get_content() for a in m.iter_attachments()]
+        if not str(m['Subject']).startswith('Bonjour Name') or len(files) != 1 or len(files[0]) != 20480:
+            tally['wrong'] += 1
         return '250 OK'
+def report(*_):
+    with open(os.path.join(folder, 'tally'), 'w') as f:
+        f.write('%(received)d %(defects)d %(wrong)d' % tally)
+    os._exit(0)
+signal.signal(signal.SIGTERM, report)
 def authenticator(server, session, envelope, mechanism, auth_data):
     return AuthResult(success=auth_data.login == b'bench' and auth_data.password == b'secret')
 async def main():
@@ -164,6 +178,17 @@ class CMailingBench {
                       " " + attachment + " " + ca)
                          .c_str()) == 0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
+  }
+
+  // What the server read of every mail it received, both sides together:
+  // false when it could not tell. The server ends with it.
+  bool Tally(long& received, long& defects, long& wrong) {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    std::ifstream in(dir_ + "/tally");
+    return static_cast<bool>(in >> received >> defects >> wrong);
   }
 
   void Stop() {

@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   double peerSeconds = 0;
   bool peerOk = true;
   if (peer) peerSeconds = bench.Peer(rows, peerOk);
+  long received = 0, defects = 0, wrong = 0;
+  const bool read = bench.Tally(received, defects, wrong);
   bench.Stop();
   const double s = std::chrono::duration<double>(t1 - t0).count();
   std::printf("mailing %ld rows with an attachment, STARTTLS and a log-in%s: %d sent, %d not sent, end %d, %.2f s, %.0f mails/s\n",
@@ -75,5 +77,8 @@ int main(int argc, char** argv) {
                 peerSeconds, rows / peerSeconds);
     std::printf("ratio postrel / smtplib: %.2f\n", s / peerSeconds);
   }
-  return run.Sent() == rows && peerOk ? 0 : 1;
+  const long expected = peer ? 2 * rows : run.Sent();
+  std::printf("read by Python's email, both sides: %ld mails, %ld defects, %ld not their row's\n", received, defects,
+              wrong);
+  return run.Sent() == rows && peerOk && read && received == expected && defects == 0 && wrong == 0 ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/forms/InputBox.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/choice.h>
 #include <wx/init.h>
 #include <wx/textctrl.h>
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no display: run under xvfb-run\n");
     return 2;
   }
+  // the loop the program runs, active, so its timers, posts and paints are served
+  wxGUIEventLoop loop;
+  wxEventLoopActivator active(&loop);
   postrel::InitPostrel();
   postrel::ResetState();
   // no prompter is installed: the questions take their default answers (Yes)
@@ -93,25 +97,37 @@ int main(int argc, char** argv) {
   }
   // the toolkit's own loop, as the program runs it: timers, posts, paints
   const auto bound = t0 + std::chrono::seconds(600);
+  auto said = Clock::now();
   while (!window->Session().IsEnded() && Clock::now() < bound) {
     wxTheApp->Dispatch();
     Serve();
+    if (std::getenv("NUV_BENCH_TRACE") && Clock::now() - said > std::chrono::seconds(2)) {
+      said = Clock::now();
+      const auto& ss = window->Session();
+      std::fprintf(stderr, "state: connect %d clock %d busy %d processed %zu headline %s status %s\n", ss.connectTimer,
+                   ss.clockTimer, ss.IsBusy(), ss.Run().Processed(), ss.headline.c_str(),
+                   ss.status.empty() ? "" : ss.status.back().c_str());
+    }
   }
   const double s = std::chrono::duration<double>(Clock::now() - t0).count();
   const int sent = window->Session().Run().Sent();
   const int paints = window->Paints();
   bool peerOk = true;
   const double peerSeconds = bench.Peer(rows, peerOk);
+  long received = 0, defects = 0, wrong = 0;
+  const bool read = bench.Tally(received, defects, wrong);
   std::printf("mailing %ld rows from the menu, the sending window shown, STARTTLS and a log-in: %d sent, %d paints, "
               "%.2f s, %.0f mails/s\n",
               rows, sent, paints, s, sent / s);
   std::printf("python smtplib, the same mails: %s, %.2f s, %.0f mails/s\n", peerOk ? "all sent" : "FAILED",
               peerSeconds, rows / peerSeconds);
   std::printf("ratio postrel / smtplib: %.2f\n", s / peerSeconds);
+  std::printf("read by Python's email, both sides: %ld mails, %ld defects, %ld not their row's\n", received, defects,
+              wrong);
   window->Destroy();
   main->Destroy();
   Serve();
   bench.Stop();
   wxEntryCleanup();
-  return sent == rows && peerOk ? 0 : 1;
+  return sent == rows && peerOk && read && received == 2 * rows && defects == 0 && wrong == 0 ? 0 : 1;
 }

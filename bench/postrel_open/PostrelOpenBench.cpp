@@ -15,6 +15,7 @@
 #include "platform/ui/forms/InputBox.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/textctrl.h>
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no display: run under xvfb-run\n");
     return 2;
   }
+  // the loop the program runs, active, so its timers, posts and paints are served
+  wxGUIEventLoop loop;
+  wxEventLoopActivator active(&loop);
   postrel::InitPostrel();
   postrel::ResetState();
   platform::ui::forms::SetInputBoxHandler(
