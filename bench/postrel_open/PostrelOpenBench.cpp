@@ -1,9 +1,10 @@
 // Fichier > Ouvrir of a mail document of --size=N bytes (20 MB by default) of
 // short HTML lines, as Postrel_FR opens it: the mail window made, the file
 // read and its header taken out, the source shown and the preview loaded.
-// The time runs from the open to the first idle once the window is shown on
-// the screen and painted; the peak memory is the program's. Beside it, a
-// bare toolkit text box given the same text in its own frame. Needs a
+// Three times from the open: the window loaded; shown on the screen with its
+// source painted while the program answers; every line laid out (the first
+// idle). The peak memory is the program's. Beside it, a bare toolkit text box
+// given the same text in its own frame, until every line is laid out. Needs a
 // display (xvfb-run).
 #include "BenchSize.h"
 #include "mailer/editor/MailWindow.h"
@@ -19,10 +20,12 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +89,28 @@ int main(int argc, char** argv) {
   const auto t0 = Clock::now();
   postrel::CMailWindow* mail = main->OpenMailFile(path);
   if (!mail) return 1;
+  const double loaded = std::chrono::duration<double>(Clock::now() - t0).count();
+  // Shown and painted, answering: a timer of the program served (as a key or
+  // a click is) once the window is on the screen, and its source painted
+  // then. The toolkit lays the lines below the first screen out after that,
+  // in steps between which input, timers and painting go on.
+  double shown = 0, longestWait = 0;
+  wxTimer answer;
+  auto last = Clock::now();
+  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    // while the rest is laid out: the longest the program left its timer waiting
+    const auto now = Clock::now();
+    if (shown > 0) longestWait = std::max(longestWait, std::chrono::duration<double>(now - last).count());
+    last = now;
+    if (shown > 0 || !mail->IsShownOnScreen() || !mail->txtMailBody->IsShownOnScreen()) return;
+    mail->Update();
+    shown = std::chrono::duration<double>(Clock::now() - t0).count();
+    last = Clock::now();
+  });
+  answer.Start(5);
+  while (shown == 0) loop.Dispatch();
   UntilShownAndIdle(*mail);
+  answer.Stop();
   const double ours = std::chrono::duration<double>(Clock::now() - t0).count();
   const long chars = mail->txtMailBody->GetLastPosition();
 
@@ -103,9 +127,10 @@ int main(int argc, char** argv) {
 
   rusage use{};
   ::getrusage(RUSAGE_SELF, &use);
-  std::printf("open of a %ld-byte mail document (%ld characters shown): %.2f s; a bare text box given it: %.2f s "
-              "(ratio %.2f); peak %ld MB\n",
-              size, chars, ours, peer, peer > 0 ? ours / peer : 0, use.ru_maxrss / 1024);
+  std::printf("open of a %ld-byte mail document (%ld characters): loaded %.2f s, shown and painted %.2f s, "
+              "every line laid out %.2f s (the program answering within %.0f ms meanwhile); a bare text box given it: every line laid out %.2f s (ratio %.2f); "
+              "peak %ld MB\n",
+              size, chars, loaded, shown, ours, longestWait * 1000, peer, peer > 0 ? ours / peer : 0, use.ru_maxrss / 1024);
   mail->m_isEdit = false;
   frame->Destroy();
   main->Destroy();
