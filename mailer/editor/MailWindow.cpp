@@ -1,5 +1,7 @@
 #include "mailer/editor/MailWindow.h"
 
+#include <fstream>
+
 #include <wx/mimetype.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -439,8 +441,10 @@ void CMailWindow::Load() {
   if (g_isOpenRequest) {
     std::string text;
     ReadMailDocument(m_strPathFileOpen, text);
-    txtMailBody->ChangeValue(W(SearchHeader(text)));
-    RefreshBrowser();
+    std::string body = SearchHeader(text);
+    text = {};  // a large document is held once, not twice
+    txtMailBody->ChangeValue(W(body));
+    RefreshBrowser(std::move(body));
     SetTitle(W(m_strTitleFileOpen));
     g_isOpenRequest = false;
   } else {
@@ -477,11 +481,17 @@ void CMailWindow::Load() {
   GetAppearence(m_isHtml);
 }
 
-void CMailWindow::RefreshBrowser() {
-  m_previewSource = U(txtMailBody->GetValue());
+void CMailWindow::RefreshBrowser() { RefreshBrowser(U(txtMailBody->GetValue())); }
+
+void CMailWindow::RefreshBrowser(std::string source) {
+  m_previewSource = std::move(source);
   // The file keeps the source (for the .eml view and the reader's paths);
   // the view shows it under a policy that runs none of the mail's scripts.
-  platform::files::WriteFileAtomic(m_strTempFilePath, ToCp1252(m_previewSource) + "\r\n");
+  // A scratch copy, rewritten at each change: never synced to the disk.
+  {
+    std::ofstream preview(m_strTempFilePath, std::ios::binary | std::ios::trunc);
+    preview << ToCp1252(m_previewSource) << "\r\n";
+  }
   if (wbViewHTML)
     wbViewHTML->SetPage(W(PreviewPage(m_previewSource)), "file://" + W(m_strTempFilePath));
 }
@@ -970,7 +980,9 @@ void CMailWindow::InsertPicture() {
   dlg.Filter = LoadResString(283) + "|*.jpg;*.gif;*.bmp;*.ico|" + LoadResString(253) + "(*.*)|*.*";
   dlg.FileName = ProgramFile("TempHtmFile") + "/";
   if (!dlg.ShowOpen() || dlg.FileName.empty() || dlg.FileName.back() == '/') return;
-  // the picture goes behind the selected text, which stays
+  // the picture goes behind the selected text, which stays; from outside
+  // the body it goes to the body's end, where a mail reader shows it
+  CaretIntoBody();
   long from = 0, to = 0;
   txtMailBody->GetSelection(&from, &to);
   txtMailBody->Replace(to, to, W("<img src=\"" + dlg.FileName + "\">"));
@@ -986,6 +998,10 @@ void CMailWindow::AddLink(bool isHypertext) {
       isHypertext ? platform::ui::forms::InputBox(LoadResString(284), LoadResString(285), "http://" + selected)
                   : platform::ui::forms::InputBox(LoadResString(286), LoadResString(287), selected);
   if (!answer || answer->empty()) return;
+  // a caret or selection outside the body (before <html>, in the head, after
+  // </html>) gives its place up to the body's end: the link goes in the mail
+  CaretIntoBody();
+  txtMailBody->GetSelection(&from, &to);
   if (from == to) {
     // a text to type over, selected
     const wxString placeholder = W(LoadResString(373));

@@ -58,6 +58,9 @@ class CMailWindow : public wxMDIChildFrame {
   // Every control in its own box for the window's size and what is shown.
   void ApplyLayout();
   void RefreshBrowser();
+  // The same for a source the caller already holds (a document just read),
+  // without reading the box back.
+  void RefreshBrowser(std::string source);
   // Sets the header controls and members from a document's text and returns
   // its body; missing attachments and a recipients check that fails are said.
   std::string SearchHeader(const std::string& text);

@@ -125,6 +125,15 @@ wxString WithShortcut(const std::string& name, const wxString& text) {
 CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultPosition, wxSize(1000, 750)) {
   // below this the mail window's panes would run into each other
   SetMinSize(wxSize(900, 740));
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+    e.Skip();
+    if (!e.GetActive() || !m_tipTakesFocus) return;
+    m_tipTakesFocus = false;
+    CallAfter([] {
+      if (CTipWindow* tip = CTipWindow::Current())
+        if (wxWindow* w = tip->GetSafeHwnd()) w->Raise();
+    });
+  });
   CreateStatusBar(4);
   BuildMenus();
   BuildToolBars();
@@ -583,7 +592,11 @@ bool CMdiMenu::Load(const std::string& commandLine) {
   // each start shows the tip after the one last stepped to
   if (g_isShowTip) {
     ++g_nTipPos;
-    CTipWindow::Open(this);
+    // a child kept above this window, so shown with it or after it
+    if (IsShown())
+      CTipWindow::Open(this);
+    else
+      m_tipAtShow = true;
   }
   if (!commandLine.empty()) {
     CommandLineRequest r = ParseCommandLine(commandLine);
@@ -602,6 +615,18 @@ bool CMdiMenu::Load(const std::string& commandLine) {
     }
   }
   return true;
+}
+
+bool CMdiMenu::Show(bool show) {
+  const bool changed = wxMDIParentFrame::Show(show);
+  if (show && m_tipAtShow) {
+    m_tipAtShow = false;
+    CTipWindow::Open(this);
+    // A window manager may give this window the keyboard after the tip
+    // came: the first time it does, the tip takes it back.
+    m_tipTakesFocus = true;
+  }
+  return changed;
 }
 
 CMailWindow* CMdiMenu::NewMail() {

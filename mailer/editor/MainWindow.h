@@ -34,7 +34,10 @@ class CMdiMenu : public wxMDIParentFrame {
   ~CMdiMenu() override;
 
   // The main window's load. False when the program is to end (no SMTP server).
+  // Run before the window is shown, its questions are the only window on the
+  // screen; the tip of the day then waits for the window to be shown.
   bool Load(const std::string& commandLine);
+  bool Show(bool show = true) override;
 
   // A new mail in a new child window (HTML unless the settings say plain text).
   CMailWindow* NewMail();
@@ -153,6 +156,7 @@ class CMdiMenu : public wxMDIParentFrame {
   wxWeakRef<wxWindow> m_designer;
   bool m_presentationShown = true;
   std::unique_ptr<CConnectionWatch> m_watch;
+  bool m_tipAtShow = false, m_tipTakesFocus = false;
   wxMenuItem* m_signItems[5] = {};
   bool m_signShown[5] = {};
   std::string m_signPaths[5];

@@ -35,15 +35,22 @@ bool CPostrelApp::OnInit() {
   for (int i = 0; i < argc; ++i) args.push_back(std::string(argv[i].utf8_str()));
   std::vector<const char*> raw;
   for (const std::string& a : args) raw.push_back(a.c_str());
-  m_main = new CMdiMenu;
-  m_main->Show();
-  SetTopWindow(m_main);
-  if (!m_main->Load(JoinArguments(static_cast<int>(raw.size()), raw.data()))) {
-    m_main->Destroy();
-    m_main = nullptr;
-    return false;
+  m_main = StartPostrel(JoinArguments(static_cast<int>(raw.size()), raw.data()));
+  return m_main != nullptr;
+}
+
+CMdiMenu* StartPostrel(const std::string& commandLine) {
+  auto* main = new CMdiMenu;
+  wxTheApp->SetTopWindow(main);
+  // The load asks for the server before the window is on the screen: the
+  // question is then the only window, never one a window manager stacks
+  // under the main window (mapped at the same moment, it would be).
+  if (!main->Load(commandLine)) {
+    main->Destroy();
+    return nullptr;
   }
-  return true;
+  main->Show();
+  return main;
 }
 
 }  // namespace postrel

@@ -246,6 +246,10 @@ void CSendMailWindow::OnTimer(unsigned id) {
   else if (id == kTimerClock) m_session->OnClockTick();
   else if (id == kTimerWait) m_session->OnWaitTick();
   else if (id == kTimerPrinter) PrinterAnswer(m_printerSearch, false);
+  else if (id == kTimerPaint) {
+    if (m_session->TakeProgress()) Paint();
+    return;
+  }
   Refresh();
 }
 
@@ -258,38 +262,61 @@ void CSendMailWindow::Refresh() {
     if (on && !m_timers->IsRunning(id)) m_timers->SetTimer(id, 1000);
     else if (!on && m_timers->IsRunning(id)) m_timers->KillTimer(id);
   }
+  if (!s.IsEnded() && !m_timers->IsRunning(kTimerPaint)) m_timers->SetTimer(kTimerPaint, kPaintMs);
+  else if (s.IsEnded() && m_timers->IsRunning(kTimerPaint)) m_timers->KillTimer(kTimerPaint);
   const std::pair<const char*, bool> buttons[] = {{"cmdStartSend", s.canStart}, {"cmdPauseSend", s.canPause},
                                                   {"cmdStopSend", s.canStop},   {"cmdSaveReport", s.canSave},
                                                   {"cmdPrintReport", s.canPrint}};
-  for (auto [key, on] : buttons) TbCommand->EnableTool(TbCommand->ButtonId(TbCommand->IndexOfKey(key)), on);
-  cmdClose->Enable(s.canClose && !m_printing);
+  for (auto [key, on] : buttons) {
+    const int id = TbCommand->ButtonId(TbCommand->IndexOfKey(key));
+    if (TbCommand->GetToolEnabled(id) != on) TbCommand->EnableTool(id, on);
+  }
+  if (cmdClose->IsEnabled() != (s.canClose && !m_printing)) cmdClose->Enable(s.canClose && !m_printing);
   EnableCloseButton(!m_printing);
-  lblInfo->Show(s.infoShown);
+  if (lblInfo->IsShown() != s.infoShown) lblInfo->Show(s.infoShown);
   if (!s.headline.empty() && lblSendMail->GetLabel() != W(s.headline)) {
     // a long outcome (a refusal's reason) wraps to the window's width
     lblSendMail->SetLabel(W(s.headline));
     lblSendMail->Wrap(std::max(200, lstStatus->GetClientSize().x));
     lblSendMail->GetParent()->Layout();
   }
-  lblTime->SetLabel(W(s.timeText));
-  lblMailsTreat->SetLabel(W(s.processedText));
+  s.TakeProgress();
+  Paint();
+}
+
+void CSendMailWindow::Paint() {
+  if (!m_session) return;
+  MailingSession& s = *m_session;
+  ++m_paints;
+  auto label = [](wxStaticText* l, const std::string& text) {
+    const wxString t = W(text);
+    if (l->GetLabel() != t) l->SetLabel(t);
+  };
+  label(lblTime, s.timeText);
+  label(lblMailsTreat, s.processedText);
   const std::tuple<wxGauge*, wxStaticText*, int> bars[] = {
       {picProgressCurrentMail, lblPercentCurrentMail, s.currentPercent},
       {picProgressGroupMail, lblPercentGroupMail, s.groupPercent},
       {picProgressTotalMail, lblPercentTotalMail, s.totalPercent}};
-  for (auto [gauge, label, percent] : bars) {
-    gauge->SetValue(std::clamp(percent, 0, 100));
-    label->SetLabel(W(std::to_string(percent) + "%"));
+  for (auto [gauge, percentLabel, percent] : bars) {
+    const int value = std::clamp(percent, 0, 100);
+    if (gauge->GetValue() != value) gauge->SetValue(value);
+    label(percentLabel, std::to_string(percent) + "%");
   }
   wxArrayString lines;
   for (const std::string& l : s.status) lines.Add(W(l));
-  if (lstStatus->GetStrings() != lines) lstStatus->Set(lines);
+  const bool newLines = lstStatus->GetStrings() != lines;
+  if (newLines) lstStatus->Set(lines);
   const wxColour colours[] = {*wxBLACK, *wxBLUE, *wxRED};
-  lstStatus->SetForegroundColour(colours[static_cast<int>(s.statusColour)]);
+  const wxColour colour = colours[static_cast<int>(s.statusColour)];
+  if (lstStatus->GetForegroundColour() != colour) lstStatus->SetForegroundColour(colour);
   wxFont f = lstStatus->GetFont();
-  f.SetWeight(s.statusBold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
-  lstStatus->SetFont(f);
-  if (!lines.empty()) lstStatus->EnsureVisible(static_cast<int>(lines.size()) - 1);
+  const wxFontWeight weight = s.statusBold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL;
+  if (f.GetWeight() != weight) {
+    f.SetWeight(weight);
+    lstStatus->SetFont(f);
+  }
+  if (newLines && !lines.empty()) lstStatus->EnsureVisible(static_cast<int>(lines.size()) - 1);
 }
 
 void CSendMailWindow::Command(const std::string& key) {

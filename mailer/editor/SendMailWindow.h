@@ -31,7 +31,10 @@ class CMailWindow;
 
 class CSendMailWindow : public wxFrame {
  public:
-  enum : unsigned { kTimerConnect = 1, kTimerClock = 2, kTimerWait = 3, kTimerPrinter = 4 };
+  enum : unsigned { kTimerConnect = 1, kTimerClock = 2, kTimerWait = 3, kTimerPrinter = 4, kTimerPaint = 5 };
+  // How often the counts and bars are painted while rows go: a fixed pace,
+  // so drawing costs the same for ten rows as for a hundred thousand.
+  static constexpr int kPaintMs = 250;
   // How long the print system has to name a printer before the user is told there is none.
   static constexpr int kPrinterWaitMs = 5000;
 
@@ -52,6 +55,8 @@ class CSendMailWindow : public wxFrame {
   void PrinterAnswer(unsigned serial, bool found);
 
   MailingSession& Session() { return *m_session; }
+  // How many times the counts and bars were painted.
+  int Paints() const { return m_paints; }
   platform::ui::CWindowTimers& Timers() { return *m_timers; }
 
   // Empty: the report goes through the print dialog. Tests that print
@@ -73,6 +78,9 @@ class CSendMailWindow : public wxFrame {
 
  private:
   void Refresh();
+  // The counts, bars and status lines, each control touched only when what
+  // it shows changes.
+  void Paint();
   void OnTimer(unsigned id);
   std::vector<std::string> ReportLines() const;
 
@@ -83,6 +91,7 @@ class CSendMailWindow : public wxFrame {
   bool m_closing = false;
   bool m_printing = false;  // the report's printer loop is running
   unsigned m_printerSearch = 0, m_searchSerial = 0;  // the print system asked, not yet answered
+  int m_paints = 0;
 };
 
 }  // namespace postrel

@@ -1,6 +1,11 @@
 #include "mailer/sending/MailingRun.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "mailer/sending/Texts.h"
@@ -86,11 +91,38 @@ bool MailingRun::WriteBadMail(const std::string& address, const std::string& des
                       : !address.empty()
                           ? description + " : " + address
                           : description + " / " + LoadResString(1073) + std::to_string(next_ + 1);
+  return AppendBadMail(entry, error);
+}
+
+MailingRun::~MailingRun() {
+  if (badMail_) std::fclose(badMail_);
+}
+
+bool MailingRun::AppendBadMail(const std::string& entry, std::string* error) {
   // the name is worked out per entry, so entries after midnight go to the next day's log
-  std::string path = BadMailPath();
-  std::string old;
-  platform::files::ReadFile(path, old);
-  return platform::files::WriteFileAtomic(path, old + entry + "\r\n", error);
+  const std::string path = BadMailPath();
+  if (badMail_ && path != badMailOpen_) {
+    std::fclose(badMail_);
+    badMail_ = nullptr;
+  }
+  if (!badMail_) {
+    badMail_ = std::fopen(path.c_str(), "ab");
+    if (!badMail_) {
+      if (error) *error = path + ": " + std::strerror(errno);
+      return false;
+    }
+    badMailOpen_ = path;
+  }
+  const std::string line = entry + "\r\n";
+  if (std::fwrite(line.data(), 1, line.size(), badMail_) != line.size()) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void MailingRun::FlushBadMail() {
+  if (badMail_ && std::fflush(badMail_) != 0) log_.push_back(LoadResString(1054, {std::strerror(errno)}));
 }
 
 std::string MailingRun::BadMailPath() const {
@@ -98,12 +130,23 @@ std::string MailingRun::BadMailPath() const {
                         : platform::files::WithSeparator(trace_) + "BadMail" + DayMonth() + ".log";
 }
 
-void MailingRun::WritePosition() {
+void MailingRun::WritePosition(bool now) {
   if (posFile_.empty()) return;
-  std::string error;
-  if (!platform::files::WriteFileAtomic(
-          posFile_, LoadResString(1069) + std::to_string(next_), &error))
-    log_.push_back(LoadResString(1070, {error}));
+  const auto at = clock_ ? clock_() : std::chrono::steady_clock::now();
+  if (!now && positionEverWritten_ && at - positionWritten_ < std::chrono::seconds(1)) return;
+  positionWritten_ = at;
+  positionEverWritten_ = true;
+  // A progress note only: rewritten in place, never synced to the disk. The
+  // rows' own tracking is the database's.
+  const std::string line = LoadResString(1069) + std::to_string(next_);
+  const int fd = ::open(posFile_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  if (ok) {
+    ok = ::pwrite(fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size()) &&
+         ::ftruncate(fd, static_cast<off_t>(line.size())) == 0;
+    ok = ::close(fd) == 0 && ok;
+  }
+  if (!ok) log_.push_back(LoadResString(1070, {posFile_ + ": " + std::strerror(errno)}));
 }
 
 void MailingRun::RemoveWorkFolder() {
@@ -217,6 +260,7 @@ RunEnd MailingRun::SendTest(const std::string& address) {
     std::string logError;
     if (!WriteBadMail(address, why, &logError))
       log_.push_back(LoadResString(1054, {logError}));
+    FlushBadMail();
     return RunEnd::TestFailed;
   }
   ++sent_;
@@ -228,13 +272,10 @@ void MailingRun::Refuse(const std::string& reason) {
   log_.push_back(reason);
   std::string error;
   if (!trace_.empty()) {
-    std::string path = BadMailPath(), old;
-    platform::files::ReadFile(path, old);
-    if (!platform::files::WriteFileAtomic(path, old + reason + "\r\n", &error))
-      log_.push_back(LoadResString(1054, {error}));
+    if (!AppendBadMail(reason, &error)) log_.push_back(LoadResString(1054, {error}));
+    FlushBadMail();
   }
 }
-
 
 // A connection, TLS or log-in refusal ends the run: every later row would fail
 // the same way, and none of them is the address's fault.
@@ -310,25 +351,31 @@ void MailingRun::SendRow(size_t i) {
 
 RunEnd MailingRun::SendGroup() {
   int inGroup = 0;
-  if (next_ == 0 && groups_ == 0 && sent_ + notSent_ + empty_ == 0) WritePosition();
+  if (next_ == 0 && groups_ == 0 && sent_ + notSent_ + empty_ == 0) WritePosition(true);
+  // every way out of a group leaves the note exact and the log on disk
+  auto leave = [this](RunEnd end) {
+    WritePosition(true);
+    FlushBadMail();
+    return end;
+  };
   while (next_ < rows_.size()) {
-    if (stop_) return RunEnd::Stopped;
+    if (stop_) return leave(RunEnd::Stopped);
     if (inGroup == groupSize_) {
       ++groups_;
-      return RunEnd::None;
+      return leave(RunEnd::None);
     }
     const int failedBefore = notSent_ + empty_;
     SendRow(next_);
-    if (!refused_.empty()) return RunEnd::ConnectionFailed;
+    if (!refused_.empty()) return leave(RunEnd::ConnectionFailed);
     ++next_;
     ++inGroup;
-    WritePosition();
+    WritePosition(false);
     if (rowDone_)
       rowDone_({next_, sent_, notSent_, empty_, inGroup, notSent_ + empty_ == failedBefore});
-    if (pause_ && next_ < rows_.size()) return RunEnd::Paused;
+    if (pause_ && next_ < rows_.size()) return leave(RunEnd::Paused);
   }
   ++groups_;
-  return RunEnd::Finished;
+  return leave(RunEnd::Finished);
 }
 
 }  // namespace postrel

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,7 +64,12 @@ class MailingRun {
   using Sender = std::function<platform::net::SmtpResult(const platform::net::SmtpMessage&)>;
   using Marker = std::function<bool(size_t row, std::string& error)>;
 
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
   MailingRun(RunMail mail, Sender sender) : mail_(std::move(mail)), send_(std::move(sender)) {}
+  ~MailingRun();
+  MailingRun(const MailingRun&) = delete;
+  MailingRun& operator=(const MailingRun&) = delete;
 
   void SetRows(std::string emailColumn, std::vector<RunRow> rows);
   void SetGroupSize(int n) { groupSize_ = n < 1 ? 1 : n; }
@@ -73,6 +80,8 @@ class MailingRun {
   void SetRowDone(std::function<void(const RowOutcome&)> f) { rowDone_ = std::move(f); }
   // The folder of the bad-mail log and the position file; none written without it.
   void SetTraceFolder(std::string folder);
+  // What the position note's pace is read from (tests step it by hand).
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
   const std::string& PositionFile() const { return posFile_; }
   // Today's bad-mail log; empty without a trace folder.
   std::string BadMailPath() const;
@@ -100,6 +109,9 @@ class MailingRun {
   // The window closes: the position file goes, unless the run was stopped
   // (it then tells how far the mailing got).
   void ClosePositionFile();
+  // The bad-mail log's entries so far handed to the system (each group's
+  // end and the run's do it themselves).
+  void FlushBadMail();
 
   int Sent() const { return sent_; }
   int NotSent() const { return notSent_; }
@@ -123,7 +135,9 @@ class MailingRun {
 
  private:
   void SendRow(size_t i);
-  void WritePosition();
+  // The position note, rewritten at most once a second unless `now`.
+  void WritePosition(bool now);
+  bool AppendBadMail(const std::string& entry, std::string* error);
   void Bad(size_t i, const std::string& address, const std::string& reason,
            const std::string& cause = "");
   bool SessionRefused(const platform::net::SmtpResult& r, const std::string& address);
@@ -142,6 +156,12 @@ class MailingRun {
   std::atomic<bool> pause_{false}, stop_{false};
   std::vector<BadRow> bad_;
   std::vector<std::string> log_;
+  Clock clock_;
+  std::chrono::steady_clock::time_point positionWritten_{};
+  bool positionEverWritten_ = false;
+  // Kept open for the run; reopened when the day (and so the name) changes.
+  std::FILE* badMail_ = nullptr;
+  std::string badMailOpen_;
 };
 
 }  // namespace postrel

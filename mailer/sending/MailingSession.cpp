@@ -64,10 +64,18 @@ void MailingSession::Init() {
   const std::string folder = m_settings.programFolder;
   m_run->SetWorkFolder(
       folder.empty() ? "" : platform::files::WithSeparator(folder) + "TempHtmFile/Temp~Attachment");
+  // A row leaves its outcome; only when no post is on its way does it send
+  // one, so a fast run never floods the window's queue.
   m_run->SetRowDone([this, alive = m_alive](const RowOutcome& o) {
-    m_post([this, alive, o] {
-      if (*alive) RowDone(o);
-    });
+    {
+      std::lock_guard<std::mutex> l(m_rowMutex);
+      m_latestRow = o;
+      m_rowWaiting = true;
+    }
+    if (!m_rowPosted.exchange(true))
+      m_post([this, alive] {
+        if (*alive) TakeRow();
+      });
   });
   canStart = canSave = canPrint = canClose = false;
   canPause = canStop = true;
@@ -188,6 +196,18 @@ void MailingSession::SendMailing() {
   });
 }
 
+void MailingSession::TakeRow() {
+  m_rowPosted = false;
+  RowOutcome o;
+  {
+    std::lock_guard<std::mutex> l(m_rowMutex);
+    if (!m_rowWaiting) return;
+    o = m_latestRow;
+    m_rowWaiting = false;
+  }
+  RowDone(o);
+}
+
 void MailingSession::RowDone(const RowOutcome& o) {
   status.clear();
   statusColour = o.ok ? EStatusColour::black : EStatusColour::red;
@@ -199,11 +219,14 @@ void MailingSession::RowDone(const RowOutcome& o) {
   totalPercent = Percent(static_cast<long>(o.processed), m_rowCount);
   processedText = std::to_string(static_cast<long>(o.processed) - o.empty) + " / " +
                   std::to_string(m_addressCount) + " " + LoadResString(315);
-  Notify();
+  m_progress = true;
+  if (progressed) progressed();
 }
 
 void MailingSession::GroupDone(RunEnd end) {
   Join();
+  // the counts at the group's end, pause or stop are the run's own
+  TakeRow();
   m_busy = false;
   CloseSmtp();
   switch (end) {

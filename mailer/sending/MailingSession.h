@@ -10,8 +10,10 @@
 #include "mailer/sending/MailingSource.h"
 #include "platform/net/TcpProbe.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,8 +81,18 @@ class MailingSession {
   int LastResult() const { return m_lastResult; }
   const MailingRun& Run() const { return *m_run; }
   long AddressCount() const { return m_addressCount; }
-  // Called after each change the window shows.
+  // Called after each change the window shows at once: a state, a button,
+  // a tick, an end. Rows sent only move the counts and bars below.
   std::function<void()> changed;
+  // Called when the counts and bars moved on for rows sent; the window
+  // paints them at its own pace (TakeProgress), so a row costs no drawing.
+  std::function<void()> progressed;
+  // Whether the counts and bars moved since the last call.
+  bool TakeProgress() {
+    const bool was = m_progress;
+    m_progress = false;
+    return was;
+  }
 
   // The report: its title line, two empty lines, then the status lines, each
   // ending CR LF. `moment` is a date number.
@@ -94,6 +106,8 @@ class MailingSession {
   void ShowResult(int code);
   void GroupDone(RunEnd end);
   void RowDone(const RowOutcome& o);
+  // The newest outcome the worker left, shown.
+  void TakeRow();
   void Fail(const std::string& text);
   void Join();
   void Notify() {
@@ -122,6 +136,12 @@ class MailingSession {
   double m_elapsed = 0, m_start = 0, m_end = 0;
   long m_addressCount = 0, m_rowCount = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  // The worker's newest row outcome; one post at a time carries it over.
+  std::mutex m_rowMutex;
+  RowOutcome m_latestRow;
+  bool m_rowWaiting = false;
+  std::atomic<bool> m_rowPosted{false};
+  bool m_progress = false;
 };
 
 // "hh:mm:ss" of a number of seconds.

@@ -35,6 +35,11 @@
 #include "platform/ui/forms/Twips.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "platform/process/tests/Python.h"
+#include "platform/ui/testing/ServerWindow.h"
+
+#include <dlfcn.h>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -2464,4 +2469,208 @@ TEST_F(EditorWindowTest, AOneLineDocumentIsShownInPiecesAndKeptByteForByte) {
   EXPECT_EQ(copied, word);
   w->m_isEdit = false;
   back->m_isEdit = false;
+}
+
+namespace {
+
+// Python's HTML parser over a page: each element and text outside <body>
+// (beside the page's own html, head, title and its text) as "OUTSIDE <tag>"
+// or "OUTSIDE text", then each element inside it as "IN <tag>".
+std::string ElementsByPython(const std::string& folder, const std::string& html) {
+  const std::string page = folder + "/places.html", script = folder + "/places.py";
+  std::ofstream(page, std::ios::binary) << html;
+  std::ofstream(script) << "import sys\n"
+                           "from html.parser import HTMLParser\n"
+                           "class P(HTMLParser):\n"
+                           "  inside = 0; own = ('html', 'head', 'title', 'body')\n"
+                           "  def handle_starttag(self, t, a):\n"
+                           "    if t == 'body': self.inside += 1\n"
+                           "    elif self.inside: print('IN <' + t + '>')\n"
+                           "    elif t not in self.own: print('OUTSIDE <' + t + '>')\n"
+                           "  def handle_startendtag(self, t, a): self.handle_starttag(t, a)\n"
+                           "  def handle_endtag(self, t):\n"
+                           "    if t == 'body': self.inside -= 1\n"
+                           "    elif not self.inside and t not in self.own: print('OUTSIDE </' + t + '>')\n"
+                           "  def handle_data(self, d):\n"
+                           "    if not self.inside and d.strip() and d.strip() != 'Offre':\n"
+                           "      print('OUTSIDE ' + d.strip())\n"
+                           "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()\n";
+  std::string out;
+  const std::string python = nuvtest::Python3OnPath();
+  if (FILE* p = ::popen(("'" + python + "' '" + script + "' '" + page + "'").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each insertion command, given by the user as the menus, keys, buttons and
+// lists offer it, with the caret where a click or a key may leave it in the
+// source (before <html>, inside <head>, after </html>): what it inserts lies
+// inside <body>, as Python's HTML parser reads the page.
+TEST_F(EditorWindowTest, EveryInsertionCommandPutsItsElementInsideTheBodyWhereverTheCaretIs) {
+  ASSERT_TRUE(m_main->Load(""));
+  CloseTip();
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  ASSERT_TRUE(w->m_isHtml);
+  g_isMsgForPic = false;  // the picture's one-time notice is another test's
+  const std::string picture = Write("logo.png", "png");
+  const std::string page =
+      "<html>\r\n <head>\r\n  <title>Offre</title>\r\n </head>\r\n<body bgcolor=\"#ffffff\">\r\n<p>x</p>\r\n</body>\r\n</html>\r\n";
+  struct Place {
+    const char* name;
+    long at;
+  } places[] = {
+      {"before <html>", 0},
+      {"inside <head>", static_cast<long>(page.find("<title>"))},
+      {"after </html>", static_cast<long>(page.size())},
+  };
+  forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> {
+    return std::string("http://example.org/offre");
+  });
+  struct Command {
+    const char* name;
+    const char* element;  // what the parser must find inside the body
+    std::function<void()> give;
+  } commands[] = {
+      {"Ctrl+L", "<a>", [&] { EXPECT_TRUE(nuvtest::PressKeys(*w->txtMailBody, "Ctrl+L")); }},
+      {"Insert > Picture", "<img>",
+       [&] {
+         nuvtest::Prompter().AnswerFile({picture});
+         Menu("mnuInsertPicture");
+       }},
+      {"Insert > Table", "<table>",
+       [&] {
+         Menu("mnuInsertTable");
+         CTableDesignerWindow* d = m_main->Designer();
+         ASSERT_NE(d, nullptr);
+         ClickRaised(d->cmdInsertTable);
+         EXPECT_TRUE(nuvtest::PumpUntil([&] { return m_main->Designer() == nullptr; }, 10000));
+       }},
+      {"tag list double-click", "<hr>",
+       [&] {
+         ASSERT_EQ(w->lstTag->GetItemText(3, 0), "<hr>");
+         w->lstTag->EnsureVisible(3);  // scrolled to it, as a user does in a short list
+         nuvtest::PumpRounds(10);
+         wxRect row;
+         ASSERT_TRUE(w->lstTag->GetItemRect(3, row));
+         EXPECT_TRUE(nuvtest::BringUp(*w->lstTag));
+         // the click before let age, so that two clicks are not taken for one double
+         nuvtest::PumpUntil([] { return false; }, 1000);
+         wxUIActionSimulator hand;
+         hand.MouseMove(w->lstTag->ClientToScreen(row.GetPosition() + wxPoint(10, row.height / 2)));
+         nuvtest::PumpRounds(5);
+         hand.MouseDblClick();
+         nuvtest::PumpRounds(10);
+       }},
+      {"Layout > Signature", "<br>",
+       [&] {
+         const std::string path = nuvtest::MenuPath(*m_main, m_main->IndexedMenuId("mnuSign", 0));
+         ASSERT_FALSE(path.empty());
+         m_main->Raise();
+         EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuItem(*m_main, path)) << path;
+       }},
+  };
+  for (const Command& c : commands)
+    for (const Place& p : places) {
+      SCOPED_TRACE(std::string(c.name) + ", caret " + p.name);
+      w->txtMailBody->SetValue(wxString::FromUTF8(page));
+      w->txtMailBody->SetInsertionPoint(p.at);
+      ASSERT_EQ(w->txtMailBody->GetInsertionPoint(), p.at);
+      c.give();
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtMailBody) != page; }, 10000)) << "nothing was inserted";
+      const std::string source = Text(w->txtMailBody);
+      const std::string elements = ElementsByPython(m_root, source);
+      EXPECT_EQ(elements.find("OUTSIDE"), std::string::npos) << elements << "\n" << source;
+      EXPECT_NE(elements.find(std::string("IN ") + c.element), std::string::npos) << elements << "\n" << source;
+      EXPECT_EQ(source.rfind("<html>", 0), 0u) << source;
+    }
+  forms::SetInputBoxHandler({});
+  w->m_isEdit = false;
+}
+
+// A new user's first start, as the program makes it: the server question
+// comes first and on top (the window the display shows at every point of the
+// box, holding the keyboard under a window manager), is answered with the
+// keys, then the tip of the day is on top of the main window and is closed;
+// then the main window's menus answer.
+TEST_F(EditorWindowTest, ANewUsersFirstStartPutsTheServerQuestionAndTheTipOnTopThenTheMenusAnswer) {
+  m_main->Destroy();
+  m_main = nullptr;
+  nuvtest::PumpRounds(10);
+  forms::UseWxInputBox();
+  const bool managed = nuvtest::WindowManagerRuns();
+  // Whether `top` is the window the server shows over each of its own
+  // points (its corners inside the frame and its middle), and, under a
+  // window manager, the one holding the keyboard.
+  static const auto windowOf = reinterpret_cast<void* (*)(void*)>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  ASSERT_NE(windowOf, nullptr);
+  auto onTop = [managed](wxTopLevelWindow& top) {
+    void* gdkWindow = top.IsShownOnScreen() && top.GetHandle() ? windowOf(top.GetHandle()) : nullptr;
+    if (!gdkWindow || !nuvtest::ViewableOnServer(gdkWindow)) return false;
+    const unsigned long frame = nuvtest::ScreenWindowOf(gdkWindow);
+    const wxRect r = top.GetScreenRect();
+    for (const wxPoint p : {r.GetTopLeft() + wxPoint(4, 4), r.GetTopRight() + wxPoint(-4, 4),
+                            r.GetBottomLeft() + wxPoint(4, -4), r.GetBottomRight() + wxPoint(-4, -4),
+                            wxPoint(r.x + r.width / 2, r.y + r.height / 2)})
+      if (nuvtest::ScreenWindowAt(p.x, p.y, frame) != frame) return false;
+    return !managed || top.IsActive();
+  };
+  const std::string server = "smtp.example.org";
+  bool boxOnTop = false, typed = false;
+  std::chrono::steady_clock::time_point boxSeen{};
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* box = dynamic_cast<wxTextEntryDialog*>(w);
+      if (!box || !box->IsShown()) continue;
+      if (boxSeen == std::chrono::steady_clock::time_point{}) boxSeen = std::chrono::steady_clock::now();
+      if (typed) return;
+      if (!onTop(*box)) {
+        // a wide bound for a loaded machine; a box that never comes up is the fault
+        if (std::chrono::steady_clock::now() - boxSeen > std::chrono::seconds(30)) {
+          watch.Stop();
+          nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(269) + "\r\n" + LoadResString(270));
+          box->EndModal(wxID_CANCEL);
+        }
+        return;
+      }
+      boxOnTop = true;
+      typed = true;
+      wxUIActionSimulator keys;
+      // without a window manager the display gives keys to the window under the pointer
+      if (!managed) keys.MouseMove(box->GetScreenRect().GetPosition() + box->GetSize() / 2);
+      keys.Text(server.c_str());
+      keys.Char(WXK_RETURN);
+      return;
+    }
+  });
+  watch.Start(50);
+  m_main = StartPostrel("");
+  watch.Stop();
+  forms::SetInputBoxHandler({});
+  EXPECT_TRUE(boxOnTop) << "the server question never came on top of the screen";
+  ASSERT_NE(m_main, nullptr) << "the start ended";
+  EXPECT_EQ(g_sSMTP, server);
+  EXPECT_EQ(ReadSetting("Settings", "sSMTP"), server);
+
+  // the first start of this version shows the tip, over the main window
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return CTipWindow::Current() != nullptr; }, 10000));
+  auto* tip = dynamic_cast<wxTopLevelWindow*>(CTipWindow::Current()->GetSafeHwnd());
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }, 30000));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return onTop(*tip); }, 30000)) << "the tip of the day is not on top";
+  EXPECT_EQ(tip->GetParent(), m_main);
+  // closed with its OK button, as it stands
+  ClickOn(CTipWindow::Current()->GetDlgItem(IDOK));
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 10000));
+
+  // the menus answer: File > New opens a mail
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*m_main, m_main->MenuId("mnuNew")));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return m_main->MailWindows().size() == 1u; }, 10000));
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -424,6 +425,88 @@ TEST(MailingRunTest, ASessionRefusalStopsTheRunBeforeTheRowAndARecipientRefusalL
       EXPECT_EQ(run.NotSent(), 2);
       EXPECT_TRUE(run.RefusedReason().empty());
       EXPECT_EQ(log, std::string(c.logged) + " : a@example.net\r\n" + c.logged + " : b@example.net\r\n");
+    }
+  }
+}
+
+// The position note follows the run at a clock's pace, not a row's: while a
+// group is sent it is never more than a second behind the rows sent, and it
+// is rewritten at most once a second; at a group's end, a pause and a stop it
+// holds the exact count. The bad-mail log reaches the disk at each group's end.
+TEST(MailingRunTest, ThePositionNoteKeepsASecondsPaceAndIsExactWhereverTheRunHalts) {
+  CTestLanguage language("en_US.UTF-8");
+  enum class Halt { group, pause, stop };
+  struct Case {
+    Halt halt;
+    size_t haltAt;  // the call of the sender that asks for the pause or stop
+    RunEnd end;
+    size_t processed;
+  } cases[] = {
+      {Halt::group, 0, RunEnd::None, 20},
+      {Halt::pause, 13, RunEnd::Paused, 14},
+      {Halt::stop, 13, RunEnd::Stopped, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.halt));
+    const RunFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    const auto step = std::chrono::milliseconds(300);  // each mail takes 0.3 s
+    std::vector<long> seen;  // the note as each send finds it
+    std::vector<std::string> logSeen;
+    size_t calls = 0;
+    MailingRun* self = nullptr;
+    auto note = [&] {
+      std::string text;
+      platform::files::ReadFile(self->PositionFile(), text);
+      const size_t colon = text.rfind(' ');
+      return colon == std::string::npos ? -1L : std::stol(text.substr(colon + 1));
+    };
+    MailingRun run(Template(), [&](const SmtpMessage&) {
+      seen.push_back(note());
+      std::string log;
+      platform::files::ReadFile(self->BadMailPath(), log);
+      logSeen.push_back(log);
+      now += step;
+      if (++calls == c.haltAt) {
+        if (c.halt == Halt::pause) self->RequestPause();
+        if (c.halt == Halt::stop) self->RequestStop();
+      }
+      SmtpResult r;
+      r.ok = true;
+      return r;
+    });
+    self = &run;
+    std::vector<RunRow> rows{Row("", "empty")};  // logged in the first group
+    for (int i = 0; i < 40; ++i) rows.push_back(Row("r" + std::to_string(i) + "@example.net", "N"));
+    run.SetRows("Email", rows);
+    run.SetGroupSize(20);
+    run.SetTraceFolder(folder.path);
+    run.SetClock([&] { return now; });
+    EXPECT_EQ(run.SendGroup(), c.end);
+    EXPECT_EQ(note(), static_cast<long>(run.Processed()));
+    EXPECT_EQ(run.Processed(), c.processed);
+    // row 0 had no address; send k went out after 1 + k rows were done
+    long writes = 0, last = -1;
+    for (size_t k = 0; k < seen.size(); ++k) {
+      const long done = static_cast<long>(k) + 1;
+      EXPECT_GE(seen[k], 0) << k;
+      EXPECT_LE(done - seen[k], 4) << "send " << k << " found the note more than a second behind";
+      if (seen[k] != last) ++writes;
+      last = seen[k];
+    }
+    // 0.3 s a mail: one rewrite each 4 mails at most, beside the first note
+    EXPECT_LE(writes, static_cast<long>(seen.size()) / 3 + 2) << writes << " rewrites for " << seen.size() << " mails";
+    std::string log;
+    ASSERT_TRUE(platform::files::ReadFile(run.BadMailPath(), log));
+    EXPECT_EQ(log, LoadResString(195) + "\r\n");
+    if (c.halt == Halt::group) {
+      EXPECT_EQ(run.SendGroup(), RunEnd::None);
+      EXPECT_EQ(note(), 40);
+      EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+      EXPECT_EQ(note(), 41);
+      ASSERT_GT(logSeen.size(), 20u);
+      EXPECT_EQ(logSeen[20], LoadResString(195) + "\r\n") << "the first group's log is on disk before the second";
     }
   }
 }

@@ -8,11 +8,19 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
 #include "platform/net/tests/LoopbackSmtp.h"
+#include "platform/process/tests/Python.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <deque>
 #include <mutex>
 
@@ -194,22 +202,36 @@ TEST_F(MailingSessionTest, SevenRowsInGroupsOfThreeWithTwoWaitsEndWithTheReportA
 }
 
 // Row 6 has no address, so the count query finds 6 addresses for 7 rows: the
-// total bar still rises row by row to exactly 100%, never past it.
+// total bar still rises by rows to exactly 100%, never past it. Rows come
+// over as fast as the window takes them, several at once when it lags; none
+// of them asks for a repaint of its own.
 TEST_F(MailingSessionTest, TheTotalBarCountsEveryRowAndEndsAtAHundredPercent) {
   Start(false);
   if (IsSkipped()) return;
   auto s = Make(false, 7);
   std::vector<int> shown;
-  s->changed = [&] {
+  int changes = 0;
+  s->progressed = [&] {
     if ((shown.empty() ? 0 : shown.back()) != s->totalPercent) shown.push_back(s->totalPercent);
   };
+  s->changed = [&] { ++changes; };
   s->Init();
   Connect(*s);
+  const int beforeRows = changes;
   Idle(*s);
+  EXPECT_EQ(changes - beforeRows, 1) << "only the group's end asks for a repaint";
   s->OnClockTick();
   ASSERT_TRUE(s->IsEnded());
   EXPECT_EQ(s->AddressCount(), 6);
-  EXPECT_EQ(shown, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
+  const std::vector<int> byRow{14, 28, 42, 57, 71, 85, 100};
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 100);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_NE(std::find(byRow.begin(), byRow.end(), shown[i]), byRow.end()) << shown[i];
+    if (i > 0) {
+      EXPECT_GT(shown[i], shown[i - 1]);
+    }
+  }
   EXPECT_EQ(s->processedText, "6 / 6 e-Mails processed");
 }
 
@@ -505,4 +527,119 @@ TEST_F(MailingSessionTest, AMailingLogsInAfterStartTlsWithTheTestsCertificateAnd
   int marked = 0;
   for (const auto& [name, mark] : Tracking()) marked += mark.substr(0, 2) == "-1";
   EXPECT_EQ(marked, 5);
+}
+
+namespace {
+
+// What a plain shell or Python says of a file, their output trimmed.
+std::string Outside(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+// A mailing over STARTTLS with the log-in, killed while it sends: the
+// recipients file passes the sqlite3 shell's integrity check, the rows Python's
+// sqlite3 finds marked sent are the mails the server kept (the one it took as
+// the kill came may not be marked yet), and the position note is no more than
+// a second behind what the server received.
+TEST_F(MailingSessionTest, AMailingKilledMidRunLeavesAWholeFileItsTrackingAndANoteASecondBehindAtMost) {
+  Start(true, true);
+  if (IsSkipped()) return;
+  const std::string sqlite = "/usr/bin/sqlite3";
+  const std::string python = nuvtest::Python3OnPath();
+  if (::access(sqlite.c_str(), X_OK) != 0 || python.empty()) GTEST_SKIP() << "the sqlite3 shell or python3 is missing";
+  server_.user = "nuv";
+  server_.password = "s3cret";
+  const std::string db = m_folder + "/many.mdb";
+  const long rows = 6000;
+  {
+    jet::Database d = jet::Database::Create(db);
+    jet::TableDef t;
+    t.name = "Clients";
+    t.AddField("Name", jet::FieldType::Text, 30);
+    t.AddField("Email", jet::FieldType::Text, 60);
+    d.CreateTable(t);
+    d.BeginTrans();
+    for (long i = 0; i < rows; ++i)
+      d.Execute("INSERT INTO Clients (Name, Email) VALUES (?, ?)", 0,
+                {"N" + std::to_string(i), "r" + std::to_string(i) + "@example.net"});
+    d.CommitTrans();
+  }
+  const long killAt = 2500;  // a few seconds into the run
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // the window's run, its posts served as the window's loop serves them
+    SessionSettings s;
+    s.server = server_;
+    s.groupSize = static_cast<int>(rows);
+    s.tracking = true;
+    s.programFolder = m_folder;
+    SessionMail m;
+    m.mail.fromAddress = "etudes@example.org";
+    m.mail.fromName = "Etudes";
+    m.mail.subject = "Bonjour [Name]";
+    m.mail.body = "Cher [Name]";
+    m.databasePath = db;
+    m.table = "Clients";
+    m.emailColumn = "Email";
+    PostBox box;
+    MailingSession session(s, m, false, "", {}, [&](std::function<void()> f) { box.Push(std::move(f)); },
+                           [](const std::string&, const std::string&, unsigned) {});
+    session.Init();
+    for (int i = 0; i < 25 && session.connectTimer; ++i) {
+      WaitSettled(session);
+      session.OnConnectTick();
+    }
+    box.RunUntil([] { return false; });
+    ::_exit(3);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (Received() < killAt && std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the mailing ended before the kill";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ::kill(child, SIGKILL);
+  const auto killed = std::filesystem::file_time_type::clock::now();
+  ::waitpid(child, nullptr, 0);
+  const int received = Received();
+  ASSERT_GE(received, killAt);
+  ASSERT_LT(received, rows) << "the kill came after the end";
+
+  EXPECT_EQ(Outside("'" + sqlite + "' '" + db + "' 'PRAGMA integrity_check'"), "ok");
+  const std::string script = m_folder + "/marked.py";
+  std::ofstream(script) << "import sqlite3, sys\n"
+                           "c = sqlite3.connect(sys.argv[1])\n"
+                           "print(c.execute('SELECT COUNT(*) FROM Clients WHERE NuvIsSent <> 0 AND NuvSendCount = 1')"
+                           ".fetchone()[0])\n";
+  const long marked = std::stol(Outside("'" + python + "' '" + script + "' '" + db + "'"));
+  EXPECT_LE(marked, received);
+  EXPECT_GE(marked, received - 1) << "a mail the server kept is not marked sent";
+
+  std::string note;
+  std::filesystem::path noteFile;
+  for (const auto& e : std::filesystem::directory_iterator(m_folder))
+    if (e.path().filename().string().rfind("CurrentPos_", 0) == 0) noteFile = e.path();
+  ASSERT_FALSE(noteFile.empty());
+  ASSERT_TRUE(platform::files::ReadFile(noteFile.string(), note));
+  const long noted = std::stol(note.substr(note.rfind(' ') + 1));
+  // what the server had kept a second before the kill (and a little more, for
+  // the moment between a mail kept and its row counted)
+  long secondBefore = 0;
+  for (int n = 1; n <= received; ++n)
+    if (std::filesystem::last_write_time(dir_ + "/mail-" + std::to_string(n) + ".eml") <
+        killed - std::chrono::milliseconds(1200))
+      ++secondBefore;
+  EXPECT_LE(noted, marked);
+  EXPECT_GE(noted, secondBefore - 1) << "the note says " << noted << " where the server had " << secondBefore
+                                     << " a second before the kill";
 }
