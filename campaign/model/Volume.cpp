@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Detach.h"
 #include "campaign/model/TextCompare.h"
 #include "campaign/model/Wave.h"
 #include "nuvcmn/Questionnaire.h"
@@ -396,6 +397,20 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings
   for (int i = 0; i < static_cast<int>(ModalityMatchings.size()); ++i)
     ModalityMatchingIndex.emplace(ModalityMatchings[i]->ModalityID, i);
   GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
+  return detached;
+}
+
+std::vector<std::unique_ptr<CQuestionMatching>> CVolume::DetachQuestionMatchings(
+    const std::vector<CQuestionMatching*>& matchings) {
+  auto detached = DetachMany(QuestionMatchings, matchings);
+  if (!matchings.empty()) ReindexQuestionMatchings();
+  return detached;
+}
+
+std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings(
+    const std::vector<CModalityMatching*>& matchings) {
+  auto detached = DetachMany(ModalityMatchings, matchings);
+  if (!matchings.empty()) ReindexModalityMatchings();
   return detached;
 }
 

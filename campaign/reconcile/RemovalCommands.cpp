@@ -76,47 +76,22 @@ std::unique_ptr<CModalityMatching> DetachModalityMatching(CVolume& volume, CModa
   return object;
 }
 
-// Takes every one of `items` out of `list` in one pass, the others keeping
-// their sequence; the objects come back in the order of `items`, null for
-// one the list does not hold. The caller indexes the list again once.
-template <class T>
-std::vector<std::unique_ptr<T>> DetachAll(std::vector<std::unique_ptr<T>>& list,
-                                          const std::vector<T*>& items) {
-  std::unordered_map<T*, std::unique_ptr<T>> taken;
-  for (T* item : items) taken.emplace(item, nullptr);
-  std::size_t kept = 0;
-  for (auto& object : list) {
-    if (auto it = taken.find(object.get()); it != taken.end())
-      it->second = std::move(object);
-    else
-      list[kept++] = std::move(object);
-  }
-  list.resize(kept);
-  std::vector<std::unique_ptr<T>> out;
-  out.reserve(items.size());
-  for (T* item : items) {
-    auto it = taken.find(item);
-    out.push_back(it == taken.end() ? nullptr : std::move(it->second));
-  }
-  return out;
-}
-
 // The matchings of one volume out in one pass, held by `held`; the ones
 // found, in the order given.
 template <class T>
-std::vector<T*> DetachMatchings(CVolume& volume, std::vector<std::unique_ptr<T>>& list,
-                                const std::vector<T*>& items, SHeldObjects<T>& held) {
+std::vector<T*> DetachMatchings(CVolume& volume, const std::vector<T*>& items, SHeldObjects<T>& held) {
   std::vector<T*> found;
   if (items.empty()) return found;
-  for (auto& object : DetachAll(list, items)) {
+  std::vector<std::unique_ptr<T>> detached;
+  if constexpr (std::is_same_v<T, CQuestionMatching>)
+    detached = volume.DetachQuestionMatchings(items);
+  else
+    detached = volume.DetachModalityMatchings(items);
+  for (auto& object : detached) {
     if (!object) continue;
     found.push_back(object.get());
     held.Own(std::move(object));
   }
-  if constexpr (std::is_same_v<T, CQuestionMatching>)
-    volume.ReindexQuestionMatchings();
-  else
-    volume.ReindexModalityMatchings();
   return found;
 }
 
@@ -137,15 +112,13 @@ void RestoreSequence(std::vector<std::unique_ptr<T>>& list, const std::vector<T*
 // pass per owner.
 template <class T>
 void DetachFromOwners(CCampaign& campaign, const std::vector<T*>& items, SHeldObjects<T>& held) {
-  std::map<std::int32_t, std::vector<T*>> byOwner;
-  for (T* m : items) byOwner[m->VolumeID].push_back(m);
-  for (auto& [owner, list] : byOwner)
-    if (CVolume* volume = campaign.FindVolume(owner)) {
-      if constexpr (std::is_same_v<T, CQuestionMatching>)
-        DetachMatchings(*volume, volume->QuestionMatchings, list, held);
-      else
-        DetachMatchings(*volume, volume->ModalityMatchings, list, held);
-    }
+  std::vector<std::unique_ptr<T>> detached;
+  if constexpr (std::is_same_v<T, CQuestionMatching>)
+    detached = campaign.DetachQuestionMatchings(items);
+  else
+    detached = campaign.DetachModalityMatchings(items);
+  for (auto& object : detached)
+    if (object) held.Own(std::move(object));
 }
 
 // Puts an owned object back in front of the list it came from.
@@ -235,31 +208,18 @@ CCmdUnreconcileVolume::CCmdUnreconcileVolume(CCampaign* campaign, std::int32_t v
 
 CCmdUnreconcileVolume::~CCmdUnreconcileVolume() = default;
 
-void CCmdUnreconcileVolume::TakeOutModality(CModality* modality) {
-  if (CQuestion* question = m_campaign->FindQuestion(modality->QuestionID))
-    question->DetachModality(modality->ModalityID);
-  m_removedModalities.Own(m_campaign->RemoveModality(modality->ModalityID));
-}
-
 void CCmdUnreconcileVolume::TakeOutQuestion(CQuestion* question) {
   m_removedQuestions.Own(m_campaign->RemoveQuestion(question->QuestionID));
 }
 
 void CCmdUnreconcileVolume::TakeOutModalities(const std::vector<CModality*>& modalities) {
-  if (modalities.empty()) return;
-  for (CModality* modality : modalities)
-    if (CQuestion* question = m_campaign->FindQuestion(modality->QuestionID))
-      question->DetachModality(modality->ModalityID);
-  for (auto& object : DetachAll(m_campaign->Modalities, modalities))
-    m_removedModalities.Own(std::move(object));
-  m_campaign->RebuildModalityIndex();
+  for (auto& object : m_campaign->DetachModalities(modalities))
+    if (object) m_removedModalities.Own(std::move(object));
 }
 
 void CCmdUnreconcileVolume::TakeOutQuestions(const std::vector<CQuestion*>& questions) {
-  if (questions.empty()) return;
-  for (auto& object : DetachAll(m_campaign->Questions, questions))
-    m_removedQuestions.Own(std::move(object));
-  m_campaign->RebuildQuestionIndex();
+  for (auto& object : m_campaign->DetachQuestions(questions))
+    if (object) m_removedQuestions.Own(std::move(object));
 }
 
 bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
@@ -339,7 +299,7 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
     }
   }
   const std::vector<CModalityMatching*> removedFront =
-      DetachMatchings(v, v.ModalityMatchings, takenFromVolume, m_removedModalityMatchings);
+      DetachMatchings(v, takenFromVolume, m_removedModalityMatchings);
   m_removedModalityMatchings.items.insert(m_removedModalityMatchings.items.begin(),
                                           removedFront.begin(), removedFront.end());
   m_removedModalities.items.insert(m_removedModalities.items.end(), toRemove.begin(), toRemove.end());
@@ -423,7 +383,7 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
     std::erase_if(ownMatchings, [&](CQuestionMatching* m) { return !seen.insert(m).second; });
   }
   const std::vector<CQuestionMatching*> questionMatchingsOut =
-      DetachMatchings(v, v.QuestionMatchings, ownMatchings, m_removedQuestionMatchings);
+      DetachMatchings(v, ownMatchings, m_removedQuestionMatchings);
   m_removedQuestionMatchings.items.insert(m_removedQuestionMatchings.items.end(),
                                           questionMatchingsOut.begin(), questionMatchingsOut.end());
   TakeOutQuestions(questionsOut);
@@ -504,13 +464,13 @@ bool CCmdUnreconcileVolume::Redo(CallBackInfoPtr& info) {
                                                   merging->ChildModalityID));
   for (const auto& [r, appearance] : m_newModalityAppearance) r->AppearanceVolumeID = appearance;
   TakeOutModalities(m_removedModalities.items);
-  DetachMatchings(v, v.ModalityMatchings, m_removedModalityMatchings.items, m_removedModalityMatchings);
+  DetachMatchings(v, m_removedModalityMatchings.items, m_removedModalityMatchings);
   for (CModalityMatching* m : m_addedModalityMatchings.items) {
     if (auto object = m_addedModalityMatchings.Release(m))
       if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddModalityMatching(std::move(object));
   }
   for (const auto& [m, end] : m_newModalityEnds) m->EndVolumeID = end;
-  DetachMatchings(v, v.QuestionMatchings, m_removedQuestionMatchings.items, m_removedQuestionMatchings);
+  DetachMatchings(v, m_removedQuestionMatchings.items, m_removedQuestionMatchings);
   for (CQuestionMatching* m : m_addedQuestionMatchings.items) {
     if (auto object = m_addedQuestionMatchings.Release(m))
       if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddQuestionMatching(std::move(object));
@@ -723,10 +683,10 @@ bool CCmdRemoveVolume::Execute(CallBackInfoPtr& info) {
         m_newModalityAppearance[r] = start;
       } else {
         m_removedModalities.items.push_back(r);
-        TakeOutModality(r);
         removed.push_back(r);
       }
     }
+    TakeOutModalities(removed);
     TakeOutMergingsOf(removed);
   }
   bool detachedWaveMatching = false;

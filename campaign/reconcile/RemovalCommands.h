@@ -111,7 +111,6 @@ class CCmdUnreconcileVolume : public CCmdVirtual {
   StepSink m_steps;
 
   // Takes a response or a question out of the campaign (and its question).
-  void TakeOutModality(nuvra_wave::CModality* modality);
   void TakeOutQuestion(nuvra_wave::CQuestion* question);
   // Many at once: each list of the campaign in one pass, indexed once.
   void TakeOutModalities(const std::vector<nuvra_wave::CModality*>& modalities);
