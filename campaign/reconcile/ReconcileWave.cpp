@@ -1126,7 +1126,14 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [id, text] : r.oldQuestionClassCaptions)
     if (auto* x = campaign.FindQuestionClass(id)) x->Caption = text;
   for (auto* x : r.addedLanguages) campaign.AddLanguage(std::unique_ptr<nuvra_wave::CLanguage>(x));
-  for (auto* q : r.addedQuestions) campaign.AddQuestion(std::unique_ptr<CampaignQuestion>(q));
+  // Appended and indexed once: the orders given back below and the sort
+  // place them, as inserting each at its order would.
+  for (auto* q : r.addedQuestions) {
+    campaign.MaxQuestionID = std::max(campaign.MaxQuestionID, q->QuestionID);
+    campaign.MaxOrder = std::max(campaign.MaxOrder, q->Order);
+    campaign.Questions.emplace_back(q);
+  }
+  if (!r.addedQuestions.empty()) campaign.RebuildQuestionIndex();
   for (auto* c : r.addedQuestionCaptions)
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(c));

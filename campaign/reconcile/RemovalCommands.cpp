@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Detach.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -28,17 +29,8 @@ using nuvra_wave::CVolume;
 using nuvra_wave::CWave;
 
 template <class T>
-std::unique_ptr<T> SHeldObjects<T>::Release(T* item) {
-  // Items are mostly given back in the order they were owned: the search
-  // finds them near the front, and the last one fills the gap.
-  for (auto it = owned.begin(); it != owned.end(); ++it) {
-    if (it->get() != item) continue;
-    std::unique_ptr<T> object = std::move(*it);
-    *it = std::move(owned.back());
-    owned.pop_back();
-    return object;
-  }
-  return nullptr;
+std::vector<std::unique_ptr<T>> SHeldObjects<T>::ReleaseItems() {
+  return nuvra_wave::DetachMany(owned, items);
 }
 
 template struct SHeldObjects<CModalityMerging>;
@@ -119,12 +111,6 @@ void DetachFromOwners(CCampaign& campaign, const std::vector<T*>& items, SHeldOb
     detached = campaign.DetachModalityMatchings(items);
   for (auto& object : detached)
     if (object) held.Own(std::move(object));
-}
-
-// Puts an owned object back in front of the list it came from.
-template <class T>
-std::unique_ptr<T> TakeOwned(SHeldObjects<T>& held, T* item) {
-  return held.Release(item);
 }
 
 }  // namespace
@@ -425,27 +411,27 @@ bool CCmdUnreconcileVolume::Undo(CallBackInfoPtr& info) {
   CCampaign& c = *m_campaign;
   CVolume& v = *m_volume;
   v.MainVolumeLinkQuestionID = m_oldLinkQuestionId;
-  for (CQuestion* q : m_removedQuestions.items)
-    if (auto object = m_removedQuestions.Release(q)) c.Questions.push_back(std::move(object));
+  for (auto& object : m_removedQuestions.ReleaseItems())
+    if (object) c.Questions.push_back(std::move(object));
   for (const auto& [q, appearance] : m_oldQuestionAppearance) q->AppearanceVolumeID = appearance;
   for (const auto& [q, change] : m_indentChanges) q->Indent -= change;
-  for (CQuestionMatching* m : m_removedQuestionMatchings.items)
-    if (auto object = m_removedQuestionMatchings.Release(m)) v.AddQuestionMatching(std::move(object));
+  for (auto& object : m_removedQuestionMatchings.ReleaseItems())
+    if (object) v.AddQuestionMatching(std::move(object));
   for (const auto& [m, end] : m_oldQuestionEnds) m->EndVolumeID = end;
   DetachFromOwners(c, m_addedQuestionMatchings.items, m_addedQuestionMatchings);
-  for (CModality* r : m_removedModalities.items)
-    if (auto object = m_removedModalities.Release(r)) c.Modalities.push_back(std::move(object));
+  for (auto& object : m_removedModalities.ReleaseItems())
+    if (object) c.Modalities.push_back(std::move(object));
   for (const auto& [r, appearance] : m_oldModalityAppearance) r->AppearanceVolumeID = appearance;
   DetachFromOwners(c, m_addedModalityMatchings.items, m_addedModalityMatchings);
-  for (CModalityMatching* m : m_removedModalityMatchings.items)
-    if (auto object = m_removedModalityMatchings.Release(m)) v.AddModalityMatching(std::move(object));
+  for (auto& object : m_removedModalityMatchings.ReleaseItems())
+    if (object) v.AddModalityMatching(std::move(object));
   for (const auto& [m, end] : m_oldModalityEnds) m->EndVolumeID = end;
   RestoreSequence(v.QuestionMatchings, m_oldQuestionSequence);
   v.ReindexQuestionMatchings();
   RestoreSequence(v.ModalityMatchings, m_oldModalitySequence);
   v.ReindexModalityMatchings();
-  for (CModalityMerging* merging : m_removedMergings.items)
-    if (auto object = m_removedMergings.Release(merging)) c.ModalityMergings.push_back(std::move(object));
+  for (auto& object : m_removedMergings.ReleaseItems())
+    if (object) c.ModalityMergings.push_back(std::move(object));
   m_oldOrders.Restore(c);
   // The status it had, not "reconciled": an unreconciled volume stays so.
   v.Status = m_oldStatus;
@@ -465,16 +451,18 @@ bool CCmdUnreconcileVolume::Redo(CallBackInfoPtr& info) {
   for (const auto& [r, appearance] : m_newModalityAppearance) r->AppearanceVolumeID = appearance;
   TakeOutModalities(m_removedModalities.items);
   DetachMatchings(v, m_removedModalityMatchings.items, m_removedModalityMatchings);
-  for (CModalityMatching* m : m_addedModalityMatchings.items) {
-    if (auto object = m_addedModalityMatchings.Release(m))
-      if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddModalityMatching(std::move(object));
-  }
+  for (auto& object : m_addedModalityMatchings.ReleaseItems())
+    if (CVolume* owner = object ? c.FindVolume(object->VolumeID) : nullptr)
+      owner->AddModalityMatching(std::move(object));
+    else if (object)
+      m_addedModalityMatchings.Own(std::move(object));  // its volume is gone: still the command's
   for (const auto& [m, end] : m_newModalityEnds) m->EndVolumeID = end;
   DetachMatchings(v, m_removedQuestionMatchings.items, m_removedQuestionMatchings);
-  for (CQuestionMatching* m : m_addedQuestionMatchings.items) {
-    if (auto object = m_addedQuestionMatchings.Release(m))
-      if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddQuestionMatching(std::move(object));
-  }
+  for (auto& object : m_addedQuestionMatchings.ReleaseItems())
+    if (CVolume* owner = object ? c.FindVolume(object->VolumeID) : nullptr)
+      owner->AddQuestionMatching(std::move(object));
+    else if (object)
+      m_addedQuestionMatchings.Own(std::move(object));  // its volume is gone: still the command's
   for (const auto& [m, end] : m_newQuestionEnds) m->EndVolumeID = end;
   for (const auto& [q, appearance] : m_newQuestionAppearance) q->AppearanceVolumeID = appearance;
   TakeOutQuestions(m_removedQuestions.items);

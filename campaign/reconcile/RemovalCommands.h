@@ -35,8 +35,9 @@ struct SHeldObjects {
   void Own(std::unique_ptr<T> object) {
     if (object) owned.push_back(std::move(object));
   }
-  // Hands back the owned object `item`, null when not owned.
-  std::unique_ptr<T> Release(T* item);
+  // Hands back the owned objects of `items` in one pass, in that order
+  // (null where not owned); the others stay owned.
+  std::vector<std::unique_ptr<T>> ReleaseItems();
 };
 
 // The campaign's question and response sequences with their orders and the
