@@ -255,8 +255,11 @@ void CVolume::GetQuestionModalityMatchingsAt(std::int32_t v, std::int32_t questi
                                              std::vector<CModalityMatching*>& out,
                                              bool followAncestors) const {
   WalkChain(this, followAncestors, [&](const CVolume& volume, const CVolumeOrder& order) {
-    for (const auto& m : volume.ModalityMatchings)
-      if (m->QuestionID == questionID && Valid(order, *m, v)) out.push_back(m.get());
+    // The question's own group, in list order: no walk over every response.
+    auto group = volume.ModalityMatchingsByQuestion.find(questionID);
+    if (group == volume.ModalityMatchingsByQuestion.end()) return false;
+    for (CModalityMatching* m : group->second)
+      if (Valid(order, *m, v)) out.push_back(m);
     return false;
   });
 }
