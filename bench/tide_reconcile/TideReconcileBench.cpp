@@ -8,6 +8,14 @@
 // Beside it, on the reconciled campaign: Redo Reconciliation (unreconcile the
 // volume, then reconcile it again, the unreconcile step also alone) and
 // Remove Wave (its volume, then the wave), each with its growth.
+// Then the steps taken back, each through the command history as Tide runs
+// them, on a campaign of two such waves read from their files: the first
+// wave's reconciliation (every question new) and the second's, each with its
+// Undo and Redo; Redo Reconciliation of the second wave and its Undo; Merge
+// Waves of the two and its Undo; each with its growth.
+// --write-sample=DIR (with --size=N) writes the bundled sample's three waves
+// with N generated questions more each (EnlargedWaves.h), DIR/cafe-waveW.qes,
+// as the tests that take these steps back read them.
 //
 // --write=DIR (with --size=N) writes the same two questionnaires as files
 // instead, DIR/campaign.qes (the campaign's questions) and DIR/wave.qes (the
@@ -25,11 +33,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BenchSize.h"
+#include "bench/tide_reconcile/EnlargedWaves.h"
+#include "campaign/commands/CommandHistory.h"
+#include "campaign/commands/CommandStrings.h"
+#include "campaign/commands/MetaCommands.h"
 #include "campaign/dialogs/MergeExport.h"
 #include "campaign/dialogs/MergeWaves.h"
 #include "campaign/model/Campaign.h"
@@ -40,7 +55,9 @@
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/CompareLanguages.h"
 #include "campaign/reconcile/Reconcile.h"
+#include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/RemovalCommands.h"
+#include "campaign/reconcile/RuleCommands.h"
 #include "campaign/reconcile/SourceImport.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/WaveAppCore.h"
@@ -308,6 +325,122 @@ int ExportLastTwoWaves(const std::string& campaignPath, const std::string& outpu
   return 0;
 }
 
+// ---- Steps taken back ----
+
+bool Run(tide::CCommandHistory& history, std::unique_ptr<tide::CCmdVirtual> command) {
+  std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
+  std::unique_ptr<tide::SPreCommandCallbacks> pre;
+  std::unique_ptr<tide::SViewSelection> view;
+  return history.ExecuteAndRecordCommand(command, delegates, pre, view);
+}
+
+// A wave of one volume reading `source`, its Wave question matched; not reconciled.
+nuvra_wave::CWave* AddWave(nuvra_wave::CCampaign& c, tide::CCommandHistory& history, const std::string& source,
+                           std::int32_t ancestor) {
+  auto wave = std::make_unique<tide::CCmdNewWave>(&c, -1, "W", "", nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{},
+                                                  nuvra_wave::SOleDate{});
+  tide::CCmdNewWave* made = wave.get();
+  if (!Run(history, std::move(wave))) return nullptr;
+  tide::SNewVolumeValues values;
+  values.name = "V";
+  values.ancestorId = ancestor;
+  values.questionMethods = {1, 2, 3};
+  values.responseMethods = {1, 2};
+  values.questionSource.SourceString = source;
+  values.interviewSource.SourceString = source;
+  auto volume = std::make_unique<tide::CCmdNewVolume>(&c, made->GetNewWave(), values);
+  tide::CCmdNewVolume* volumeCommand = volume.get();
+  if (!Run(history, std::move(volume)) ||
+      !Run(history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(&c, volumeCommand->GetNewVolume(), 1033)))
+    return nullptr;
+  return made->GetNewWave();
+}
+
+std::unique_ptr<tide::CCmdVirtual> ReconcileQuestions(nuvra_wave::CCampaign& c, nuvra_wave::CWave* wave) {
+  tide::SReconcileContext context;
+  context.campaign = &c;
+  auto composite = std::make_unique<tide::CMetaReconcileWaveCmd>(tide::IDS_RECONCILE_WAVE_DESCRIPTION, wave);
+  composite->AddCommand(
+      std::make_unique<tide::CCmdReconcileWave>(context, wave, false, false, nullptr, nullptr, false, false));
+  composite->AddCommand(std::make_unique<tide::CCmdPrepDefLang>(&c));
+  return composite;
+}
+
+struct SUndoTimes {
+  // Each step, then its Undo, then its Redo where it has one.
+  std::vector<double> first[3], second[3], redo[2], merge[2];
+};
+
+// One run on the files of the folder; false when a step fails.
+bool TimeUndos(const std::string& folder, SUndoTimes& times) {
+  nuvra_wave::CCampaign c;
+  tide::CCommandHistory history;
+  const std::string campaignSide = folder + "/campaign.qes", waveSide = folder + "/wave.qes";
+  const auto timed = [](std::vector<double>& into, const std::function<bool()>& step) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = step();
+    into.push_back(Milliseconds(t0));
+    return ok;
+  };
+  // The step, its Undo and, when asked, its Redo (the campaign then as after the step).
+  const auto steps = [&](std::vector<double>* into, std::unique_ptr<tide::CCmdVirtual> command, bool redo) {
+    if (!command || !timed(into[0], [&] { return Run(history, std::move(command)); }) ||
+        !timed(into[1], [&] { return history.UndoLastCommandGroup(); }))
+      return false;
+    return !redo || timed(into[2], [&] { return history.RedoLastCommandGroup(); });
+  };
+  nuvra_wave::CWave* first = AddWave(c, history, campaignSide, -1);
+  if (!first || !steps(times.first, ReconcileQuestions(c, first), true)) return false;
+  nuvra_wave::CWave* second = AddWave(c, history, waveSide, first->Volumes.front()->VolumeID);
+  if (!second || !steps(times.second, ReconcileQuestions(c, second), true)) return false;
+  // Redo Reconciliation as the tree builds it.
+  {
+    tide::SReconcileContext context;
+    context.campaign = &c;
+    auto composite = std::make_unique<tide::CMetaReReconcileWaveCmd>(tide::IDS_RERECONCILE_WAVE, second);
+    composite->AddCommand(std::make_unique<tide::CCmdUnreconcileVolume>(&c, second->Volumes.front()->VolumeID, false));
+    composite->AddCommand(std::make_unique<tide::CCmdReopenWaveInheritance>(&c, second->WaveID));
+    composite->AddCommand(
+        std::make_unique<tide::CCmdReconcileWave>(context, second, false, false, nullptr, nullptr, false, false));
+    if (!steps(times.redo, std::move(composite), false)) return false;
+  }
+  const std::vector<std::int32_t> ids{first->WaveID, second->WaveID};
+  const std::string output = folder + "/merged.qes";
+  std::error_code ec;
+  std::filesystem::remove(output, ec);
+  std::atomic<bool> cancel{false};
+  std::atomic<int> progress{0};
+  std::string error;
+  tide::SMergeExport merge = tide::MakeMergeExport(c, ids);
+  merge.language = 1033;
+  if (!tide::ExportMergedWaves(merge, output, cancel, progress, error)) {
+    std::fprintf(stderr, "the merge export failed: %s\n", error.c_str());
+    return false;
+  }
+  tide::SReconcileContext context;
+  context.campaign = &c;
+  return steps(times.merge, tide::MakeMergeWavesCommand(c, context, ids, "", output), false);
+}
+
+int WriteSample(long n, const std::string& folder) {
+  CDBStructure::InstallQuestionnaireReader();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const char* samples = std::getenv("NUV_SAMPLES");
+  const std::string from = samples ? samples : "build/samples";
+  for (int w = 1; w <= 3; ++w) {
+    const std::string name = "/cafe-wave" + std::to_string(w) + ".qes";
+    std::string error;
+    if (!enlarged::WriteEnlargedWave(from + name, folder + name, w, n, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+  std::printf("%s/cafe-wave1.qes to cafe-wave3.qes: the sample's waves with %ld questions more each\n",
+              folder.c_str(), n);
+  return 0;
+}
+
 double Median(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
@@ -321,6 +454,7 @@ int main(int argc, char** argv) {
   bool command = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--write=", 8) == 0) return WriteFiles(given ? given : 2000, argv[i] + 8);
+    if (std::strncmp(argv[i], "--write-sample=", 15) == 0) return WriteSample(given ? given : 2000, argv[i] + 15);
     if (std::strncmp(argv[i], "--merge=", 8) == 0) merge = argv[i] + 8;
     if (std::strncmp(argv[i], "--output=", 9) == 0) output = argv[i] + 9;
     if (std::strcmp(argv[i], "--command") == 0) command = true;
@@ -400,5 +534,37 @@ int main(int argc, char** argv) {
     std::printf("growth from %ld to %ld questions, Remove Wave: %.1f times\n", sizes[0], sizes[1],
                 removeWave[1] / removeWave[0]);
   }
+  // The steps taken back, on files.
+  CDBStructure::InstallQuestionnaireReader();
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("tide_reconcile_bench_" + std::to_string(::getpid()))).string();
+  std::vector<std::vector<double>> rows;
+  const char* names[] = {"first wave's reconciliation (every question new)", "  its Undo", "  its Redo",
+                         "second wave's reconciliation", "  its Undo", "  its Redo",
+                         "Redo Reconciliation of the second wave", "  its Undo",
+                         "Merge Waves of the two", "  its Undo"};
+  for (long n : sizes) {
+    if (WriteFiles(n, folder) != 0) return 1;
+    SUndoTimes times;
+    for (int run = 0; run < runs; ++run)
+      if (!TimeUndos(folder, times)) {
+        std::fprintf(stderr, "a step taken back failed\n");
+        return 1;
+      }
+    std::vector<double> medians;
+    for (int k = 0; k < 3; ++k) medians.push_back(Median(times.first[k]));
+    for (int k = 0; k < 3; ++k) medians.push_back(Median(times.second[k]));
+    for (int k = 0; k < 2; ++k) medians.push_back(Median(times.redo[k]));
+    for (int k = 0; k < 2; ++k) medians.push_back(Median(times.merge[k]));
+    for (std::size_t k = 0; k < medians.size(); ++k)
+      std::printf("%ld questions, %s: median %.1f ms\n", n, names[k], medians[k]);
+    rows.push_back(medians);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  if (rows.size() == 2)
+    for (std::size_t k = 0; k < rows[0].size(); ++k)
+      std::printf("growth from %ld to %ld questions, %s: %.1f times\n", sizes[0], sizes[1], names[k],
+                  rows[1][k] / rows[0][k]);
   return 0;
 }

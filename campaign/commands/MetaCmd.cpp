@@ -52,6 +52,7 @@ bool CMetaCmd::Execute(CallBackInfoPtr& info) {
       return false;
     }
     NotifyExecuted(member.delegates.get(), std::move(record));
+    Stepped(i + 1);
   }
   CreateCallBackInfo(info);
   return true;
@@ -74,6 +75,7 @@ bool CMetaCmd::Undo(CallBackInfoPtr& info) {
       return false;
     }
     NotifyUndone(member.delegates.get(), std::move(record));
+    Stepped(count - i);
   }
   CreateCallBackInfo(info);
   return true;
@@ -91,6 +93,7 @@ bool CMetaCmd::Redo(CallBackInfoPtr& info) {
       return false;
     }
     NotifyRedone(member.delegates.get(), std::move(record));
+    Stepped(i + 1);
   }
   CreateCallBackInfo(info);
   return true;

@@ -3,6 +3,7 @@
 // campaign is left as it was before the composite started.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,10 @@ class CMetaCmd : public CCmdVirtual {
                   std::unique_ptr<SPreCommandCallbacks> preCallbacks = nullptr,
                   std::unique_ptr<SViewSelection> viewSelection = nullptr);
   int GetCommandCount() const { return static_cast<int>(m_members.size()); }
+  // Told after each member of an Execute, Undo or Redo: how many are done of
+  // how many (a progress window follows a long composite with it).
+  using MemberSteps = std::function<void(int done, int total)>;
+  void SetMemberSteps(MemberSteps steps) { m_steps = std::move(steps); }
   CCmdVirtual* GetCommand(int index) const { return m_members[index]->command.get(); }
 
   bool Execute(CallBackInfoPtr& info) override;
@@ -39,6 +44,11 @@ class CMetaCmd : public CCmdVirtual {
   // Walks back over members [0, end) from the last, undoing what can be.
   void UndoDownFrom(int end);
 
+  void Stepped(int done) const {
+    if (m_steps) m_steps(done, GetCommandCount());
+  }
+
+  MemberSteps m_steps;
   bool m_undoable = true;
   bool m_redoable = true;
   unsigned m_descriptionId;

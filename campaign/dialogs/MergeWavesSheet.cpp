@@ -451,6 +451,10 @@ void CMergeWavesFinalPage::RunCommand() {
                                RemoveOutputIfNew();
                                return Fail(WithText(IDS_MERGE_COMMAND_FAILED, error));
                              }
+                             // Where the command's count ended, before the bar fills: a
+                             // command shorter than one poll still moves it through its half.
+                             SetProgress(50 + std::clamp(m_commandProgress.load(), 0, kProgressUpper) * 49 /
+                                                  kProgressUpper);
                              SetStatus(IDS_MERGE_SUCCEEDED);
                              Finish({}, true);
                            });

@@ -1,7 +1,11 @@
 #include "campaign/model/Campaign.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "campaign/model/Detach.h"
 #include "campaign/model/TextCompare.h"
 #include "campaign/model/Volume.h"
 #include "nuvcmn/StaticTools.h"
@@ -499,6 +503,63 @@ void CCampaign::DetachMergingsOfVolume(std::int32_t mergeVolumeID,
     detached.push_back(std::move(ModalityMergings[i]));
     ModalityMergings.erase(ModalityMergings.begin() + i);
   }
+}
+
+std::vector<std::unique_ptr<CQuestion>> CCampaign::DetachQuestions(
+    const std::vector<CQuestion*>& questions) {
+  auto detached = DetachMany(Questions, questions);
+  if (!questions.empty()) RebuildQuestionIndex();
+  return detached;
+}
+
+std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
+    const std::vector<CModality*>& modalities) {
+  // Each question's list walked once for all of its responses that go.
+  std::unordered_map<CQuestion*, std::unordered_set<std::int32_t>> byQuestion;
+  for (const CModality* m : modalities)
+    if (CQuestion* question = FindQuestion(m->QuestionID)) byQuestion[question].insert(m->ModalityID);
+  for (auto& [question, gone] : byQuestion)
+    std::erase_if(question->Modalities, [&](const CModality* m) { return gone.count(m->ModalityID) != 0; });
+  auto detached = DetachMany(Modalities, modalities);
+  if (!modalities.empty()) RebuildModalityIndex();
+  return detached;
+}
+
+namespace {
+
+// Grouped by the volume their VolumeID names, each volume's list walked once.
+template <class M, class Detach>
+std::vector<std::unique_ptr<M>> DetachFromOwners(const CCampaign& campaign, const std::vector<M*>& matchings,
+                                                 Detach detach) {
+  std::vector<std::unique_ptr<M>> out(matchings.size());
+  std::map<std::int32_t, std::vector<std::size_t>> byOwner;
+  for (std::size_t i = 0; i < matchings.size(); ++i) byOwner[matchings[i]->VolumeID].push_back(i);
+  for (const auto& [owner, positions] : byOwner) {
+    CVolume* volume = campaign.FindVolume(owner);
+    if (!volume) continue;
+    std::vector<M*> items;
+    items.reserve(positions.size());
+    for (std::size_t i : positions) items.push_back(matchings[i]);
+    auto detached = detach(*volume, items);
+    for (std::size_t k = 0; k < positions.size(); ++k) out[positions[k]] = std::move(detached[k]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<CQuestionMatching>> CCampaign::DetachQuestionMatchings(
+    const std::vector<CQuestionMatching*>& matchings) {
+  return DetachFromOwners(*this, matchings, [](CVolume& volume, const std::vector<CQuestionMatching*>& items) {
+    return volume.DetachQuestionMatchings(items);
+  });
+}
+
+std::vector<std::unique_ptr<CModalityMatching>> CCampaign::DetachModalityMatchings(
+    const std::vector<CModalityMatching*>& matchings) {
+  return DetachFromOwners(*this, matchings, [](CVolume& volume, const std::vector<CModalityMatching*>& items) {
+    return volume.DetachModalityMatchings(items);
+  });
 }
 
 void CCampaign::DeleteModalitiesOfVolume(std::int32_t volumeID) {

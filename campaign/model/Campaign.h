@@ -118,6 +118,16 @@ class CCampaign : public CObjet {
                             std::vector<std::unique_ptr<CModalityMerging>>& taken) {
     DetachMergingsOfVolume(mergeVolumeID, taken);
   }
+  // Many at once, each list walked and each index rebuilt once; the others
+  // keep their sequence. The objects come back in the order given, null for
+  // one the campaign does not hold. A response also leaves its question's
+  // list; a matching leaves the volume its VolumeID names.
+  std::vector<std::unique_ptr<CQuestion>> DetachQuestions(const std::vector<CQuestion*>& questions);
+  std::vector<std::unique_ptr<CModality>> DetachModalities(const std::vector<CModality*>& modalities);
+  std::vector<std::unique_ptr<CQuestionMatching>> DetachQuestionMatchings(
+      const std::vector<CQuestionMatching*>& matchings);
+  std::vector<std::unique_ptr<CModalityMatching>> DetachModalityMatchings(
+      const std::vector<CModalityMatching*>& matchings);
   void DeleteModalitiesOfVolume(std::int32_t volumeID);
   void DeleteQuestionsOfVolume(std::int32_t volumeID);
 

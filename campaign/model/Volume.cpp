@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Detach.h"
 #include "campaign/model/TextCompare.h"
 #include "campaign/model/Wave.h"
 #include "nuvcmn/Questionnaire.h"
@@ -254,8 +255,11 @@ void CVolume::GetQuestionModalityMatchingsAt(std::int32_t v, std::int32_t questi
                                              std::vector<CModalityMatching*>& out,
                                              bool followAncestors) const {
   WalkChain(this, followAncestors, [&](const CVolume& volume, const CVolumeOrder& order) {
-    for (const auto& m : volume.ModalityMatchings)
-      if (m->QuestionID == questionID && Valid(order, *m, v)) out.push_back(m.get());
+    // The question's own group, in list order: no walk over every response.
+    auto group = volume.ModalityMatchingsByQuestion.find(questionID);
+    if (group == volume.ModalityMatchingsByQuestion.end()) return false;
+    for (CModalityMatching* m : group->second)
+      if (Valid(order, *m, v)) out.push_back(m);
     return false;
   });
 }
@@ -396,6 +400,20 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings
   for (int i = 0; i < static_cast<int>(ModalityMatchings.size()); ++i)
     ModalityMatchingIndex.emplace(ModalityMatchings[i]->ModalityID, i);
   GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
+  return detached;
+}
+
+std::vector<std::unique_ptr<CQuestionMatching>> CVolume::DetachQuestionMatchings(
+    const std::vector<CQuestionMatching*>& matchings) {
+  auto detached = DetachMany(QuestionMatchings, matchings);
+  if (!matchings.empty()) ReindexQuestionMatchings();
+  return detached;
+}
+
+std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings(
+    const std::vector<CModalityMatching*>& matchings) {
+  auto detached = DetachMany(ModalityMatchings, matchings);
+  if (!matchings.empty()) ReindexModalityMatchings();
   return detached;
 }
 

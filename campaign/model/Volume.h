@@ -123,6 +123,12 @@ class CVolume : public CObjet {
   std::unique_ptr<CModalityMatching> RemoveModalityMatching(std::int32_t modalityID);
   std::vector<std::unique_ptr<CModalityMatching>> RemoveModalityMatchings(
       const std::vector<CModalityMatching*>& matchings);
+  // Many of the volume's own at once, by identity, the list walked and
+  // indexed again once; in the order given, null for one it does not hold.
+  std::vector<std::unique_ptr<CQuestionMatching>> DetachQuestionMatchings(
+      const std::vector<CQuestionMatching*>& matchings);
+  std::vector<std::unique_ptr<CModalityMatching>> DetachModalityMatchings(
+      const std::vector<CModalityMatching*>& matchings);
   CVolume* RemoveInheritor(std::int32_t volumeID);
   void AddInheritingVolume(CVolume* volume) { Inheritors.push_back(volume); }
   CVolume* RemoveInheritingVolume(std::int32_t volumeID) { return RemoveInheritor(volumeID); }

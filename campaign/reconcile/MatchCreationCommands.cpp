@@ -226,10 +226,8 @@ bool CCmdCreateQuesMatching::Undo(CallBackInfoPtr& info) {
     if (auto object = response->RemoveCaption(caption->LanguageID))
       m_ownedCaptions.emplace_back(response, std::move(object));
   m_responseMatchings.DetachAgain(c);
-  for (CModality* response : m_responses) {
-    m_question->RemoveModality(response->ModalityID);
-    if (auto object = c.RemoveModality(response->ModalityID)) m_ownedResponses.push_back(std::move(object));
-  }
+  for (auto& object : c.DetachModalities(m_responses))
+    if (object) m_ownedResponses.push_back(std::move(object));
   m_repair.Undo(c);
   c.MaxModalityID = m_oldMaxModalityID;
   m_question->MaxModalityOrder = m_oldMaxModalityOrder;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <type_traits>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Modality.h"
@@ -103,17 +104,28 @@ void CDetachedMatchings<M>::Detach(CCampaign& campaign, M* matching) {
 
 template <class M>
 void CDetachedMatchings<M>::Reattach(CCampaign& campaign) {
+  // Each holder indexed once, after all of its matchings are back.
+  std::set<CVolume*> holders;
   for (auto& object : m_owned) {
-    if (!campaign.FindVolume(object->VolumeID)) continue;
-    AttachToHolder(campaign, std::move(object));
+    CVolume* holder = campaign.FindVolume(object->VolumeID);
+    if (!holder) continue;  // the holder is gone: the matching stays with the command
+    M* raw = object.get();
+    ListOf(*holder, raw).push_back(std::move(object));
+    holders.insert(holder);
   }
+  for (CVolume* holder : holders) Reindex(*holder, static_cast<M*>(nullptr));
   std::erase_if(m_owned, [](const auto& object) { return !object; });
 }
 
 template <class M>
 void CDetachedMatchings<M>::DetachAgain(CCampaign& campaign) {
-  for (M* matching : m_items)
-    if (auto object = DetachFromHolder(campaign, matching)) m_owned.push_back(std::move(object));
+  std::vector<std::unique_ptr<M>> detached;
+  if constexpr (std::is_same_v<M, CQuestionMatching>)
+    detached = campaign.DetachQuestionMatchings(m_items);
+  else
+    detached = campaign.DetachModalityMatchings(m_items);
+  for (auto& object : detached)
+    if (object) m_owned.push_back(std::move(object));
 }
 
 template class CDetachedMatchings<CQuestionMatching>;

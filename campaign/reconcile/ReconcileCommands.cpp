@@ -1,6 +1,9 @@
 #include "campaign/reconcile/ReconcileCommands.h"
 
 #include <algorithm>
+#include <set>
+#include <type_traits>
+#include <unordered_map>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Matching.h"
@@ -55,13 +58,59 @@ CCmdReconcileWave::~CCmdReconcileWave() {
 }
 
 void CCmdReconcileWave::TakeBack(ReconcileRecords& done) {
-  ReconcileRecords taken;
   for (auto it = done.rbegin(); it != done.rend(); ++it) {
     auto redo = std::make_unique<VolumeReconciliationRecord>();
     UndoVolumeRecord(*m_campaign, it->first, *it->second, *redo);
   }
+  RestoreSequences();
   for (auto& [volumeID, record] : done) DeleteAddedObjects(*record);
   done.clear();
+}
+
+namespace {
+
+void CollectWithInheritors(CVolume& volume, std::set<CVolume*>& out) {
+  if (!out.insert(&volume).second) return;
+  for (CVolume* inheritor : volume.Inheritors) CollectWithInheritors(*inheritor, out);
+}
+
+// The list back in `sequence`'s order, anything it does not name after.
+template <class T>
+void PutInSequence(std::vector<std::unique_ptr<T>>& list, const std::vector<T*>& sequence) {
+  std::unordered_map<const T*, std::size_t> rank;
+  rank.reserve(sequence.size());
+  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace(sequence[i], i);
+  const auto rankOf = [&](const std::unique_ptr<T>& m) {
+    const auto it = rank.find(m.get());
+    return it == rank.end() ? sequence.size() : it->second;
+  };
+  if (std::is_sorted(list.begin(), list.end(), [&](const auto& a, const auto& b) { return rankOf(a) < rankOf(b); }))
+    return;
+  std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) { return rankOf(a) < rankOf(b); });
+}
+
+}  // namespace
+
+void CCmdReconcileWave::TakeSequences() {
+  m_sequences.clear();
+  std::set<CVolume*> volumes;
+  for (const auto& volume : m_wave->Volumes) CollectWithInheritors(*volume, volumes);
+  for (CVolume* volume : volumes) {
+    SSequence& sequence = m_sequences[volume->VolumeID];
+    for (const auto& m : volume->QuestionMatchings) sequence.questions.push_back(m.get());
+    for (const auto& m : volume->ModalityMatchings) sequence.responses.push_back(m.get());
+  }
+}
+
+void CCmdReconcileWave::RestoreSequences() {
+  for (const auto& [volumeID, sequence] : m_sequences) {
+    CVolume* volume = m_campaign->FindVolume(volumeID);
+    if (!volume) continue;
+    PutInSequence(volume->QuestionMatchings, sequence.questions);
+    volume->ReindexQuestionMatchings();
+    PutInSequence(volume->ModalityMatchings, sequence.responses);
+    volume->ReindexModalityMatchings();
+  }
 }
 
 bool CCmdReconcileWave::Execute(CallBackInfoPtr& info) {
@@ -71,6 +120,7 @@ bool CCmdReconcileWave::Execute(CallBackInfoPtr& info) {
     return false;
   }
   m_reportText.clear();
+  TakeSequences();
   ReconcileRecords done;
   if (!ReconcileWave(m_context, m_wave->WaveID, done, m_reportText, m_useCaptionLibraries,
                      m_interactive, m_unattended, m_progressCounter, m_keepSourceIds,
@@ -117,6 +167,7 @@ bool CCmdReconcileWave::Execute(CallBackInfoPtr& info) {
 bool CCmdReconcileWave::Undo(CallBackInfoPtr& info) {
   for (auto it = m_done.rbegin(); it != m_done.rend(); ++it)
     UndoVolumeRecord(*m_campaign, it->first, *it->second, *m_redo[it->first]);
+  RestoreSequences();
   m_undone = true;
   CreateCallBackInfo(info);
   return true;
@@ -248,11 +299,9 @@ bool CCmdNewWave::Undo(CallBackInfoPtr& info) {
   std::unique_ptr<CWave> wave = m_campaign->RemoveWave(m_waveId);
   if (!wave) return false;
   m_owned = std::move(wave);
-  for (auto* m : m_addedModalityMatchings)
-    if (CVolume* v = m_campaign->FindVolume(m->VolumeID))
-      for (auto& d : v->RemoveModalityMatchings({m})) d.release();
-  for (auto* m : m_addedQuestionMatchings)
-    if (CVolume* v = m_campaign->FindVolume(m->VolumeID)) v->RemoveQuestionMatching(m->QuestionID).release();
+  // The command owns its copies again.
+  for (auto& m : m_campaign->DetachModalityMatchings(m_addedModalityMatchings)) static_cast<void>(m.release());
+  for (auto& m : m_campaign->DetachQuestionMatchings(m_addedQuestionMatchings)) static_cast<void>(m.release());
   for (const auto& [m, end] : m_oldQuestionEnds) m->EndVolumeID = end;
   for (const auto& [m, end] : m_oldModalityEnds) m->EndVolumeID = end;
   for (const SLink& link : m_cutLinks) {

@@ -63,6 +63,17 @@ class CCmdReconcileWave : public CCmdVirtual {
 
  private:
   void TakeBack(ReconcileRecords& done);
+  // The matching lists of the wave's volumes and of every volume that
+  // inherits from them, as they stood before the run: Undo gives the
+  // matchings it puts back their places, so the saved file lists them as
+  // before.
+  void TakeSequences();
+  void RestoreSequences();
+  struct SSequence {
+    std::vector<nuvra_wave::CQuestionMatching*> questions;
+    std::vector<nuvra_wave::CModalityMatching*> responses;
+  };
+  std::map<std::int32_t, SSequence> m_sequences;  // by VolumeID
 
   SReconcileContext m_context;
   nuvra_wave::CWave* m_wave = nullptr;

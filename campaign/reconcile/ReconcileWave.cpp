@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include "campaign/model/Campaign.h"
@@ -705,26 +706,44 @@ void Cut(M* m, std::int32_t end, std::map<M*, std::int32_t>& before, std::map<M*
 
 bool ReadIfEmpty(CVolume& v) { return ReadVolumeSourceIfEmpty(v, 1, 1033) && v.SourceQuestionnaire; }
 
-void ResolveQuestion(CVolume& v, CVolume& inheritor, nuvra_wave::CQuestionMatching* seen,
+bool ResolveQuestion(CVolume& v, CVolume& inheritor, nuvra_wave::CQuestionMatching* seen,
                      nuvra_wave::CQuestionMatching* own, SMatchingRepair& repair);
-void ResolveResponse(CVolume& v, CVolume& inheritor, nuvra_wave::CModalityMatching* seen,
+bool ResolveResponse(CVolume& v, CVolume& inheritor, nuvra_wave::CModalityMatching* seen,
                      nuvra_wave::CModalityMatching* own, SMatchingRepair& repair);
+
+// The inheritor's own matchings that go, out of its list in one pass and
+// into the repair's record in the order found.
+template <class M>
+void TakeOut(CVolume& inheritor, const std::vector<M*>& going, std::vector<M*>& removed) {
+  if (going.empty()) return;
+  std::vector<std::unique_ptr<M>> detached;
+  if constexpr (std::is_same_v<M, nuvra_wave::CQuestionMatching>)
+    detached = inheritor.DetachQuestionMatchings(going);
+  else
+    detached = inheritor.DetachModalityMatchings(going);
+  for (auto& object : detached)
+    if (object) removed.push_back(object.release());
+}
 
 void RepairBySource(CVolume& v, CVolume& inheritor, SMatchingRepair& repair) {
   ReadIfEmpty(v);
   ReadIfEmpty(inheritor);
-  for (int k = static_cast<int>(inheritor.ModalityMatchings.size()) - 1; k >= 0; --k) {
-    if (k >= static_cast<int>(inheritor.ModalityMatchings.size())) continue;
+  // The walks look up v's chain only, never the inheritor's lists, so what
+  // goes can leave them once each walk is over.
+  std::vector<nuvra_wave::CModalityMatching*> responsesOut;
+  for (auto k = inheritor.ModalityMatchings.size(); k-- > 0;) {
     nuvra_wave::CModalityMatching* m = inheritor.ModalityMatchings[k].get();
     nuvra_wave::CModalityMatching* seen = v.FindModalityMatchingAt(m->ModalityID, inheritor.VolumeID);
-    if (seen) ResolveResponse(v, inheritor, seen, m, repair);
+    if (seen && ResolveResponse(v, inheritor, seen, m, repair)) responsesOut.push_back(m);
   }
-  for (int k = static_cast<int>(inheritor.QuestionMatchings.size()) - 1; k >= 0; --k) {
-    if (k >= static_cast<int>(inheritor.QuestionMatchings.size())) continue;
+  TakeOut(inheritor, responsesOut, repair.removedResponses);
+  std::vector<nuvra_wave::CQuestionMatching*> questionsOut;
+  for (auto k = inheritor.QuestionMatchings.size(); k-- > 0;) {
     nuvra_wave::CQuestionMatching* m = inheritor.QuestionMatchings[k].get();
     nuvra_wave::CQuestionMatching* seen = v.FindQuestionMatchingAt(m->QuestionID, inheritor.VolumeID);
-    if (seen) ResolveQuestion(v, inheritor, seen, m, repair);
+    if (seen && ResolveQuestion(v, inheritor, seen, m, repair)) questionsOut.push_back(m);
   }
+  TakeOut(inheritor, questionsOut, repair.removedQuestions);
   for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors)) RepairBySource(v, *next, repair);
 }
 
@@ -827,28 +846,28 @@ void CheckFit(CCampaign& campaign, const SNGramSettings& s, CVolume& v, CVolume&
     CheckFit(campaign, s, v, *next, repair, checkQuestionFit, checkResponseFit, filter);
 }
 
-void ResolveQuestion(CVolume& v, CVolume& inheritor, nuvra_wave::CQuestionMatching* seen,
+// Same source: v's matching takes the inheritor's own one's end, and the own
+// one goes (true; the caller takes it out). Another source: v's ends at v.
+bool ResolveQuestion(CVolume& v, CVolume& inheritor, nuvra_wave::CQuestionMatching* seen,
                      nuvra_wave::CQuestionMatching* own, SMatchingRepair& repair) {
-  if (seen == own) return;
+  if (seen == own) return false;
   if (EqualNoCase(seen->SourceID, own->SourceID) && own->VolumeID == inheritor.VolumeID) {
-    const std::int32_t end = own->EndVolumeID;
-    repair.removedQuestions.push_back(inheritor.RemoveQuestionMatching(own->QuestionID).release());
-    Cut(seen, end, repair.questionBefore, repair.questionAfter);
-  } else {
-    Cut(seen, v.VolumeID, repair.questionBefore, repair.questionAfter);
+    Cut(seen, own->EndVolumeID, repair.questionBefore, repair.questionAfter);
+    return true;
   }
+  Cut(seen, v.VolumeID, repair.questionBefore, repair.questionAfter);
+  return false;
 }
 
-void ResolveResponse(CVolume& v, CVolume& inheritor, nuvra_wave::CModalityMatching* seen,
+bool ResolveResponse(CVolume& v, CVolume& inheritor, nuvra_wave::CModalityMatching* seen,
                      nuvra_wave::CModalityMatching* own, SMatchingRepair& repair) {
-  if (seen == own) return;
+  if (seen == own) return false;
   if (EqualNoCase(seen->ModalitySourceID, own->ModalitySourceID) && own->VolumeID == inheritor.VolumeID) {
-    const std::int32_t end = own->EndVolumeID;
-    for (auto& d : inheritor.RemoveModalityMatchings({own})) repair.removedResponses.push_back(d.release());
-    Cut(seen, end, repair.responseBefore, repair.responseAfter);
-  } else {
-    Cut(seen, v.VolumeID, repair.responseBefore, repair.responseAfter);
+    Cut(seen, own->EndVolumeID, repair.responseBefore, repair.responseAfter);
+    return true;
   }
+  Cut(seen, v.VolumeID, repair.responseBefore, repair.responseAfter);
+  return false;
 }
 
 void RepairQuestionBySource(CVolume& v, CVolume& inheritor, const CampaignQuestion& q, SMatchingRepair& repair) {
@@ -858,11 +877,16 @@ void RepairQuestionBySource(CVolume& v, CVolume& inheritor, const CampaignQuesti
   std::vector<nuvra_wave::CModalityMatching*> own;
   for (const auto& m : inheritor.ModalityMatchings)
     if (m->QuestionID == q.QuestionID && inheritor.IsValidAt(m->StartVolumeID, m->EndVolumeID, at)) own.push_back(m.get());
+  std::vector<nuvra_wave::CModalityMatching*> responsesOut;
   for (auto* m : own)
-    if (auto* seen = v.FindModalityMatchingAt(m->ModalityID, at)) ResolveResponse(v, inheritor, seen, m, repair);
+    if (auto* seen = v.FindModalityMatchingAt(m->ModalityID, at))
+      if (ResolveResponse(v, inheritor, seen, m, repair)) responsesOut.push_back(m);
+  // Out before the deeper levels look at this one.
+  TakeOut(inheritor, responsesOut, repair.removedResponses);
   nuvra_wave::CQuestionMatching* mine = inheritor.FindQuestionMatchingAt(q.QuestionID, at);
   nuvra_wave::CQuestionMatching* seen = v.FindQuestionMatchingAt(q.QuestionID, at);
-  if (mine && seen && mine != seen) ResolveQuestion(v, inheritor, seen, mine, repair);
+  if (mine && seen && mine != seen && ResolveQuestion(v, inheritor, seen, mine, repair))
+    TakeOut(inheritor, std::vector<nuvra_wave::CQuestionMatching*>{mine}, repair.removedQuestions);
   for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors)) RepairQuestionBySource(inheritor, *next, q, repair);
 }
 
@@ -983,6 +1007,12 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
                      [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; });
 }
 
+// The records keep owning what the campaign gives up.
+template <class T>
+void Release(std::vector<std::unique_ptr<T>> detached) {
+  for (auto& object : detached) static_cast<void>(object.release());
+}
+
 void SetLanguageState(CCampaign& campaign, const VolumeReconciliationRecord& from) {
   if (!from.languagesRecorded) return;
   campaign.DefaultLanguageID = from.oldDefaultLanguageId;
@@ -1032,9 +1062,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   r.oldModalityMatchingEnds.clear();
   for (const auto& [m, end] : d.oldModalityMatchingEnds) r.oldModalityMatchingEnds[m] = m->EndVolumeID, m->EndVolumeID = end;
   r.addedModalityMatchings = d.addedModalityMatchings;
-  for (auto* m : d.addedModalityMatchings)
-    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
-      for (auto& detached : owner->RemoveModalityMatchings({m})) detached.release();
+  Release(campaign.DetachModalityMatchings(d.addedModalityMatchings));
   r.removedModalityMatchings = d.removedModalityMatchings;
   for (auto* m : d.removedModalityMatchings)
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
@@ -1042,8 +1070,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   r.oldQuestionMatchingEnds.clear();
   for (const auto& [m, end] : d.oldQuestionMatchingEnds) r.oldQuestionMatchingEnds[m] = m->EndVolumeID, m->EndVolumeID = end;
   r.addedQuestionMatchings = d.addedQuestionMatchings;
-  for (auto* m : d.addedQuestionMatchings)
-    if (CVolume* owner = campaign.FindVolume(m->VolumeID)) owner->RemoveQuestionMatching(m->QuestionID).release();
+  Release(campaign.DetachQuestionMatchings(d.addedQuestionMatchings));
   r.removedQuestionMatchings = d.removedQuestionMatchings;
   for (auto* m : d.removedQuestionMatchings)
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
@@ -1055,10 +1082,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
   r.addedModalities = d.addedModalities;
-  for (auto* m : d.addedModalities) {
-    if (CampaignQuestion* q = campaign.FindQuestion(m->QuestionID)) q->DetachModality(m->ModalityID);
-    campaign.RemoveModality(m->ModalityID).release();
-  }
+  Release(campaign.DetachModalities(d.addedModalities));
   r.questionOrders.clear();
   r.questionSequence.clear();
   for (const auto& q : campaign.Questions) {
@@ -1071,7 +1095,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
   r.addedQuestions = d.addedQuestions;
-  for (auto* q : d.addedQuestions) campaign.RemoveQuestion(q->QuestionID).release();
+  Release(campaign.DetachQuestions(d.addedQuestions));
 
   r.newQuestionAppearance = d.newQuestionAppearance;
   for (const auto& [q, old] : d.oldQuestionAppearance) q->AppearanceVolumeID = old;
@@ -1102,7 +1126,14 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [id, text] : r.oldQuestionClassCaptions)
     if (auto* x = campaign.FindQuestionClass(id)) x->Caption = text;
   for (auto* x : r.addedLanguages) campaign.AddLanguage(std::unique_ptr<nuvra_wave::CLanguage>(x));
-  for (auto* q : r.addedQuestions) campaign.AddQuestion(std::unique_ptr<CampaignQuestion>(q));
+  // Appended and indexed once: the orders given back below and the sort
+  // place them, as inserting each at its order would.
+  for (auto* q : r.addedQuestions) {
+    campaign.MaxQuestionID = std::max(campaign.MaxQuestionID, q->QuestionID);
+    campaign.MaxOrder = std::max(campaign.MaxOrder, q->Order);
+    campaign.Questions.emplace_back(q);
+  }
+  if (!r.addedQuestions.empty()) campaign.RebuildQuestionIndex();
   for (auto* c : r.addedQuestionCaptions)
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(c));
@@ -1117,15 +1148,12 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (auto* c : r.addedModalityCaptions)
     if (CModality* owner = campaign.FindModality(c->ModalityID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CModalityCaption>(c));
-  for (auto* m : r.removedQuestionMatchings)
-    if (CVolume* owner = campaign.FindVolume(m->VolumeID)) owner->RemoveQuestionMatching(m->QuestionID).release();
+  Release(campaign.DetachQuestionMatchings(r.removedQuestionMatchings));
   for (auto* m : r.addedQuestionMatchings)
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddQuestionMatching(std::unique_ptr<nuvra_wave::CQuestionMatching>(m));
   for (const auto& [m, end] : r.oldQuestionMatchingEnds) m->EndVolumeID = end;
-  for (auto* m : r.removedModalityMatchings)
-    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
-      for (auto& detached : owner->RemoveModalityMatchings({m})) detached.release();
+  Release(campaign.DetachModalityMatchings(r.removedModalityMatchings));
   for (auto* m : r.addedModalityMatchings)
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Detach.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -28,17 +29,8 @@ using nuvra_wave::CVolume;
 using nuvra_wave::CWave;
 
 template <class T>
-std::unique_ptr<T> SHeldObjects<T>::Release(T* item) {
-  // Items are mostly given back in the order they were owned: the search
-  // finds them near the front, and the last one fills the gap.
-  for (auto it = owned.begin(); it != owned.end(); ++it) {
-    if (it->get() != item) continue;
-    std::unique_ptr<T> object = std::move(*it);
-    *it = std::move(owned.back());
-    owned.pop_back();
-    return object;
-  }
-  return nullptr;
+std::vector<std::unique_ptr<T>> SHeldObjects<T>::ReleaseItems() {
+  return nuvra_wave::DetachMany(owned, items);
 }
 
 template struct SHeldObjects<CModalityMerging>;
@@ -76,47 +68,22 @@ std::unique_ptr<CModalityMatching> DetachModalityMatching(CVolume& volume, CModa
   return object;
 }
 
-// Takes every one of `items` out of `list` in one pass, the others keeping
-// their sequence; the objects come back in the order of `items`, null for
-// one the list does not hold. The caller indexes the list again once.
-template <class T>
-std::vector<std::unique_ptr<T>> DetachAll(std::vector<std::unique_ptr<T>>& list,
-                                          const std::vector<T*>& items) {
-  std::unordered_map<T*, std::unique_ptr<T>> taken;
-  for (T* item : items) taken.emplace(item, nullptr);
-  std::size_t kept = 0;
-  for (auto& object : list) {
-    if (auto it = taken.find(object.get()); it != taken.end())
-      it->second = std::move(object);
-    else
-      list[kept++] = std::move(object);
-  }
-  list.resize(kept);
-  std::vector<std::unique_ptr<T>> out;
-  out.reserve(items.size());
-  for (T* item : items) {
-    auto it = taken.find(item);
-    out.push_back(it == taken.end() ? nullptr : std::move(it->second));
-  }
-  return out;
-}
-
 // The matchings of one volume out in one pass, held by `held`; the ones
 // found, in the order given.
 template <class T>
-std::vector<T*> DetachMatchings(CVolume& volume, std::vector<std::unique_ptr<T>>& list,
-                                const std::vector<T*>& items, SHeldObjects<T>& held) {
+std::vector<T*> DetachMatchings(CVolume& volume, const std::vector<T*>& items, SHeldObjects<T>& held) {
   std::vector<T*> found;
   if (items.empty()) return found;
-  for (auto& object : DetachAll(list, items)) {
+  std::vector<std::unique_ptr<T>> detached;
+  if constexpr (std::is_same_v<T, CQuestionMatching>)
+    detached = volume.DetachQuestionMatchings(items);
+  else
+    detached = volume.DetachModalityMatchings(items);
+  for (auto& object : detached) {
     if (!object) continue;
     found.push_back(object.get());
     held.Own(std::move(object));
   }
-  if constexpr (std::is_same_v<T, CQuestionMatching>)
-    volume.ReindexQuestionMatchings();
-  else
-    volume.ReindexModalityMatchings();
   return found;
 }
 
@@ -137,21 +104,13 @@ void RestoreSequence(std::vector<std::unique_ptr<T>>& list, const std::vector<T*
 // pass per owner.
 template <class T>
 void DetachFromOwners(CCampaign& campaign, const std::vector<T*>& items, SHeldObjects<T>& held) {
-  std::map<std::int32_t, std::vector<T*>> byOwner;
-  for (T* m : items) byOwner[m->VolumeID].push_back(m);
-  for (auto& [owner, list] : byOwner)
-    if (CVolume* volume = campaign.FindVolume(owner)) {
-      if constexpr (std::is_same_v<T, CQuestionMatching>)
-        DetachMatchings(*volume, volume->QuestionMatchings, list, held);
-      else
-        DetachMatchings(*volume, volume->ModalityMatchings, list, held);
-    }
-}
-
-// Puts an owned object back in front of the list it came from.
-template <class T>
-std::unique_ptr<T> TakeOwned(SHeldObjects<T>& held, T* item) {
-  return held.Release(item);
+  std::vector<std::unique_ptr<T>> detached;
+  if constexpr (std::is_same_v<T, CQuestionMatching>)
+    detached = campaign.DetachQuestionMatchings(items);
+  else
+    detached = campaign.DetachModalityMatchings(items);
+  for (auto& object : detached)
+    if (object) held.Own(std::move(object));
 }
 
 }  // namespace
@@ -235,31 +194,18 @@ CCmdUnreconcileVolume::CCmdUnreconcileVolume(CCampaign* campaign, std::int32_t v
 
 CCmdUnreconcileVolume::~CCmdUnreconcileVolume() = default;
 
-void CCmdUnreconcileVolume::TakeOutModality(CModality* modality) {
-  if (CQuestion* question = m_campaign->FindQuestion(modality->QuestionID))
-    question->DetachModality(modality->ModalityID);
-  m_removedModalities.Own(m_campaign->RemoveModality(modality->ModalityID));
-}
-
 void CCmdUnreconcileVolume::TakeOutQuestion(CQuestion* question) {
   m_removedQuestions.Own(m_campaign->RemoveQuestion(question->QuestionID));
 }
 
 void CCmdUnreconcileVolume::TakeOutModalities(const std::vector<CModality*>& modalities) {
-  if (modalities.empty()) return;
-  for (CModality* modality : modalities)
-    if (CQuestion* question = m_campaign->FindQuestion(modality->QuestionID))
-      question->DetachModality(modality->ModalityID);
-  for (auto& object : DetachAll(m_campaign->Modalities, modalities))
-    m_removedModalities.Own(std::move(object));
-  m_campaign->RebuildModalityIndex();
+  for (auto& object : m_campaign->DetachModalities(modalities))
+    if (object) m_removedModalities.Own(std::move(object));
 }
 
 void CCmdUnreconcileVolume::TakeOutQuestions(const std::vector<CQuestion*>& questions) {
-  if (questions.empty()) return;
-  for (auto& object : DetachAll(m_campaign->Questions, questions))
-    m_removedQuestions.Own(std::move(object));
-  m_campaign->RebuildQuestionIndex();
+  for (auto& object : m_campaign->DetachQuestions(questions))
+    if (object) m_removedQuestions.Own(std::move(object));
 }
 
 bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
@@ -339,7 +285,7 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
     }
   }
   const std::vector<CModalityMatching*> removedFront =
-      DetachMatchings(v, v.ModalityMatchings, takenFromVolume, m_removedModalityMatchings);
+      DetachMatchings(v, takenFromVolume, m_removedModalityMatchings);
   m_removedModalityMatchings.items.insert(m_removedModalityMatchings.items.begin(),
                                           removedFront.begin(), removedFront.end());
   m_removedModalities.items.insert(m_removedModalities.items.end(), toRemove.begin(), toRemove.end());
@@ -423,7 +369,7 @@ bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
     std::erase_if(ownMatchings, [&](CQuestionMatching* m) { return !seen.insert(m).second; });
   }
   const std::vector<CQuestionMatching*> questionMatchingsOut =
-      DetachMatchings(v, v.QuestionMatchings, ownMatchings, m_removedQuestionMatchings);
+      DetachMatchings(v, ownMatchings, m_removedQuestionMatchings);
   m_removedQuestionMatchings.items.insert(m_removedQuestionMatchings.items.end(),
                                           questionMatchingsOut.begin(), questionMatchingsOut.end());
   TakeOutQuestions(questionsOut);
@@ -465,27 +411,27 @@ bool CCmdUnreconcileVolume::Undo(CallBackInfoPtr& info) {
   CCampaign& c = *m_campaign;
   CVolume& v = *m_volume;
   v.MainVolumeLinkQuestionID = m_oldLinkQuestionId;
-  for (CQuestion* q : m_removedQuestions.items)
-    if (auto object = m_removedQuestions.Release(q)) c.Questions.push_back(std::move(object));
+  for (auto& object : m_removedQuestions.ReleaseItems())
+    if (object) c.Questions.push_back(std::move(object));
   for (const auto& [q, appearance] : m_oldQuestionAppearance) q->AppearanceVolumeID = appearance;
   for (const auto& [q, change] : m_indentChanges) q->Indent -= change;
-  for (CQuestionMatching* m : m_removedQuestionMatchings.items)
-    if (auto object = m_removedQuestionMatchings.Release(m)) v.AddQuestionMatching(std::move(object));
+  for (auto& object : m_removedQuestionMatchings.ReleaseItems())
+    if (object) v.AddQuestionMatching(std::move(object));
   for (const auto& [m, end] : m_oldQuestionEnds) m->EndVolumeID = end;
   DetachFromOwners(c, m_addedQuestionMatchings.items, m_addedQuestionMatchings);
-  for (CModality* r : m_removedModalities.items)
-    if (auto object = m_removedModalities.Release(r)) c.Modalities.push_back(std::move(object));
+  for (auto& object : m_removedModalities.ReleaseItems())
+    if (object) c.Modalities.push_back(std::move(object));
   for (const auto& [r, appearance] : m_oldModalityAppearance) r->AppearanceVolumeID = appearance;
   DetachFromOwners(c, m_addedModalityMatchings.items, m_addedModalityMatchings);
-  for (CModalityMatching* m : m_removedModalityMatchings.items)
-    if (auto object = m_removedModalityMatchings.Release(m)) v.AddModalityMatching(std::move(object));
+  for (auto& object : m_removedModalityMatchings.ReleaseItems())
+    if (object) v.AddModalityMatching(std::move(object));
   for (const auto& [m, end] : m_oldModalityEnds) m->EndVolumeID = end;
   RestoreSequence(v.QuestionMatchings, m_oldQuestionSequence);
   v.ReindexQuestionMatchings();
   RestoreSequence(v.ModalityMatchings, m_oldModalitySequence);
   v.ReindexModalityMatchings();
-  for (CModalityMerging* merging : m_removedMergings.items)
-    if (auto object = m_removedMergings.Release(merging)) c.ModalityMergings.push_back(std::move(object));
+  for (auto& object : m_removedMergings.ReleaseItems())
+    if (object) c.ModalityMergings.push_back(std::move(object));
   m_oldOrders.Restore(c);
   // The status it had, not "reconciled": an unreconciled volume stays so.
   v.Status = m_oldStatus;
@@ -504,17 +450,19 @@ bool CCmdUnreconcileVolume::Redo(CallBackInfoPtr& info) {
                                                   merging->ChildModalityID));
   for (const auto& [r, appearance] : m_newModalityAppearance) r->AppearanceVolumeID = appearance;
   TakeOutModalities(m_removedModalities.items);
-  DetachMatchings(v, v.ModalityMatchings, m_removedModalityMatchings.items, m_removedModalityMatchings);
-  for (CModalityMatching* m : m_addedModalityMatchings.items) {
-    if (auto object = m_addedModalityMatchings.Release(m))
-      if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddModalityMatching(std::move(object));
-  }
+  DetachMatchings(v, m_removedModalityMatchings.items, m_removedModalityMatchings);
+  for (auto& object : m_addedModalityMatchings.ReleaseItems())
+    if (CVolume* owner = object ? c.FindVolume(object->VolumeID) : nullptr)
+      owner->AddModalityMatching(std::move(object));
+    else if (object)
+      m_addedModalityMatchings.Own(std::move(object));  // its volume is gone: still the command's
   for (const auto& [m, end] : m_newModalityEnds) m->EndVolumeID = end;
-  DetachMatchings(v, v.QuestionMatchings, m_removedQuestionMatchings.items, m_removedQuestionMatchings);
-  for (CQuestionMatching* m : m_addedQuestionMatchings.items) {
-    if (auto object = m_addedQuestionMatchings.Release(m))
-      if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddQuestionMatching(std::move(object));
-  }
+  DetachMatchings(v, m_removedQuestionMatchings.items, m_removedQuestionMatchings);
+  for (auto& object : m_addedQuestionMatchings.ReleaseItems())
+    if (CVolume* owner = object ? c.FindVolume(object->VolumeID) : nullptr)
+      owner->AddQuestionMatching(std::move(object));
+    else if (object)
+      m_addedQuestionMatchings.Own(std::move(object));  // its volume is gone: still the command's
   for (const auto& [m, end] : m_newQuestionEnds) m->EndVolumeID = end;
   for (const auto& [q, appearance] : m_newQuestionAppearance) q->AppearanceVolumeID = appearance;
   TakeOutQuestions(m_removedQuestions.items);
@@ -723,10 +671,10 @@ bool CCmdRemoveVolume::Execute(CallBackInfoPtr& info) {
         m_newModalityAppearance[r] = start;
       } else {
         m_removedModalities.items.push_back(r);
-        TakeOutModality(r);
         removed.push_back(r);
       }
     }
+    TakeOutModalities(removed);
     TakeOutMergingsOf(removed);
   }
   bool detachedWaveMatching = false;

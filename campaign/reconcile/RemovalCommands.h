@@ -35,8 +35,9 @@ struct SHeldObjects {
   void Own(std::unique_ptr<T> object) {
     if (object) owned.push_back(std::move(object));
   }
-  // Hands back the owned object `item`, null when not owned.
-  std::unique_ptr<T> Release(T* item);
+  // Hands back the owned objects of `items` in one pass, in that order
+  // (null where not owned); the others stay owned.
+  std::vector<std::unique_ptr<T>> ReleaseItems();
 };
 
 // The campaign's question and response sequences with their orders and the
@@ -111,7 +112,6 @@ class CCmdUnreconcileVolume : public CCmdVirtual {
   StepSink m_steps;
 
   // Takes a response or a question out of the campaign (and its question).
-  void TakeOutModality(nuvra_wave::CModality* modality);
   void TakeOutQuestion(nuvra_wave::CQuestion* question);
   // Many at once: each list of the campaign in one pass, indexed once.
   void TakeOutModalities(const std::vector<nuvra_wave::CModality*>& modalities);

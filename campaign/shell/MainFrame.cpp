@@ -544,8 +544,8 @@ void CMainFrame::BindCommands() {
   auto needsPath = [this](ui::CCmdUI& cmd) { cmd.Enable(!m_core.GetCampaignPath().empty()); };
   ui::BindUpdate(*this, ID_BACKUP_CAMPAIGN, needsPath);
   ui::BindUpdate(*this, ID_PACKAGE_CAMPAIGN, needsPath);
-  ui::BindCommand(*this, ID_UNDO, [this] { m_core.Undo(); });
-  ui::BindCommand(*this, ID_REDO, [this] { m_core.Redo(); });
+  ui::BindCommand(*this, ID_UNDO, [this] { UndoOrRedo(m_core, true); });
+  ui::BindCommand(*this, ID_REDO, [this] { UndoOrRedo(m_core, false); });
   ui::BindUpdate(*this, ID_UNDO, [this](ui::CCmdUI& cmd) {
     cmd.SetText(m_core.GetUndoMenuText() + "\tCtrl+Z");
     cmd.Enable(m_core.CanUndo());
@@ -683,13 +683,22 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   Destroy();
 }
 
+bool UndoOrRedo(CWaveAppCore& core, bool undo) {
+  if (undo ? !core.CanUndo() : !core.CanRedo()) return false;
+  // The busy cursor at once, and what the menu covered painted before the
+  // work; a long step shows its progress window as well.
+  wxBusyCursor wait;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->IsShown()) window->Update();
+  return undo ? core.Undo() : core.Redo();
+}
+
 bool FilterUndoRedoKey(CWaveAppCore& core, const wxKeyEvent& event) {
   if (event.GetEventType() != wxEVT_KEY_DOWN) return false;
   if (event.GetModifiers() != wxMOD_CONTROL) return false;
   const int key = event.GetKeyCode();
   if (key != 'Z' && key != 'Y') return false;
-  if (key == 'Z' && core.CanUndo()) core.Undo();
-  if (key == 'Y' && core.CanRedo()) core.Redo();
+  UndoOrRedo(core, key == 'Z');
   return true;
 }
 

@@ -148,6 +148,9 @@ class CMainFrame : public wxFrame {
   std::function<void(bool, const std::string&)> m_workerFinished;
 };
 
+// Undo (Redo) as the menu and the keys run it: busy cursor, windows painted
+// first; false when there was nothing to do or it failed.
+bool UndoOrRedo(CWaveAppCore& core, bool undo);
 // Ctrl+Z and Ctrl+Y with either Ctrl key: undo or redo while no modal
 // dialog is up and the history allows; the key is consumed in every case.
 // Answers whether the event was one of them.

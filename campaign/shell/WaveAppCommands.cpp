@@ -1,5 +1,6 @@
 // The front end of the command history and the name checks.
 #include "campaign/commands/MetaCmd.h"
+#include "campaign/commands/MetaCommands.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveAppInternal.h"
 
@@ -66,12 +67,55 @@ bool CWaveAppCore::CanRedo() const {
   return !m_modal && !m_busy && m_history.CanRedoLastCommandGroup();
 }
 
+namespace {
+
+constexpr int kStepRange = 10000;
+
+// Redo Reconciliation and Merge Waves taken back or done again: their
+// members are known, so a progress window follows them member by member
+// (and keeps the windows painted) until the object goes.
+class CMemberProgress {
+ public:
+  CMemberProgress(const SWaveAppHooks& hooks, CCmdVirtual* command, const std::string& title, bool undo) {
+    auto* composite = dynamic_cast<CMetaCmd*>(command);
+    const bool followed =
+        dynamic_cast<CMetaReReconcileWaveCmd*>(command) || dynamic_cast<CMetaMergeWavesCmd*>(command);
+    if (!composite || !followed || !hooks.makeProgress) return;
+    m_window = hooks.makeProgress(title,
+                                  undo ? "Taking the campaign back to how it was" : "Doing the step again",
+                                  kStepRange);
+    if (!m_window) return;
+    m_composite = composite;
+    CProgressSink* window = m_window.get();
+    m_composite->SetMemberSteps([window](int done, int total) {
+      window->SetPos(total > 0 ? static_cast<int>(static_cast<long long>(done) * kStepRange / total) : kStepRange);
+    });
+    // Shown from the first moment, before the first member is done.
+    m_window->SetPos(0);
+  }
+  ~CMemberProgress() {
+    if (m_composite) m_composite->SetMemberSteps(nullptr);
+    if (m_window) m_window->Close();
+  }
+  CMemberProgress(const CMemberProgress&) = delete;
+  CMemberProgress& operator=(const CMemberProgress&) = delete;
+
+ private:
+  CMetaCmd* m_composite = nullptr;
+  std::unique_ptr<CProgressSink> m_window;
+};
+
+}  // namespace
+
 bool CWaveAppCore::Undo() {
   if (!CanUndo()) return false;
   if (const SViewSelection* selection = m_history.GetLastUndoViewSelection();
       selection && m_hooks.restoreViewSelection)
     m_hooks.restoreViewSelection(*selection);
-  if (!m_history.UndoLastCommandGroup()) return false;
+  {
+    CMemberProgress progress(m_hooks, m_history.GetLastUndoCommand(), GetUndoMenuText(), true);
+    if (!m_history.UndoLastCommandGroup()) return false;
+  }
   UpdateModifiedFromHistory();
   return true;
 }
@@ -81,7 +125,10 @@ bool CWaveAppCore::Redo() {
   if (const SViewSelection* selection = m_history.GetLastRedoViewSelection();
       selection && m_hooks.restoreViewSelection)
     m_hooks.restoreViewSelection(*selection);
-  if (!m_history.RedoLastCommandGroup()) return false;
+  {
+    CMemberProgress progress(m_hooks, m_history.GetLastRedoCommand(), GetRedoMenuText(), false);
+    if (!m_history.RedoLastCommandGroup()) return false;
+  }
   UpdateModifiedFromHistory();
   return true;
 }

@@ -309,6 +309,61 @@ TEST(Campaign, RemoveModalitiesDetachesTheGivenOnesAndSkipsUnknown) {
   EXPECT_EQ(campaign->FindModality(12)->ModalityID, 12);
 }
 
+// Many at once: each list keeps the others in their sequence, each index
+// names the objects left, a response leaves its question, and what the
+// campaign does not hold (or was named twice) comes back null in its place.
+TEST(Campaign, DetachingManyKeepsTheOthersInSequenceAndTheirIndexes) {
+  auto campaign = MakeCampaign();
+  CModality stranger;
+  stranger.ModalityID = 999;
+  CModality* refused = campaign->FindModality(13);
+  auto responses = campaign->DetachModalities(
+      {refused, &stranger, campaign->FindModality(11), refused, campaign->FindModality(15)});
+  ASSERT_EQ(responses.size(), 5u);
+  EXPECT_EQ(responses[0].get(), refused);
+  EXPECT_EQ(responses[1], nullptr);
+  EXPECT_EQ(responses[2]->ModalityID, 11);
+  EXPECT_EQ(responses[3], nullptr);
+  EXPECT_EQ(responses[4]->ModalityID, 15);
+  std::vector<std::int32_t> left;
+  for (const auto& m : campaign->Modalities) left.push_back(m->ModalityID);
+  // The Wave question's three responses came last.
+  EXPECT_EQ(left, (std::vector<std::int32_t>{12, 14, 16, 17, 18}));
+  for (const auto& m : campaign->Modalities) EXPECT_EQ(campaign->FindModality(m->ModalityID), m.get());
+  ASSERT_EQ(campaign->FindQuestion(3)->Modalities.size(), 1u);
+  EXPECT_EQ(campaign->FindQuestion(3)->Modalities.front()->ModalityID, 12);
+  ASSERT_EQ(campaign->FindQuestion(4)->Modalities.size(), 1u);
+
+  auto questions = campaign->DetachQuestions({campaign->FindQuestion(2), campaign->FindQuestion(4)});
+  EXPECT_EQ(questions[0]->Shortcut, "CHAP");
+  EXPECT_EQ(questions[1]->Shortcut, "BRAND");
+  EXPECT_FALSE(campaign->HasQuestion(2));
+  EXPECT_EQ(campaign->FindQuestion(3)->Shortcut, "AGE");
+  EXPECT_TRUE(campaign->DetachQuestions({}).empty());
+
+  // Matchings leave the volume their VolumeID names, by identity.
+  CVolume& volume1 = *campaign->FindVolume(1);
+  CQuestionMatching* age = volume1.FindQuestionMatching(3);
+  CModalityMatching* under30 = volume1.FindModalityMatching(11);
+  CModalityMatching* brandB = volume1.FindModalityMatching(15);
+  CQuestionMatching* brand2 = campaign->FindVolume(3)->FindQuestionMatching(4);
+  auto qm = campaign->DetachQuestionMatchings({brand2, age});
+  EXPECT_EQ(qm[0].get(), brand2);
+  EXPECT_EQ(qm[1].get(), age);
+  EXPECT_EQ(campaign->FindVolume(3)->FindQuestionMatching(4), nullptr);
+  EXPECT_EQ(volume1.FindQuestionMatching(3), nullptr);
+  EXPECT_EQ(volume1.FindQuestionMatching(4)->SourceID, "src_brand");
+  auto rm = campaign->DetachModalityMatchings({brandB, under30});
+  EXPECT_EQ(rm[0].get(), brandB);
+  EXPECT_EQ(rm[1].get(), under30);
+  std::vector<std::string> sources;
+  for (const auto& m : volume1.ModalityMatchings) sources.push_back(m->ModalitySourceID);
+  EXPECT_EQ(sources, (std::vector<std::string>{volume1.ModalityMatchings.front()->ModalitySourceID, "a12", "a13", "b14"}));
+  EXPECT_EQ(volume1.FindModalityMatching(13)->ModalitySourceID, "a13");
+  EXPECT_EQ(volume1.ModalityMatchingsByQuestion[3].size(), 2u);
+  EXPECT_EQ(volume1.ModalityMatchingsByQuestion[4].size(), 1u);
+}
+
 TEST(Campaign, RemovingQuestionsClassesVersionsAndLanguages) {
   auto campaign = MakeCampaign();
   auto age = campaign->RemoveQuestion(3);

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include "campaign/commands/MetaCommands.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -481,5 +483,54 @@ TEST(FrontEnd, TheLanguagesCommandChangesTheDefaultOrOnlyTheCurrentLanguage) {
     EXPECT_EQ(rig.app.GetUndoCount(), *c.expected ? 1 : 0) << "one step for the whole change";
     EXPECT_EQ(refreshed, *c.expected ? 1 : 0);
     EXPECT_FALSE(rig.app.IsModal());
+  }
+}
+
+// Undo and Redo of Redo Reconciliation and of Merge Waves open a progress
+// window at once and move it member by member; other steps open none.
+TEST(FrontEnd, TheLongCompositesShowTheirProgressMemberByMember) {
+  struct SWindow : tide::CProgressSink {
+    std::string* log;
+    explicit SWindow(std::string* l) : log(l) {}
+    void SetPos(int pos) override { *log += " " + std::to_string(pos); }
+    void Close() override { *log += " closed"; }
+  };
+  using Make = std::function<std::unique_ptr<tide::CMetaCmd>()>;
+  struct SCase {
+    const char* name;
+    Make make;
+    const char* undone;  // the window's title and what it was told
+    const char* redone;
+  } cases[] = {
+      {"redo reconciliation", [] { return std::make_unique<tide::CMetaReReconcileWaveCmd>(63355, nullptr); },
+       "Undo re-reconcile wave: 0 2500 5000 7500 10000 closed",
+       "Redo re-reconcile wave: 0 2500 5000 7500 10000 closed"},
+      {"merge waves", [] { return std::make_unique<tide::CMetaMergeWavesCmd>(63593); },
+       "Undo merge waves: 0 2500 5000 7500 10000 closed", "Redo merge waves: 0 2500 5000 7500 10000 closed"},
+      {"another composite", [] { return std::make_unique<tide::CMetaCmd>(63593); }, "", ""},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFrontRig rig;
+    std::string log;
+    rig.app.Hooks().makeProgress = [&](const std::string& title, const std::string&, int range) {
+      EXPECT_EQ(range, 10000);
+      log += title + ":";
+      return std::make_unique<SWindow>(&log);
+    };
+    auto composite = c.make();
+    for (int i = 0; i < 4; ++i)
+      composite->AddCommand(std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "w" + std::to_string(i)));
+    std::unique_ptr<tide::CCmdVirtual> command = std::move(composite);
+    std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
+    ASSERT_TRUE(rig.app.ExecuteCommand(command, delegates));
+    EXPECT_EQ(log, "") << "the step itself shows its own";
+    ASSERT_TRUE(rig.app.Undo());
+    EXPECT_EQ(log, c.undone);
+    EXPECT_EQ(rig.app.GetCampaign()->Waves.size(), 0u);
+    log.clear();
+    ASSERT_TRUE(rig.app.Redo());
+    EXPECT_EQ(log, c.redone);
+    EXPECT_EQ(rig.app.GetCampaign()->Waves.size(), 4u);
   }
 }
