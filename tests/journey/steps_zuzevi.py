@@ -228,7 +228,9 @@ def check_fixed_file(j, path):
     for qid, name, kind, table, start, width in fields:
         answers[name] = dict(db.execute('SELECT Cle1, "%d;1" FROM "NUV Reponse%d"' % (qid, table)))
     db.close()
-    with open(path, encoding="utf-8", errors="replace", newline="") as f:
+    # Zuzevi writes its text exports in Windows-1252, one byte a character,
+    # so the layout's columns count bytes and characters alike.
+    with open(path, encoding="cp1252", errors="replace", newline="") as f:
         lines = [line.rstrip("\r\n") for line in f if line.strip()]
     j.check(len(lines) == len(keys), "Python", handover,
             "%d lines where the survey has %d interviews" % (len(lines), len(keys)))

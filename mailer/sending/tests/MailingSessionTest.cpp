@@ -17,6 +17,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -551,6 +552,27 @@ std::string Outside(const std::string& command) {
 // the kill came may not be marked yet), and the position note is no more than
 // a second behind what the server received.
 TEST_F(MailingSessionTest, AMailingKilledMidRunLeavesAWholeFileItsTrackingAndANoteASecondBehindAtMost) {
+  // The mailing below is forked, and a fork copies the locks other threads
+  // held: run after the program's other tests (their threads and libraries'
+  // state), the forked mailing sometimes never sent a mail. The test runs
+  // again in a fresh copy of this program that has run nothing else.
+  if (!std::getenv("NUV_KILL_TEST_ALONE")) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string filter =
+        "--gtest_filter=MailingSessionTest.AMailingKilledMidRunLeavesAWholeFileItsTrackingAndANoteASecondBehindAtMost";
+    const pid_t alone = ::fork();
+    ASSERT_GE(alone, 0);
+    if (alone == 0) {
+      ::setenv("NUV_KILL_TEST_ALONE", "1", 1);
+      ::execl(self.c_str(), self.c_str(), filter.c_str(), "--gtest_brief=1", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(alone, &status, 0), alone);
+    ASSERT_TRUE(WIFEXITED(status)) << "the test's own run was stopped by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the test failed in its own run (its output is above)";
+    return;
+  }
   Start(true, true);
   if (IsSkipped()) return;
   const std::string sqlite = "/usr/bin/sqlite3";
