@@ -35,15 +35,16 @@ wxWindow* ShownGauge() { return GaugePast(0); }
 
 }  // namespace long_steps
 
-// "Générer tout" of 5,000 questions: its gauge shows from the start of the
+// "Générer tout" of 20,000 questions: its gauge shows from the start of the
 // run, with the busy cursor, moves, and the main window is painted again
-// while the screens are made.
+// while the screens are made. (5,000 are made in a few tenths of a second
+// now, between two moves of the gauge.)
 TEST(LongSteps, GenerateAllShowsItsGaugeAndKeepsTheWindowPainted) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   nuvtest::CTempFolder folder;
   duvodi::testing::CAppScope app;
   const std::string path = folder.File("large.qex");
-  ASSERT_TRUE(nuvtest::LargeQuestionnaire(5000)->SaveToExchangeFormat(path, folder.File("none/")));
+  ASSERT_TRUE(nuvtest::LargeQuestionnaire(20000)->SaveToExchangeFormat(path, folder.File("none/")));
   ASSERT_TRUE(app->InitInstance());
   ASSERT_TRUE(app->OpenQuestionnaire(path, false));
   duvodi::CMainFrame* frame = app->GetMainFrame();
@@ -66,7 +67,7 @@ TEST(LongSteps, GenerateAllShowsItsGaugeAndKeepsTheWindowPainted) {
   const CQuestionnaire& edited = *app->GetEditedQuestionnaire();
   int live = 0;
   for (int i = 0; i < edited.GetNbreEcran(); ++i) live += edited.GetEcran(i).IsDeleted() ? 0 : 1;
-  EXPECT_GT(live, 4000) << "the run went to its end";
+  EXPECT_GT(live, 16000) << "the run went to its end";
   EXPECT_EQ(long_steps::ShownGauge(), nullptr);
   wxWindow* main = app->GetMainFrame();
   app->ExitInstance();
