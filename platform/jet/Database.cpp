@@ -237,6 +237,11 @@ std::string LockFileHolder(const std::string& path) {
   return holder;
 }
 
+bool CanWriteFile(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  return ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
 void SetLockWait(sqlite3* db, LockWaitState* state) {
   sqlite3_busy_handler(db, state && state->limitMs > 0 ? WaitForLock : nullptr, state);
 }
@@ -1812,11 +1817,15 @@ bool Database::UseWriteAheadLog() {
   DbImpl& d = Need(m);
   if (d.readOnly || d.outside || d.transLevel > 0 || !LocalFileSystem(d.path)) return false;
   if (!InWriteAheadLog(d.db)) {
+    // Another program holding the file keeps its journal for now: nobody
+    // waits for a change of journal.
+    SetLockWait(d.db, nullptr);
     sqlite3_stmt* s = nullptr;
     bool ok = sqlite3_prepare_v2(d.db, "PRAGMA journal_mode=WAL", -1, &s, nullptr) == SQLITE_OK &&
               sqlite3_step(s) == SQLITE_ROW &&
               std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "wal";
     sqlite3_finalize(s);
+    SetLockWait(d.db, &d.wait);
     if (!ok) return false;
   }
   d.Exec("PRAGMA synchronous=FULL");

@@ -236,6 +236,9 @@ struct LockWait {
 using LockWaitHook = std::function<bool(const LockWait&)>;
 // Sets the hook for the whole process; returns the one it replaces.
 LockWaitHook SetLockWaitHook(LockWaitHook hook);
+// Whether this user may change the file at `path`: the file and its folder
+// (where the journal goes) writable, not immutable, not on a read-only medium.
+bool CanWriteFile(const std::string& path);
 // Who holds `path`, as the lock file the suite's programs keep beside it
 // names itself ("duvodi", "window" ...); empty when it names none.
 std::string LockFileHolder(const std::string& path);

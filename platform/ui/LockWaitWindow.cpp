@@ -14,6 +14,8 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <dlfcn.h>
+
 #include "platform/jet/Database.h"
 #include "platform/ui/FileCases.h"
 
@@ -26,6 +28,15 @@ using Clock = std::chrono::steady_clock;
 // The window closes once no wait has told it anything for this long: the
 // layer says nothing when the lock comes free.
 constexpr auto kQuietEnds = std::chrono::milliseconds(120);
+
+// The toolkit's own modal flag on a window that runs no loop of its own
+// (GTK's, asked for at run time: the toolkit's headers are not ours to
+// include).
+void SetToolkitModal(wxWindow& window, bool modal) {
+  using SetModal = void (*)(void*, int);
+  static const auto set = reinterpret_cast<SetModal>(dlsym(RTLD_DEFAULT, "gtk_window_set_modal"));
+  if (set && window.GetHandle()) set(window.GetHandle(), modal ? 1 : 0);
+}
 
 class LockWaitDialog : public wxDialog {
  public:
@@ -76,6 +87,10 @@ class LockWaitDialog : public wxDialog {
                     (top->GetSize() - GetSize()) / 2);
       else
         CentreOnScreen();
+      // Modal to the toolkit while it is up: a modal dialog under it (the
+      // one whose command waits) holds the toolkit's grab, which would keep
+      // the pointer from Cancel.
+      SetToolkitModal(*this, true);
       Show();
       // Every other window keeps painting but takes no input.
       m_disabler = std::make_unique<wxWindowDisabler>(this);
@@ -95,8 +110,10 @@ class LockWaitDialog : public wxDialog {
   // program's own queued work wait for the main loop.
   void Pump() {
     constexpr long kCategories = wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT;
+    // A wait that began inside a yield (a handler a yield ran) yields again:
+    // the toolkit's yields nest.
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-      if (!loop->IsYielding()) loop->YieldFor(kCategories);
+      loop->YieldFor(kCategories);
       return;
     }
     // Before the main loop runs (a file opened at start-up).
@@ -121,6 +138,7 @@ class LockWaitDialog : public wxDialog {
 LockWaitDialog* g_window = nullptr;
 
 void LockWaitDialog::End() {
+  if (IsShown()) SetToolkitModal(*this, false);
   m_closer.Stop();
   m_disabler.reset();
   if (g_window == this) g_window = nullptr;

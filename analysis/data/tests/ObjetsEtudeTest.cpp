@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "analysis/data/AnalysisTables.h"
+#include "platform/ui/FileCases.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Profil.h"
@@ -292,17 +293,16 @@ TEST_F(ObjetsEtudeTest, DatabaseFailuresNameTheFileAndQuoteTheLayersText) {
       platform::jet::Database db = platform::jet::Database::Open(path, true);  // every write fails
       SMessage error;
       EXPECT_FALSE(cases[i].second(db, error)) << i;
-      EXPECT_EQ(error.id, kStrDatabaseError);
-      const std::string text = Tx(error);  // as the window words it
-      if (language == platform::strings::kLangFrench) {
-        const std::string head = "Impossible d'" + cases[i].first + " dans " + path + " ; la base de données répond : « ";
-        ASSERT_EQ(text.substr(0, std::min(text.size(), head.size())), head) << text;
-        EXPECT_GT(text.size(), head.size() + 3) << text;  // the layer's own text
-        EXPECT_TRUE(text.ends_with(" »")) << text;
-      } else {
-        EXPECT_TRUE(text.starts_with("Database error '")) << text;
-        EXPECT_TRUE(text.ends_with("' in " + operations[i])) << text;
-      }
+      // A survey opened read-only: the case first, in the window's
+      // language, the layer's text on the detail line, no name of code.
+      const std::string text = Tx(error);
+      const bool french = language == platform::strings::kLangFrench;
+      const std::string head = platform::ui::FileFailureMessage(french, platform::jet::FailCase::kReadOnly, path, "", "");
+      EXPECT_EQ(text.substr(0, std::min(text.size(), head.size())), head) << text;
+      EXPECT_NE(text.find(french ? "\nDétail : " : "\nDetail: "), std::string::npos) << text;
+      EXPECT_EQ(text.find(operations[i]), std::string::npos) << text;
+      EXPECT_EQ(text.find("CDBQuestionnaire"), std::string::npos) << text;
+      EXPECT_FALSE(cases[i].first.empty());
     }
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
