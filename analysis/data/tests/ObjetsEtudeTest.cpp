@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "analysis/data/AnalysisTables.h"
+#include "platform/jet/tests/PythonLockHolder.h"
 #include "platform/ui/FileCases.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/ChampEtude.h"
@@ -305,4 +306,32 @@ TEST_F(ObjetsEtudeTest, DatabaseFailuresNameTheFileAndQuoteTheLayersText) {
       EXPECT_FALSE(cases[i].first.empty());
     }
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
+}
+
+// A recode saved into a survey where its table cannot be made (another
+// program holds the file): that step's failure is what the user reads, the
+// file named and its holder, never a table the next step cannot find.
+TEST_F(ObjetsEtudeTest, ARecodeWhoseTableCannotBeMadeSaysWhy) {
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  const std::string path = m_dir.File("held.qes");
+  platform::jet::Database::Create(path).Close();
+  platform::jet::Database db = platform::jet::Database::Open(path, false);
+  nuvtest::CPythonLockHolder holder(path, nuvtest::CPythonLockHolder::Mode::kWrite);
+  ASSERT_TRUE(holder.Holds());
+  // The user leaves the wait at once.
+  platform::jet::SetLockWaitHook([](const platform::jet::LockWait&) { return false; });
+  auto r = CreateRecodage(2, &m_study);
+  r->m_label = "Classes";
+  SMessage error;
+  EXPECT_FALSE(SaveRecode(db, 403, *r, {0, 50}, error));
+  platform::jet::SetLockWaitHook({});
+  const std::string text = Tx(error);
+  EXPECT_EQ(text.rfind(platform::ui::FileFailureMessage(platform::ui::ProgramSpeaksFrench(),
+                                                        platform::jet::FailCase::kCancelled, path, "", ""),
+                       0),
+            0u)
+      << text;
+  EXPECT_EQ(text.find("STX Recode"), std::string::npos) << text;
+  EXPECT_TRUE(holder.Release());
+  EXPECT_TRUE(SaveRecode(db, 403, *r, {0, 50}, error)) << error;
 }
