@@ -2745,6 +2745,10 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   if (sqlite3_open_v2(path.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
     throw engineError(src.db, OwnText(Own::kRepairOpen));
   RegisterFunctions(src.db);
+  sqlite3_extended_result_codes(src.db, 1);
+  LockWaitState wait;
+  wait.path = path;
+  SetLockWait(src.db, &wait);
   std::string check;
   {
     sqlite3_stmt* s = nullptr;
@@ -2753,6 +2757,10 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       check = Text(s, 0);
     sqlite3_finalize(s);
   }
+  // A file another program holds is left as it is: no repair of a lock.
+  if (const FailCase c = CaseOfSqlite(src.db, sqlite3_extended_errcode(src.db));
+      check != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled))
+    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
   if (check == "ok") {
     if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
     return {};
@@ -3199,7 +3207,10 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
     Throw(err::CannotOpenDatabase, path);
   }
   RegisterFunctions(db);
-  sqlite3_busy_timeout(db, 10000);
+  sqlite3_extended_result_codes(db, 1);
+  LockWaitState wait;
+  wait.path = path;
+  SetLockWait(db, &wait);
   std::string finding = OwnText(Own::kCheckNotRun);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &s, nullptr) ==
@@ -3211,6 +3222,12 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
     finding = sqlite3_errmsg(db);
   }
   sqlite3_finalize(s);
+  // Another program's lock is no finding about the file.
+  if (const FailCase c = CaseOfSqlite(db, sqlite3_extended_errcode(db));
+      finding != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled)) {
+    sqlite3_close_v2(db);
+    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+  }
   if (finding == "ok" && !writable) {
     finding = CheckRulesFinding(db);
     if (finding.empty()) finding = "ok";
