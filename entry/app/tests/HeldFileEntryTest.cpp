@@ -5,9 +5,6 @@
 // other program let go.
 #include <gtest/gtest.h>
 
-#include <wx/button.h>
-#include <wx/dialog.h>
-#include <wx/uiaction.h>
 
 #include <fstream>
 #include <iterator>
@@ -20,10 +17,8 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/tests/PythonLockHolder.h"
 #include "platform/ui/FileCases.h"
-#include "platform/ui/LockWaitWindow.h"
 #include "platform/ui/testing/DialogUser.h"
-#include "platform/ui/testing/KeepPicture.h"
-#include "platform/ui/testing/ServerWindow.h"
+#include "platform/ui/testing/LockWaitWatch.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "tools/datastore/ToolsData.h"
 
@@ -57,67 +52,6 @@ std::string PythonReads(const std::string& path, int question, std::int32_t id) 
   }
   return out;
 }
-
-// The shared wait window, in the language the program's tables speak.
-wxDialog* WaitWindow() {
-  const wxString title = wxString::FromUTF8(ui::FileText(ui::ProgramSpeaksFrench(), ui::filetexts::kWaitTitle));
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* d = dynamic_cast<wxDialog*>(w); d && d->GetTitle() == title && !d->IsBeingDeleted()) return d;
-  return nullptr;
-}
-
-// Watches the waits from inside them, between the layer's ticks: when the
-// window is on the screen and the form painted again, the pointer goes to
-// Cancel and clicks it a few ticks later.
-struct SWaitWatch {
-  CFastEntryEntryDlg* form = nullptr;
-  int shownAtMs = -1;
-  int paints = 0, paintsAtShow = 0;
-  int ticks = 0, clickAt = -1;
-  bool formTookInput = false;
-  std::string picture;
-  platform::jet::LockWaitHook window;
-
-  explicit SWaitWatch(const std::string& name) : picture(name) {
-    ui::InstallLockWaitWindow();
-    window = platform::jet::SetLockWaitHook([this](const platform::jet::LockWait& w) { return Tick(w); });
-  }
-  ~SWaitWatch() { platform::jet::SetLockWaitHook({}); }
-
-  bool Tick(const platform::jet::LockWait& w) {
-    const bool goOn = window(w);
-    wxDialog* shown = WaitWindow();
-    // The form's bar: a window of the form's own that paints itself.
-    wxWindow* formWindow = form ? form->GetBottomPage() : nullptr;
-    if (!shown || !formWindow || !nuvtest::ViewableOnServer(shown->GTKGetDrawingWindow())) return goOn;
-    if (shownAtMs < 0) {
-      shownAtMs = w.elapsedMs;
-      paintsAtShow = paints;
-      formWindow->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
-        ++paints;
-        e.Skip();
-      });
-    }
-    formTookInput = formTookInput || form->GetSafeHwnd()->IsEnabled();
-    formWindow->Refresh();
-    if (clickAt < 0 && paints >= paintsAtShow + 2) {
-      nuvtest::KeepScreenArea(form->GetSafeHwnd()->GetScreenRect(), picture + "_form");
-      nuvtest::KeepScreenArea(shown->GetScreenRect(), picture);
-      clickAt = ticks + 5;
-    }
-    // The pointer goes to Cancel and clicks a few ticks later; again if the
-    // wait goes on (a click the window manager took to raise the window).
-    if (clickAt >= 0 && (ticks == clickAt - 5 || ticks == clickAt + 20)) {
-      if (auto* cancel = dynamic_cast<wxButton*>(shown->FindWindow(wxID_CANCEL))) {
-        wxUIActionSimulator().MouseMove(
-            cancel->ClientToScreen(wxPoint(cancel->GetSize().x / 2, cancel->GetSize().y / 2)));
-      }
-      if (ticks == clickAt + 20) clickAt += 25;
-    }
-    if (++ticks == clickAt) wxUIActionSimulator().MouseClick();
-    return goOn;
-  }
-};
 
 struct SHeldCase {
   const char* name;
@@ -182,17 +116,16 @@ TEST_P(HeldFileEntry, ACancelledSaveKeepsTheChangeAndTheFileThenTheSameSaveLands
       CPythonLockHolder holder(file->path, c.mode);
       ASSERT_TRUE(holder.Holds());
       const std::string before = Bytes(file->path);
-      SWaitWatch watch(std::string("entry_wait_") + c.name);
-      watch.form = &form;
+      nuvtest::CLockWaitWatch watch(*form.GetBottomPage(), *form.GetSafeHwnd(), std::string("entry_wait_") + c.name);
       nuvtest::Prompter().AnswerMessage(IDYES, "modified. Do you want to save it?");
       nuvtest::Prompter().AnswerMessage(IDOK, "was cancelled while another program held it: nothing was written.");
       user.Click(Bar(form, CFastEntryEntryDlg::IDC_NEXT));
       ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }, 20000));
-      EXPECT_GE(watch.shownAtMs, 0) << "no wait window";
-      EXPECT_LT(watch.shownAtMs, 500);
-      EXPECT_GE(watch.paints, watch.paintsAtShow + 2) << "the form did not paint during the wait";
-      EXPECT_FALSE(watch.formTookInput);
-      EXPECT_TRUE(nuvtest::PumpUntil([] { return WaitWindow() == nullptr; }));
+      EXPECT_GE(watch.ShownAtMs(), 0) << "no wait window";
+      EXPECT_LT(watch.ShownAtMs(), 500);
+      EXPECT_TRUE(watch.Painted()) << "the form did not paint during the wait";
+      EXPECT_FALSE(watch.TopTookInput());
+      EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::LockWaitWindowShown() == nullptr; }));
       // The form as the clerk left it, the file as it was.
       ASSERT_TRUE(form.IsOpen());
       EXPECT_EQ(form.GetPositionText(), "2 / 3");
@@ -216,14 +149,13 @@ TEST_F(HeldFileRead, ACancelledReadSaysSoAndTheFormGoesOn) {
     {
       CPythonLockHolder holder(file->path, CPythonLockHolder::Mode::kExclusive);
       ASSERT_TRUE(holder.Holds());
-      SWaitWatch watch("entry_read_wait");
-      watch.form = &form;
+      nuvtest::CLockWaitWatch watch(*form.GetBottomPage(), *form.GetSafeHwnd(), "entry_read_wait");
       nuvtest::Prompter().AnswerMessage(IDOK, "was cancelled while another program held it");
       user.Click(Bar(form, CFastEntryEntryDlg::IDC_NEXT));
       ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }, 20000));
-      EXPECT_GE(watch.shownAtMs, 0);
-      EXPECT_LT(watch.shownAtMs, 500);
-      EXPECT_TRUE(nuvtest::PumpUntil([] { return WaitWindow() == nullptr; }));
+      EXPECT_GE(watch.ShownAtMs(), 0);
+      EXPECT_LT(watch.ShownAtMs(), 500);
+      EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::LockWaitWindowShown() == nullptr; }));
       ASSERT_TRUE(form.IsOpen());
     }
     // The form reads again once the file is free.
