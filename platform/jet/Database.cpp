@@ -231,9 +231,12 @@ LockWaitHook SetLockWaitHook(LockWaitHook hook) {
 
 std::string LockFileHolder(const std::string& path) {
   // "<pid> <holder>\n", as platform/files' lock writes it.
+  // This program's own lock (the designer keeps one on its open file)
+  // names no other program.
   std::ifstream in(path + ".lock");
-  std::string pid, holder;
-  if (!(in >> pid >> holder)) return {};
+  long pid = 0;
+  std::string holder;
+  if (!(in >> pid >> holder) || pid == static_cast<long>(::getpid())) return {};
   return holder;
 }
 

@@ -118,7 +118,7 @@ TEST_P(HeldFileEntry, ACancelledSaveKeepsTheChangeAndTheFileThenTheSameSaveLands
       const std::string before = Bytes(file->path);
       nuvtest::CLockWaitWatch watch(*form.GetBottomPage(), *form.GetSafeHwnd(), std::string("entry_wait_") + c.name);
       nuvtest::Prompter().AnswerMessage(IDYES, "modified. Do you want to save it?");
-      nuvtest::Prompter().AnswerMessage(IDOK, "was cancelled while another program held it: nothing was written.");
+      nuvtest::Prompter().AnswerMessage(IDOK, "was cancelled: another program held it, nothing was written.");
       user.Click(Bar(form, CFastEntryEntryDlg::IDC_NEXT));
       ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }, 20000));
       EXPECT_GE(watch.ShownAtMs(), 0) << "no wait window";
@@ -150,7 +150,7 @@ TEST_F(HeldFileRead, ACancelledReadSaysSoAndTheFormGoesOn) {
       CPythonLockHolder holder(file->path, CPythonLockHolder::Mode::kExclusive);
       ASSERT_TRUE(holder.Holds());
       nuvtest::CLockWaitWatch watch(*form.GetBottomPage(), *form.GetSafeHwnd(), "entry_read_wait");
-      nuvtest::Prompter().AnswerMessage(IDOK, "was cancelled while another program held it");
+      nuvtest::Prompter().AnswerMessage(IDOK, "was cancelled: another program held it");
       user.Click(Bar(form, CFastEntryEntryDlg::IDC_NEXT));
       ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }, 20000));
       EXPECT_GE(watch.ShownAtMs(), 0);
