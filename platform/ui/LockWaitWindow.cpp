@@ -40,8 +40,8 @@ void SetToolkitModal(wxWindow& window, bool modal) {
 
 class LockWaitDialog : public wxDialog {
  public:
-  explicit LockWaitDialog(bool french)
-      : wxDialog(nullptr, wxID_ANY, wxString::FromUTF8(FileText(french, filetexts::kWaitTitle)), wxDefaultPosition,
+  LockWaitDialog(wxWindow* parent, bool french)
+      : wxDialog(parent, wxID_ANY, wxString::FromUTF8(FileText(french, filetexts::kWaitTitle)), wxDefaultPosition,
                  wxDefaultSize, wxCAPTION | wxSTAY_ON_TOP),
         m_french(french), m_closer(this) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -69,7 +69,6 @@ class LockWaitDialog : public wxDialog {
       m_path = w.path;
       m_held->SetLabel(wxString::FromUTF8(
           FileText(m_french, filetexts::kWaitHeld, {w.path, HolderName(m_french, w.holder)})));
-      m_held->Wrap(FromDIP(460));
     }
     m_elapsedMs = w.elapsedMs;
     if (m_cancelled) {
@@ -81,12 +80,10 @@ class LockWaitDialog : public wxDialog {
     const wxString text = wxString::FromUTF8(FileText(m_french, filetexts::kWaitSeconds, {seconds, limit}));
     if (m_seconds->GetLabel() != text) m_seconds->SetLabel(text);
     if (!IsShown()) {
-      Fit();
-      if (wxWindow* top = wxTheApp->GetTopWindow(); top && top != this && top->IsShown())
-        SetPosition(top->GetScreenRect().GetPosition() +
-                    (top->GetSize() - GetSize()) / 2);
-      else
-        CentreOnScreen();
+      // The size the texts need, as the smallest the window may be: the
+      // toolkit and the window manager then give it at least that.
+      GetSizer()->SetSizeHints(this);
+      CentreOnParent();
       // Modal to the toolkit while it is up: a modal dialog under it (the
       // one whose command waits) holds the toolkit's grab, which would keep
       // the pointer from Cancel.
@@ -149,7 +146,13 @@ bool OnWait(const platform::jet::LockWait& w) {
   if (!wxTheApp || !wxThread::IsMain()) return true;
   if (!g_window) {
     if (w.elapsedMs < kLockWaitWindowDelayMs) return true;
-    g_window = new LockWaitDialog(ProgramSpeaksFrench());
+    // Over the window the user works in (a modal dialog whose command
+    // waits, else the main window), which the window manager centres it on;
+    // made for this wait and gone with it.
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* parent = focus ? wxGetTopLevelParent(focus) : nullptr;
+    if (!parent || !parent->IsShown()) parent = wxTheApp->GetTopWindow();
+    g_window = new LockWaitDialog(parent, ProgramSpeaksFrench());
   }
   return g_window->Tick(w);
 }

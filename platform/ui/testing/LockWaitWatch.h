@@ -76,7 +76,9 @@ class CLockWaitWatch {
     }
     m_topTookInput = m_topTookInput || m_top.IsEnabled();
     m_painted.Refresh();
-    if (m_clickAt < 0 && Painted()) {
+    if (Painted() && m_paintedAt < 0) m_paintedAt = m_ticks;
+    // The pictures a moment later, once the window manager placed the window.
+    if (m_clickAt < 0 && m_paintedAt >= 0 && m_ticks >= m_paintedAt + 15) {
       KeepScreenArea(m_top.GetScreenRect(), m_picture + "_window");
       KeepScreenArea(shown->GetScreenRect(), m_picture);
       if (m_action) m_action();
@@ -89,7 +91,7 @@ class CLockWaitWatch {
         wxUIActionSimulator().MouseMove(cancel->ClientToScreen(wxPoint(cancel->GetSize().x / 2, cancel->GetSize().y / 2)));
       if (m_ticks == m_clickAt + 20) m_clickAt += 25;
     }
-    if (m_cancel && ++m_ticks == m_clickAt) wxUIActionSimulator().MouseClick();
+    if (++m_ticks == m_clickAt && m_cancel) wxUIActionSimulator().MouseClick();
     return goOn;
   }
 
@@ -101,7 +103,7 @@ class CLockWaitWatch {
   std::function<void()> m_action;
   int m_shownAtMs = -1;
   int m_paints = 0, m_paintsAtShow = 0;
-  int m_ticks = 0, m_clickAt = -1;
+  int m_ticks = 0, m_clickAt = -1, m_paintedAt = -1;
   bool m_topTookInput = false;
   bool m_bound = false;
 };
