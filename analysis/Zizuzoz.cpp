@@ -13,6 +13,7 @@
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/LockWaitWindow.h"
 #include "platform/ui/WxPrompter.h"
 
 extern const char* const kCommands_zizuzoz_fr;
@@ -41,6 +42,7 @@ class CZizuzozApp : public wxApp {
     platform::profile::SetProfileName("Zizuzoz");
     platform::ui::SetAppTitle("Zizuzoz");
     platform::ui::UseWxPrompterByDefault();
+    platform::ui::InstallLockWaitWindow();
     zizuzoz::RegisterStudyStrings();
     platform::strings::SetLanguage(LanguageFromEnvironment());
     platform::strings::ClearCommandTables();

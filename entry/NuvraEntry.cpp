@@ -13,6 +13,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/LockWaitWindow.h"
 #include "platform/ui/WxPrompter.h"
 
 namespace {
@@ -23,6 +24,7 @@ class CNuvraEntryApp : public wxApp {
     nuvraentry::UseUserLocale();
     platform::ui::SetAppTitle("NuvraEntry");
     platform::ui::UseWxPrompterByDefault();
+    platform::ui::InstallLockWaitWindow();
     nuvraentry::RegisterEntryStrings();
     CDBStructure::InstallQuestionnaireReader();
     // The shared screen code reads this program's settings and writes

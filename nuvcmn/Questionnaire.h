@@ -132,6 +132,12 @@ class CQuestionnaire : public CObjet {
   const std::string& GetLastError() const { return m_lastError; }
   void SetLastError(QuestionnaireError code, std::string_view detail = {});
   void ClearLastError() { m_lastErrorCode = 0; m_lastError.clear(); }
+  // A failure whose text says it all (the store's message for a case of the
+  // file: held, read-only, damaged ...), kept without the code's sentence.
+  void SetLastErrorAsWorded(QuestionnaireError code, std::string text) {
+    m_lastErrorCode = static_cast<std::int16_t>(code);
+    m_lastError = std::move(text);
+  }
   // The library's text of an error code, in the message language.
   static std::string GetErrorText(QuestionnaireError code);
   // The language of the library's messages: 1036 French (the default), other English.

@@ -46,7 +46,9 @@ bool Ensure(Database& db, const TableDef& t, SMessage& error) {
     if (!db.TableExists(t.name)) db.CreateTable(t);
     return true;
   } catch (const std::exception& e) {
-    error = {64330, {t.name, e.what(), db.Path()}};
+    const auto* jet = dynamic_cast<const platform::jet::JetError*>(&e);
+    error = jet && jet->Case() != platform::jet::FailCase::kOther ? StepFailure(e, db.Path(), 0)
+                                                                   : SMessage{64330, {t.name, e.what(), db.Path()}};
     return false;
   }
 }
@@ -274,7 +276,7 @@ bool SaveNumericProfile(Database& db, NumericProfile& profile, SMessage& error) 
     profile.code = rs.GetField("NroListe").AsLong();
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = DatabaseError(e.Description(), "CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
+    error = StepFailure(e, db.Path(), 64455);
   } catch (const std::exception&) {
     error = UnknownError("CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
   }
@@ -293,7 +295,7 @@ bool ReadNumericProfile(Database& db, std::int32_t code, NumericProfile& profile
     profile.illustrative = SplitReferences(rs.GetField("QuestionsIllustratives").ToText());
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = DatabaseError(e.Description(), "CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
+    error = StepFailure(e, db.Path(), 64454);
   } catch (const std::exception&) {
     error = UnknownError("CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
   }
@@ -311,7 +313,7 @@ bool GetNumericProfileList(Database& db, std::vector<NumericProfile>& list, SMes
                       SplitReferences(rs.GetField("QuestionsIllustratives").ToText())});
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = DatabaseError(e.Description(), "CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
+    error = StepFailure(e, db.Path(), 64454);
   } catch (const std::exception&) {
     error = UnknownError("CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
   }
@@ -325,7 +327,7 @@ bool DeleteNumericProfile(Database& db, std::int32_t code, SMessage& error) {
     if (rs.SeekKeys("=", code)) rs.Delete();
     return true;
   } catch (const platform::jet::JetError& e) {
-    error = DatabaseError(e.Description(), "CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
+    error = StepFailure(e, db.Path(), 64456);
   } catch (const std::exception&) {
     error = UnknownError("CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
   }

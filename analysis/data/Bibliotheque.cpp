@@ -1,4 +1,5 @@
 #include "analysis/data/Bibliotheque.h"
+#include "analysis/data/DataErrors.h"
 
 #include <exception>
 
@@ -44,13 +45,13 @@ bool CBibliotheque::Open(const std::string& path) {
     m_db = platform::jet::Database::Open(path);
     return true;
   } catch (const std::exception& e) {
-    m_error = DatabaseError(e.what(), "CBibliotheque::Open", path, 64453);
+    m_error = StepFailure(e, path, 64453);
     return false;
   }
 }
 
 bool CBibliotheque::Report(const std::exception& e) {
-  m_error = DatabaseError(e.what(), "CBibliotheque", m_db.Path(), 64453);
+  m_error = StepFailure(e, m_db.Path(), 64453);
   return false;
 }
 

@@ -16,10 +16,16 @@ inline constexpr unsigned kStrCannotOpenSurvey = 64495;   // "Impossible d'ouvri
 // "L'enquête %1 a été écrite par une version plus récente du programme..."
 inline constexpr unsigned kStrNewerSurvey = 64498;
 inline constexpr unsigned kStrExportProgress = 64499;  // "Export des interviews vers %1..."
+inline constexpr unsigned kStrStepFailed = 64500;         // "Impossible %3 dans %2.\nDétail : %1"
 
 // What happened, with the detail line.
 SMessage LayerFailure(const std::exception& e);
 // "The survey `path` cannot be opened: what happened", with the detail.
 SMessage OpenFailure(const std::string& path, const std::exception& e);
+// A step on the survey file `file` that failed (`what`: the phrase naming
+// the step): a failure of the file itself (held, read-only, damaged ...) in
+// the words every program uses, else the step named; the layer's text as
+// the detail either way.
+SMessage StepFailure(const std::exception& e, const std::string& file, unsigned what);
 
 }  // namespace zizuzoz

@@ -1,4 +1,5 @@
 #include "analysis/data/Export.h"
+#include "analysis/data/DataErrors.h"
 
 #include <algorithm>
 #include <exception>
@@ -146,7 +147,7 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
     db.CommitTrans();
     db.Close();
   } catch (const std::exception& e) {
-    error = DatabaseError(e.what(), "ExportSubPopulation", target, 64451);
+    error = StepFailure(e, target, 64451);
     platform::files::RemoveFile(partial);
     return false;
   }
@@ -380,7 +381,7 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
     }
     db.Close();
   } catch (const std::exception& e) {
-    return fail(DatabaseError(e.what(), "ExportQuestionSet", target, 64452));
+    return fail(StepFailure(e, target, 64452));
   }
   if (std::string why; !platform::files::ReplaceFile(partial, target, &why)) return fail(LayerText(why));
   return true;

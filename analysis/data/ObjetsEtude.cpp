@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "analysis/data/AnalysisTables.h"
+#include "analysis/data/DataErrors.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -45,7 +46,7 @@ unsigned WhatFailed(std::string_view where) {
 }
 
 bool DbError(const std::exception& e, const platform::jet::Database& db, const char* where, SMessage& error) {
-  error = DatabaseError(e.what(), std::string("CDBQuestionnaire::") + where, db.Path(), WhatFailed(where));
+  error = StepFailure(e, db.Path(), WhatFailed(where));
   return false;
 }
 
@@ -256,8 +257,9 @@ std::int32_t LevelIndex(const std::vector<std::int32_t>& codes, std::int32_t cod
 
 bool SaveRecode(platform::jet::Database& db, std::int32_t fileVersion, CRecodage& recode,
                 const std::vector<std::int32_t>& levelCodes, SMessage& error) {
-  SMessage ignored;
-  stx::CreateRecodeTable(db, ignored);  // a missing table shows when the recordset opens
+  // A table that could not be made is that step's failure, not a table
+  // the next step cannot find.
+  if (!stx::CreateRecodeTable(db, error)) return false;
   try {
     Recordset rs = db.OpenRecordset("STX Recode");
     EditOrAdd(rs, recode.m_id);

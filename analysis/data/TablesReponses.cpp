@@ -1,4 +1,5 @@
 #include "analysis/data/TablesReponses.h"
+#include "analysis/data/DataErrors.h"
 
 #include <algorithm>
 #include <exception>
@@ -168,7 +169,7 @@ bool CTablesReponses::Fail(const std::exception& e, const char* where) {
                                 name.find("Write") != std::string_view::npos
                             ? 64450
                             : 64448;
-  m_error = DatabaseError(e.what(), where, m_db.Path(), what);
+  m_error = StepFailure(e, m_db.Path(), what);
   return false;
 }
 

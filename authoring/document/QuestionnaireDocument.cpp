@@ -29,6 +29,7 @@
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/ui/FileCases.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "nuvcmn/Revision.h"
@@ -901,11 +902,13 @@ bool CQuestionnaireDocument::SaveQesInPlace(const std::function<bool(CDBStructur
   }
   CDBStructure store(m_filePath);
   if (!store.Open(false)) {
-    Show(FileError(store.GetLastError()), m_silent);
+    Show(store.GetLastCase() != platform::jet::FailCase::kOther ? store.GetLastError() : FileError(store.GetLastError()),
+         m_silent);
     return false;
   }
   platform::jet::Database& db = store.GetDatabase();
   bool ok = false;
+  bool worded = false;  // the text names the file and says what to do
   std::string error;
   try {
     // The parts' own transactions nest in this one; a busy file waits for
@@ -920,16 +923,26 @@ bool CQuestionnaireDocument::SaveQesInPlace(const std::function<bool(CDBStructur
     else
       db.Rollback();
     if (!ok) error = store.GetLastError();
+    worded = !ok && store.GetLastCase() != platform::jet::FailCase::kOther;
   } catch (const std::exception& e) {
     ok = false;
     error = e.what();
+    // The file held, read-only or full (the begin waits for another
+    // program's lock): said in the user's words, naming the file.
+    if (const auto* j = dynamic_cast<const platform::jet::JetError*>(&e);
+        j && j->Case() != platform::jet::FailCase::kOther) {
+      const bool french = CQuestionnaire::MessagesInFrench();
+      error = platform::ui::FileFailureMessage(french, j->Case(), m_filePath, j->Holder(),
+                                               french ? platform::jet::texts::FrenchDescription(*j) : j->Description());
+      worded = true;
+    }
     try {
       if (db.TransactionLevel() > 0) db.Rollback();
     } catch (...) {
     }
   }
   store.Close();
-  if (!ok) Show(FileError(error), m_silent);
+  if (!ok) Show(worded ? error : FileError(error), m_silent);
   return ok;
 }
 

@@ -1,7 +1,7 @@
 // The survey-data store's hot path: writing and reading interviews of a
 // 300-question questionnaire with a loop.
 //   qesstore_bench [interviews] [batch|commit|byid|write|plain|durable]
-//   qesstore_bench [hold ms] waiting
+//   qesstore_bench [hold ms] waiting|window
 // batch (default 100,000): every interview written in one transaction of the caller's, then
 // every interview read back in one pass (byid: one ReadMasque each); commit (default 2,000): one
 // durable transaction per interview, as a save outside a caller's transaction is. The interviews
@@ -13,7 +13,8 @@
 // For timing them as whole processes side by side, NUV_BENCH_KEEP names the store file, which
 // is then kept: write only writes it (batch), plain only inserts its rows as plain SQLite does,
 // durable the same with the store's commits. waiting: one save while another process holds the
-// file's write lock for the given time (500 ms by default), beside the same save without it.
+// file's write lock for the given time (500 ms by default), beside the same save without it;
+// window: the same, then once more with the shared wait window over a frame (needs a display).
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "BenchSize.h"
+#include "qesstore/WaitWindowRun.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -204,20 +206,8 @@ Timing PlainInsert(const std::string& path, bool durable) {
 
 // A save waiting on another writer: a second process takes the write lock
 // (an open immediate transaction) and keeps it `holdMs`, the store saves one
-// interview meanwhile; then the same save with the file free.
-int WaitingSave(int holdMs) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("qesstore_bench_wait_" + std::to_string(getpid()) + ".qes"))
-                               .string();
-  std::filesystem::remove(path);
-  auto q = MakeQuestionnaire();
-  {
-    CDBStructure s(path);
-    if (!s.CreateDatabase(q->GetFileVersion()) || !s.DoSaveQuestionnaire(*q) || !s.VerifyResponseStructure(*q))
-      Die(s.GetLastError());
-  }
-  CMasqueSaisie m(q.get());
-  Fill(m, *q, 1);
+// interview meanwhile; the seconds that save took.
+double SaveBesideHeldLock(const std::string& path, CQuestionnaire& q, CMasqueSaisie& m, int holdMs, int seed) {
   int fds[2];
   if (pipe(fds) != 0) Die("pipe");
   const pid_t child = fork();
@@ -231,25 +221,59 @@ int WaitingSave(int holdMs) {
     sqlite3_close(db);
     _exit(0);
   }
+  close(fds[1]);
   char held = 0;
   if (read(fds[0], &held, 1) != 1) Die("the other writer did not take the lock");
-  double waited = 0, alone = 0;
+  close(fds[0]);
+  CDBStructure store(path);
+  if (!store.Open(false)) Die(store.GetLastError());
+  const auto start = std::chrono::steady_clock::now();
+  std::int32_t id = 0;
+  if (!store.WriteMasque(q, m, id, seed, 1, true, true)) Die(store.GetLastError());
+  const double waited = Seconds(start);
+  waitpid(child, nullptr, 0);
+  return waited;
+}
+
+// The waiting save, then the same save with the file free; with `window`,
+// once more with the shared wait window up over a frame (the event loop
+// served through the wait), in the same run.
+int WaitingSave(int holdMs, bool window) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("qesstore_bench_wait_" + std::to_string(getpid()) + ".qes"))
+                               .string();
+  std::filesystem::remove(path);
+  auto q = MakeQuestionnaire();
+  {
+    CDBStructure s(path);
+    if (!s.CreateDatabase(q->GetFileVersion()) || !s.DoSaveQuestionnaire(*q) || !s.VerifyResponseStructure(*q))
+      Die(s.GetLastError());
+  }
+  CMasqueSaisie m(q.get());
+  Fill(m, *q, 1);
+  const double waited = SaveBesideHeldLock(path, *q, m, holdMs, 1);
+  double alone = 0;
   {
     CDBStructure store(path);
     if (!store.Open(false)) Die(store.GetLastError());
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     std::int32_t id = 0;
-    if (!store.WriteMasque(*q, m, id, 1, 1, true, true)) Die(store.GetLastError());
-    waited = Seconds(start);
-    waitpid(child, nullptr, 0);
-    start = std::chrono::steady_clock::now();
-    id = 0;
     if (!store.WriteMasque(*q, m, id, 2, 1, true, true)) Die(store.GetLastError());
     alone = Seconds(start);
   }
   std::printf("waiting: a save while another writer holds the file %d ms: %.3f s; the same save with the file free: "
               "%.4f s; the wait beyond the hold: %.3f s\n",
               holdMs, waited, alone, waited - holdMs / 1000.0);
+  if (window) {
+    std::string why;
+    double withWindow = 0;
+    if (nuvbench::SaveBesideLockWithWindow([&] { return SaveBesideHeldLock(path, *q, m, holdMs, 3); }, withWindow,
+                                           why))
+      std::printf("waiting with the wait window: %.3f s; the wait beyond the hold: %.3f s; the window's cost: %+.3f s\n",
+                  withWindow, withWindow - holdMs / 1000.0, withWindow - waited);
+    else
+      std::printf("waiting with the wait window: not timed (%s)\n", why.c_str());
+  }
   std::filesystem::remove(path);
   return 0;
 }
@@ -258,7 +282,8 @@ int WaitingSave(int holdMs) {
 
 int main(int argc, char** argv) {
   const long sized = nuvbench::TakeSize(argc, argv, 0);
-  if (argc > 2 && std::strcmp(argv[2], "waiting") == 0) return WaitingSave(std::max(1, std::atoi(argv[1])));
+  if (argc > 2 && std::strcmp(argv[2], "waiting") == 0) return WaitingSave(std::max(1, std::atoi(argv[1])), false);
+  if (argc > 2 && std::strcmp(argv[2], "window") == 0) return WaitingSave(std::max(1, std::atoi(argv[1])), true);
   const bool commit = argc > 2 && std::strcmp(argv[2], "commit") == 0;
   // "byid": read back one interview at a time by id instead of in one pass.
   const bool byId = argc > 2 && std::strcmp(argv[2], "byid") == 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "campaign/model/CampaignTypes.h"
+#include "platform/jet/Error.h"
 
 namespace nuvra_wave {
 class CCampaign;
@@ -45,6 +46,10 @@ class CDBAccess {
   virtual bool UpgradeDatabase(nuvra_wave::CCampaign& campaign) = 0;
   virtual const std::string& GetLastErrorText() const = 0;
   virtual void SetLastErrorText(const std::string& text) = 0;
+  // What the last failure was about: a case of the file itself (held by
+  // another program, read-only ...) has its whole message in the error
+  // text; kOther, a failure of its own kind.
+  virtual platform::jet::FailCase GetLastCase() const { return platform::jet::FailCase::kOther; }
 
   // Every table, in the order the links between them need; stops at the
   // first read that fails.

@@ -1,4 +1,5 @@
 #include "campaign/database/DBAccessDAO.h"
+#include "platform/ui/FileCases.h"
 
 #include <filesystem>
 #include <system_error>
@@ -40,11 +41,25 @@ void CDBAccessDAO::OnStepWritten(const char*) {}
 
 bool CDBAccessDAO::Fail(const char* operation, const std::string& message) {
   m_lastError = ErrorText(operation, message);
+  m_lastCase = platform::jet::FailCase::kOther;
   return false;
 }
 
+void CDBAccessDAO::SetLastFailure(const char* operation, const JetError& e) {
+  if (e.Case() == platform::jet::FailCase::kOther) {
+    Fail(operation, e.Truncated(254));
+    return;
+  }
+  const bool french = platform::ui::ProgramSpeaksFrench();
+  m_lastError = platform::ui::FileFailureMessage(french, e.Case(), e.File().empty() ? GetDatabasePath() : e.File(),
+                                                 e.Holder(),
+                                                 french ? platform::jet::texts::FrenchDescription(e) : e.Truncated(254));
+  m_lastCase = e.Case();
+}
+
 bool CDBAccessDAO::FailJet(const char* operation, const JetError& e) {
-  return Fail(operation, e.Truncated(254));
+  SetLastFailure(operation, e);
+  return false;
 }
 
 bool CDBAccessDAO::RunStep(const char* operation, const std::function<bool()>& body) {
@@ -189,7 +204,7 @@ bool Read(CDBAccessDAO& access, const char* operation, F&& body) {
   try {
     return body(*access.GetDatabase());
   } catch (const JetError& e) {
-    access.SetLastErrorText(ErrorText(operation, e.Truncated(254)));
+    access.SetLastFailure(operation, e);
   } catch (const std::exception&) {
     access.SetLastErrorText(std::string("Error ") + operation);
   }

@@ -53,7 +53,15 @@ class CDBAccessDAO : public CDBAccess {
   bool ReadVersions(nuvra_wave::CCampaign& campaign) override;
   bool UpgradeDatabase(nuvra_wave::CCampaign& campaign) override;
   const std::string& GetLastErrorText() const override { return m_lastError; }
-  void SetLastErrorText(const std::string& text) override { m_lastError = text; }
+  void SetLastErrorText(const std::string& text) override {
+    m_lastError = text;
+    m_lastCase = platform::jet::FailCase::kOther;
+  }
+  platform::jet::FailCase GetLastCase() const override { return m_lastCase; }
+  // The error text of a failure of the layer: a case of the file in the
+  // user's words with the engine's text as the detail, else the text the
+  // campaign file's messages have always had.
+  void SetLastFailure(const char* operation, const platform::jet::JetError& e);
 
 
   // The questionnaire part only: never touches waves, volumes, matchings or
@@ -114,6 +122,7 @@ class CDBAccessDAO : public CDBAccess {
   bool m_reading = false;  // BeginRead began the transaction EndRead ends
   bool m_readOnly = false;
   std::string m_lastError;
+  platform::jet::FailCase m_lastCase = platform::jet::FailCase::kOther;
 };
 
 }  // namespace tide

@@ -21,6 +21,7 @@
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/LockWaitWindow.h"
 #include "platform/ui/WxPrompter.h"
 
 namespace tide {
@@ -58,6 +59,7 @@ CWaveApp::~CWaveApp() = default;
 
 bool CWaveApp::OnInit() {
   platform::ui::UseWxPrompterByDefault();
+  platform::ui::InstallLockWaitWindow();
   // Questions mark the program modal while they are up; a prompter
   // installed before start-up (a test's) is kept inside.
   std::unique_ptr<platform::ui::CPrompter> inner = platform::ui::SetPrompter(nullptr);

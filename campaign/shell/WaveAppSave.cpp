@@ -70,7 +70,11 @@ bool CWaveAppCore::SaveCampaign(std::string& error) {
   } else {
     CopyChangedVolumeSources(GetCampaignFilesFolder());
     ok = (m_database->IsOpen() || m_database->Open()) && m_database->SaveAll(*m_campaign);
-    if (!ok) error = FormatS(LoadString(IDS_SAVE_DB_ERROR), {m_database->GetLastErrorText()});
+    // A file held, read-only or full says so itself, with what to do.
+    if (!ok)
+      error = m_database->GetLastCase() != platform::jet::FailCase::kOther
+                  ? m_database->GetLastErrorText()
+                  : FormatS(LoadString(IDS_SAVE_DB_ERROR), {m_database->GetLastErrorText()});
   }
   m_savedVolumeWatermark = m_campaign->GetMaxVolumeID();
   if (ok) {

@@ -128,7 +128,12 @@ void CFastEntryEntryDlg::LoadInterviewAtPosition(bool advance) {
   if (id != -1) {
     if (auto store = OpenStore(true)) {
       read = store->ReadMasque(*engine, id, true);
-      if (!read) AfxMessageBox(IDS_CANNOT_READ, MB_OK);
+      // A file held, damaged or gone is said as such; a missing interview
+      // keeps the program's own sentence.
+      if (!read && store->GetLastCase() != platform::jet::FailCase::kOther)
+        AfxMessageBox(store->GetLastError(), MB_OK);
+      else if (!read)
+        AfxMessageBox(IDS_CANNOT_READ, MB_OK);
     }
   }
   if (!read) {

@@ -1,4 +1,6 @@
 #include "entry/app/NuvraEntryDlg.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/FileCases.h"
 
 #include <wx/bookctrl.h>
 #include <wx/listctrl.h>
@@ -469,6 +471,15 @@ bool CNuvraEntryDlg::OpenSurvey(const std::string& chosen, bool showReadError) {
   m_interviews->OnSurveyOpened();
   m_interviews->Refresh();
   if (m_tabs) m_tabs->ChangeSelection(0);
+  // A survey this user cannot change is said so at once; nothing new can
+  // be keyed into it.
+  const bool writable = platform::jet::CanWriteFile(path);
+  m_agents->EnableItem(CAgentPage::IDC_NEW, writable);
+  m_interviews->EnableItem(CInterviewPage::IDC_NEW, writable);
+  if (!writable)
+    AfxMessageBox(platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly,
+                                         {path}),
+                  MB_OK | MB_ICONINFORMATION);
   return true;
 }
 

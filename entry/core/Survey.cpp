@@ -96,7 +96,10 @@ bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& fa
   std::vector<std::string> firstNames, surnames;
   if (!store.Open(true) || !store.GetInterviewIds(ids, seeds, agents, completed) ||
       !store.GetAgentList(agentIds, firstNames, surnames))
-    return Fail(failure, Unreadable(path, store.GetLastError()), true);
+    return Fail(failure,
+                store.GetLastCase() != platform::jet::FailCase::kOther ? store.GetLastError()
+                                                                       : Unreadable(path, store.GetLastError()),
+                true);
   // Said now rather than when the first interview keyed is saved.
   int lacking = -1;
   if (!store.CanTakeInterviews(q, &lacking))

@@ -5,6 +5,7 @@
 #include "mailer/sending/Texts.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/LockWaitWindow.h"
 #include "platform/ui/ToolkitLanguage.h"
 #include "platform/ui/WxPrompter.h"
 #include "platform/ui/forms/FormsWx.h"
@@ -30,6 +31,7 @@ bool CPostrelApp::OnInit() {
   InitPostrel();
   UseToolkitLanguage();
   platform::ui::UseWxPrompterByDefault();
+  platform::ui::InstallLockWaitWindow();
   platform::ui::forms::UseWxInputBox();
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(std::string(argv[i].utf8_str()));

@@ -40,21 +40,14 @@ void CDBStructure::RollbackQuietly() {
   DropRecordsets();
 }
 
-bool CDBStructure::Report(const char* operation, const std::exception& e) {
-  if (auto* j = dynamic_cast<const JetError*>(&e)) {
-    if (!CQuestionnaire::MessagesInFrench())
-      return Fail("Database error '" + j->Truncated(255) + "' in '" + operation + "'");
-    return Fail(platform::jet::texts::ErreurDansOperation(*j, operation));
-  }
-  return Fail(StoreText("Erreur de base de données '", "Database error '") + e.what() +
-              StoreText("' dans '", "' in '") + operation + "'");
-}
+// The user reads the case and the layer's words; the operation's name is
+// the code's, not theirs.
+bool CDBStructure::Report(const char*, const std::exception& e) { return FailWith(e, m_path); }
 
 bool CDBStructure::RequireOpen(bool forWrite) {
   if (!m_db.IsOpen() && !Open(!forWrite)) return false;
   if (forWrite && m_db.IsReadOnly())
-    return Fail(StoreText("Vous n’avez accès à cette base qu’en mode lecture seule !",
-                          "This database can only be opened read-only!"));
+    return FailWithCase(platform::jet::FailCase::kReadOnly, m_path, {}, {});
   return true;
 }
 
@@ -117,8 +110,7 @@ bool CDBStructure::Open(bool readOnly) {
   if (!readOnly && m_db.IsReadOnly()) {
     // A file made on Windows is read through the outside-file reader only.
     m_db.Close();
-    return Fail(StoreText("Vous n’avez accès à cette base qu’en mode lecture seule !",
-                          "This database can only be opened read-only!"));
+    return FailWithCase(platform::jet::FailCase::kReadOnly, m_path, {}, {});
   }
   if (!readOnly) UseDurableCommits();
   return true;

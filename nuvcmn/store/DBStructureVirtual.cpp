@@ -1,6 +1,8 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 
+#include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "platform/ui/FileCases.h"
 
 CDBStructureVirtual::~CDBStructureVirtual() = default;
 
@@ -38,4 +40,21 @@ std::string CDBStructureVirtual::GetSQLFieldName(std::int32_t questionId, int k)
   std::string id = questionId < 0 ? "N" + std::to_string(-static_cast<std::int64_t>(questionId))
                                   : std::to_string(questionId);
   return "Q" + id + "_" + std::to_string(k);
+}
+
+bool CDBStructureVirtual::FailWithCase(platform::jet::FailCase c, const std::string& file, std::string holder,
+                                       std::string_view detail) {
+  m_lastError = platform::ui::FileFailureMessage(CQuestionnaire::MessagesInFrench(), c, file, holder, detail);
+  m_lastCase = c;
+  m_lastHolder = std::move(holder);
+  return false;
+}
+
+bool CDBStructureVirtual::FailWith(const std::exception& e, const std::string& file) {
+  if (auto* j = dynamic_cast<const platform::jet::JetError*>(&e)) {
+    const bool french = CQuestionnaire::MessagesInFrench();
+    return FailWithCase(j->Case(), j->File().empty() ? file : j->File(), j->Holder(),
+                        french ? platform::jet::texts::FrenchDescription(*j) : j->Truncated(255));
+  }
+  return FailWithCase(platform::jet::FailCase::kOther, file, {}, e.what());
 }

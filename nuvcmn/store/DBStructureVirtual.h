@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nuvcmn/ResponseTableList.h"
+#include "platform/jet/Error.h"
 #include "platform/jet/Schema.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 
@@ -79,7 +80,14 @@ class CDBStructureVirtual {
   virtual bool DeleteInterview(std::int32_t id, CQuestionnaire& q) = 0;
   virtual bool SetInterviewCompleted(std::int32_t id, bool completed) = 0;
 
+  // The last failure's message: for a failure of the file itself, its
+  // case's sentence in the message language, then the layer's text as a
+  // detail line.
   const std::string& GetLastError() const { return m_lastError; }
+  // What the last failure was about (kOther: no case of the file's, such as
+  // a rule the data broke); the holder as the suite's lock file names it.
+  platform::jet::FailCase GetLastCase() const { return m_lastCase; }
+  const std::string& GetLastHolder() const { return m_lastHolder; }
 
   // "NUV Reponse<n>"; "Cle<i>" (1 = interview key, 2.. loop keys); "<id>;<k>".
   static std::string GetQESResponseTableName(int n);
@@ -97,7 +105,17 @@ class CDBStructureVirtual {
  protected:
   bool Fail(std::string text) {
     m_lastError = std::move(text);
+    m_lastCase = platform::jet::FailCase::kOther;
+    m_lastHolder.clear();
     return false;
   }
+  // A failure of `file` told by its case, the layer's text as the detail.
+  bool FailWithCase(platform::jet::FailCase c, const std::string& file, std::string holder,
+                    std::string_view detail);
+  // The failure an exception of the layer stands for (a JetError's case,
+  // else kOther), on `file`.
+  bool FailWith(const std::exception& e, const std::string& file);
   std::string m_lastError;
+  platform::jet::FailCase m_lastCase = platform::jet::FailCase::kOther;
+  std::string m_lastHolder;
 };

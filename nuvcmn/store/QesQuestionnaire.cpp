@@ -20,7 +20,10 @@ bool CQuestionnaire::ReadFromQesFormat(const std::string& path, bool f1, bool f2
   }
   CDBStructure store(path);
   if (!store.Open(true)) {
-    SetLastError(QuestionnaireError::CannotOpen, store.GetLastError());
+    if (store.GetLastCase() != platform::jet::FailCase::kOther)
+      SetLastErrorAsWorded(QuestionnaireError::CannotOpen, store.GetLastError());
+    else
+      SetLastError(QuestionnaireError::CannotOpen, store.GetLastError());
     return false;
   }
   if (!store.IsExistingTable(nuv::qes::kQuestionnaire)) {
@@ -42,7 +45,10 @@ bool CQuestionnaire::ReadFromQesFormat(const std::string& path, bool f1, bool f2
        (!f2 || store.LireModalitesSemiOuvertes(q)) && store.ReadOtherParts(q, skip) &&
        (!last || (store.ReadRevisions(q) && store.ReadErrorMessages(q)));
   if (!ok) {
-    SetLastError(QuestionnaireError::StoreUnavailable, store.GetLastError());
+    if (store.GetLastCase() != platform::jet::FailCase::kOther)
+      SetLastErrorAsWorded(QuestionnaireError::StoreUnavailable, store.GetLastError());
+    else
+      SetLastError(QuestionnaireError::StoreUnavailable, store.GetLastError());
     return false;
   }
   // New ids go above every code of the file, deleted rows included (the

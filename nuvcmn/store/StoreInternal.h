@@ -81,8 +81,7 @@ bool CDBStructure::Transaction(const char* operation, F&& body) {
     return Report(operation, e);
   } catch (...) {
     if (begun) RollbackQuietly();
-    return Fail(nuv::qes::detail::StoreText("Erreur de base de données inconnue dans '", "Unknown database error in '") +
-                operation + "'");
+    return FailWithCase(platform::jet::FailCase::kOther, m_path, {}, {});
   }
 }
 
@@ -93,7 +92,6 @@ bool CDBStructure::Guarded(const char* operation, F&& body) {
   } catch (const std::exception& e) {
     return Report(operation, e);
   } catch (...) {
-    return Fail(nuv::qes::detail::StoreText("Erreur de base de données inconnue dans '", "Unknown database error in '") +
-                operation + "'");
+    return FailWithCase(platform::jet::FailCase::kOther, m_path, {}, {});
   }
 }

@@ -1,4 +1,6 @@
 #include "nuvcmn/store/TemplateTables.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/ui/FileCases.h"
 
 #include <exception>
 #include <utility>
@@ -69,7 +71,15 @@ bool CTemplateTable::Guard(const char* operation, F&& body) {
     m_lastError.clear();
     return body();
   } catch (const std::exception& e) {
-    m_lastError = std::string("Erreur de base de données '") + e.what() + "' dans '" + operation + "'";
+    // The file's case and the layer's words, as the survey store says them;
+    // the operation is the code's name, not the user's.
+    (void)operation;
+    const bool french = CQuestionnaire::MessagesInFrench();
+    const auto* j = dynamic_cast<const platform::jet::JetError*>(&e);
+    m_lastError = platform::ui::FileFailureMessage(
+        french, j ? j->Case() : platform::jet::FailCase::kOther, m_db.IsOpen() ? m_db.Path() : std::string(),
+        j ? j->Holder() : std::string(),
+        j && french ? platform::jet::texts::FrenchDescription(*j) : std::string(e.what()));
     return false;
   }
 }

@@ -12,6 +12,7 @@
 #include "oldtools/shell/MainWindow.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/LockWaitWindow.h"
 #include "platform/ui/WxPrompter.h"
 
 namespace zuzevi {
@@ -50,6 +51,7 @@ bool CZuzeviApp::OnInit() {
   nuvsai::NUVDefinirLangue(langue);
   platform::strings::SetLanguage(langue);
   platform::ui::SetAppTitle("Zuzevi");
+  platform::ui::InstallLockWaitWindow();
   // The wxWidgets prompter, with message boxes over the window that asks.
   platform::ui::SetDefaultPrompterFactory(
       []() -> std::unique_ptr<platform::ui::CPrompter> { return std::make_unique<CPrompteurZuzevi>(); });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/vfs.h>
@@ -171,6 +174,102 @@ struct FileLockGuard {
     held = false;
   }
 };
+
+// ---------------------------------------------------------------------------
+// Waits for another program's lock
+
+namespace {
+
+std::mutex g_hookMutex;
+LockWaitHook g_lockWaitHook;
+// Set when the user left a wait, read by the failure that follows.
+thread_local bool t_waitLeft = false;
+// A hook that pumps events may run code that waits again: that inner wait
+// only sleeps.
+thread_local bool t_inHook = false;
+
+int WaitForLock(void* p, int count) {
+  auto* state = static_cast<LockWaitState*>(p);
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) {
+    state->start = now;
+    state->holder = LockFileHolder(state->path);
+  }
+  const int elapsed = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now - state->start).count());
+  if (elapsed >= state->limitMs) return 0;
+  LockWaitHook hook;
+  if (!t_inHook) {
+    std::lock_guard<std::mutex> g(g_hookMutex);
+    hook = g_lockWaitHook;
+  }
+  if (hook) {
+    t_inHook = true;
+    bool goOn = true;
+    try {
+      goOn = hook(LockWait{state->path, state->holder, elapsed, state->limitMs});
+    } catch (...) {
+    }
+    t_inHook = false;
+    if (!goOn) {
+      t_waitLeft = true;
+      return 0;
+    }
+  }
+  const int sleepMs = std::min(20, state->limitMs - elapsed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1, sleepMs)));
+  return 1;
+}
+
+}  // namespace
+
+LockWaitHook SetLockWaitHook(LockWaitHook hook) {
+  std::lock_guard<std::mutex> g(g_hookMutex);
+  std::swap(g_lockWaitHook, hook);
+  return hook;
+}
+
+std::string LockFileHolder(const std::string& path) {
+  // "<pid> <holder>\n", as platform/files' lock writes it.
+  // This program's own lock (the designer keeps one on its open file)
+  // names no other program.
+  std::ifstream in(path + ".lock");
+  long pid = 0;
+  std::string holder;
+  if (!(in >> pid >> holder) || pid == static_cast<long>(::getpid())) return {};
+  return holder;
+}
+
+bool CanWriteFile(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  return ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
+void SetLockWait(sqlite3* db, LockWaitState* state) {
+  sqlite3_busy_handler(db, state && state->limitMs > 0 ? WaitForLock : nullptr, state);
+}
+
+FailCase CaseOfSqlite(sqlite3* db, int ext) {
+  const int sys = db ? sqlite3_system_errno(db) : 0;
+  switch (ext & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED:
+      if (t_waitLeft) {
+        t_waitLeft = false;
+        return FailCase::kCancelled;
+      }
+      return FailCase::kHeld;
+    case SQLITE_READONLY: return FailCase::kReadOnly;
+    case SQLITE_NOTADB: return FailCase::kNotSurvey;
+    case SQLITE_CORRUPT: return FailCase::kDamaged;
+    case SQLITE_FULL: return FailCase::kDiskFull;
+    case SQLITE_CANTOPEN: case SQLITE_IOERR: case SQLITE_PERM:
+      if (sys == ENOSPC || sys == EDQUOT) return FailCase::kDiskFull;
+      if (sys == EACCES || sys == EPERM || sys == EROFS) return FailCase::kReadOnly;
+      if (sys == ENOENT) return FailCase::kMissing;
+      return FailCase::kOther;
+    default: return FailCase::kOther;
+  }
+}
 
 void (*g_compactStep)(const char* step) = nullptr;
 
@@ -354,13 +453,23 @@ void DbImpl::Fail(int rc, std::string_view context) {
       if (ext == SQLITE_READONLY_RECOVERY || ext == SQLITE_READONLY_ROLLBACK ||
           ext == SQLITE_READONLY_CANTINIT || ext == SQLITE_READONLY_CANTLOCK ||
           ext == SQLITE_READONLY_DIRECTORY)
-        throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
-      Throw(err::ReadOnly);
-    case SQLITE_BUSY: case SQLITE_LOCKED: throw JetError(3218, JetText(3218));
-    case SQLITE_NOTADB: Throw(err::UnrecognizedFormat, path);
-    case SQLITE_CANTOPEN: Throw(err::CannotOpenDatabase, path);
-    case SQLITE_FULL: throw JetError(3026, JetText(3026));
-    case SQLITE_CORRUPT: Throw(err::CannotOpenDatabase, path);
+        throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path), FailCase::kReadOnly, path);
+      throw JetError(err::ReadOnly, JetText(err::ReadOnly), FailCase::kReadOnly, path);
+    case SQLITE_BUSY: case SQLITE_LOCKED:
+      // A read refused is no failed update: the text says only who stops it.
+      throw JetError(3218, OwnText(Own::kLocked, {path}), CaseOfSqlite(db, ext), path, wait.holder);
+    case SQLITE_NOTADB:
+      throw JetError(err::UnrecognizedFormat, JetText(err::UnrecognizedFormat, path), FailCase::kNotSurvey, path);
+    case SQLITE_CANTOPEN:
+      throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, path), CaseOfSqlite(db, ext), path);
+    case SQLITE_FULL: throw JetError(3026, JetText(3026), FailCase::kDiskFull, path);
+    case SQLITE_CORRUPT:
+      throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, path), FailCase::kDamaged, path);
+    case SQLITE_IOERR:
+      if (FailCase c = CaseOfSqlite(db, ext); c != FailCase::kOther)
+        throw JetError(c == FailCase::kDiskFull ? 3026 : err::CannotOpenDatabase,
+                       c == FailCase::kDiskFull ? JetText(3026) : JetText(err::CannotOpenDatabase, path), c, path);
+      break;
     default: break;
   }
   if (auto t = After(msg, "no such table: "); !t.empty()) {
@@ -1336,7 +1445,8 @@ static void Configure(DbImpl& d) {
   // "name" is always a name (Jet's double quotes are rewritten to '...').
   sqlite3_db_config(d.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(d.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  sqlite3_busy_timeout(d.db, 10000);
+  d.wait.path = d.path;
+  SetLockWait(d.db, &d.wait);
   sqlite3_extended_result_codes(d.db, 1);
   d.Exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456");
 }
@@ -1421,7 +1531,10 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
   d->readOnly = readOnly;
   // The lock is taken first and checked afterwards against the file now at
   // the path: a compaction that replaced the file in between makes us retry.
-  if (!LockFile(path, false, d->dev, d->ino)) Throw(err::CannotOpenDatabase, path);
+  if (!LockFile(path, false, d->dev, d->ino)) {
+    const FailCase c = errno == ENOENT ? FailCase::kMissing : FailCase::kOther;
+    throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, path), c, path);
+  }
   d->locked = true;
   // A read-only open still needs to roll back what a crashed writer left:
   // it opens writable when it can and forbids writes by query_only.
@@ -1442,10 +1555,11 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
   }
   int rc = sqlite3_open_v2(target.c_str(), &d->db, flags, nullptr);
   if (rc != SQLITE_OK) {
+    const FailCase c = CaseOfSqlite(d->db, d->db ? sqlite3_extended_errcode(d->db) : rc);
     sqlite3_close_v2(d->db);
     d->db = nullptr;
     d->Shutdown();
-    Throw(err::CannotOpenDatabase, path);
+    throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, path), c, path);
   }
   d->closed = false;
   Configure(*d);
@@ -1453,12 +1567,18 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
   rc = sqlite3_prepare_v2(d->db, "SELECT key,value FROM __jet_db", -1, &s, nullptr);
   if (rc != SQLITE_OK) {
     int ext = sqlite3_extended_errcode(d->db);
+    const FailCase c = CaseOfSqlite(d->db, ext);
+    const std::string holder = d->wait.holder;
     sqlite3_finalize(s);
     d->Shutdown();
+    if (c == FailCase::kHeld || c == FailCase::kCancelled)
+      throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, holder);
     if (sqliteReadOnly && (ext == SQLITE_READONLY_ROLLBACK || ext == SQLITE_READONLY_RECOVERY ||
                            HotJournal(path) || fs::exists(path + "-wal")))
-      throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
-    Throw(err::UnrecognizedFormat, path);
+      throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path), FailCase::kReadOnly, path);
+    if (c == FailCase::kDamaged || c == FailCase::kDiskFull || c == FailCase::kReadOnly)
+      throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, path), c, path);
+    throw JetError(err::UnrecognizedFormat, JetText(err::UnrecognizedFormat, path), FailCase::kNotSurvey, path);
   }
   bool ours = false, sqliteOrder = false;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -1472,14 +1592,19 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
   d->nocaseIndexes = sqliteOrder;
   if (rc != SQLITE_DONE) {
     int ext = sqlite3_extended_errcode(d->db);
+    const FailCase c = CaseOfSqlite(d->db, ext);
+    const std::string holder = d->wait.holder;
     d->Shutdown();
-    if (ext == SQLITE_BUSY) throw JetError(3218, JetText(3218));
-    if (sqliteReadOnly) throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
-    Throw(err::CannotOpenDatabase, path);
+    if (c == FailCase::kHeld || c == FailCase::kCancelled)
+      throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, holder);
+    if (sqliteReadOnly)
+      throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path), FailCase::kReadOnly, path);
+    throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, path),
+                   c == FailCase::kOther ? FailCase::kDamaged : c, path);
   }
   if (!ours) {
     d->Shutdown();
-    Throw(err::UnrecognizedFormat, path);
+    throw JetError(err::UnrecognizedFormat, JetText(err::UnrecognizedFormat, path), FailCase::kNotSurvey, path);
   }
   if (!SameFileAt(path, d->dev, d->ino)) {
     d->Shutdown();
@@ -1499,7 +1624,7 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
       d->nocaseIndexes = true;
     } catch (const JetError&) {
     }
-    sqlite3_busy_timeout(d->db, 10000);
+    SetLockWait(d->db, &d->wait);
     CreateDateTriggersForAll(*d);
   }
   return d;
@@ -1695,11 +1820,15 @@ bool Database::UseWriteAheadLog() {
   DbImpl& d = Need(m);
   if (d.readOnly || d.outside || d.transLevel > 0 || !LocalFileSystem(d.path)) return false;
   if (!InWriteAheadLog(d.db)) {
+    // Another program holding the file keeps its journal for now: nobody
+    // waits for a change of journal.
+    SetLockWait(d.db, nullptr);
     sqlite3_stmt* s = nullptr;
     bool ok = sqlite3_prepare_v2(d.db, "PRAGMA journal_mode=WAL", -1, &s, nullptr) == SQLITE_OK &&
               sqlite3_step(s) == SQLITE_ROW &&
               std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "wal";
     sqlite3_finalize(s);
+    SetLockWait(d.db, &d.wait);
     if (!ok) return false;
   }
   d.Exec("PRAGMA synchronous=FULL");
@@ -2619,6 +2748,10 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   if (sqlite3_open_v2(path.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
     throw engineError(src.db, OwnText(Own::kRepairOpen));
   RegisterFunctions(src.db);
+  sqlite3_extended_result_codes(src.db, 1);
+  LockWaitState wait;
+  wait.path = path;
+  SetLockWait(src.db, &wait);
   std::string check;
   {
     sqlite3_stmt* s = nullptr;
@@ -2627,6 +2760,10 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       check = Text(s, 0);
     sqlite3_finalize(s);
   }
+  // A file another program holds is left as it is: no repair of a lock.
+  if (const FailCase c = CaseOfSqlite(src.db, sqlite3_extended_errcode(src.db));
+      check != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled))
+    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
   if (check == "ok") {
     if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
     return {};
@@ -3073,7 +3210,10 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
     Throw(err::CannotOpenDatabase, path);
   }
   RegisterFunctions(db);
-  sqlite3_busy_timeout(db, 10000);
+  sqlite3_extended_result_codes(db, 1);
+  LockWaitState wait;
+  wait.path = path;
+  SetLockWait(db, &wait);
   std::string finding = OwnText(Own::kCheckNotRun);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &s, nullptr) ==
@@ -3085,6 +3225,12 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
     finding = sqlite3_errmsg(db);
   }
   sqlite3_finalize(s);
+  // Another program's lock is no finding about the file.
+  if (const FailCase c = CaseOfSqlite(db, sqlite3_extended_errcode(db));
+      finding != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled)) {
+    sqlite3_close_v2(db);
+    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+  }
   if (finding == "ok" && !writable) {
     finding = CheckRulesFinding(db);
     if (finding.empty()) finding = "ok";

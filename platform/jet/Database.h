@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,6 +221,27 @@ class Engine {
   static std::vector<Database> Databases();  // in opening order
   static void CloseAll();
 };
+
+// A wait for another program's lock on a file (a statement that cannot read
+// or write yet). The layer waits up to `limitMs`, then fails with the case
+// kHeld; the hook, when set, is called about every 20 ms of the wait, on the
+// waiting thread, and ends the wait early by returning false (the operation
+// then fails with kCancelled, having written nothing).
+struct LockWait {
+  std::string path;
+  std::string holder;  // as the suite's lock file beside the file names it; may be empty
+  int elapsedMs = 0;
+  int limitMs = 0;
+};
+using LockWaitHook = std::function<bool(const LockWait&)>;
+// Sets the hook for the whole process; returns the one it replaces.
+LockWaitHook SetLockWaitHook(LockWaitHook hook);
+// Whether this user may change the file at `path`: the file and its folder
+// (where the journal goes) writable, not immutable, not on a read-only medium.
+bool CanWriteFile(const std::string& path);
+// Who holds `path`, as the lock file the suite's programs keep beside it
+// names itself ("duvodi", "window" ...); empty when it names none.
+std::string LockFileHolder(const std::string& path);
 
 // Names and literals for statements built by code: a name is checked (Jet's
 // rules: 1-64 characters, no . ! ` [ ] or control characters, no leading

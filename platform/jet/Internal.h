@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <atomic>
+#include <chrono>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,20 @@ struct TableInfo {
   void* autoSlot = nullptr;  // DbImpl::Auto of this table, once looked up
   int Find(std::string_view field) const;  // -1 when missing
 };
+
+// A connection's wait for another program's lock, as Database.h's LockWait
+// tells; `state` outlives the connection's use.
+inline constexpr int kLockWaitMs = 10000;
+struct LockWaitState {
+  std::string path;
+  int limitMs = kLockWaitMs;
+  std::chrono::steady_clock::time_point start;
+  std::string holder;
+};
+void SetLockWait(sqlite3* db, LockWaitState* state);
+// The case of a failure SQLite reported, from its extended result code and
+// the system's errno (the user left a wait: kCancelled).
+FailCase CaseOfSqlite(sqlite3* db, int ext);
 
 // Back to the rollback journal when this is the file's last connection.
 void LeaveWriteAheadLog(sqlite3* db);
@@ -92,6 +107,7 @@ struct DbImpl {
   std::vector<std::string> rowsPending;
   // An ADO connection that is not a Jet file: everything goes to ODBC.
   std::shared_ptr<platform::odbc::Connection> odbc;
+  LockWaitState wait;
 
   ~DbImpl();
   void Shutdown();

@@ -33,8 +33,10 @@ std::string Unescape(std::string_view s) {
 
 }  // namespace
 
-int RegisterTable(int language, std::string_view table, std::string* error) {
-  auto& entries = Get().byLanguage[language];
+namespace {
+
+template <class Add>
+int ReadLines(std::string_view table, std::string* error, Add add) {
   int count = 0;
   int lineNo = 0;
   size_t start = 0;
@@ -53,10 +55,23 @@ int RegisterTable(int language, std::string_view table, std::string* error) {
       if (error) *error += "line " + std::to_string(lineNo) + ": no \"<id><TAB><text>\"\n";
       continue;
     }
-    entries[id] = Unescape(line.substr(tab + 1));
+    add(id, Unescape(line.substr(tab + 1)));
     ++count;
   }
   return count;
+}
+
+}  // namespace
+
+int RegisterTable(int language, std::string_view table, std::string* error) {
+  auto& entries = Get().byLanguage[language];
+  return ReadLines(table, error, [&](unsigned id, std::string text) { entries[id] = std::move(text); });
+}
+
+std::unordered_map<unsigned, std::string> ParseTable(std::string_view table) {
+  std::unordered_map<unsigned, std::string> entries;
+  ReadLines(table, nullptr, [&](unsigned id, std::string text) { entries[id] = std::move(text); });
+  return entries;
 }
 
 void SetLanguage(int language) { Get().language = language; }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform::strings {
 
@@ -14,6 +15,8 @@ inline constexpr int kLangEnglish = 1033;  // 0x0409
 // Adds a table's entries for a language; later entries replace earlier ones.
 // Returns the number of entries read; bad lines are reported in `error`.
 int RegisterTable(int language, std::string_view table, std::string* error = nullptr);
+// A table's entries by id, kept apart from the registered tables.
+std::unordered_map<unsigned, std::string> ParseTable(std::string_view table);
 // The language LoadString uses; French when the language has no table.
 void SetLanguage(int language);
 int GetLanguage();

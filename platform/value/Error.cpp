@@ -13,6 +13,18 @@ std::string JetError::Truncated(std::size_t n) const {
   return m_description.substr(0, cut);
 }
 
+FailCase CaseOfNumber(int number) {
+  switch (number) {
+    case 3006: case 3008: case 3045: case 3211: case 3218: case 3260: case 3262:
+      return FailCase::kHeld;
+    case 3027: return FailCase::kReadOnly;
+    case 3026: return FailCase::kDiskFull;
+    case 3343: return FailCase::kNotSurvey;
+    case 3024: case 3044: return FailCase::kMissing;
+    default: return FailCase::kOther;
+  }
+}
+
 static const char* Template(int number) {
   switch (number) {
     case 6: return "Overflow";
@@ -265,8 +277,9 @@ constexpr SOwnText kOwnTexts[] = {
      "s'ouvrent les fichiers Jet et ACE, les sources de données ODBC et SQL Server."},
     {"CHECK constraint failed in %s", "une contrainte CHECK n'est pas respectée dans %s"},
     {"the check could not run", "la vérification n'a pas pu se faire"},
+    {"The file '%s' is locked by another program.", "Le fichier '%s' est verrouillé par un autre programme."},
 };
-static_assert(std::size(kOwnTexts) == static_cast<std::size_t>(Own::kCheckNotRun) + 1);
+static_assert(std::size(kOwnTexts) == static_cast<std::size_t>(Own::kLocked) + 1);
 
 std::string FillAll(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;

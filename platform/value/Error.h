@@ -59,12 +59,41 @@ inline constexpr int DataTypeMismatch = 3464;
 inline constexpr int Reserved = 3000;
 }  // namespace err
 
+// What went wrong with a file, for the user's message: set where the cause
+// is known (the engine's result code, errno, the lock), never read back from
+// a text.
+enum class FailCase {
+  kOther = 0,   // none of the below (a rule broken, a bad statement ...)
+  kHeld,        // another program holds the file's lock
+  kReadOnly,    // no permission, an immutable file, a read-only medium
+  kDamaged,
+  kNotSurvey,   // not one of the suite's files
+  kNewer,       // written by a newer version
+  kDiskFull,
+  kMissing,
+  kCancelled,   // the user left the wait for another program's lock
+};
+// The case a Jet error number stands for by itself (kOther when the number
+// says nothing of the file).
+FailCase CaseOfNumber(int number);
+
 class JetError : public std::runtime_error {
  public:
   JetError(int number, std::string description, std::string source = "DAO.Database")
       : std::runtime_error(description), m_number(number),
-        m_description(std::move(description)), m_source(std::move(source)) {}
+        m_description(std::move(description)), m_source(std::move(source)),
+        m_case(CaseOfNumber(number)) {}
+  JetError(int number, std::string description, FailCase fileCase, std::string file = {},
+           std::string holder = {})
+      : std::runtime_error(description), m_number(number),
+        m_description(std::move(description)), m_source("DAO.Database"), m_case(fileCase),
+        m_file(std::move(file)), m_holder(std::move(holder)) {}
   int Number() const { return m_number; }
+  FailCase Case() const { return m_case; }
+  // The file the case is about and, for kHeld, who holds it as the suite's
+  // lock file names it; either may be empty.
+  const std::string& File() const { return m_file; }
+  const std::string& Holder() const { return m_holder; }
   const std::string& Description() const { return m_description; }
   const std::string& Source() const { return m_source; }
   // The description cut to at most n bytes on a character boundary (the
@@ -75,6 +104,9 @@ class JetError : public std::runtime_error {
   int m_number;
   std::string m_description;
   std::string m_source;
+  FailCase m_case = FailCase::kOther;
+  std::string m_file;
+  std::string m_holder;
 };
 
 // Builds Jet's text for an error number (with %s filled by arg) and throws.
@@ -131,6 +163,7 @@ enum class Own {
   kProviderNotHere,      // provider
   kCheckFailed,          // table
   kCheckNotRun,
+  kLocked,               // path
 };
 std::string OwnText(Own text, std::initializer_list<std::string_view> args = {});
 

@@ -12,6 +12,7 @@
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/LockWaitWindow.h"
 #include "platform/ui/WxPrompter.h"
 #include "tools/app/BatchVerbs.h"
 #include "tools/app/ToolsFrame.h"
@@ -26,6 +27,7 @@ class CToolsWxApp : public wxApp {
   bool OnInit() override {
     platform::ui::SetAppTitle("NuvraTools");
     platform::ui::UseWxPrompterByDefault();
+    platform::ui::InstallLockWaitWindow();
     platform::strings::ClearCommandTables();
     platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_nuvratools_fr);
     platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_nuvratools_en);

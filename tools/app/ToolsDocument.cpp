@@ -1,4 +1,5 @@
 #include "tools/app/ToolsDocument.h"
+#include "platform/ui/FileCases.h"
 
 #include <algorithm>
 #include <cctype>
@@ -323,6 +324,14 @@ bool CToolsDocument::Compact(std::string& error,
     if (keptAs && fs::exists(keep, ec)) *keptAs = keep;
     if (lost) *lost = std::move(tables);
   } catch (const platform::jet::JetError& e) {
+    // A survey another program holds (or one that cannot be written) is
+    // not a failed repair: it says so, and the repair can be run again.
+    if (e.Case() != platform::jet::FailCase::kOther && e.Case() != platform::jet::FailCase::kDamaged) {
+      const bool french = platform::ui::ProgramSpeaksFrench();
+      error = platform::ui::FileFailureMessage(french, e.Case(), m_path, e.Holder(),
+                                               french ? platform::jet::texts::FrenchDescription(e) : e.Description());
+      return false;
+    }
     error = ToolsText(61901, {platform::jet::texts::FrenchDescription(e)});
     return false;
   }

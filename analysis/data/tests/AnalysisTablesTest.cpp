@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/Files.h"
+#include "platform/ui/FileCases.h"
 
 #include <random>
 
@@ -149,8 +150,15 @@ TEST_F(AnalysisTablesTest, NumericProfileSaveFailsWhenTheTableCannotBeCreated) {
   p.name = "Spend";
   SMessage error;
   EXPECT_FALSE(SaveNumericProfile(db, p, error));
-  EXPECT_EQ(error.id, 64330u);
-  EXPECT_NE(Tx(error).find("STX ListeNumerique"), std::string::npos) << error;
+  // The table could not be made because the file is read-only: that is
+  // what the user reads, not a table missing later on.
+  EXPECT_EQ(error.id, kStrLayerText);
+  EXPECT_EQ(Tx(error).rfind(platform::ui::FileFailureMessage(platform::ui::ProgramSpeaksFrench(),
+                                                             platform::jet::FailCase::kReadOnly,
+                                                             m_temp.File("ro.qes"), "", ""),
+                            0),
+            0u)
+      << error;
 }
 
 TEST_F(AnalysisTablesTest, WeightingTargetsReadBackExactlyAndOlderTextsStillRead) {

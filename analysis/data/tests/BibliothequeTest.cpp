@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/data/Bibliotheque.h"
+#include "platform/ui/FileCases.h"
 #include "analysis/study/tests/SmallStudy.h"
 #include "analysis/variables/Recodages.h"
 #include "platform/jet/Schema.h"
@@ -123,10 +124,13 @@ TEST_F(BibliothequeTest, FailureIsReturnedNotShown) {
   const std::string missing = m_dir.File("missing.mdb");
   EXPECT_FALSE(lib.Open(missing));
   const SMessage& error = lib.GetError();
-  EXPECT_EQ(error.id, kStrDatabaseError);
-  ASSERT_EQ(error.args.size(), 3u);
-  EXPECT_EQ(error.args[2], missing);
-  ASSERT_EQ(error.inner.size(), 1u);
-  EXPECT_EQ(error.inner[0].id, 64453u);
+  // A missing library is said as such, naming the file.
+  EXPECT_EQ(error.id, kStrLayerText);
+  ASSERT_EQ(error.args.size(), 1u);
+  EXPECT_EQ(error.args[0].rfind(platform::ui::FileFailureMessage(platform::ui::ProgramSpeaksFrench(),
+                                                                 platform::jet::FailCase::kMissing, missing, "", ""),
+                                0),
+            0u)
+      << error.args[0];
   EXPECT_TRUE(m_asked.empty());
 }

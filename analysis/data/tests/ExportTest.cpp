@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "analysis/data/DataErrors.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/Export.h"
 #include "analysis/study/Vecteur.h"
@@ -91,7 +92,7 @@ TEST_F(ExportTest, FailurePartWayIsReportedAndLeavesNothingUnderTheTarget) {
   SMessage error;
   EXPECT_FALSE(ExportSubPopulation(m_path, target, m_level0, m_filter, error,
                                    [](int) { throw std::runtime_error("disk full"); }));
-  EXPECT_EQ(error.id, kStrDatabaseError);
+  EXPECT_EQ(error.id, kStrStepFailed);
   EXPECT_NE(Tx(error).find("disk full"), std::string::npos) << error;
   EXPECT_FALSE(platform::files::PathExists(target));
   EXPECT_FALSE(platform::files::PathExists(target + ".part"));

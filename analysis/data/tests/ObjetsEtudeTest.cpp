@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "analysis/data/AnalysisTables.h"
+#include "platform/jet/tests/PythonLockHolder.h"
+#include "platform/ui/FileCases.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Profil.h"
@@ -292,17 +294,44 @@ TEST_F(ObjetsEtudeTest, DatabaseFailuresNameTheFileAndQuoteTheLayersText) {
       platform::jet::Database db = platform::jet::Database::Open(path, true);  // every write fails
       SMessage error;
       EXPECT_FALSE(cases[i].second(db, error)) << i;
-      EXPECT_EQ(error.id, kStrDatabaseError);
-      const std::string text = Tx(error);  // as the window words it
-      if (language == platform::strings::kLangFrench) {
-        const std::string head = "Impossible d'" + cases[i].first + " dans " + path + " ; la base de données répond : « ";
-        ASSERT_EQ(text.substr(0, std::min(text.size(), head.size())), head) << text;
-        EXPECT_GT(text.size(), head.size() + 3) << text;  // the layer's own text
-        EXPECT_TRUE(text.ends_with(" »")) << text;
-      } else {
-        EXPECT_TRUE(text.starts_with("Database error '")) << text;
-        EXPECT_TRUE(text.ends_with("' in " + operations[i])) << text;
-      }
+      // A survey opened read-only: the case first, in the window's
+      // language, the layer's text on the detail line, no name of code.
+      const std::string text = Tx(error);
+      const bool french = language == platform::strings::kLangFrench;
+      const std::string head = platform::ui::FileFailureMessage(french, platform::jet::FailCase::kReadOnly, path, "", "");
+      EXPECT_EQ(text.substr(0, std::min(text.size(), head.size())), head) << text;
+      EXPECT_NE(text.find(french ? "\nDétail : " : "\nDetail: "), std::string::npos) << text;
+      EXPECT_EQ(text.find(operations[i]), std::string::npos) << text;
+      EXPECT_EQ(text.find("CDBQuestionnaire"), std::string::npos) << text;
+      EXPECT_FALSE(cases[i].first.empty());
     }
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
+}
+
+// A recode saved into a survey where its table cannot be made (another
+// program holds the file): that step's failure is what the user reads, the
+// file named and its holder, never a table the next step cannot find.
+TEST_F(ObjetsEtudeTest, ARecodeWhoseTableCannotBeMadeSaysWhy) {
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  const std::string path = m_dir.File("held.qes");
+  platform::jet::Database::Create(path).Close();
+  platform::jet::Database db = platform::jet::Database::Open(path, false);
+  nuvtest::CPythonLockHolder holder(path, nuvtest::CPythonLockHolder::Mode::kWrite);
+  ASSERT_TRUE(holder.Holds());
+  // The user leaves the wait at once.
+  platform::jet::SetLockWaitHook([](const platform::jet::LockWait&) { return false; });
+  auto r = CreateRecodage(2, &m_study);
+  r->m_label = "Classes";
+  SMessage error;
+  EXPECT_FALSE(SaveRecode(db, 403, *r, {0, 50}, error));
+  platform::jet::SetLockWaitHook({});
+  const std::string text = Tx(error);
+  EXPECT_EQ(text.rfind(platform::ui::FileFailureMessage(platform::ui::ProgramSpeaksFrench(),
+                                                        platform::jet::FailCase::kCancelled, path, "", ""),
+                       0),
+            0u)
+      << text;
+  EXPECT_EQ(text.find("STX Recode"), std::string::npos) << text;
+  EXPECT_TRUE(holder.Release());
+  EXPECT_TRUE(SaveRecode(db, 403, *r, {0, 50}, error)) << error;
 }

@@ -149,7 +149,9 @@ TEST_F(TablesReponsesTest, NoTablesNoInterviewsAMissingLoopTableAClearError) {
   EXPECT_TRUE(keys.empty());
   ASSERT_TRUE(reader.CreateResponseTable(1, 1)) << reader.GetErrorText();
   EXPECT_FALSE(reader.BuildKeyMap(2, 1, false, keys));
-  EXPECT_NE(reader.GetErrorText().find("BuildKeyMap"), std::string::npos) << reader.GetErrorText();
+  // The step and the file named in words, no name of code.
+  EXPECT_NE(reader.GetErrorText().find(m_dir.File("empty.qes")), std::string::npos) << reader.GetErrorText();
+  EXPECT_EQ(reader.GetErrorText().find("BuildKeyMap"), std::string::npos) << reader.GetErrorText();
 }
 
 

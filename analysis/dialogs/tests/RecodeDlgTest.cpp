@@ -397,7 +397,7 @@ TEST_F(RecodeDialogs, AgeInPercentileClassesAndCupsInValuesCountedAndReopened) {
         EXPECT_EQ(dialog.Values(), cupValues);
         EXPECT_EQ(Column(*dialog.Item<wxListCtrl>(CRegroupValuesDlg::IDC_RESULT), 1), cupCounts);
         dialog.SetDlgItemText(CRegroupValuesDlg::IDC_CAPTION, "Cups");
-        nuvtest::Prompter().AnswerMessage(IDOK, "SauverRecodage");  // the writer's message
+        nuvtest::Prompter().AnswerMessage(IDOK, "Could not save the recode in ");  // the writer's message
         user.Click(IDOK);
         EXPECT_TRUE(dialog.GetSafeHwnd()->IsShown());
         EXPECT_EQ(m_app->GetQuestionCount(), questions);

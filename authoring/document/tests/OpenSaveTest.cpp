@@ -159,7 +159,7 @@ TEST(OpenSaveFaults, ASaveThatFailsPartWayLeavesTheFileAndTheFlagsAsTheyWere) {
   // The revision, written last, is refused: the questions were written by then.
   RefuseRevisionWrites(path);
   const std::string before = Rows(path);
-  nuvtest::Prompter().AnswerMessage(IDOK, "SaveLastRevision");
+  nuvtest::Prompter().AnswerMessage(IDOK, "n'a pas abouti ; le fichier n'a pas changé.\nDétail : ");
   EXPECT_FALSE(document.SaveQuestionnaire());
   EXPECT_EQ(Rows(path), before) << "the file changed";
   EXPECT_NE(before.find("[NUV Revision]"), std::string::npos);

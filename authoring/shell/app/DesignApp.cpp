@@ -15,6 +15,7 @@
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "authoring/testrun/engine/RoutingCheck.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/LockWaitWindow.h"
 
 #include <wx/docview.h>
 #include <wx/filename.h>
@@ -240,6 +241,7 @@ void CDesignApp::ApplyOptions(const CDesignOptions& options) {
 
 bool CDesignApp::OnInit() {
   platform::ui::UseWxPrompterByDefault();
+  platform::ui::InstallLockWaitWindow();
   // A stop asked by a signal ends as Quitter answered No to every save
   // question would; the end removes the file's lock and the temporary folder.
   // Set before the open: a signal meanwhile waits for the event loop.

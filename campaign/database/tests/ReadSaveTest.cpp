@@ -248,7 +248,9 @@ TEST(CampaignFileOpening, EmptyPathRepeatedOpenAndClose) {
 
   dao.SetDatabasePath(folder.File("missing.vad"));
   EXPECT_FALSE(dao.Open());
-  EXPECT_NE(dao.GetLastErrorText().find("Error CDBAccessDAO::Open"), std::string::npos);
+  EXPECT_EQ(dao.GetLastCase(), platform::jet::FailCase::kMissing);
+  EXPECT_NE(dao.GetLastErrorText().find(folder.File("missing.vad")), std::string::npos) << dao.GetLastErrorText();
+  EXPECT_EQ(dao.GetLastErrorText().find("CDBAccessDAO"), std::string::npos) << dao.GetLastErrorText();
 
   std::string path = folder.File("c.vad");
   vadtest::CreateCampaignFile(path, campaign);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CampaignFixture.h"
+#include "platform/ui/FileCases.h"
 #include "campaign/database/CampaignSchema.h"
 #include "campaign/database/DBAccessADO.h"
 #include "campaign/database/DBAccessDAO.h"
@@ -104,7 +105,12 @@ TEST_F(SaveFaults, AFailureAtAnyStepLeavesThePreviousFileIntact) {
     probe.failAt = step;
     ASSERT_TRUE(probe.Open());
     EXPECT_FALSE(probe.SaveAll(*changed));
-    EXPECT_EQ(probe.GetLastErrorText(), "Error " + step + ": Not enough space on disk.");
+    // The case in the user's words, the engine's text as its detail, no step's name.
+    EXPECT_EQ(probe.GetLastCase(), platform::jet::FailCase::kDiskFull);
+    const bool french = platform::ui::ProgramSpeaksFrench();
+    EXPECT_EQ(probe.GetLastErrorText(),
+              platform::ui::FileFailureMessage(french, platform::jet::FailCase::kDiskFull, m_path, "",
+                                               french ? "Espace disque insuffisant." : "Not enough space on disk."));
     probe.Close();
     EXPECT_EQ(vadtest::DumpFile(m_path), before);
   }
@@ -141,7 +147,12 @@ TEST_F(SaveFaults, AFailureAtAnyStepOfTheQuestionnaireSaveLeavesTheFileIntact) {
     probe.failAt = step;
     ASSERT_TRUE(probe.Open());
     EXPECT_FALSE(probe.SaveQuestionsOnly(*changed));
-    EXPECT_EQ(probe.GetLastErrorText(), "Error " + step + ": Not enough space on disk.");
+    // The case in the user's words, the engine's text as its detail, no step's name.
+    EXPECT_EQ(probe.GetLastCase(), platform::jet::FailCase::kDiskFull);
+    const bool french = platform::ui::ProgramSpeaksFrench();
+    EXPECT_EQ(probe.GetLastErrorText(),
+              platform::ui::FileFailureMessage(french, platform::jet::FailCase::kDiskFull, m_path, "",
+                                               french ? "Espace disque insuffisant." : "Not enough space on disk."));
     probe.Close();
     EXPECT_EQ(vadtest::DumpFile(m_path), before);
   }

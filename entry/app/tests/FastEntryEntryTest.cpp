@@ -311,7 +311,7 @@ TEST_F(StoredEntry, ASaveOnALockedFileShowsTheStoresMessageAndYesAgainStoresIt) 
       CLockHolder holder(file->path);
       ASSERT_TRUE(holder.Holds());
       nuvtest::Prompter().AnswerMessage(IDYES, "modified. Do you want to save it?");
-      nuvtest::Prompter().AnswerMessage(IDOK, "Database error 'Could not update; currently locked.' in 'WriteMasque'");
+      nuvtest::Prompter().AnswerMessage(IDOK, "is in use by another program. Try again once it has let it go; nothing was written.\nDetail: ");
       user.Click(Bar(form, CFastEntryEntryDlg::IDC_NEXT));
       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
       ASSERT_TRUE(form.IsOpen());

@@ -457,7 +457,7 @@ TEST_F(ScreenEntry, ASaveOnALockedFileKeepsTheScreenAndYesAgainStoresIt) {
                   holder = std::make_unique<CLockHolder>(file->path);
                   ASSERT_TRUE(holder->Holds());
                   nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
-                  nuvtest::Prompter().AnswerMessage(IDOK, "Database error 'Could not update; currently locked.' in 'WriteMasque'");
+                  nuvtest::Prompter().AnswerMessage(IDOK, "is in use by another program. Try again once it has let it go; nothing was written.\nDetail: ");
                 } else {
                   EXPECT_EQ(w.GetEngine()->GetReponse(file->Slot(*w.GetEngine(), kS)).GetCodes(),
                             std::vector<std::int32_t>{file->Code(kS, keyed.s)});

@@ -309,7 +309,12 @@ TEST_F(InterviewStore, AFailedWriteLeavesTheFileAsItWas) {
   }
   std::int32_t second = 0;
   EXPECT_FALSE(store->WriteMasque(*q, m, second, 2, 1, true, true));
-  EXPECT_NE(store->GetLastError().find("WriteMasque"), std::string::npos) << store->GetLastError();
+  // Told as a failure on the file, the engine's words as the detail, no
+  // name of the code's.
+  EXPECT_EQ(store->GetLastCase(), platform::jet::FailCase::kOther);
+  EXPECT_NE(store->GetLastError().find(store->GetPath()), std::string::npos) << store->GetLastError();
+  EXPECT_NE(store->GetLastError().find(ResponseTableName(inner)), std::string::npos) << store->GetLastError();
+  EXPECT_EQ(store->GetLastError().find("WriteMasque"), std::string::npos) << store->GetLastError();
   std::vector<std::int32_t> ids;
   ASSERT_TRUE(store->GetInterviewIds(ids));
   EXPECT_EQ(ids, (std::vector<std::int32_t>{1}));  // no half-written interview

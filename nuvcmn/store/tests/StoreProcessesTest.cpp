@@ -396,7 +396,11 @@ TEST_F(Processes, AWriteUnderAHeldLockFailsWithAMessageAndNeverThrows) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(results[i], 0);
-    EXPECT_NE(stores[i]->GetLastError().find("Mise à jour impossible : enregistrement verrouillé."), std::string::npos)
+    // The case first, in the user's words; the engine's text after "Détail :".
+    EXPECT_EQ(stores[i]->GetLastCase(), platform::jet::FailCase::kHeld);
+    EXPECT_EQ(stores[i]->GetLastError().rfind("Le fichier " + path + " est utilisé par un autre programme.", 0), 0u)
+        << stores[i]->GetLastError();
+    EXPECT_NE(stores[i]->GetLastError().find("\nDétail : Le fichier '" + path + "' est verrouillé"), std::string::npos)
         << stores[i]->GetLastError();
   }
   holder.Release();

@@ -18,6 +18,8 @@
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/tests/PythonLockHolder.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/datastore/DBStructureInverted.h"
@@ -189,6 +191,43 @@ TEST(ToolsDocument, CompactionKilledAtEachStepLeavesTheSurveyWhole) {
   std::string bytes;
   EXPECT_TRUE(platform::files::ReadFile(broken, bytes));
   EXPECT_EQ(bytes, "garbage");
+}
+
+// A compaction while another program holds the survey exclusively, the
+// wait left at once: said as the file being held, not as a failed repair,
+// the file as it was; once it is free the compaction runs.
+TEST(ToolsDocument, ACompactionOnAHeldSurveySaysItIsHeld) {
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("held.qes");
+  {
+    auto q = std::make_unique<CQuestionnaire>();
+    CDBStructure store(path);
+    ASSERT_TRUE(store.CreateDatabase(q->GetFileVersion())) << store.GetLastError();
+    ASSERT_TRUE(store.DoSaveQuestionnaire(*q)) << store.GetLastError();
+  }
+  CToolsDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.Open(path, error)) << error;
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(path, before));
+  {
+    nuvtest::CPythonLockHolder holder(path, nuvtest::CPythonLockHolder::Mode::kExclusive);
+    ASSERT_TRUE(holder.Holds());
+    platform::jet::SetLockWaitHook([](const platform::jet::LockWait&) { return false; });
+    EXPECT_FALSE(doc.Compact(error));
+    platform::jet::SetLockWaitHook({});
+    EXPECT_EQ(error.rfind(platform::ui::FileFailureMessage(platform::ui::ProgramSpeaksFrench(),
+                                                           platform::jet::FailCase::kCancelled, path, "", ""),
+                          0),
+              0u)
+        << error;
+    EXPECT_TRUE(holder.Release());
+  }
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(path, after));
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(doc.Compact(error)) << error;
 }
 
 namespace {

@@ -547,7 +547,7 @@ TEST(DetailedDataMap, RefusedInterviewsAndValuesWithoutSlotsAreReportedAndCounte
     EXPECT_EQ(p.asked.size(), c.asked);
     for (const std::string& m : run.messages) {
       const bool slot = m.find("n'a pas de réponse pour l'occurrence") != std::string::npos;
-      const bool refused = m.find("WriteMasque") != std::string::npos;
+      const bool refused = m.find("n'a pas abouti ; le fichier n'a pas changé.") != std::string::npos;
       EXPECT_TRUE(slot != refused) << m;
       EXPECT_TRUE(!slot || c.duplicateId) << m;
     }

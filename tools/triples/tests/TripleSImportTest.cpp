@@ -318,7 +318,7 @@ TEST(TripleSImport, HostileMetadataIsRefusedInFrenchOrReadAsAnOutsideReaderDoes)
        true, "", ""},
       {"many variables", Document("UTF-8", Variables(3000, "v")), true, "", ""},
       {"a multiple of more codes than a survey file holds", Document("UTF-8", Variables(2, "v") + WideMultiple(400)),
-       false, "", "' : la variable 'LARGE' a plus de réponses qu'une enquête n'en tient : « Trop de champs définis. »"},
+       false, "", "la variable 'LARGE' a plus de réponses qu'une enquête n'en tient : « "},
   };
   int n = 0;
   for (const auto& c : cases) {

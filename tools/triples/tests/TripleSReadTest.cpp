@@ -480,7 +480,10 @@ TEST(TripleSData, InterviewsTheStoreRefusesAreReportedAndCounted) {
     ASSERT_EQ(tools.GetMessages().size(), static_cast<std::size_t>(c.errors));
     EXPECT_NE(tools.GetMessages()[0].find("L'interview de la ligne 2 n'a pu être enregistrée : "), std::string::npos)
         << tools.GetMessages()[0];
-    EXPECT_NE(tools.GetMessages()[0].find("WriteMasque"), std::string::npos) << tools.GetMessages()[0];  // the store's reason
+    // The store's reason, in words, with the engine's as its detail.
+    EXPECT_NE(tools.GetMessages()[0].find("n'a pas abouti ; le fichier n'a pas changé.\nDétail : "), std::string::npos)
+        << tools.GetMessages()[0];
+    EXPECT_EQ(tools.GetMessages()[0].find("WriteMasque"), std::string::npos) << tools.GetMessages()[0];
     EXPECT_EQ(p.asked.size(), c.asked);
     EXPECT_EQ(ReadAll(s.path, *s.q).size(), 2u);
   }

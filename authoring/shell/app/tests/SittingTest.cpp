@@ -17,6 +17,8 @@
 
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/app/tests/RevisionAnswer.h"
+#include "platform/jet/tests/PythonLockHolder.h"
+#include "platform/ui/testing/LockWaitWatch.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/RightDatePage.h"
 #include "samples/CoffeeSurvey.h"
@@ -446,3 +448,61 @@ TEST_F(FrenchDatesTest, TheDatePickersReadDayMonthYear) {
   }
   KeepPicture(*frame, "duvodi-date-page-fr");
 }
+
+namespace {
+
+struct SHeldSave {
+  const char* name;
+  nuvtest::CPythonLockHolder::Mode mode;
+};
+
+class HeldSaveTest : public SittingTest, public ::testing::WithParamInterface<SHeldSave> {};
+
+}  // namespace
+
+// Ctrl+S on a .qes another program holds (Python's sqlite3): the shared
+// wait window at once over a designer that keeps painting, Annuler gives
+// the window back with the edit still to save and the file as it was; once
+// the other program let go, Ctrl+S saves, as the plain sqlite3 shell reads.
+TEST_P(HeldSaveTest, CtrlSOnAHeldSurveyWaitsInTheSharedWindowAndCancelKeepsTheEdit) {
+  const std::string path = folder.File("cafe.qes");
+  SaveAsQes(path);
+  ClickOn(Box());
+  Type("Z");
+  const std::string edited = Live(Tree().GetSelectedQuestion()).GetShortcut();
+  {
+    nuvtest::CPythonLockHolder holder(path, GetParam().mode);
+    ASSERT_TRUE(holder.Holds());
+    std::string before;
+    ASSERT_TRUE(platform::files::ReadFile(path, before));
+    nuvtest::CLockWaitWatch watch(*Tree().GetTree(), *app->GetMainFrame(), std::string("duvodi_wait_") + GetParam().name);
+    nuvtest::Prompter().AnswerMessage(IDOK, "a été annulée : un autre programme le tenait, rien n'a été écrit.");
+    Key('S', wxMOD_CONTROL);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }, 30000));
+    EXPECT_GE(watch.ShownAtMs(), 0) << "no wait window";
+    EXPECT_LT(watch.ShownAtMs(), 500);
+    EXPECT_TRUE(watch.Painted()) << "the designer did not paint during the wait";
+    EXPECT_FALSE(watch.TopTookInput());
+    EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::LockWaitWindowShown() == nullptr; }));
+    EXPECT_TRUE(app->GetDocument().Flags().m_questionnaire) << "the edit is no longer to save";
+    EXPECT_EQ(Live(Tree().GetSelectedQuestion()).GetShortcut(), edited);
+    for (const auto& shown : nuvtest::Prompter().History())
+      for (const char* code : {"SaveLastRevision", "DoSaveQuestionnaire", "' dans '", "::"})
+        EXPECT_EQ(shown.text.find(code), std::string::npos) << shown.text;
+    EXPECT_TRUE(holder.Release());
+    std::string after;
+    ASSERT_TRUE(platform::files::ReadFile(path, after));
+    EXPECT_TRUE(after == before) << "the cancelled save wrote into the file";
+  }
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().Flags().m_questionnaire);
+  EXPECT_EQ(Shell("sqlite3 '" + path + "' 'PRAGMA integrity_check'"), "ok");
+  EXPECT_EQ(Shell("sqlite3 '" + path + "' \"SELECT count(*) FROM Questionnaire WHERE LibelleCourt='" + edited + "'\""),
+            "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, HeldSaveTest,
+                         ::testing::Values(SHeldSave{"write", nuvtest::CPythonLockHolder::Mode::kWrite},
+                                           SHeldSave{"exclusive", nuvtest::CPythonLockHolder::Mode::kExclusive}),
+                         [](const ::testing::TestParamInfo<SHeldSave>& info) { return std::string(info.param.name); });
