@@ -2271,6 +2271,55 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   open(region);
   convert(region, "Styles > Bloc de r\xC3\xA9ponses");
   ASSERT_GE(liveOf(region, kElemResponseBlock), 0);
+  {
+    // REGION's block previewed: Python's HTML parser finds one radio per
+    // response, all named by REGION's position, and every inline script
+    // passes node --check.
+    auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(document, nullptr);
+    std::string path;
+    document->WritePreviewPage(path);  // the detection page first
+    ASSERT_TRUE(document->WritePreviewPage(path));
+    std::string page;
+    ASSERT_TRUE(platform::files::ReadFile(path, page)) << path;
+    const std::string probe = "python3 '" + nuvtest::SourceDir() + "authoring/testrun/engine/tests/fixtures/page_probe.py' '" +
+                              path + "' 2>&1";
+    std::map<std::string, int> radios;  // name -> count
+    FILE* pipe = popen(probe.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+      std::string fact(line);
+      if (fact.rfind("INPUT radio P", 0) == 0) ++radios[fact.substr(12, fact.find_last_not_of("\r\n") - 11)];
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "the parser read " << path;
+    const CQuestion* question = nullptr;
+    ASSERT_TRUE(edited().FindQuestionById(region, question));
+    ASSERT_EQ(radios.size(), 1u) << "one position: " << page;
+    EXPECT_EQ(radios.begin()->second, question->GetNbreModalite()) << page;
+    EXPECT_EQ(page.find("contr\xC3\xB4le non affich\xC3\xA9"), std::string::npos) << page;
+    if (std::system("command -v node > /dev/null 2>&1") == 0) {
+      const std::regex scripts("<script>([\\s\\S]*?)</script>");
+      int n = 0;
+      for (auto it = std::sregex_iterator(page.begin(), page.end(), scripts); it != std::sregex_iterator(); ++it) {
+        const std::string file = folder.File("script" + std::to_string(n++) + ".js");
+        std::ofstream(file) << (*it)[1].str();
+        EXPECT_EQ(std::system(("node --check '" + file + "' > /dev/null 2>&1").c_str()), 0) << (*it)[1].str();
+      }
+      EXPECT_GT(n, 0);
+    }
+    // The "IE preview" tab shows the page, as a click on the tab opens it.
+    duvodi::testrun::CCustomTabCtrlView* tabs = TabsOf(document->GetFirstView());
+    auto* strip = dynamic_cast<wxBookCtrlBase*>(editor->GetParent());
+    if (tabs && strip && duvodi::testrun::CHtmlBrowserView::IsAvailable()) {
+      strip->SetSelection(1);
+      EXPECT_EQ(tabs->GetCurrentTab(), 1);
+      nuvtest::PumpUntil([&] { return !tabs->GetBrowser()->GetCurrentUrl().empty(); }, 10000);
+      nuvtest::KeepPicture(*tabs, "duvodi-region-block-preview");
+      strip->SetSelection(0);
+      nuvtest::PumpRounds();
+    }
+  }
   open(job);
   convert(job, "Styles > Bo\xC3\xAEte combo");
   ASSERT_GE(liveOf(job, kElemResponseCombo), 0);
