@@ -199,10 +199,21 @@ void RenderBlock(std::string& out, const CElement& e, const CQuestionnaire& q, c
             break;
           case kElemNumeric:
           case kElemOpen:
-          case kElemRank:
             out += "<input type=\"text\" name=\"P" + Text(p) + "\" value=\"" + TextValue(m, p) + "\" />";
             positions.insert(p);
             break;
+          case kElemRank: {
+            // The rank of each response: "R<position>_<code>", its stored
+            // rank shown.
+            const auto& codes = m.GetReponse(p).GetCodes();
+            const auto at = std::find(codes.begin(), codes.end(), inner->GetCodeModalite());
+            const std::string rank = at == codes.end() ? std::string() : Text(static_cast<std::int32_t>(at - codes.begin() + 1));
+            out += "<input type=\"text\" name=\"R" + Text(p) + "_" + Text(inner->GetCodeModalite()) + "\" value=\"" +
+                   rank + "\" size=\"2\" title=\"" + ResponseCaption(*question, inner->GetCodeModalite(), language) +
+                   "\" />";
+            positions.insert(p);
+            break;
+          }
           default:
             break;
         }
@@ -734,12 +745,25 @@ void ReadEntryFromWeb(const CIsapiParameter& parameters, const CEcran& screen,
     }
   std::set<int> read;
   std::map<int, std::vector<std::string>> values;
+  std::map<int, std::multimap<int, std::int32_t>> ranks;  // position -> rank -> code
   for (const auto& [name, value] : parameters.GetPairs()) {
     if (name == "nuvpos") {
       int p = -1;
       auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), p);
       if (ec == std::errc() && ptr == value.data() + value.size() && onScreen.EstElement(p))
         read.insert(p);
+    } else if (name.size() > 3 && name[0] == 'R') {
+      // A rank entry: "R<position>_<code>", its rank typed.
+      int p = -1, rank = 0;
+      std::int32_t code = 0;
+      const char* end = name.data() + name.size();
+      auto [ptr, ec] = std::from_chars(name.data() + 1, end, p);
+      if (ec != std::errc() || ptr == end || *ptr != '_' || !onScreen.EstElement(p)) continue;
+      auto [codeEnd, codeError] = std::from_chars(ptr + 1, end, code);
+      if (codeError != std::errc() || codeEnd != end) continue;
+      read.insert(p);
+      auto [rankEnd, rankError] = std::from_chars(value.data(), value.data() + value.size(), rank);
+      if (rankError == std::errc() && rankEnd == value.data() + value.size() && rank > 0) ranks[p].emplace(rank, code);
     } else if (name.size() > 1 && name[0] == 'P') {
       int p = -1;
       auto [ptr, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), p);
@@ -757,6 +781,7 @@ void ReadEntryFromWeb(const CIsapiParameter& parameters, const CEcran& screen,
     const CQuestion* question = q ? QuestionOf(*q, interview, p) : nullptr;
     const auto& texts = values[p];
     if (question && question->EstFermee()) {
+      for (const auto& [rank, code] : ranks[p]) a.codes.push_back(code);
       for (const auto& t : texts) {
         std::int32_t code = 0;
         auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), code);

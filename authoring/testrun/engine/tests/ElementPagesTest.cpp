@@ -167,6 +167,38 @@ TEST(ElementPages, EveryKindIsWrittenOrSaysItIsNotShownAndItsPostIsReadBack) {
     EXPECT_EQ(entry.m_answers[0].text, c.text);
   }
   for (std::int16_t kind = 1; kind <= kElemLastKind; ++kind) EXPECT_TRUE(covered[kind]) << "kind " << kind;
+
+  // A block over a ranked question: a rank entry per response, the stored
+  // ranks shown; the ranks posted give the codes in rank order.
+  q->GetAdrQuestion(q->FindQuestionByShortcut("M"))->m_ranked = true;
+  const int position = m.FindResponse(SurveyIds::kMulti, {});
+  const std::int32_t c1 = multiple->GetModalite(0).GetCode(), c3 = multiple->GetModalite(2).GetCode();
+  CMasqueSaisie::ErrorPtr error;
+  ASSERT_TRUE(m.StockerReponseModalite(position, false, {c3, c1}, error));
+  CEcran screen(q.get());
+  auto block = std::make_unique<CElement>(kElemResponseBlock);
+  block->SetCodeQuestion(SurveyIds::kMulti);
+  block->m_rect = CRectDouble(0, 0, 15 * 400, 15 * 60);
+  screen.AddElement(std::move(block));
+  m.m_currentPosition = position;
+  m.PrepareScreenForDisplay(screen, nullptr, nullptr, true);
+  m.PreparerEcran(screen, true, true);
+  const std::string page =
+      duvodi::testrun::RenderScreen(q->GetInternetOptions(), screen, nullptr, {}, "<form>\r\n", *q, m).m_page;
+  const std::vector<std::string> facts = Probe(page, folder.Path());
+  const std::string prefix = "R" + std::to_string(position) + "_";
+  int entries = 0;
+  for (const std::string& fact : facts) entries += fact.rfind("INPUT text " + prefix, 0) == 0;
+  EXPECT_EQ(entries, multiple->GetNbreModalite()) << page;
+  EXPECT_NE(page.find("name=\"" + prefix + std::to_string(c3) + "\" value=\"1\""), std::string::npos) << page;
+  EXPECT_NE(page.find("name=\"" + prefix + std::to_string(c1) + "\" value=\"2\""), std::string::npos) << page;
+  CIsapiParameter posted;
+  ASSERT_TRUE(posted.Parse(prefix + std::to_string(c1) + "=1&" + prefix + std::to_string(c3) + "=2&" + prefix +
+                           std::to_string(multiple->GetModalite(1).GetCode()) + "=&Next=Suivant"));
+  duvodi::testrun::SWebEntry entry;
+  duvodi::testrun::ReadEntryFromWeb(posted, screen, m, entry);
+  ASSERT_EQ(entry.m_answers.size(), 1u);
+  EXPECT_EQ(entry.m_answers[0].codes, (std::vector<std::int32_t>{c1, c3}));
 }
 
 }  // namespace
