@@ -73,9 +73,15 @@ std::string TextValue(const CMasqueSaisie& m, int position) {
 
 std::string Text(std::int32_t value) { return std::to_string(value); }
 
-// A visible line for a control the page cannot carry: never silence.
-std::string NotShown(const char* what) {
-  return std::string("\t<div class=\"nuvNotShown\">contr\xC3\xB4le non affich\xC3\xA9 : ") + what + "</div>" + kCrLf;
+// A visible line for a control the page cannot carry, and the same text in
+// the interview's debug window: never silence.
+std::string NotShown(const char* what, const CMasqueSaisie& m, int position) {
+  const std::string text = std::string("contr\xC3\xB4le non affich\xC3\xA9 : ") + what;
+  // wparam 2: a text shown as it is.
+  if (IMasqueDebugWindow* debug = m.GetDebugWindow())
+    debug->PostDebugMessage(IMasqueDebugWindow::kUnknownLanguageOrText, 2,
+                            text + (position >= 0 ? " (position " + std::to_string(position) + ")" : std::string()));
+  return "\t<div class=\"nuvNotShown\">" + text + "</div>" + kCrLf;
 }
 
 const char* KindName(std::int16_t kind) {
@@ -158,7 +164,7 @@ void RenderBlock(std::string& out, const CElement& e, const CQuestionnaire& q, c
   CElement block(e);
   block.ClearPanes();
   if (!block.PrepareBlock(q, &m, 1) || block.GetPaneCount() == 0) {
-    out += NotShown(KindName(kElemResponseBlock));
+    out += NotShown(KindName(kElemResponseBlock), m, e.m_interviewPosition);
     return;
   }
   const std::uint32_t language = m.GetLanguage() ? m.GetLanguage() : q.GetCurrentLanguage();
@@ -394,11 +400,11 @@ void RenderElement(std::string& out, const CElement& e, const CQuestionnaire& q,
                "\"></" + tag + "></div>" + kCrLf;
         break;
       }
-      out += NotShown(KindName(kElemBroadcast));
+      out += NotShown(KindName(kElemBroadcast), m, p);
       break;
     default: {
       const char* name = KindName(e.GetType());
-      out += name ? NotShown(name) : NotShown(("type " + std::to_string(e.GetType())).c_str());
+      out += name ? NotShown(name, m, p) : NotShown(("type " + std::to_string(e.GetType())).c_str(), m, p);
       break;
     }
   }

@@ -77,6 +77,16 @@ TEST(ElementPages, EveryKindIsWrittenOrSaysItIsNotShownAndItsPostIsReadBack) {
   const CQuestion* multiple = nullptr;
   ASSERT_TRUE(q->FindQuestionById(SurveyIds::kMulti, multiple));
   const std::int32_t kind = multiple->GetModalite(0).GetCode();
+  // The debug window hears of each control not shown.
+  struct SDebug : IMasqueDebugWindow {
+    std::vector<std::string> texts;
+    long PostDebugMessage(int message, long wparam, const std::string& text) override {
+      if (message == kUnknownLanguageOrText && wparam == 2) texts.push_back(text);
+      return 0;
+    }
+    long PostScriptError(const SScriptError&) override { return 0; }
+  } debug;
+  m.SetDebugWindow(&debug);
   nuvtest::CTempFolder folder;
   struct Case {
     std::int16_t kind;
@@ -140,10 +150,14 @@ TEST(ElementPages, EveryKindIsWrittenOrSaysItIsNotShownAndItsPostIsReadBack) {
     const std::string name = "P" + std::to_string(position);
     if (std::string(c.input) == "notshown") {
       EXPECT_TRUE(Has(facts, "CLASS nuvNotShown contr\xC3\xB4le non affich\xC3\xA9 : ")) << page.m_form;
+      ASSERT_FALSE(debug.texts.empty()) << "nothing in the debug window";
+      EXPECT_EQ(debug.texts.back().rfind("contr\xC3\xB4le non affich\xC3\xA9 : ", 0), 0u) << debug.texts.back();
+      debug.texts.clear();
       EXPECT_FALSE(Has(facts, "INPUT radio " + name) || Has(facts, "INPUT text " + name)) << page.m_form;
       continue;
     }
     EXPECT_FALSE(Has(facts, "CLASS nuvNotShown")) << page.m_form;
+    EXPECT_TRUE(debug.texts.empty()) << debug.texts.front();
     if (*c.input) EXPECT_EQ(Count(facts, std::string("INPUT ") + c.input + " " + (c.inputs ? name : "")), std::max(c.inputs, 1)) << page.m_form;
     if (c.kind == kElemOpen) EXPECT_NE(page.m_form.find("<textarea name=\"" + name + "\""), std::string::npos);
     if (c.kind == kElemFastFinder) EXPECT_NE(page.m_form.find("<select name=\"" + name + "\""), std::string::npos);
