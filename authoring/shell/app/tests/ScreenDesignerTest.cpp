@@ -2584,3 +2584,139 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
         << fixture << " is stale at screen " << s + 1 << " (" << saved.GetEcran(s).GetCaption(saved)
         << "): make it again";
 }
+
+// The pages of the screens that the popup's "Styles", "Inserer un contrôle"
+// and "Media capture" make of the bundled sample's questions, each previewed
+// and read by Python's HTML parser: the answer inputs the control posts,
+// all named by the question's position, or its visible line when a page
+// cannot carry it; every inline script passes node --check.
+TEST_F(ScreenDesignerTest, ThePreviewOfEachConvertedOrInsertedControlCarriesItsAnswerInputs) {
+  {
+    std::string error;
+    std::unique_ptr<CQuestionnaire> bundled = nuvtest::LoadBundledSample(error);
+    ASSERT_NE(bundled, nullptr) << error;
+    sample = folder.File("cafe.qes");
+    ASSERT_TRUE(bundled->SaveToQesFormat(sample));
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+  }
+  PressKeys(*frame, "Ctrl+E");
+  PickMenuItem(*frame, 32975);  // "Générer tout"
+  CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+  // TASSES allows no answer once its screen is made: a button gives it.
+  ASSERT_GE(edited.FindQuestionByShortcut("TASSES"), 0) << "the bundled sample";
+  edited.GetAdrQuestion(edited.FindQuestionByShortcut("TASSES"))->m_allowDK = true;
+  const bool node = std::system("command -v node > /dev/null 2>&1") == 0;
+  struct Case {
+    const char* question;
+    const char* path;   // chosen from the popup on the question's elements
+    const char* input;  // the answer inputs' type ("" none, "select")
+    int count;          // -1: one per response of the question
+    bool notShown;      // the page says it does not show the control
+  };
+  const Case cases[] = {
+      {"AGE", "Styles > Slider", "range", 1, false},
+      {"FOYER", "Styles > Chronom\xC3\xA8tre", "text", 1, false},
+      {"PROFESSION", "Styles > Fast finder", "select", 1, false},
+      {"FREQ", "Styles > Liste d\xC3\xA9roulante", "radio", -1, false},
+      // The list's filters: a text, then two hierarchical levels.
+      {"FREQ", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un filtre de modalit\xC3\xA9s", "radio", -1, false},
+      {"FREQ", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un filtre hi\xC3\xA9rarchique > Listbox", "radio", -1, false},
+      {"FREQ", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un filtre hi\xC3\xA9rarchique > Combo-box", "radio", -1, false},
+      {"TYPES", "Styles > Bloc de r\xC3\xA9ponses", "checkbox", -1, false},
+      {"POURQUOI", "Media capture > Image", "file", 1, false},
+      {"AMELIORER", "Media capture > Video", "file", 1, false},
+      {"COMMENTAIRE", "Media capture > Sound", "file", 1, false},
+      {"TASSES", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un bouton non-r\xC3\xA9ponse", "checkbox", 1, false},
+      {"SUCRE", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un contr\xC3\xB4le pour broadcast", "radio", -1, true},
+  };
+  nuvtest::CMenuUser user;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.question) + ": " + c.path);
+    const int index = edited.FindQuestionByShortcut(c.question);
+    ASSERT_GE(index, 0);
+    const CQuestion& question = edited.GetQuestion(index);
+    int position = -1;
+    ASSERT_TRUE(app->GetMainQuestionnaire()->FindQuestionById(question.GetCodeQuestion(), position));
+    ASSERT_TRUE(app->OpenScreenOfQuestion(position));
+    auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(document, nullptr);
+    screenIndex = document->GetScreenIndex();
+    duvodi::CScreenView* editor = EditorOf(document->GetFirstView());
+    ASSERT_NE(editor, nullptr);
+    editor->GetParent()->Layout();
+    nuvtest::PumpRounds();
+    int at = -1;
+    for (int i = 0; i < Screen().GetNbreElement() && at < 0; ++i) {
+      const CElement& e = *Screen().GetAdrElement(i);
+      if (!e.EstSupprime() && e.GetCodeQuestion() == question.GetCodeQuestion() && e.GetType() != kElemLabel) at = i;
+    }
+    ASSERT_GE(at, 0);
+    Click(*editor, Centre(*editor, at));
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, at),
+                                     "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments d'une question"));
+    nuvtest::PumpRounds();
+    if (std::string(c.path).rfind("Inserer", 0) == 0) {
+      // The question's first control alone: its list when it has one.
+      for (int i = 0; i < Screen().GetNbreElement(); ++i)
+        if (!Screen().GetAdrElement(i)->EstSupprime() && Screen().GetAdrElement(i)->GetType() == kElemResponseList &&
+            Screen().GetAdrElement(i)->GetCodeQuestion() == question.GetCodeQuestion())
+          at = i;
+      editor->SetSelection({at});
+    }
+    const std::string before = LiveBytes(Screen());
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, at), c.path));
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(LiveBytes(Screen()) != before) << "nothing changed";
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+    std::string path, page;
+    document->WritePreviewPage(path);  // the detection page, the first time
+    ASSERT_TRUE(document->WritePreviewPage(path));
+    ASSERT_TRUE(platform::files::ReadFile(path, page)) << path;
+    FILE* pipe = popen(("python3 '" + nuvtest::SourceDir() + "authoring/testrun/engine/tests/fixtures/page_probe.py' '" +
+                        path + "' 2>&1").c_str(),
+                       "r");
+    ASSERT_NE(pipe, nullptr);
+    std::map<std::string, int> inputs;  // "<type> <name>" of answer inputs
+    bool notShown = false;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+      std::string fact(line);
+      fact.erase(fact.find_last_not_of("\r\n") + 1);
+      if (fact.rfind("INPUT ", 0) == 0 && fact.find(" P") != std::string::npos) ++inputs[fact.substr(6)];
+      notShown = notShown || fact.rfind("CLASS nuvNotShown contr\xC3\xB4le non affich\xC3\xA9 : ", 0) == 0;
+    }
+    EXPECT_EQ(pclose(pipe), 0) << page;
+    EXPECT_EQ(notShown, c.notShown) << page;
+    const int want = c.count < 0 ? question.GetNbreModalite() : c.count;
+    if (std::string(c.input) == "select") {
+      const std::regex select("<select name=\"P[0-9]+\"");
+      EXPECT_EQ(std::distance(std::sregex_iterator(page.begin(), page.end(), select), std::sregex_iterator()), want)
+          << page;
+    } else {
+      int of = 0;
+      std::set<std::string> names;
+      for (const auto& [input, n] : inputs)
+        if (input.rfind(std::string(c.input) + " P", 0) == 0) {
+          of += n;
+          names.insert(input);
+        }
+      EXPECT_EQ(names.size(), 1u) << "one position: " << page;
+      EXPECT_GE(of, want) << page;
+      EXPECT_LE(of, want + 1) << "a no-answer button beside the responses: " << page;
+    }
+    if (std::string(c.path).find("filtre") != std::string::npos)
+      EXPECT_NE(page.find("class=\"nuvFilter\""), std::string::npos) << "the filter: " << page;
+    if (node) {
+      const std::regex scripts("<script>([\\s\\S]*?)</script>");
+      int n = 0;
+      for (auto it = std::sregex_iterator(page.begin(), page.end(), scripts); it != std::sregex_iterator(); ++it) {
+        const std::string file = folder.File("script" + std::to_string(n++) + ".js");
+        std::ofstream(file) << (*it)[1].str();
+        EXPECT_EQ(std::system(("node --check '" + file + "' > /dev/null 2>&1").c_str()), 0) << (*it)[1].str();
+      }
+    }
+  }
+}
