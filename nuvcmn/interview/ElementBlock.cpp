@@ -44,7 +44,11 @@ bool CElement::PrepareBlock(const CQuestionnaire& questionnaire, const CMasqueSa
   }
   std::vector<SItem> rows = loop ? LoopItems(*loop, language) : std::vector<SItem>{{0, q.GetShortCaption(language)}};
   const bool closed = q.EstFermee();
-  const int columns = closed ? q.GetNbreModalite() : 1;
+  // A closed question shows a response per column, one combo per row (the
+  // block's control type 1), or a rank entry per response when it is ranked.
+  const bool combo = closed && GetRBControlType() == 1;
+  const bool ranked = closed && !combo && q.m_ranked;
+  const int columns = closed && !combo ? q.GetNbreModalite() : 1;
   auto addPane = [&](int row, int column, std::string html, std::unique_ptr<CElement> element) {
     auto pane = std::make_unique<CResponseBlockPane>();
     pane->m_row = row;
@@ -57,7 +61,7 @@ bool CElement::PrepareBlock(const CQuestionnaire& questionnaire, const CMasqueSa
   };
   addPane(0, 0, GetRBTopLeft(), nullptr);
   for (int c = 0; c < columns; ++c)
-    addPane(0, c + 1, closed ? q.GetModalite(c).GetShortCaption(language) : std::string(), nullptr);
+    addPane(0, c + 1, closed && !combo ? q.GetModalite(c).GetShortCaption(language) : std::string(), nullptr);
   // The slots: the block's own one, or one per item of the loop in the
   // iterations of the engine's current position.
   std::vector<std::int32_t> keys;
@@ -74,12 +78,15 @@ bool CElement::PrepareBlock(const CQuestionnaire& questionnaire, const CMasqueSa
     }
     addPane(static_cast<int>(r) + 1, 0, rows[r].caption, nullptr);
     for (int c = 0; c < columns; ++c) {
-      auto e = std::make_unique<CElement>(
-          closed ? (q.EstCommeUneMultiple() ? kElemMultiple : kElemSingle) : (q.EstNumerique() ? kElemNumeric : kElemOpen));
+      const std::int16_t kind = combo    ? kElemResponseCombo
+                                : ranked ? kElemRank
+                                : closed ? (q.EstCommeUneMultiple() ? kElemMultiple : kElemSingle)
+                                         : (q.EstNumerique() ? kElemNumeric : kElemOpen);
+      auto e = std::make_unique<CElement>(kind);
       e->SetCodeQuestion(GetCodeQuestion());
-      if (closed) e->SetCodeModalite(q.GetModalite(c).GetCode());
+      if (closed && !combo) e->SetCodeModalite(q.GetModalite(c).GetCode());
       e->m_interviewPosition = slot;
-      if (engine && slot >= 0 && closed) {
+      if (engine && slot >= 0 && closed && !combo && !ranked) {
         const CReponse& answer = engine->GetReponse(slot);
         e->m_ticked = answer.EstTypeReponseLisible() &&
                       std::find(answer.GetCodes().begin(), answer.GetCodes().end(), e->GetCodeModalite()) != answer.GetCodes().end();

@@ -53,6 +53,8 @@ bool BlockCellsOf(const CElement& e, std::vector<SBlockCell>& cells, std::vector
       cell.m_pane.m_position = pane.m_element->m_interviewPosition;
       cell.m_pane.m_code = pane.m_element->GetCodeModalite();
       cell.m_pane.m_readOnly = pane.m_element->m_readOnly;
+      // The engine ticks what the position holds when it prepares the panes.
+      cell.m_pane.m_ticked = pane.m_element->m_ticked;
       cell.m_backColour = pane.m_element->m_backColour;
     }
     if (!cell.m_pane.m_hasControl && pane.m_hasText) {
@@ -351,11 +353,17 @@ void CControlResponseBlock::SetEntryText(std::int16_t kind, int position, const 
 void CControlResponseBlock::RestoreAnswers(int position, const std::vector<std::int32_t>& codes, int typicalType) {
   if (!m_screen.m_answers) return;
   CScreenAnswers& answers = *m_screen.m_answers;
+  auto stored = [&](std::int32_t code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+  // The screen holds each stored code once, whatever it held before.
+  auto keep = [&](std::int32_t code) {
+    const std::vector<std::int32_t>& held = answers.Get(position);
+    if (std::find(held.begin(), held.end(), code) == held.end()) answers.AppendAnswer(position, code);
+  };
   int pane = -1;
   switch (typicalType) {
     case 2:
       for (std::int32_t code : codes)
-        if (FindResponseChild(position, code, pane)) answers.AppendAnswer(position, code);
+        if (FindResponseChild(position, code, pane)) keep(code);
       break;
     case 7:
       if (codes.empty()) break;
@@ -369,14 +377,18 @@ void CControlResponseBlock::RestoreAnswers(int position, const std::vector<std::
     case 9:
       for (std::size_t k = 0; k < codes.size(); ++k) {
         if (codes[k] < -2 || !FindResponseChild(position, codes[k], pane)) continue;
-        answers.AppendAnswer(position, codes[k]);
+        keep(codes[k]);
         if (auto* rank = dynamic_cast<CControlOpen*>(m_children[static_cast<std::size_t>(pane)]))
           rank->SetText(std::to_string(k + 1));
       }
       break;
     default:
-      break;
+      return;
   }
+  // A response pane shows a tick exactly when its code is stored.
+  for (SBlockPane& p : m_panes)
+    if (IsResponsePane(p.m_kind) && p.m_position == position) p.m_ticked = stored(p.m_code);
+  SyncTicks();
 }
 
 bool CControlResponseBlock::CheckRanks(int position, std::vector<std::int32_t>& codes, bool report,

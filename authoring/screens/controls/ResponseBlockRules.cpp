@@ -21,6 +21,11 @@ int Edge(const std::vector<int>& bounds, int i) {
 
 int Extent(const std::vector<int>& bounds, int i) { return Edge(bounds, i + 1) - Edge(bounds, i); }
 
+bool Holds(const CScreenAnswers& answers, int position, std::int32_t code) {
+  const std::vector<std::int32_t>& held = answers.Get(position);
+  return std::find(held.begin(), held.end(), code) != held.end();
+}
+
 int Count(const std::vector<SBlockPane>& panes) { return static_cast<int>(panes.size()); }
 
 bool Valid(const std::vector<SBlockPane>& panes, int i) { return i >= 0 && i < Count(panes); }
@@ -93,9 +98,10 @@ bool ClickBlockResponse(std::vector<SBlockPane>& panes, int clicked, CScreenAnsw
       if (IsChoice(p.m_kind) && p.m_position == position) p.m_ticked = false;
     c.m_ticked = true;
     answers.SetAnswer(position, c.m_code);
-  } else if (c.m_ticked) {
+  } else if (c.m_ticked || Holds(answers, position, c.m_code)) {
+    // A stored code is unticked, never added a second time.
     c.m_ticked = false;
-    answers.RemoveAnswer(position, c.m_code);
+    while (Holds(answers, position, c.m_code)) answers.RemoveAnswer(position, c.m_code);
   } else {
     for (SBlockPane& p : panes) {
       if (p.m_kind == 2 && p.m_position == position && p.m_ticked) {

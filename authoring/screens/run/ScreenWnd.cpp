@@ -306,7 +306,13 @@ void CScreenWnd::CreateControls() {
         hooks.m_storePosition = [this](int position, bool report) { return StorePosition(position, report); };
         hooks.m_textChanged = [this](CControlOpen& entry) { OnTextChanged(entry); };
         hooks.m_doAction = [this](int action) { DoAction(action); };
-        hooks.m_fillCombo = [this](CControlCombo& combo, int) { FillCombo(combo); };
+        // A pane's combo is filled before the block is known by its window.
+        std::vector<int> panePositions;
+        for (const SBlockCell& cell : cells) panePositions.push_back(cell.m_pane.m_position);
+        hooks.m_fillCombo = [this, panePositions, question = e.GetCodeQuestion()](CControlCombo& combo, int pane) {
+          if (pane >= 0 && pane < static_cast<int>(panePositions.size()))
+            FillResponseCombo(combo, question, panePositions[static_cast<std::size_t>(pane)]);
+        };
         const wxRect rect = PixelRect(e);
         window = new CControlResponseBlock(m_view, i, rect.GetPosition(), std::move(cells), std::move(rowBounds),
                                            std::move(columnBounds), std::move(hooks));
@@ -822,6 +828,20 @@ namespace {
 int FilterLevel(const CElement& e) { return e.m_level; }
 }  // namespace
 
+void CScreenWnd::FillResponseCombo(CControlCombo& combo, std::int32_t questionId, int position) {
+  const CQuestion* question = nullptr;
+  if (!m_pQuestionnaire || !m_pQuestionnaire->FindQuestionById(questionId, question) || !question) return;
+  std::vector<std::int32_t> codes;
+  const std::vector<std::uint8_t> mask = LinkMask(*question, position, codes);
+  combo.Empty();
+  // The same responses as the mask, the linked ones included.
+  std::vector<CModalite*> items;
+  question->DonnerModalites(items, question->m_linkType != 0);
+  for (std::size_t i = 0; i < codes.size() && i < items.size(); ++i)
+    if (!mask[i]) combo.AddItem(items[i]->GetShortCaption(), codes[i]);
+  CObjet::DeleteArray(items);
+}
+
 void CScreenWnd::FillCombo(CControlCombo& combo) {
   const SScreenControl* c = ControlOf(&combo);
   if (!c) return;
@@ -831,12 +851,7 @@ void CScreenWnd::FillCombo(CControlCombo& combo) {
   const std::vector<std::uint8_t> mask = LinkMask(*question, c->m_position, codes);
   combo.Empty();
   if (c->m_kind == kElemResponseCombo) {
-    // The same responses as the mask, the linked ones included.
-    std::vector<CModalite*> items;
-    question->DonnerModalites(items, question->m_linkType != 0);
-    for (std::size_t i = 0; i < codes.size() && i < items.size(); ++i)
-      if (!mask[i]) combo.AddItem(items[i]->GetShortCaption(), codes[i]);
-    CObjet::DeleteArray(items);
+    FillResponseCombo(combo, question->GetCodeQuestion(), c->m_position);
   } else if (c->m_kind == kElemHierarchicalCombo) {
     for (const std::string& text : LevelTable(*question).FilterTexts(std::max(0, FilterLevel(ElementOf(*c))), mask))
       combo.AddItem(text, 0);

@@ -150,6 +150,8 @@ class CScreenWnd : public platform::ui::CModalWindow {
   virtual void OnButtonClicked(wxWindow* /*button*/) {}
   virtual void OnTextChanged(CControlOpen& entry);
   virtual void FillCombo(CControlCombo& combo);
+  // The question's responses at `position`, less those its link excludes.
+  void FillResponseCombo(CControlCombo& combo, std::int32_t questionId, int position);
   virtual void LoadAnswers() {}
   virtual void FillList(CControlList& list, const CQuestion& question);
   virtual void FillSemiOpenCombo(CControlCombo& combo);

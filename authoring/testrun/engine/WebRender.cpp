@@ -5,6 +5,7 @@
 #include <charconv>
 #include <map>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "authoring/testrun/engine/FixedPages.h"
@@ -70,6 +71,166 @@ std::string TextValue(const CMasqueSaisie& m, int position) {
   const auto& previous = m.GetPreviousEntries();
   auto it = previous.find("P" + std::to_string(position));
   return HtmlText(it != previous.end() ? it->second : m.GetReponse(position).GetReponse());
+}
+
+std::string Text(std::int32_t value) { return std::to_string(value); }
+
+// A visible line for a control the page cannot carry, and the same text in
+// the interview's debug window: never silence.
+std::string NotShown(const char* what, const CMasqueSaisie& m, int position) {
+  const std::string text = std::string("contr\xC3\xB4le non affich\xC3\xA9 : ") + what;
+  // wparam 2: a text shown as it is.
+  if (IMasqueDebugWindow* debug = m.GetDebugWindow())
+    debug->PostDebugMessage(IMasqueDebugWindow::kUnknownLanguageOrText, 2,
+                            text + (position >= 0 ? " (position " + std::to_string(position) + ")" : std::string()));
+  return "\t<div class=\"nuvNotShown\">" + text + "</div>" + kCrLf;
+}
+
+const char* KindName(std::int16_t kind) {
+  switch (kind) {
+    case kElemOtherCombo: return "liste des autres r\xC3\xA9ponses";
+    case kElemRecording: return "enregistrement sonore";
+    case kElemGeoButton: return "bouton g\xC3\xA9ographique";
+    case kElemActionButton: return "bouton d'action";
+    case kElemBroadcast: return "diffusion";
+    case kElemResponseBlock: return "bloc de r\xC3\xA9ponses";
+    default: return nullptr;
+  }
+}
+
+// Each response of a closed question, in the question's order (with the
+// ones its link brings).
+std::vector<std::int32_t> ResponseCodes(const CQuestion& question, const CElement& e) {
+  std::vector<std::int32_t> codes;
+  if (e.GetItemCount() > 0)
+    for (int i = 0; i < e.GetItemCount(); ++i) codes.push_back(e.GetItem(i).m_code);
+  else
+    question.GetAllModalityCodes(codes, question.m_linkType != 0);
+  return codes;
+}
+
+// A drop-down list of the question's responses, the stored one selected.
+std::string Select(const CQuestion& question, const CElement& e, const CMasqueSaisie& m, int p,
+                   std::uint32_t language) {
+  std::string out = "<select name=\"P" + Text(p) + "\"" + (question.EstMultiple() ? " multiple=\"multiple\"" : "") +
+                    "><option value=\"\"></option>";
+  for (std::int32_t code : ResponseCodes(question, e))
+    out += "<option value=\"" + Text(code) + "\"" + (Ticked(m, p, code) ? " selected=\"selected\"" : "") + ">" +
+           ResponseCaption(question, code, language) + "</option>";
+  return out + "</select>";
+}
+
+// The levels of a hierarchical question's captions: the distinct texts of
+// its first level, in the order the responses give them.
+std::vector<std::string> FirstLevels(const CQuestion& question, std::uint32_t language) {
+  std::vector<std::string> levels;
+  const char separator = question.m_levelSeparator.empty() ? '\0' : question.m_levelSeparator.front();
+  for (int k = 0; k < question.GetNbreModalite(); ++k) {
+    std::string caption = question.GetModalite(k).GetShortCaption(language);
+    if (separator && caption.find(separator) != std::string::npos) caption.resize(caption.find(separator));
+    else if (separator) continue;  // a response without a level below
+    if (std::find(levels.begin(), levels.end(), caption) == levels.end()) levels.push_back(caption);
+  }
+  return levels;
+}
+
+// The script that narrows the responses of a position to the labels holding
+// the filter's text (a response filter) or starting with the chosen level (a
+// hierarchical filter). Written once per filter; it reads no outside data.
+std::string FilterScript(const std::string& id, int p, bool prefix) {
+  return "\t<script>\r\n"
+         "(function () {\r\n"
+         "\tvar filter = document.getElementById('" + id + "');\r\n"
+         "\tif (!filter) return;\r\n"
+         "\tvar apply = function () {\r\n"
+         "\t\tvar text = (filter.value || '').toLowerCase();\r\n"
+         "\t\tvar inputs = document.getElementsByName('P" + Text(p) + "');\r\n"
+         "\t\tfor (var i = 0; i < inputs.length; ++i) {\r\n"
+         "\t\t\tvar label = inputs[i].parentNode;\r\n"
+         "\t\t\tif (!label || label.tagName !== 'LABEL') continue;\r\n"
+         "\t\t\tvar caption = (label.textContent || '').replace(/^\\s+/, '').toLowerCase();\r\n"
+         "\t\t\tvar shown = text === '' || " + (prefix ? "caption.indexOf(text) === 0" : "caption.indexOf(text) >= 0") + ";\r\n"
+         "\t\t\tlabel.style.display = shown ? '' : 'none';\r\n"
+         "\t\t}\r\n"
+         "\t};\r\n"
+         "\tfilter.addEventListener('input', apply);\r\n"
+         "\tfilter.addEventListener('change', apply);\r\n"
+         "})();\r\n"
+         "\t</script>\r\n";
+}
+
+// A response block: a table of its panes, each response an input named by
+// the position it answers.
+void RenderBlock(std::string& out, const CElement& e, const CQuestionnaire& q, const CMasqueSaisie& m,
+                 std::set<int>& positions) {
+  CElement block(e);
+  block.ClearPanes();
+  if (!block.PrepareBlock(q, &m, 1) || block.GetPaneCount() == 0) {
+    out += NotShown(KindName(kElemResponseBlock), m, e.m_interviewPosition);
+    return;
+  }
+  const std::uint32_t language = m.GetLanguage() ? m.GetLanguage() : q.GetCurrentLanguage();
+  std::map<int, std::map<int, const CResponseBlockPane*>> grid;
+  for (int i = 0; i < block.GetPaneCount(); ++i) grid[block.GetPane(i)->m_row][block.GetPane(i)->m_column] = block.GetPane(i);
+  int columns = 0;
+  for (const auto& [row, cells] : grid)
+    if (!cells.empty()) columns = std::max(columns, cells.rbegin()->first + 1);
+  out += "\t<table class=\"nuvBlock\" id=\"nuvE" + Text(e.GetCodeElement()) + "\">" + kCrLf;
+  for (const auto& [row, cells] : grid) {
+    out += "\t\t<tr>";
+    for (int c = 0; c < columns; ++c) {
+      const auto it = cells.find(c);
+      const CResponseBlockPane* pane = it == cells.end() ? nullptr : it->second;
+      const bool header = row == 0 || c == 0;
+      out += header ? "<th>" : "<td>";
+      if (pane && pane->m_hasText) out += pane->m_html;  // captions are HTML
+      const CElement* inner = pane && pane->m_hasControl ? pane->m_element.get() : nullptr;
+      const int p = inner ? inner->m_interviewPosition : -1;
+      const CQuestion* question = inner ? QuestionOf(q, m, p) : nullptr;
+      if (inner && question && !inner->m_hidden) {
+        switch (inner->GetType()) {
+          case kElemSingle:
+          case kElemMultiple:
+          case kElemNoAnswerButton:
+            // The caption heads the column: the input is named after it for
+            // those who cannot see the table.
+            out += "<input type=\"" +
+                   std::string(inner->GetType() == kElemSingle && !question->EstMultiple() ? "radio" : "checkbox") +
+                   "\" name=\"P" + Text(p) + "\" value=\"" + Text(inner->GetCodeModalite()) + "\" title=\"" +
+                   ResponseCaption(*question, inner->GetCodeModalite(), language) +
+                   "\"" + (Ticked(m, p, inner->GetCodeModalite()) ? " checked=\"checked\"" : "") + " />";
+            positions.insert(p);
+            break;
+          case kElemResponseCombo:
+            out += Select(*question, *inner, m, p, language);
+            positions.insert(p);
+            break;
+          case kElemNumeric:
+          case kElemOpen:
+            out += "<input type=\"text\" name=\"P" + Text(p) + "\" value=\"" + TextValue(m, p) + "\" />";
+            positions.insert(p);
+            break;
+          case kElemRank: {
+            // The rank of each response: "R<position>_<code>", its stored
+            // rank shown.
+            const auto& codes = m.GetReponse(p).GetCodes();
+            const auto at = std::find(codes.begin(), codes.end(), inner->GetCodeModalite());
+            const std::string rank = at == codes.end() ? std::string() : Text(static_cast<std::int32_t>(at - codes.begin() + 1));
+            out += "<input type=\"text\" name=\"R" + Text(p) + "_" + Text(inner->GetCodeModalite()) + "\" value=\"" +
+                   rank + "\" size=\"2\" title=\"" + ResponseCaption(*question, inner->GetCodeModalite(), language) +
+                   "\" />";
+            positions.insert(p);
+            break;
+          }
+          default:
+            break;
+        }
+      }
+      out += header ? "</th>" : "</td>";
+    }
+    out += std::string("</tr>") + kCrLf;
+  }
+  out += std::string("\t</table>") + kCrLf;
 }
 
 void RenderElement(std::string& out, const CElement& e, const CQuestionnaire& q,
@@ -142,8 +303,112 @@ void RenderElement(std::string& out, const CElement& e, const CQuestionnaire& q,
       out += "\t<div class=\"nuvEntry\">" + field + "</div>" + kCrLf;
       positions.insert(p);
       break;
-    default:
+    case kElemFastFinder:
+      if (!question || p < 0) return;
+      out += "\t<div class=\"nuvList\">" + Select(*question, e, m, p, language) + "</div>" + kCrLf;
+      positions.insert(p);
       break;
+    case kElemHierarchicalCombo:
+    case kElemHierarchicalList: {
+      if (!question || p < 0) return;
+      // The first level chosen narrows the position's responses.
+      const std::string filter = "nuvH" + std::to_string(e.GetCodeElement()) + "_" + std::to_string(p);
+      const bool list = e.GetType() == kElemHierarchicalList;
+      out += "\t<div class=\"nuvFilter\"><select id=\"" + filter + "\"" + (list ? " size=\"5\"" : "") +
+             "><option value=\"\"></option>";
+      for (const std::string& level : FirstLevels(*question, language))
+        out += "<option value=\"" + HtmlText(level) + "\">" + HtmlText(level) + "</option>";
+      out += "</select></div>" + std::string(kCrLf) + FilterScript(filter, p, true);
+      break;
+    }
+    case kElemResponseFilter: {
+      if (!question || p < 0) return;
+      const std::string filter = "nuvF" + std::to_string(e.GetCodeElement()) + "_" + std::to_string(p);
+      out += "\t<div class=\"nuvFilter\"><input type=\"search\" id=\"" + filter + "\" value=\"\" /></div>" +
+             kCrLf + FilterScript(filter, p, false);
+      break;
+    }
+    case kElemGauge: {
+      if (!question || p < 0) return;
+      // The slider gives the answer itself: its bounds are the question's.
+      const bool bounded = question->m_minimum != nuv::kNotSet && question->m_maximum != nuv::kNotSet;
+      const double low = bounded ? question->m_minimum : 0, high = bounded ? question->m_maximum : 100;
+      double step = 1;
+      for (int d = 0; d < question->m_length && d < 6; ++d) step /= 10;
+      std::string value = TextValue(m, p);
+      auto format = [](double v) {
+        char number[32];
+        auto [end, ec] = std::to_chars(number, number + sizeof number, v, std::chars_format::general);
+        return std::string(number, end);
+      };
+      if (value.empty()) value = format(low);
+      const std::string id = "nuvG" + std::to_string(e.GetCodeElement()) + "_" + std::to_string(p);
+      out += "\t<div class=\"nuvSlider\"><input type=\"range\" name=\"P" + std::to_string(p) + "\" id=\"" + id +
+             "\" min=\"" + format(low) + "\" max=\"" + format(high) + "\" step=\"" + format(step) + "\" value=\"" +
+             value + "\" /><output for=\"" + id + "\">" + value + "</output></div>" + kCrLf;
+      positions.insert(p);
+      break;
+    }
+    case kElemStopwatch: {
+      if (!question || p < 0) return;
+      // The seconds spent on the page, counted by the browser and posted.
+      const std::string id = "nuvS" + std::to_string(e.GetCodeElement()) + "_" + std::to_string(p);
+      std::string value = TextValue(m, p);
+      if (value.empty()) value = "0";
+      out += "\t<div class=\"nuvStopwatch\"><input type=\"text\" name=\"P" + std::to_string(p) + "\" id=\"" + id +
+             "\" value=\"" + value + "\" readonly=\"readonly\" size=\"6\" /></div>" + kCrLf +
+             "\t<script>\r\n"
+             "(function () {\r\n"
+             "\tvar field = document.getElementById('" + id + "');\r\n"
+             "\tif (!field) return;\r\n"
+             "\tvar start = Date.now() - (parseFloat(field.value) || 0) * 1000;\r\n"
+             "\tsetInterval(function () { field.value = Math.round((Date.now() - start) / 1000); }, 1000);\r\n"
+             "})();\r\n"
+             "\t</script>\r\n";
+      positions.insert(p);
+      break;
+    }
+    case kElemNoAnswerButton: {
+      if (!question || p < 0) return;
+      const std::string caption = e.GetLibelle().empty() ? ResponseCaption(*question, e.GetCodeModalite(), language)
+                                                         : e.GetLibelle();
+      out += "\t<div class=\"nuvNoAnswer\">" + Choice("checkbox", p, e.GetCodeModalite(),
+                                                        Ticked(m, p, e.GetCodeModalite()), caption) +
+             "</div>" + kCrLf;
+      positions.insert(p);
+      break;
+    }
+    case kElemPictureCapture:
+    case kElemVideoCapture:
+    case kElemSoundCapture: {
+      if (!question || p < 0) return;
+      const char* accept = e.GetType() == kElemPictureCapture ? "image/*"
+                           : e.GetType() == kElemVideoCapture ? "video/*"
+                                                              : "audio/*";
+      out += "\t<div class=\"nuvCapture\"><label>" + e.GetLibelle() + " <input type=\"file\" name=\"P" +
+             std::to_string(p) + "\" accept=\"" + accept + "\" capture=\"capture\" /></label></div>" + kCrLf;
+      positions.insert(p);
+      break;
+    }
+    case kElemResponseBlock:
+      RenderBlock(out, e, q, m, positions);
+      break;
+    case kElemBroadcast:
+      if (e.GetResource() >= 0 && e.GetResource() < q.GetResourceCount()) {
+        const CMediaResource& media = q.GetResource(e.GetResource());
+        const std::string source = HtmlText(media.GetURL().empty() ? "??ResPath??" + media.GetFileName() : media.GetURL());
+        const char* tag = media.GetType() == CMediaResource::kSound ? "audio" : "video";
+        out += "\t<div class=\"nuvBroadcast\"><" + std::string(tag) + " controls=\"controls\" src=\"" + source +
+               "\"></" + tag + "></div>" + kCrLf;
+        break;
+      }
+      out += NotShown(KindName(kElemBroadcast), m, p);
+      break;
+    default: {
+      const char* name = KindName(e.GetType());
+      out += name ? NotShown(name, m, p) : NotShown(("type " + std::to_string(e.GetType())).c_str(), m, p);
+      break;
+    }
   }
   if (!e.m_entryError.empty())
     out += "\t<div class=\"nuvError\">" + HtmlText(e.m_entryError) + "</div>" + kCrLf;
@@ -499,14 +764,38 @@ void ReadEntryFromWeb(const CIsapiParameter& parameters, const CEcran& screen,
 
   CListeTriee onScreen;
   screen.FindEntryPositions(onScreen, &interview);
+  // A block over a loop answers a position per item: its panes say which.
+  if (const CQuestionnaire* q = interview.GetQuestionnaire())
+    for (const auto& e : screen.GetElements()) {
+      if (e->EstSupprime() || e->GetType() != kElemResponseBlock) continue;
+      CElement block(*e);
+      block.ClearPanes();
+      if (!block.PrepareBlock(*q, &interview, 1)) continue;
+      for (int i = 0; i < block.GetPaneCount(); ++i)
+        if (const CElement* inner = block.GetPane(i)->m_element.get(); inner && inner->m_interviewPosition >= 0)
+          onScreen.Add(inner->m_interviewPosition);
+    }
   std::set<int> read;
   std::map<int, std::vector<std::string>> values;
+  std::map<int, std::multimap<int, std::int32_t>> ranks;  // position -> rank -> code
   for (const auto& [name, value] : parameters.GetPairs()) {
     if (name == "nuvpos") {
       int p = -1;
       auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), p);
       if (ec == std::errc() && ptr == value.data() + value.size() && onScreen.EstElement(p))
         read.insert(p);
+    } else if (name.size() > 3 && name[0] == 'R') {
+      // A rank entry: "R<position>_<code>", its rank typed.
+      int p = -1, rank = 0;
+      std::int32_t code = 0;
+      const char* end = name.data() + name.size();
+      auto [ptr, ec] = std::from_chars(name.data() + 1, end, p);
+      if (ec != std::errc() || ptr == end || *ptr != '_' || !onScreen.EstElement(p)) continue;
+      auto [codeEnd, codeError] = std::from_chars(ptr + 1, end, code);
+      if (codeError != std::errc() || codeEnd != end) continue;
+      read.insert(p);
+      auto [rankEnd, rankError] = std::from_chars(value.data(), value.data() + value.size(), rank);
+      if (rankError == std::errc() && rankEnd == value.data() + value.size() && rank > 0) ranks[p].emplace(rank, code);
     } else if (name.size() > 1 && name[0] == 'P') {
       int p = -1;
       auto [ptr, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), p);
@@ -524,13 +813,19 @@ void ReadEntryFromWeb(const CIsapiParameter& parameters, const CEcran& screen,
     const CQuestion* question = q ? QuestionOf(*q, interview, p) : nullptr;
     const auto& texts = values[p];
     if (question && question->EstFermee()) {
+      for (const auto& [rank, code] : ranks[p]) a.codes.push_back(code);
       for (const auto& t : texts) {
         std::int32_t code = 0;
         auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), code);
         if (ec == std::errc() && ptr == t.data() + t.size()) a.codes.push_back(code);
       }
-    } else if (!texts.empty()) {
-      a.text = texts.front();
+    } else {
+      // An entry beside its no-answer button: the first value given.
+      for (const auto& t : texts)
+        if (!t.empty()) {
+          a.text = t;
+          break;
+        }
     }
     entry.m_answers.push_back(std::move(a));
   }

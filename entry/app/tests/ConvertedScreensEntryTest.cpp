@@ -2,9 +2,11 @@
 // designer's screen editor (fixtures/converted_screens.qes, see the README
 // there): SEXE with a no-answer button, REGION a response block,
 // PROFESSION a combo box, DIPLOME a combo turned back into classic
-// responses, SATIS (in the brand loop) a vertical question table. Through
-// "Use Screens" a new interview is keyed with the pointer and keys on those
-// controls, and a stored interview's REGION is changed in its block. Python's
+// responses, SATIS (in the brand loop) a vertical question table, TYPES (a
+// multiple question) a response block. Through "Use Screens" a new interview
+// is keyed with the pointer and keys on those controls, and a stored
+// interview is modified in its blocks: they show its stored REGION and TYPES,
+// REGION is changed, one TYPES box unticked and another ticked. Python's
 // sqlite3 and the sqlite3 shell read back the stored answers.
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
@@ -19,6 +21,7 @@
 #include "EntryGuiFixture.h"
 #include "authoring/screens/controls/ControlCombo.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
+#include "authoring/screens/controls/tests/ShownTick.h"
 #include "authoring/screens/run/ScreenRunWnd.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
@@ -192,6 +195,32 @@ struct ConvertedScreens : ::testing::Test {
       nuvtest::PumpRounds();
     }
   }
+  // The ticks a block of the screen should show for `slot` when it holds `codes`.
+  static std::string TicksOf(duvodi::CScreenRunWnd& w, int slot, const std::vector<std::int32_t>& codes) {
+    std::string ticks;
+    for (const auto& [index, c] : w.Controls())
+      if (auto* block = dynamic_cast<duvodi::CControlResponseBlock*>(c.m_window))
+        for (int pane = 0; pane < block->ChildCount(); ++pane) {
+          const duvodi::SBlockPane& info = block->Pane(pane);
+          if (!block->Child(pane) || info.m_position != slot || (info.m_kind != kElemSingle && info.m_kind != kElemMultiple))
+            continue;
+          ticks += std::find(codes.begin(), codes.end(), info.m_code) != codes.end() ? 'x' : '.';
+        }
+    return ticks;
+  }
+  // What the block shows for `slot`, from its live controls (or its pixels).
+  static std::string ShownTicks(duvodi::CScreenRunWnd& w, int slot, bool fromPixels) {
+    for (const auto& [index, c] : w.Controls())
+      if (auto* block = dynamic_cast<duvodi::CControlResponseBlock*>(c.m_window); block && block->HasPosition(slot))
+        return nuvtest::BlockTicks(*block, slot, fromPixels);
+    return "(no block)";
+  }
+  static void ExpectTicks(duvodi::CScreenRunWnd& w, int slot, const std::vector<std::int32_t>& codes, const char* when) {
+    const std::string want = TicksOf(w, slot, codes);
+    EXPECT_EQ(ShownTicks(w, slot, false), want) << when << ": the live controls";
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return ShownTicks(w, slot, true) == want; }, 3000))
+        << when << ": the screen shows " << ShownTicks(w, slot, true) << ", not " << want;
+  }
   static void PageDown() {
     wxUIActionSimulator().Char(WXK_PAGEDOWN);
     nuvtest::PumpRounds();
@@ -220,6 +249,9 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
   std::vector<std::string> shown;             // the screens, by question
   std::int32_t added = -1, changed = -1;
   std::string regionBefore, regionAfter;
+  std::vector<std::int32_t> typesBefore, typesAfter;  // the modified interview's TYPES
+  bool typesShown = false;
+  std::vector<std::string> modified;  // the screens of the modified interview
   const std::string copy = folder.File("before.qes");
 
   entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
@@ -328,15 +360,19 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
     ASSERT_GT(ids->size(), 1u);
     added = ids->back();
 
-    // The interviewer's first stored interview: REGION changed on its
-    // question table, the screens before left as they show.
-    changed = ids->front();
-    {
+    // The interviewer's first stored interview of a coffee drinker (TYPES
+    // stored): REGION changed in its block, TYPES changed in its own, the
+    // other screens left as they show.
+    std::size_t rank = 0;
+    for (; rank < ids->size(); ++rank) {
       CDBStructure store(path);
       CMasqueSaisie m(&q);
-      ASSERT_TRUE(store.Open(true) && store.ReadMasque(m, changed, false));
-      ASSERT_TRUE(m.IsCompleted());
+      ASSERT_TRUE(store.Open(true) && store.ReadMasque(m, (*ids)[rank], false));
+      const int slot = m.FindResponse(Id("TYPES"), {});
+      if (m.IsCompleted() && slot >= 0 && m.GetReponse(slot).GetCodes().size() >= 2) break;
     }
+    ASSERT_LT(rank, ids->size() - 1) << "no stored interview with two types or more";
+    changed = (*ids)[rank];
     std::filesystem::copy_file(path, copy);
     page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
       w.m_forcedRect = wxRect(0, 0, 1000, 700);
@@ -344,19 +380,55 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
           [&](platform::ui::CModalWindow&) {
             ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.GetDialog() && w.GetDialog()->IsShownOnScreen(); }));
             const std::string at = ShortcutOf(w);
+            modified.push_back(at);
             if (at == "REGION") {
               const CQuestion& question = Question("REGION");
               const int slot = w.GetPositions()[0];
               const std::vector<std::int32_t> stored = w.GetEngine()->GetReponse(slot).GetCodes();
               ASSERT_EQ(stored.size(), 1u);
               regionBefore = std::to_string(stored[0]);
+              ExpectTicks(w, slot, stored, "REGION as stored");
               const std::int32_t code = question.GetModalite(0).GetCode() == stored[0] ? question.GetModalite(1).GetCode()
                                                                                        : question.GetModalite(0).GetCode();
               wxWindow* response = ResponseOf(w, code);
               ASSERT_NE(response, nullptr);
               ClickControl(*response);
               regionAfter = std::to_string(code);
-            } else if (at == "PROFESSION") {
+              ExpectTicks(w, slot, {code}, "REGION changed");
+            } else if (at == "TYPES") {
+              // The stored types ticked; the first unticked, the first one
+              // not stored ticked: no message, each code held once.
+              ASSERT_NE(ControlOf(w, kElemResponseBlock), nullptr) << "TYPES shows no block";
+              const CQuestion& question = Question("TYPES");
+              const int slot = w.GetPositions()[0];
+              typesBefore = w.GetEngine()->GetReponse(slot).GetCodes();
+              ASSERT_GE(typesBefore.size(), 2u) << "the interview's stored TYPES";
+              ExpectTicks(w, slot, typesBefore, "TYPES as stored");
+              std::vector<std::int32_t> held = w.Answers().Get(slot);
+              std::sort(held.begin(), held.end());
+              std::vector<std::int32_t> sorted = typesBefore;
+              std::sort(sorted.begin(), sorted.end());
+              EXPECT_EQ(held, sorted) << "the screen holds the stored codes once each";
+              std::int32_t added = -1;
+              for (int k = 0; k < question.GetNbreModalite() && added < 0; ++k)
+                if (question.GetModalite(k).GetCode() > 0 &&
+                    std::find(typesBefore.begin(), typesBefore.end(), question.GetModalite(k).GetCode()) == typesBefore.end())
+                  added = question.GetModalite(k).GetCode();
+              ASSERT_GT(added, 0);
+              wxWindow* stored = ResponseOf(w, typesBefore.front(), slot);
+              wxWindow* other = ResponseOf(w, added, slot);
+              ASSERT_TRUE(stored && other);
+              ClickControl(*stored);
+              ClickControl(*other);
+              typesAfter.assign(typesBefore.begin() + 1, typesBefore.end());
+              typesAfter.push_back(added);
+              ExpectTicks(w, slot, typesAfter, "TYPES with one unticked and another ticked");
+              nuvtest::KeepPicture(*w.GetDialog(), "nuvraentry-modified-types-block");
+              held = w.Answers().Get(slot);
+              EXPECT_EQ(held, typesAfter) << "the screen's answers";
+              typesShown = true;
+            } else if (typesShown) {
+              EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "a message on leaving TYPES";
               StopAndSave(w);
               return;
             }
@@ -365,6 +437,7 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
           duvodi::CScreenWnd::kTemplate);
     });
     ASSERT_TRUE(user.Click(*page.GetDlgItem(CInterviewPage::IDC_FIRST)));
+    for (std::size_t k = 0; k < rank; ++k) ASSERT_TRUE(user.Click(*page.GetDlgItem(CInterviewPage::IDC_NEXT)));
     user.Click(*page.GetDlgItem(CInterviewPage::IDC_MODIFY));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   });
@@ -406,8 +479,30 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
             "ok\n");
   EXPECT_EQ(checked, 0);
 
-  // The changed interview: REGION as clicked, every other answer as before.
+  // The changed interview: REGION as clicked, TYPES as the block showed it
+  // (each code once), every other answer as before.
   ASSERT_FALSE(regionAfter.empty()) << "REGION was not shown";
+  ASSERT_TRUE(typesShown) << "TYPES was not shown: " << ::testing::PrintToString(modified);
+  {
+    const std::int32_t types = Id("TYPES");
+    auto typesIn = [&](const Columns& columns) {
+      std::vector<std::string> codes;
+      for (int k = 1; k <= Question("TYPES").GetNbreModalite() + 2; ++k) {
+        const std::string column = std::to_string(types) + ";" + std::to_string(k);
+        if (columns.count(column) && !columns.at(column).empty() && columns.at(column) != "None" &&
+            columns.at(column) != "-2")
+          codes.push_back(columns.at(column));
+      }
+      std::sort(codes.begin(), codes.end());
+      return codes;
+    };
+    std::vector<std::string> shown;
+    for (std::int32_t code : typesAfter) shown.push_back(std::to_string(code));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(typesIn(PythonColumns(path, changed)), shown) << "Python's sqlite3";
+    EXPECT_EQ(typesIn(ShellColumns(path, changed)), shown) << "the sqlite3 shell";
+    EXPECT_NE(typesIn(PythonColumns(copy, changed)), shown) << "the file before";
+  }
   EXPECT_NE(regionAfter, regionBefore);
   const std::string regionColumn = std::to_string(region) + ";1";
   EXPECT_EQ(PythonColumns(copy, changed)[regionColumn], regionBefore);
@@ -422,7 +517,7 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
   int status = -1;
   const std::string out = RunCommand("python3 '" + nuvtest::SourceDir() + "entry/app/tests/fixtures/same_interview.py' '" +
                                          copy + "' '" + path + "' " + std::to_string(changed) + " '" +
-                                         std::to_string(region) + ";' 2>&1",
+                                         std::to_string(region) + ";' '" + std::to_string(Id("TYPES")) + ";' 2>&1",
                                      status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("DIFF"), std::string::npos) << out;

@@ -182,10 +182,14 @@ TEST(ControlResponseBlock, StoredAnswersArePutBackIntoResponsesRanksAndCombos) {
   EXPECT_EQ(static_cast<wxChoice*>(block->Child(3))->GetStringSelection(), "Lyon");
   block->RestoreAnswers(2, {}, 7);
   EXPECT_EQ(answers.Get(2), (std::vector<std::int32_t>{69})) << "no code: the combo keeps its choice";
+  auto ticked = [&](int pane) { return static_cast<duvodi::CControlResponse*>(block->Child(pane))->IsTicked(); };
   block->RestoreAnswers(4, {2, 5}, 2);
   EXPECT_EQ(answers.Get(4), (std::vector<std::int32_t>{2})) << "a code without a response is left out";
+  EXPECT_FALSE(ticked(6));
+  EXPECT_TRUE(ticked(7)) << "the stored response shows its tick";
   block->RestoreAnswers(4, {1}, 3);
   EXPECT_EQ(answers.Get(4), (std::vector<std::int32_t>{2})) << "another typical type: nothing";
+  EXPECT_TRUE(ticked(7));
   block->SetNumericText(3, "42");
   block->SetOpenText(3, "Bien");
   std::string text;
@@ -194,6 +198,73 @@ TEST(ControlResponseBlock, StoredAnswersArePutBackIntoResponsesRanksAndCombos) {
   EXPECT_TRUE(block->GetOpenText(3, text));
   EXPECT_EQ(text, "Bien");
   EXPECT_FALSE(block->GetNumericText(4, text));
+  frame->Destroy();
+  nuvtest::PumpRounds(5);
+}
+
+// Stored codes of a multiple and a single question put back into a block
+// (as going Back or modifying an interview does), then clicked with the
+// pointer: the ticks shown are exactly the codes the screen holds, each
+// code is held once, and a click on a stored code unticks it.
+TEST(ControlResponseBlock, StoredCodesShowTheirTicksOnceAndAClickOnOneUnticksIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "block", wxPoint(0, 0), wxSize(500, 300));
+  wxPanel* screen = new wxPanel(frame);
+  // Position 1: a multiple question (codes 10 to 13); position 2: a single one (1, 2).
+  std::vector<SBlockCell> cells = {BlockCell(0, 0, 3, 1, 10, "A"), BlockCell(1, 0, 3, 1, 11, "B"),
+                                   BlockCell(2, 0, 3, 1, 12, "C"), BlockCell(3, 0, 3, 1, 13, "D"),
+                                   BlockCell(0, 1, 2, 2, 1, "Oui"), BlockCell(1, 1, 2, 2, 2, "Non")};
+  // The engine ticked code 12 when it prepared the panes.
+  cells[2].m_pane.m_ticked = true;
+  duvodi::CScreenAnswers answers;
+  duvodi::SBlockScreen hooks;
+  hooks.m_answers = &answers;
+  hooks.m_storePosition = [](int, bool) { return true; };
+  auto* block = new CControlResponseBlock(screen, 0, wxPoint(10, 10), cells, {0, 24, 48, 72, 96}, {0, 120, 240}, hooks);
+  frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 3000));
+  auto ticks = [&] {
+    std::string shown;
+    for (int pane = 0; pane < block->ChildCount(); ++pane)
+      shown += static_cast<duvodi::CControlResponse*>(block->Child(pane))->IsTicked() ? 'x' : '.';
+    return shown;
+  };
+  EXPECT_EQ(ticks(), "..x...") << "built with the engine's ticks";
+  wxUIActionSimulator user;
+  auto click = [&](int pane) {
+    wxWindow* child = block->Child(pane);
+    user.MouseMove(child->ClientToScreen(wxPoint(8, child->GetSize().y / 2)));
+    nuvtest::PumpRounds(3);
+    const std::string before = ticks();
+    user.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return ticks() != before; }, 2000)) << "pane " << pane;
+  };
+  using Codes = std::vector<std::int32_t>;
+  struct Step {
+    const char* what;
+    int restorePosition;  // -1: a click on `pane` instead
+    Codes restored;
+    int pane;
+    const char* shown;
+    Codes multiple, single;
+  };
+  const Step steps[] = {
+      {"stored types put back", 1, {10, 12, 13}, -1, "x.xx..", {10, 12, 13}, {}},
+      {"put back again: each code once", 1, {10, 12, 13}, -1, "x.xx..", {10, 12, 13}, {}},
+      {"a stored code clicked is unticked", -1, {}, 0, "..xx..", {12, 13}, {}},
+      {"ticked again, once", -1, {}, 0, "x.xx..", {12, 13, 10}, {}},
+      {"another code ticked", -1, {}, 1, "xxxx..", {12, 13, 10, 11}, {}},
+      {"the single question's stored code", 2, {2}, -1, "xxxx.x", {12, 13, 10, 11}, {2}},
+      {"the other one clicked", -1, {}, 4, "xxxxx.", {12, 13, 10, 11}, {1}},
+  };
+  for (const Step& step : steps) {
+    if (step.restorePosition >= 0) block->RestoreAnswers(step.restorePosition, step.restored, 2);
+    else click(step.pane);
+    nuvtest::PumpRounds(3);
+    EXPECT_EQ(ticks(), step.shown) << step.what;
+    EXPECT_EQ(answers.Get(1), step.multiple) << step.what;
+    EXPECT_EQ(answers.Get(2), step.single) << step.what;
+  }
   frame->Destroy();
   nuvtest::PumpRounds(5);
 }

@@ -270,8 +270,8 @@ TEST(ElementPreview, Gallery) {
 // vertical loop (one row a loop item), the horizontal and the double
 // loop, and the one-control form. This engine lays out vertical loops
 // only: a horizontal loop level alone gives the simple block, and with a
-// vertical one the vertical loop; the one-control form gives the same
-// panes. The width is the stored one shared between the columns, rows at
+// vertical one the vertical loop; the one-control form of a closed
+// question gives one combo column. The width is the stored one shared between the columns, rows at
 // least 20 pixels and grown to their captions; the size is stable once
 // stored.
 TEST(ElementPreview, ResponseBlockSizesFollowTheirPanes) {
@@ -303,7 +303,8 @@ TEST(ElementPreview, ResponseBlockSizesFollowTheirPanes) {
     SCOPED_TRACE(c.name);
     const CQuestion* question = questionOf(c.question);
     ASSERT_NE(question, nullptr) << c.question;
-    const int columns = (question->EstFermee() ? question->GetNbreModalite() : 1) + 1;
+    // A one-control block of a closed question has one combo per row.
+    const int columns = (question->EstFermee() && c.controlType != 1 ? question->GetNbreModalite() : 1) + 1;
     CElement block(kElemResponseBlock);
     block.SetCodeQuestion(question->GetCodeQuestion());
     block.m_rect = CRectDouble(300, 300, 6000, 1050);  // 400 x 70 pixels

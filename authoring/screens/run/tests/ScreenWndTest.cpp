@@ -758,6 +758,81 @@ TEST_F(RunWindow, AResponseBlockAnswersEachLoopItemAtOnce) {
     EXPECT_EQ(engine->GetReponse(slot).GetCodes(), std::vector<std::int32_t>{code}) << "slot " << slot;
 }
 
+// A block over a stored answer, as going Back or modifying an interview
+// builds it: its responses ticked exactly for the stored codes (each held
+// once by the screen), its combo on the stored code, its rank entries
+// numbered in the stored order.
+TEST_F(RunWindow, ABlockShowsTheStoredAnswerInItsResponsesComboAndRankEntries) {
+  struct Case {
+    const char* what;
+    int question;
+    std::int16_t controlType;  // 1: one combo per row
+    bool ranked;
+    std::vector<int> stored;  // response indexes, in the stored order
+    std::string ticks;        // the responses' ticks, in pane order
+    int combo;                // the combo's response index (-1: no combo)
+    std::vector<std::string> ranks;  // the rank entries' texts, in pane order
+  };
+  const Case cases[] = {
+      {"single", nuvtest::SurveyIds::kSingle, 0, false, {1}, ".x.", -1, {}},
+      {"multiple", nuvtest::SurveyIds::kMulti, 0, false, {2, 0}, "x.x.", -1, {}},
+      {"combo", nuvtest::SurveyIds::kSingle, 1, false, {2}, "", 2, {}},
+      {"ranks", nuvtest::SurveyIds::kMulti, 0, true, {2, 0}, "", -1, {"2", "", "1", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQuestion* question = q->GetAdrQuestion(q->FindQuestionByShortcut(c.question == nuvtest::SurveyIds::kSingle ? "S" : "M"));
+    ASSERT_NE(question, nullptr);
+    ASSERT_EQ(question->GetCodeQuestion(), c.question);
+    question->m_ranked = c.ranked;
+    engine = std::make_unique<CMasqueSaisie>(q.get());
+    ASSERT_TRUE(engine->Creer(1));
+    engine->m_screenGroup = group;
+    std::unique_ptr<CScreenRunWnd> w;
+    Open(nuvtest::SurveyIds::kSingle, w);
+    const int p = engine->FindResponse(c.question, {});
+    ASSERT_GE(p, 0);
+    std::vector<std::int32_t> codes;
+    for (int k : c.stored) codes.push_back(question->GetModalite(k).GetCode());
+    CMasqueSaisie::ErrorPtr error;
+    ASSERT_TRUE(engine->StockerReponseModalite(p, false, codes, error));
+    CEcran blockScreen(q.get());
+    auto block = std::make_unique<CElement>(kElemResponseBlock);
+    block->SetCodeQuestion(c.question);
+    block->m_interviewPosition = p;
+    block->SetRBControlType(c.controlType);
+    block->m_rect = CRectDouble(150, 150, 6000, 900);
+    blockScreen.AddElement(std::move(block));
+    engine->PreparerEcran(blockScreen, true, false);
+    CScreenRunWnd window(blockScreen, *engine, info);
+    window.m_forcedRect = kWindowRect;
+    std::string ticks;
+    std::vector<std::string> ranks;
+    std::int32_t combo = 0;
+    std::vector<std::int32_t> held;
+    Run(window, [&] {
+      auto* b = ControlAt<duvodi::CControlResponseBlock>(window, kElemResponseBlock, p);
+      ASSERT_NE(b, nullptr);
+      for (int pane = 0; pane < b->ChildCount(); ++pane) {
+        const duvodi::SBlockPane& info = b->Pane(pane);
+        if (info.m_position != p || !b->Child(pane)) continue;
+        if (auto* response = dynamic_cast<duvodi::CControlResponse*>(b->Child(pane)))
+          ticks += response->IsTicked() ? 'x' : '.';
+        else if (auto* entry = dynamic_cast<duvodi::CControlOpen*>(b->Child(pane)); entry && info.m_kind == kElemRank)
+          ranks.push_back(entry->GetText());
+        else if (auto* list = dynamic_cast<duvodi::CControlCombo*>(b->Child(pane)); list && list->GetSelection() >= 0)
+          combo = list->GetItemValue(list->GetSelection());
+      }
+      held = window.Answers().Get(p);
+    });
+    EXPECT_EQ(ticks, c.ticks);
+    EXPECT_EQ(ranks, c.ranks);
+    EXPECT_EQ(combo, c.combo < 0 ? 0 : question->GetModalite(c.combo).GetCode());
+    EXPECT_EQ(held, codes) << "the screen holds the stored codes, each once";
+    question->m_ranked = false;
+  }
+}
+
 TEST_F(RunWindow, AScreenWithoutPositionsCannotRunAndTheDriverEndsWithOneMessage) {
   CEcran empty(q.get());
   auto label = std::make_unique<CElement>(kElemLabel);

@@ -49,6 +49,7 @@
 #include "authoring/screens/controls/ControlCombo.h"
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
+#include "authoring/screens/controls/tests/ShownTick.h"
 #include "authoring/screens/designer/GridSettingDlg.h"
 #include "authoring/screens/designer/ScreenView.h"
 #include "authoring/screens/document/ScreenListView.h"
@@ -2166,12 +2167,14 @@ void ClickRunControl(wxWindow& control) {
 // answer, with its generated no-answer response deleted and a no-answer
 // button inserted, REGION as a response block ("Bloc de réponses"),
 // PROFESSION as a combo box, DIPLOME as a combo turned back into classic
-// responses and SATIS (in the brand loop) as a vertical question table. The
-// run, chosen
+// responses, SATIS (in the brand loop) as a vertical question table and
+// TYPES (a multiple question) as a response block. The run, chosen
 // from the bar's "Ecrans" menu with the pointer, shows the
 // converted controls and takes each answer through them with the real
 // pointer and keys (AGE and FOYER typed); Page Down leaves each screen, and
-// the interview holds what was given. The survey file, with a few
+// the interview holds what was given. Page Up goes back to each block: it
+// shows the ticks of what was answered, on the live controls and on the
+// screen's pixels, and a click on a stored code unticks it. The survey file, with a few
 // interviews of the sample's fieldwork, is then saved with File > Save; with
 // NUV_CONVERTED_SAMPLE set it is copied there (NuvraEntry's tests key
 // interviews through these screens, see entry/app/tests/fixtures/README.md).
@@ -2200,8 +2203,8 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     return index < 0 ? -1 : edited().GetQuestion(index).GetCodeQuestion();
   };
   const std::int32_t sex = idOf("SEXE"), region = idOf("REGION"), job = idOf("PROFESSION"), degree = idOf("DIPLOME"),
-                     satisfaction = idOf("SATIS");
-  ASSERT_TRUE(sex >= 0 && region >= 0 && job >= 0 && degree >= 0 && satisfaction >= 0);
+                     satisfaction = idOf("SATIS"), types = idOf("TYPES");
+  ASSERT_TRUE(sex >= 0 && region >= 0 && job >= 0 && degree >= 0 && satisfaction >= 0 && types >= 0);
   nuvtest::CMenuUser user;
   duvodi::CScreenView* editor = nullptr;
   auto open = [&](std::int32_t question) {
@@ -2268,6 +2271,55 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   open(region);
   convert(region, "Styles > Bloc de r\xC3\xA9ponses");
   ASSERT_GE(liveOf(region, kElemResponseBlock), 0);
+  {
+    // REGION's block previewed: Python's HTML parser finds one radio per
+    // response, all named by REGION's position, and every inline script
+    // passes node --check.
+    auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(document, nullptr);
+    std::string path;
+    document->WritePreviewPage(path);  // the detection page first
+    ASSERT_TRUE(document->WritePreviewPage(path));
+    std::string page;
+    ASSERT_TRUE(platform::files::ReadFile(path, page)) << path;
+    const std::string probe = "python3 '" + nuvtest::SourceDir() + "authoring/testrun/engine/tests/fixtures/page_probe.py' '" +
+                              path + "' 2>&1";
+    std::map<std::string, int> radios;  // name -> count
+    FILE* pipe = popen(probe.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+      std::string fact(line);
+      if (fact.rfind("INPUT radio P", 0) == 0) ++radios[fact.substr(12, fact.find_last_not_of("\r\n") - 11)];
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "the parser read " << path;
+    const CQuestion* question = nullptr;
+    ASSERT_TRUE(edited().FindQuestionById(region, question));
+    ASSERT_EQ(radios.size(), 1u) << "one position: " << page;
+    EXPECT_EQ(radios.begin()->second, question->GetNbreModalite()) << page;
+    EXPECT_EQ(page.find("contr\xC3\xB4le non affich\xC3\xA9"), std::string::npos) << page;
+    if (std::system("command -v node > /dev/null 2>&1") == 0) {
+      const std::regex scripts("<script>([\\s\\S]*?)</script>");
+      int n = 0;
+      for (auto it = std::sregex_iterator(page.begin(), page.end(), scripts); it != std::sregex_iterator(); ++it) {
+        const std::string file = folder.File("script" + std::to_string(n++) + ".js");
+        std::ofstream(file) << (*it)[1].str();
+        EXPECT_EQ(std::system(("node --check '" + file + "' > /dev/null 2>&1").c_str()), 0) << (*it)[1].str();
+      }
+      EXPECT_GT(n, 0);
+    }
+    // The "IE preview" tab shows the page, as a click on the tab opens it.
+    duvodi::testrun::CCustomTabCtrlView* tabs = TabsOf(document->GetFirstView());
+    auto* strip = dynamic_cast<wxBookCtrlBase*>(editor->GetParent());
+    if (tabs && strip && duvodi::testrun::CHtmlBrowserView::IsAvailable()) {
+      strip->SetSelection(1);
+      EXPECT_EQ(tabs->GetCurrentTab(), 1);
+      nuvtest::PumpUntil([&] { return !tabs->GetBrowser()->GetCurrentUrl().empty(); }, 10000);
+      nuvtest::KeepPicture(*tabs, "duvodi-region-block-preview");
+      strip->SetSelection(0);
+      nuvtest::PumpRounds();
+    }
+  }
   open(job);
   convert(job, "Styles > Bo\xC3\xAEte combo");
   ASSERT_GE(liveOf(job, kElemResponseCombo), 0);
@@ -2279,6 +2331,9 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   open(satisfaction);
   convert(satisfaction, "Styles > Tableau de questions vertical");
   ASSERT_NE(Screen().m_subFormMode, 0);
+  open(types);
+  convert(types, "Styles > Bloc de r\xC3\xA9ponses");
+  ASSERT_GE(liveOf(types, kElemResponseBlock), 0);
 
   // The run, screen by screen from the first.
   std::map<std::int32_t, std::vector<std::int32_t>> keyed;  // question -> codes given
@@ -2298,6 +2353,7 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
           ASSERT_EQ(window.Title(), title);
           const std::vector<std::int32_t> ids = screen.GetScreen().GetUsedQuestionIDs();
           ASSERT_EQ(ids.size(), 1u);
+          kinds[ids[0]].clear();  // as the last visit showed it
           for (const auto& [index, c] : screen.Controls()) {
             kinds[ids[0]].push_back(c.m_kind);
             if (c.m_position >= 0) positions[ids[0]] = c.m_position;
@@ -2330,10 +2386,72 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     ASSERT_NE(control, nullptr) << "no response of code " << code;
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return control->IsShownOnScreen(); }));
     ClickRunControl(*control);
-    if (question == region) nuvtest::KeepPicture(*screen.GetDialog(), "duvodi-testrun-response-block");
     keyed[question] = {code};
     onScreen[question] = screen.Answers().Get(positions[question]);
     pageDown();
+  };
+  // A visit of a block screen: the ticks it shows on arrival (read from the
+  // live controls and from the screen's pixels), the responses clicked (by
+  // their index in the question) and the ticks then; Page Down leaves it.
+  struct SVisit {
+    const char* what;
+    std::vector<int> arrive, clicks, leave;
+  };
+  auto visit = [&](SVisit v) {
+    return [&, v](duvodi::CScreenRunWnd& screen, std::int32_t question) {
+      auto* block = dynamic_cast<duvodi::CControlResponseBlock*>(controlOf(screen, kElemResponseBlock, -2));
+      ASSERT_NE(block, nullptr) << v.what << ": no block";
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return block->IsShownOnScreen(); }));
+      const CQuestion* q = nullptr;
+      ASSERT_TRUE(edited().FindQuestionById(question, q));
+      const int position = positions[question];
+      auto expected = [&](const std::vector<int>& ticked) {
+        std::string ticks;
+        for (int pane = 0; pane < block->ChildCount(); ++pane) {
+          const duvodi::SBlockPane& info = block->Pane(pane);
+          if (!block->Child(pane) || info.m_position != position || (info.m_kind != kElemSingle && info.m_kind != kElemMultiple))
+            continue;
+          bool on = false;
+          for (int k : ticked) on = on || q->GetModalite(k).GetCode() == info.m_code;
+          ticks += on ? 'x' : '.';
+        }
+        return ticks;
+      };
+      auto check = [&](const std::vector<int>& ticked, const char* when) {
+        const std::string want = expected(ticked);
+        EXPECT_EQ(nuvtest::BlockTicks(*block, position, false), want) << v.what << ", " << when << ": live controls";
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::BlockTicks(*block, position, true) == want; }, 3000))
+            << v.what << ", " << when << ": the screen shows " << nuvtest::BlockTicks(*block, position, true)
+            << ", not " << want;
+      };
+      check(v.arrive, "on arrival");
+      if (!v.arrive.empty())
+        nuvtest::KeepPicture(*screen.GetDialog(), question == region ? "duvodi-testrun-region-after-back"
+                                                                     : "duvodi-testrun-types-after-back");
+      for (int k : v.clicks) {
+        wxWindow* control = nullptr;
+        for (int pane = 0; pane < block->ChildCount() && !control; ++pane)
+          if (block->Pane(pane).m_position == position && block->Pane(pane).m_code == q->GetModalite(k).GetCode())
+            control = block->Child(pane);
+        ASSERT_NE(control, nullptr) << v.what << ": no pane for response " << k;
+        ClickRunControl(*control);
+      }
+      check(v.leave, "after the clicks");
+      std::vector<std::int32_t> codes;
+      for (int k : v.leave) codes.push_back(q->GetModalite(k).GetCode());
+      std::vector<std::int32_t> held = screen.Answers().Get(position);
+      std::sort(codes.begin(), codes.end());
+      std::sort(held.begin(), held.end());
+      EXPECT_EQ(held, codes) << v.what << ": the screen's answers, each code once";
+      keyed[question] = screen.Answers().Get(position);
+      onScreen[question] = screen.Answers().Get(position);
+      wxUIActionSimulator().Char(WXK_PAGEDOWN);
+      nuvtest::PumpRounds();
+    };
+  };
+  auto pageUp = [](duvodi::CScreenRunWnd&, std::int32_t) {
+    wxUIActionSimulator().Char(WXK_PAGEUP);
+    nuvtest::PumpRounds();
   };
   auto type = [&](const std::string& text) {
     return [&, text](duvodi::CScreenRunWnd& screen, std::int32_t question) {
@@ -2349,7 +2467,10 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   };
   screenOf("SEXE", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) { click(screen, q, true); });
   screenOf("AGE", type("34"));
-  screenOf("REGION", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) { click(screen, q, false); });
+  // REGION (single) ticked, left, and back: its tick; another ticked.
+  screenOf("REGION", visit({"REGION ticked once", {}, {1}, {1}}));
+  screenOf("PROFESSION", pageUp);
+  screenOf("REGION", visit({"REGION after Back", {1}, {4}, {4}}));
   screenOf("PROFESSION", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) {
     // The list takes the focus from a click and Down picks its next item.
     auto* list = dynamic_cast<duvodi::CControlCombo*>(controlOf(screen, kElemResponseCombo, -2));
@@ -2368,13 +2489,25 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   });
   screenOf("FOYER", type("3"));
   screenOf("DIPLOME", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) { click(screen, q, false); });
-  screenOf("FREQ", [&](duvodi::CScreenRunWnd& screen, std::int32_t) {
+  screenOf("FREQ", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) { click(screen, q, false); });
+  screenOf("TASSES", type("2"));
+  screenOf("PREMIERE", [&](duvodi::CScreenRunWnd& screen, std::int32_t q) { click(screen, q, false); });
+  // TYPES (multiple): two ticked, left; back: one unticked, another ticked;
+  // left and back again: the first ticked again.
+  screenOf("TYPES", visit({"TYPES ticked twice", {}, {0, 2}, {0, 2}}));
+  screenOf("LIEUX", pageUp);
+  screenOf("TYPES", visit({"TYPES ticked and unticked", {0, 2}, {0, 3}, {2, 3}}));
+  screenOf("LIEUX", pageUp);
+  screenOf("TYPES", visit({"TYPES ticked again", {2, 3}, {0}, {0, 2, 3}}));
+  screenOf("LIEUX", [&](duvodi::CScreenRunWnd& screen, std::int32_t) {
     for (const auto& [question, position] : positions) stored[question] = screen.GetEngine()->GetReponse(position);
     wxUIActionSimulator().Char(WXK_ESCAPE);
     nuvtest::PumpRounds();
   });
   ASSERT_TRUE(user.ChooseMenuItem(*frame, "Ecrans > Tester le Questionnaire"));  // 32809
-  EXPECT_EQ(titles, (std::vector<std::string>{"SEXE", "AGE", "REGION", "PROFESSION", "FOYER", "DIPLOME", "FREQ"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"SEXE", "AGE", "REGION", "PROFESSION", "REGION", "PROFESSION", "FOYER",
+                                              "DIPLOME", "FREQ", "TASSES", "PREMIERE", "TYPES", "LIEUX", "TYPES",
+                                              "LIEUX", "TYPES", "LIEUX"}));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   (void)engine;
 
@@ -2386,9 +2519,12 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
   EXPECT_EQ(std::count(kinds[degree].begin(), kinds[degree].end(), kElemResponseCombo), 0) << "DIPLOME's combo is gone";
   // What the screens recorded, and the interview once they were left.
   for (std::int32_t question : {region, degree}) EXPECT_EQ(onScreen[question], keyed[question]) << question;
-  for (std::int32_t question : {sex, region, job, degree}) {
+  for (std::int32_t question : {sex, region, job, degree, types}) {
     ASSERT_TRUE(stored.count(question)) << question;
-    EXPECT_EQ(stored[question].GetCodes(), keyed[question]) << question;
+    std::vector<std::int32_t> codes = stored[question].GetCodes(), given = keyed[question];
+    std::sort(codes.begin(), codes.end());
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(codes, given) << question;
   }
   for (const char* shortcut : {"AGE", "FOYER"}) {
     const std::int32_t question = idOf(shortcut);
@@ -2418,6 +2554,7 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     };
     ASSERT_NE(screenOfQuestion(region), nullptr);
     EXPECT_TRUE(has(screenOfQuestion(region), kElemResponseBlock, -2)) << "REGION's block";
+    EXPECT_TRUE(has(screenOfQuestion(types), kElemResponseBlock, -2)) << "TYPES's block";
     ASSERT_NE(screenOfQuestion(satisfaction), nullptr);
     EXPECT_NE(screenOfQuestion(satisfaction)->m_subFormMode, 0) << "SATIS's table";
     EXPECT_TRUE(has(screenOfQuestion(sex), kElemSingle, -1)) << "SEXE's no-answer button";
@@ -2446,4 +2583,140 @@ TEST_F(ScreenDesignerTest, TheTestRunShowsTheConvertedControlsAndTakesAnswersThr
     EXPECT_EQ(shape(committed.GetEcran(s)), shape(saved.GetEcran(s)))
         << fixture << " is stale at screen " << s + 1 << " (" << saved.GetEcran(s).GetCaption(saved)
         << "): make it again";
+}
+
+// The pages of the screens that the popup's "Styles", "Inserer un contrôle"
+// and "Media capture" make of the bundled sample's questions, each previewed
+// and read by Python's HTML parser: the answer inputs the control posts,
+// all named by the question's position, or its visible line when a page
+// cannot carry it; every inline script passes node --check.
+TEST_F(ScreenDesignerTest, ThePreviewOfEachConvertedOrInsertedControlCarriesItsAnswerInputs) {
+  {
+    std::string error;
+    std::unique_ptr<CQuestionnaire> bundled = nuvtest::LoadBundledSample(error);
+    ASSERT_NE(bundled, nullptr) << error;
+    sample = folder.File("cafe.qes");
+    ASSERT_TRUE(bundled->SaveToQesFormat(sample));
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+  }
+  PressKeys(*frame, "Ctrl+E");
+  PickMenuItem(*frame, 32975);  // "Générer tout"
+  CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+  // TASSES allows no answer once its screen is made: a button gives it.
+  ASSERT_GE(edited.FindQuestionByShortcut("TASSES"), 0) << "the bundled sample";
+  edited.GetAdrQuestion(edited.FindQuestionByShortcut("TASSES"))->m_allowDK = true;
+  const bool node = std::system("command -v node > /dev/null 2>&1") == 0;
+  struct Case {
+    const char* question;
+    const char* path;   // chosen from the popup on the question's elements
+    const char* input;  // the answer inputs' type ("" none, "select")
+    int count;          // -1: one per response of the question
+    bool notShown;      // the page says it does not show the control
+  };
+  const Case cases[] = {
+      {"AGE", "Styles > Slider", "range", 1, false},
+      {"FOYER", "Styles > Chronom\xC3\xA8tre", "text", 1, false},
+      {"PROFESSION", "Styles > Fast finder", "select", 1, false},
+      {"FREQ", "Styles > Liste d\xC3\xA9roulante", "radio", -1, false},
+      // The list's filters: a text, then two hierarchical levels.
+      {"FREQ", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un filtre de modalit\xC3\xA9s", "radio", -1, false},
+      {"FREQ", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un filtre hi\xC3\xA9rarchique > Listbox", "radio", -1, false},
+      {"FREQ", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un filtre hi\xC3\xA9rarchique > Combo-box", "radio", -1, false},
+      {"TYPES", "Styles > Bloc de r\xC3\xA9ponses", "checkbox", -1, false},
+      {"POURQUOI", "Media capture > Image", "file", 1, false},
+      {"AMELIORER", "Media capture > Video", "file", 1, false},
+      {"COMMENTAIRE", "Media capture > Sound", "file", 1, false},
+      {"TASSES", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un bouton non-r\xC3\xA9ponse", "checkbox", 1, false},
+      {"SUCRE", "Inserer un contr\xC3\xB4le > Ins\xC3\xA9rer un contr\xC3\xB4le pour broadcast", "radio", -1, true},
+  };
+  nuvtest::CMenuUser user;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.question) + ": " + c.path);
+    const int index = edited.FindQuestionByShortcut(c.question);
+    ASSERT_GE(index, 0);
+    const CQuestion& question = edited.GetQuestion(index);
+    int position = -1;
+    ASSERT_TRUE(app->GetMainQuestionnaire()->FindQuestionById(question.GetCodeQuestion(), position));
+    ASSERT_TRUE(app->OpenScreenOfQuestion(position));
+    auto* document = dynamic_cast<duvodi::CScreenDoc*>(app->GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(document, nullptr);
+    screenIndex = document->GetScreenIndex();
+    duvodi::CScreenView* editor = EditorOf(document->GetFirstView());
+    ASSERT_NE(editor, nullptr);
+    editor->GetParent()->Layout();
+    nuvtest::PumpRounds();
+    int at = -1;
+    for (int i = 0; i < Screen().GetNbreElement() && at < 0; ++i) {
+      const CElement& e = *Screen().GetAdrElement(i);
+      if (!e.EstSupprime() && e.GetCodeQuestion() == question.GetCodeQuestion() && e.GetType() != kElemLabel) at = i;
+    }
+    ASSERT_GE(at, 0);
+    Click(*editor, Centre(*editor, at));
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, at),
+                                     "S\xC3\xA9lectionner tous les \xC3\xA9l\xC3\xA9ments d'une question"));
+    nuvtest::PumpRounds();
+    if (std::string(c.path).rfind("Inserer", 0) == 0) {
+      // The question's first control alone: its list when it has one.
+      for (int i = 0; i < Screen().GetNbreElement(); ++i)
+        if (!Screen().GetAdrElement(i)->EstSupprime() && Screen().GetAdrElement(i)->GetType() == kElemResponseList &&
+            Screen().GetAdrElement(i)->GetCodeQuestion() == question.GetCodeQuestion())
+          at = i;
+      editor->SetSelection({at});
+    }
+    const std::string before = LiveBytes(Screen());
+    ASSERT_TRUE(user.ChoosePopupItem(*editor, Centre(*editor, at), c.path));
+    nuvtest::PumpRounds();
+    ASSERT_TRUE(LiveBytes(Screen()) != before) << "nothing changed";
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+    std::string path, page;
+    document->WritePreviewPage(path);  // the detection page, the first time
+    ASSERT_TRUE(document->WritePreviewPage(path));
+    ASSERT_TRUE(platform::files::ReadFile(path, page)) << path;
+    FILE* pipe = popen(("python3 '" + nuvtest::SourceDir() + "authoring/testrun/engine/tests/fixtures/page_probe.py' '" +
+                        path + "' 2>&1").c_str(),
+                       "r");
+    ASSERT_NE(pipe, nullptr);
+    std::map<std::string, int> inputs;  // "<type> <name>" of answer inputs
+    bool notShown = false;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+      std::string fact(line);
+      fact.erase(fact.find_last_not_of("\r\n") + 1);
+      if (fact.rfind("INPUT ", 0) == 0 && fact.find(" P") != std::string::npos) ++inputs[fact.substr(6)];
+      notShown = notShown || fact.rfind("CLASS nuvNotShown contr\xC3\xB4le non affich\xC3\xA9 : ", 0) == 0;
+    }
+    EXPECT_EQ(pclose(pipe), 0) << page;
+    EXPECT_EQ(notShown, c.notShown) << page;
+    const int want = c.count < 0 ? question.GetNbreModalite() : c.count;
+    if (std::string(c.input) == "select") {
+      const std::regex select("<select name=\"P[0-9]+\"");
+      EXPECT_EQ(std::distance(std::sregex_iterator(page.begin(), page.end(), select), std::sregex_iterator()), want)
+          << page;
+    } else {
+      int of = 0;
+      std::set<std::string> names;
+      for (const auto& [input, n] : inputs)
+        if (input.rfind(std::string(c.input) + " P", 0) == 0) {
+          of += n;
+          names.insert(input);
+        }
+      EXPECT_EQ(names.size(), 1u) << "one position: " << page;
+      EXPECT_GE(of, want) << page;
+      EXPECT_LE(of, want + 1) << "a no-answer button beside the responses: " << page;
+    }
+    if (std::string(c.path).find("filtre") != std::string::npos)
+      EXPECT_NE(page.find("class=\"nuvFilter\""), std::string::npos) << "the filter: " << page;
+    if (node) {
+      const std::regex scripts("<script>([\\s\\S]*?)</script>");
+      int n = 0;
+      for (auto it = std::sregex_iterator(page.begin(), page.end(), scripts); it != std::sregex_iterator(); ++it) {
+        const std::string file = folder.File("script" + std::to_string(n++) + ".js");
+        std::ofstream(file) << (*it)[1].str();
+        EXPECT_EQ(std::system(("node --check '" + file + "' > /dev/null 2>&1").c_str()), 0) << (*it)[1].str();
+      }
+    }
+  }
 }

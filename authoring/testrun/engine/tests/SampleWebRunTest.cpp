@@ -17,6 +17,8 @@
 #include "authoring/testrun/engine/EngineBridge.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "nuvcmn/DataObject.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -33,12 +35,32 @@ class FixedHeights : public duvodi::CTextHeightSource {
   int FindHeight(std::string_view, const CPolice&, const CRectPixels&) const override { return 16; }
 };
 
-std::unique_ptr<CQuestionnaire> SampleWithScreens() {
+// `blocks`: the questions whose responses are shown as a response block
+// (their response elements deleted, a block in their place).
+std::unique_ptr<CQuestionnaire> SampleWithScreens(const std::vector<std::string>& blocks = {}) {
   auto q = nuvsample::MakeCoffeeSurvey();
   FixedHeights heights;
   const int group = q->AddScreenGroupFromSettings(CGenerationSettings());
   duvodi::CScreenGeneration generation(q.get(), heights);
   generation.GenerateGroup(*q->GetAdrScreenGroup(group));
+  for (const std::string& shortcut : blocks) {
+    const std::int32_t id = q->GetQuestion(q->FindQuestionByShortcut(shortcut)).GetCodeQuestion();
+    for (int s = 0; s < q->GetNbreEcran(); ++s) {
+      CEcran& screen = *q->GetAdrEcran(s);
+      if (screen.GetUsedQuestionIDs() != std::vector<std::int32_t>{id}) continue;
+      double top = 0;
+      for (int i = 0; i < screen.GetNbreElement(); ++i) {
+        CElement& e = *screen.GetAdrElement(i);
+        if (e.GetCodeQuestion() != id || (e.GetType() != kElemSingle && e.GetType() != kElemMultiple)) continue;
+        top = top == 0 ? e.m_rect.m_y : top;
+        e.SetDeleted(true);
+      }
+      auto block = std::make_unique<CElement>(kElemResponseBlock);
+      block->SetCodeQuestion(id);
+      block->m_rect = CRectDouble(150, top, 15 * 600, 15 * 60);
+      screen.AddElement(std::move(block));
+    }
+  }
   return q;
 }
 
@@ -54,7 +76,7 @@ std::string Slurp(const std::string& command, int& status) {
   return out;
 }
 
-void WalkInVersion(std::int32_t version);
+void WalkInVersion(std::int32_t version, const std::vector<std::string>& blocks = {});
 
 // In each version, and without one: the pages the client is shown hold the
 // questions of the interview's version only (the image statements in the
@@ -69,8 +91,24 @@ TEST(SampleWebRun, ADrinkerWalkedByAPythonClientReachesTheFinalPage) {
   }
 }
 
-void WalkInVersion(std::int32_t version) {
-  auto source = SampleWithScreens();
+// A single and a multiple question shown as response blocks: the client
+// answers them through the block's table and the interview holds the same
+// answers as the engine's own walk.
+TEST(SampleWebRun, ResponseBlocksTakeTheClientsAnswersAsTheEnginesWalkGivesThem) {
+  if (!HaveNode()) GTEST_SKIP() << "node or the checkout is missing";
+  WalkInVersion(0, {"REGION", "TYPES"});
+}
+
+void WalkInVersion(std::int32_t version, const std::vector<std::string>& blocks) {
+  auto source = SampleWithScreens(blocks);
+  if (!blocks.empty()) {
+    // Each block is on its screen, its question's responses gone.
+    int shown = 0;
+    for (int s = 0; s < source->GetNbreEcran(); ++s)
+      for (int i = 0; i < source->GetEcran(s).GetNbreElement(); ++i)
+        shown += source->GetEcran(s).GetAdrElement(i)->GetType() == kElemResponseBlock;
+    ASSERT_EQ(shown, static_cast<int>(blocks.size()));
+  }
   ASSERT_GT(source->GetNbreEcran(), 0);
   // The oracle: the engine walks the same interview (the server's first,
   // seed 1) with a drinker's answers.
