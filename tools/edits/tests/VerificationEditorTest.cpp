@@ -57,7 +57,7 @@ class Page(html.parser.HTMLParser):
 p = Page(); p.feed(open(sys.argv[1], encoding='utf-8').read())
 stub = '''
 var navigated = [];
-function element() { return { value: '', textContent: '', scrollTop: 0, className: '',
+function element() { return { value: '', textContent: '', scrollTop: 0, className: '', style: {},
   addEventListener: function () {}, appendChild: function () {}, focus: function () {},
   setSelectionRange: function () {} }; }
 var document = { getElementById: function () { return element(); }, createElement: element };

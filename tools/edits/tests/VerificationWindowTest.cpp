@@ -511,6 +511,40 @@ namespace verification_window {
 
 // Générer: the template's check for every plain free numeric question the
 // script does not use, asked first since the editor is not empty.
+// Each line number of the editor's gutter stands beside its text line, at
+// the top, the middle and the end of an 80- and a 600-line script: the
+// number's box is compared with where the text area lays out that line
+// (its content height over its line count).
+TEST_F(VerificationWindowTest, EachLineNumberStandsBesideItsLine) {
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    ASSERT_NE(u.Dialog().Item<wxWebView>(Dlg::IDC_EDITOR), nullptr) << "no browser";
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
+    for (const int count : {80, 600}) {
+      std::string script;
+      for (int n = 1; n <= count; ++n)
+        script += "' ligne " + std::to_string(n) + (n % 7 == 0 ? std::string(300, 'x') : std::string()) + "\n";
+      script.pop_back();
+      TypeInPage(u, script);
+      for (const int line : {0, count / 2, count - 1}) {
+        const std::string measured = InPage(
+            u, "var c = document.getElementById('Code'), s = getComputedStyle(c);"
+               " var padTop = parseFloat(s.paddingTop), padBottom = parseFloat(s.paddingBottom);"
+               " var pitch = (c.scrollHeight - padTop - padBottom) / " + std::to_string(count) + ";"
+               " c.scrollTop = Math.max(0, " + std::to_string(line) + " * pitch - c.clientHeight / 2);"
+               " c.dispatchEvent(new Event('scroll'));"
+               " var at = c.getBoundingClientRect().top + c.clientTop + padTop + " + std::to_string(line) +
+               " * pitch - c.scrollTop;"
+               " var number = document.getElementById('lines').children[" + std::to_string(line) + "];"
+               " number.textContent + ' ' + Math.round(Math.abs(number.getBoundingClientRect().top - at))");
+        EXPECT_EQ(measured, std::to_string(line + 1) + " 0") << count << " lines, line " << line + 1;
+      }
+      if (count == 600) nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-gutter");
+    }
+    nuvtest::Prompter().AnswerMessage(IDNO);
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
 TEST_F(VerificationWindowTest, GeneratedChecksCoverTheQuestionsTheScriptDoesNotUse) {
   std::vector<std::string> numeric;
   for (int i = 0; i < m_questionnaire.GetNbreQuestion(); ++i) {
