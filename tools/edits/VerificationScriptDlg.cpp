@@ -29,6 +29,7 @@
 #include "tools/lists/ListCtrlEx.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/shell/IniFile.h"
+#include "tools/shell/Choosers.h"
 
 extern const int kNuvraToolsEditorPage_ids[];
 extern const unsigned char* const kNuvraToolsEditorPage_bytes[];
@@ -422,7 +423,7 @@ bool CVerificationScriptDlg::SaveScriptAs() {
   request.fileName = m_scriptPath;
   request.filter = Text(61246);
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return false;
   m_scriptPath = paths.front();
   // CR LF, as the batch run and other editors read a script file.
   std::string text;
@@ -444,7 +445,7 @@ void CVerificationScriptDlg::OnOpen() {
   request.defaultExtension = "txt";
   request.filter = Text(61246);
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
   std::string bytes, error;
   if (!platform::files::ReadFile(paths.front(), bytes, &error)) {
     AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
@@ -613,7 +614,7 @@ void CVerificationScriptDlg::OnExport() {
   request.defaultExtension = "txt";
   request.filter = Text(61246);
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
   std::string error;
   if (!m_session->Export(paths.front(), error)) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
 }
