@@ -622,6 +622,7 @@ void CVerificationScriptDlg::OnExport() {
 void CVerificationScriptDlg::OnFailureActivated(long row) {
   if (row < 0 || !m_failures) return;
   const int position = static_cast<int>(m_failures->GetItemData(row));
+  const wxString line = m_failures->GetItemText(row, 2);
   if (!EnsureCompiled()) return;
   std::string error;
   if (!m_session->Goto(position, error)) return Report(false, error);
@@ -629,6 +630,12 @@ void CVerificationScriptDlg::OnFailureActivated(long row) {
   m_stopOnFailure = 1;
   if (auto* box = Item<wxCheckBox>(IDC_STOP_ON_FAILURE)) box->SetValue(true);
   OnRunContinue();
+  // The row's assert is selected in the editor, so its line is the one read.
+  for (const auto& [start, record] : m_session->Asserts())
+    if (wxString::Format("%d", record.line) == line) {
+      SelectInEditor(record.start - 1, record.start - 1 + record.length);
+      break;
+    }
 }
 
 void CVerificationScriptDlg::OnSummaryActivated(long row) {

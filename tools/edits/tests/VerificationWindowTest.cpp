@@ -514,7 +514,8 @@ namespace verification_window {
 // Each line number of the editor's gutter stands beside its text line, at
 // the top, the middle and the end of an 80- and a 600-line script: the
 // number's box is compared with where the text area lays out that line
-// (its content height over its line count).
+// (its content height over its line count). A failure's line, as the list
+// and the batch report give it, is the one a double click selects.
 TEST_F(VerificationWindowTest, EachLineNumberStandsBesideItsLine) {
   FromMenu([&](nuvtest::CDialogUser& u) {
     ASSERT_NE(u.Dialog().Item<wxWebView>(Dlg::IDC_EDITOR), nullptr) << "no browser";
@@ -540,7 +541,40 @@ TEST_F(VerificationWindowTest, EachLineNumberStandsBesideItsLine) {
       }
       if (count == 600) nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-gutter");
     }
-    nuvtest::Prompter().AnswerMessage(IDNO);
+    // Below 60 lines of comments, a double click on a failure selects the
+    // line that the gutter numbers as the list and the batch report do.
+    std::string longer;
+    for (int n = 1; n <= 60; ++n) longer += "' commentaire " + std::to_string(n) + "\n";
+    longer += kScript;
+    const std::string path = m_dir.File("longer.txt");
+    std::ofstream(path, std::ios::binary) << longer;
+    CToolsData source(&m_questionnaire, m_survey, 0);
+    SVerificationRun batch;
+    ASSERT_GE(RunVerificationScript(source, path, m_ids, m_dir.File("longer-report.txt"), batch), 1);
+    std::set<std::string> reported;
+    for (const auto& [start, record] : batch.asserts)
+      if (!record.failingInterviews.empty()) reported.insert(std::to_string(record.line));
+    OpenScript(u, path);
+    EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+    CListCtrlEx& failures = List(u, Dlg::IDC_FAILURES);
+    ASSERT_GT(failures.GetItemCount(), 0);
+    const std::string listed = Rows(failures, 4)[0][2];
+    EXPECT_EQ(reported.count(listed), 1u) << listed;
+    DoubleClickRow(failures, 0);
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return InPage(u, "document.getElementById('Code').selectionStart") != "0"; }, 5000));
+    const std::string numbered = InPage(
+        u, "var c = document.getElementById('Code');"
+           " var line = c.value.substring(0, c.selectionStart).split('\\n').length - 1;"
+           " var number = document.getElementById('lines').children[line];"
+           " var box = c.getBoundingClientRect(), s = getComputedStyle(c);"
+           " var pitch = (c.scrollHeight - parseFloat(s.paddingTop) - parseFloat(s.paddingBottom)) /"
+           " c.value.split('\\n').length;"
+           " var at = box.top + c.clientTop + parseFloat(s.paddingTop) + line * pitch - c.scrollTop;"
+           " number.textContent + ' ' + Math.round(Math.abs(number.getBoundingClientRect().top - at))");
+    EXPECT_EQ(numbered, listed + " 0");
     EXPECT_TRUE(u.Click(IDOK));
   });
 }
