@@ -25,6 +25,7 @@
 #include "tools/app/ToolsDocument.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/QuestionPickers.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -603,7 +604,7 @@ void CAnalyseClosedDlg::OnGenerateQex() {
   request.filter = ToolsText(64212);
   request.defaultExtension = "txt";
   std::vector<std::string> paths;
-  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
   const std::string path = paths.front();
   CQuestionnaire q;
   CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);

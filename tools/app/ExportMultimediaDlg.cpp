@@ -18,6 +18,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/QuestionPickers.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -107,7 +108,7 @@ void CExportMultimediaDlg::OnBrowse() {
   r.title = m_folder;
   r.initialFolder = m_folder;
   std::string folder;
-  if (!ui::Prompter().FolderDialog(r, folder) || folder.empty()) return;
+  if (!nuvratools::ChooseFolder(r, folder) || folder.empty()) return;
   m_folder = folder;
   UpdateData(false);
 }

@@ -21,6 +21,7 @@
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/spss/SPSSTools.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -150,7 +151,7 @@ void CExportSpssSavDlg::OnBrowse() {
   r.filter = ToolsText(61533);
   r.fileName = m_target;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return;
   m_target = paths.front();
   UpdateData(false);
 }

@@ -17,6 +17,7 @@
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/triples/TripleS.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -119,7 +120,7 @@ void CExportTripleSDlg::OnBrowse() {
   r.filter = ToolsText(61486);
   r.fileName = m_target;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return;
   m_target = paths.front();
   UpdateData(false);
 }

@@ -19,6 +19,7 @@
 #include "tools/edits/QuestionPickers.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -70,7 +71,7 @@ CExportWordDlg::CExportWordDlg(CToolsData& data, wxWindow* parent) : CDialog(Wor
     r.filter = ToolsText(61457);
     r.fileName = m_target;
     std::vector<std::string> paths;
-    if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return;
+    if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return;
     m_target = paths.front();
     UpdateData(false);
   });

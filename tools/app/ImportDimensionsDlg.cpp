@@ -14,6 +14,7 @@
 #include "tools/shell/GaugeDlg.h"
 #include "tools/shell/ImportTarget.h"
 #include "tools/spss/SPSSTools.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -89,7 +90,7 @@ CImportDimensionsDlg::CImportDimensionsDlg(wxWindow* parent)
     r.filter = ToolsText(61232);
     r.fileName = m_target;
     std::vector<std::string> paths;
-    if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return;
+    if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return;
     m_target = m_browsedTarget = paths.front();
     UpdateData(false);
   });

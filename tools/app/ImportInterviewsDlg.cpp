@@ -28,6 +28,7 @@
 #include "tools/shell/GaugeDlg.h"
 #include "tools/shell/ImportTarget.h"
 #include "tools/shell/IniFile.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -132,7 +133,7 @@ bool BrowseSource(ui::CDialog& d, SImportSource& s) {
   r.filter = ToolsText(61232);
   r.fileName = s.path;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return false;
   s.path = paths.front();
   d.UpdateData(false);
   return s.ReadQuestionnaire();

@@ -11,6 +11,7 @@
 #include "tools/shell/ImportTarget.h"
 #include "tools/shell/IniFile.h"
 #include "tools/triples/TripleS.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -70,7 +71,7 @@ bool Browse(bool open, const std::string& extension, const std::string& filter, 
   r.filter = filter;
   r.fileName = path;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return false;
   path = paths.front();
   return true;
 }

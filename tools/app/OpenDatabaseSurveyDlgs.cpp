@@ -9,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/shell/IniFile.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -27,7 +28,7 @@ void BrowseQes(ui::CDialog& dialog, int edit) {
   request.fileName = dialog.GetDlgItemText(edit);
   request.filter = ToolsText(61232);
   std::vector<std::string> paths;
-  if (ui::Prompter().FileDialog(request, paths) && !paths.empty())
+  if (nuvratools::ChooseFiles(request, paths) && !paths.empty())
     dialog.SetDlgItemText(edit, paths.front());
 }
 

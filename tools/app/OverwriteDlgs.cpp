@@ -15,6 +15,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/QuestionPickers.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -114,7 +115,7 @@ bool BrowseText(std::string& path) {
   r.filter = ToolsText(61246);
   r.fileName = path;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return false;
   path = paths.front();
   return true;
 }

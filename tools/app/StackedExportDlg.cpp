@@ -21,6 +21,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -77,7 +78,7 @@ CStackedExportDlg::CStackedExportDlg(CToolsData& data, wxWindow* parent)
     r.fileName = m_target;
     r.filter = ToolsText(61232) + "|" + ToolsText(61533) + "||";
     std::vector<std::string> paths;
-    if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return;
+    if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return;
     m_target = paths.front();
     UpdateData(false);
   });
@@ -270,7 +271,7 @@ void CStackedExportDlg::OnSave() {
   r.defaultExtension = "xml";
   r.filter = ToolsText(61870);
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return;
   SStackedDefinition def = m_definition;
   def.selected = selected;
   std::string error;
@@ -283,7 +284,7 @@ void CStackedExportDlg::OnOpen() {
   r.defaultExtension = "xml";
   r.filter = ToolsText(61870);
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return;
   SStackedDefinition def;
   std::string error;
   std::vector<std::string> unknown;

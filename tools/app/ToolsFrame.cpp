@@ -60,6 +60,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/datamap/DelimitedDlgs.h"
 #include "tools/datamap/DetailedDataMapDlg.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -332,7 +333,7 @@ bool CMainFrame::AskFile(bool open, unsigned filter, const std::string& extensio
   request.filter = ToolsText(filter);
   request.defaultExtension = extension;
   std::vector<std::string> paths;
-  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return false;
   path = paths.front();
   return true;
 }
@@ -432,7 +433,7 @@ void CMainFrame::BindCommands() {
     request.open = true;
     request.filter = "Interview files|in*.dat;in*;||All files|*.*||";
     std::vector<std::string> paths;
-    if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+    if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
     std::string error;
     if (!child->Document().RecoverInterview(paths.front(), error)) AfxMessageBox(error, MB_OK);
   });
@@ -791,7 +792,7 @@ void CMainFrame::OnInterviewFolder(unsigned id) {
   if (id == kImportDatAll || id == kImportDatNewer || id == kExportInterviewFiles) request.title = ToolsText(61455);
   if (id == kExportInterviewFiles) request.initialFolder = platform::files::FolderOf(child->Document().GetPath());
   std::string folder;
-  if (!platform::ui::Prompter().FolderDialog(request, folder) || folder.empty()) return;
+  if (!nuvratools::ChooseFolder(request, folder) || folder.empty()) return;
   CToolsData& data = *child->Document().GetData();
   CMergeSurvey engine;
   engine.SetNotice([](const std::string& text) { AfxMessageBox(text, MB_OK); });

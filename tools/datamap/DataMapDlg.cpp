@@ -14,6 +14,7 @@
 #include "platform/ui/Prompter.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/spss/SPSSTools.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -59,7 +60,7 @@ bool SaveAs(const std::string& extension, const char* filter, std::string& path,
   r.defaultExtension = extension;
   r.filter = filter;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return false;
   path = paths.front();
   return true;
 }

@@ -18,6 +18,7 @@
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/shell/ImportTarget.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -68,7 +69,7 @@ CDialogTemplate ExportTemplate() {
       Label("Boucle:", 135, 119, 30), {kLoopCaption, CtrlKind::DropList, "", 168, 119, 70, 60, 0},
       Label("Réponse:", 17, 135, 40), {kResponseCaption, CtrlKind::DropList, "", 60, 135, 70, 60, 0},
       Label("Séparateur:", 135, 135, 40), {kHeaderSep, CtrlKind::Edit, "", 178, 135, 30, 12, 0},
-      {IDC_STATIC, CtrlKind::GroupBox, "Importation des questions fermées", 7, 152, 316, 50, 0},
+      {IDC_STATIC, CtrlKind::GroupBox, "Exportation des questions fermées", 7, 152, 316, 50, 0},
       {kOrder, CtrlKind::RadioButton, "Utiliser l'ordre des modalités", 14, 163, 200, 10, ui::kCtrlGroup},
       {kLabel, CtrlKind::RadioButton, "Utiliser les libellés", 14, 175, 200, 10, 0},
       {kEntry, CtrlKind::RadioButton, "Utiliser les codes de saisie", 14, 187, 200, 10, 0},
@@ -99,7 +100,7 @@ bool Browse(bool open, const std::string& extension, const char* filter, std::st
   r.filter = filter;
   r.fileName = path;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return false;
   path = paths.front();
   return true;
 }

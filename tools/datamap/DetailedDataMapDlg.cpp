@@ -19,6 +19,8 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/shell/IniFile.h"
+#include "tools/shell/ToolsStrings.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -81,7 +83,7 @@ bool AskPath(bool open, const std::string& extension, const char* filter, std::s
   r.defaultExtension = extension;
   r.filter = filter;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return false;
   path = paths.front();
   return true;
 }
@@ -436,9 +438,13 @@ bool RunDetailedMapCommand(unsigned id, CToolsData* survey, wxWindow* parent) {
   CDetailedDataMap map(data.GetQuestionnaire(), data.GetSurveyPath());
   map.SetPrompter(prompter.get());
   if (!map.ReadColumnsDefinition() || map.Entries().empty()) {
-    // No map yet: the dialog lays one out first.
-    CDetailedDataMapDlg dialog(data, parent);
-    dialog.DoModal();
+    // No map yet: the exports say so and open the dialog to lay one out; the
+    // import asks first and opens it on Yes.
+    if (id == 32800 ? AfxMessageBox(ToolsText(61499), MB_YESNO | MB_ICONQUESTION) == IDYES
+                    : AfxMessageBox(ToolsText(64053), MB_OK) != 0) {
+      CDetailedDataMapDlg dialog(data, parent);
+      dialog.DoModal();
+    }
     return true;
   }
   const CDataMapOption options = CDataMapOption::FromSettings();

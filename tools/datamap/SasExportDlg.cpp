@@ -10,6 +10,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -84,7 +85,7 @@ void CExportSASFixedDlg::OnBrowse(int which) {
   std::string& path = which == kDataBrowse ? m_dataPath : which == kGuideBrowse ? m_guidePath : m_labelsPath;
   r.fileName = path;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return;
   path = paths.front();
   if (which == kDataBrowse) {
     const SSasPaths beside = SSasPaths::Beside(path);

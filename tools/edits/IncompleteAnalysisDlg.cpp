@@ -15,6 +15,7 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/EditTexts.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -113,7 +114,7 @@ bool CIncompleteAnalysisDlg::AskPath(std::string& path) {
   r.filter = EditText(61576);
   r.fileName = path;
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(r, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(r, paths) || paths.empty()) return false;
   path = paths.front();
   return true;
 }

@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "nuvcmn/DayNumbers.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -411,15 +414,188 @@ std::string TemplateOf(const CQuestionnaire& q, int index,
 }
 
 // " And $$Q$$ >= min And $$Q$$ <= max" over the bounds the question sets
-// (dates as date literals); empty without bounds.
-std::string BoundsCondition(const CQuestion& question) {
-  const std::string value = "$$" + question.GetShortcut() + "$$";
+// (dates as date literals), `items` naming the loop occurrence; empty
+// without bounds.
+std::string BoundsCondition(const CQuestion& question, const std::string& items) {
+  const std::string value = "$$" + question.GetShortcut() + items + "$$";
   const auto literal = [&](double bound) {
     return question.EstDate() ? "#" + nuvdate::FormatDayFirst(bound) + "#" : CStaticTools::ToString(bound, true);
   };
   std::string out;
   if (question.m_minimum != nuv::kNotSet) out += " And " + value + " >= " + literal(question.m_minimum);
   if (question.m_maximum != nuv::kNotSet) out += " And " + value + " <= " + literal(question.m_maximum);
+  return out;
+}
+
+// The codes of a routing's response list ("23", "12;14", "3@5"...), as a set literal.
+std::string CodesLiteral(const std::string& list) {
+  std::string out;
+  std::string code;
+  const auto flush = [&] {
+    if (!code.empty()) out += (out.empty() ? "" : " ; ") + code;
+    code.clear();
+  };
+  for (const char c : list) {
+    if (c >= '0' && c <= '9')
+      code += c;
+    else
+      flush();
+  }
+  flush();
+  return "{" + out + "}";
+}
+
+// A routing's condition as a script condition on its start question, or
+// empty when it cannot be written as one (a version, a start in a loop, a
+// kind the script has no form for).
+std::string RoutingCondition(const CQuestionnaire& q, const CFiltre& f) {
+  if (!f.GetVersions().empty()) return {};
+  const std::int16_t kind = f.m_conditionKind;
+  if (kind == 10) return "True";
+  int start = -1;
+  if (!q.FindQuestionById(f.GetCodeQuestionDepart(), start) || start < 0) return {};
+  CListe loops;
+  if (q.IsQuestionInLoop(start, loops) && !loops.empty()) return {};
+  const CQuestion& from = q.GetQuestion(start);
+  if (!from.EstQuestion()) return {};
+  const std::string& name = from.GetShortcut();
+  if (kind == 11) return f.GetCondition().empty() ? std::string() : "(" + f.GetCondition() + ")";
+  if (kind == 25 || kind == 26) return "Not ^" + name + "^.Answered";
+  if (kind >= 12 && kind <= 16 && from.EstFermee()) {
+    static const char* const kCompare[] = {"Has", "HasNone", "HasAll", "HasAndNoOther", "HasAllAndNoOther"};
+    return "(??" + name + "?? " + kCompare[kind - 12] + " " + CodesLiteral(f.GetModalites()) + ")";
+  }
+  if (kind >= 17 && kind <= 24 && from.EstNumeriqueLibre()) {
+    double low = 0, high = 0;
+    const std::string& bounds = f.GetModalites();
+    const std::size_t at = bounds.find('@');
+    if (at == std::string::npos) return {};
+    low = std::strtod(bounds.c_str(), nullptr);
+    high = std::strtod(bounds.c_str() + at + 1, nullptr);
+    const std::string value = "$$" + name + "$$", a = CStaticTools::ToString(low, true),
+                      b = CStaticTools::ToString(high, true);
+    static const char* const kCompare[] = {" < ", " <= ", " > ", " >= ", " = ", " <> "};
+    std::string test;
+    if (kind <= 22)
+      test = value + kCompare[kind - 17] + a;
+    else if (kind == 23)
+      test = "(" + value + " >= " + a + " And " + value + " <= " + b + ")";
+    else
+      test = "(" + value + " < " + a + " Or " + value + " > " + b + ")";
+    return "(^" + name + "^.Answered And " + test + ")";
+  }
+  return {};
+}
+
+// When the routing asks the question at `index`, as a script condition:
+// "True" without a routing that can skip it, the negated conditions of the
+// jumps over it and the skips of it, or, when one of them or the
+// question's versions cannot be
+// written, empty: the caller then asks for a valid answer only where one
+// was given.
+std::string AskingCondition(const CQuestionnaire& q, int index) {
+  // A question of some versions only: a script cannot read the version.
+  CListe ancestors;
+  q.GetAncestors(index, ancestors);
+  if (!q.GetQuestion(index).GetVersions().empty()) return {};
+  for (const auto a : ancestors)
+    if (!q.GetQuestion(static_cast<int>(a)).GetVersions().empty()) return {};
+  std::vector<std::string> asked;
+  for (int r = 0; r < q.GetNbreFiltre(); ++r) {
+    const CFiltre& f = q.GetFiltre(r);
+    if (f.IsDeleted()) continue;
+    const std::int16_t type = f.GetTypeFiltre();
+    int start = -1, target = -1;
+    if (!q.FindQuestionById(f.GetCodeQuestionDepart(), start)) start = -1;
+    const bool toEnd = f.GetCodeQuestionArrivee() == -1;
+    if (!toEnd && !q.FindQuestionById(f.GetCodeQuestionArrivee(), target)) target = -1;
+    bool skips = false, onlyIf = false;
+    switch (type) {
+      case CFiltre::kAllerA:
+      case CFiltre::kAllerASansSauver:
+      case CFiltre::kAllerAIncomplet:
+        // A jump forward skips what lies between its start and its target.
+        skips = start >= 0 && start < index && (toEnd || target > index);
+        break;
+      case CFiltre::kNePasPoser:
+      case CFiltre::kRendreInvisible:
+        skips = target == index || (target >= 0 && target < index && index <= target + q.GetSubQuestionCount(target));
+        break;
+      case CFiltre::kNePoserQueSi:
+        onlyIf = target == index || (target >= 0 && target < index && index <= target + q.GetSubQuestionCount(target));
+        break;
+      default:
+        break;
+    }
+    if (!skips && !onlyIf) continue;
+    const std::string condition = RoutingCondition(q, f);
+    if (condition.empty()) return {};
+    asked.push_back(onlyIf ? condition : "Not " + condition);
+  }
+  if (asked.empty()) return "True";
+  std::string out;
+  for (const std::string& c : asked) out += (out.empty() ? "" : " And ") + c;
+  return asked.size() == 1 ? out : "(" + out + ")";
+}
+
+// Each occurrence of the loops around a question (outermost first): the
+// items text "|L=code", the condition that the interview holds it and its
+// name for a message.
+struct SOccurrence {
+  std::string items, held, name;
+};
+void Occurrences(const CQuestionnaire& q, const std::vector<int>& loops, std::size_t level, const SOccurrence& outer,
+                 std::vector<SOccurrence>& out) {
+  if (level == loops.size()) {
+    out.push_back(outer);
+    return;
+  }
+  const CQuestion& loop = q.GetQuestion(loops[level]);
+  // A loop over another question's answers has that question's responses.
+  ObArray<CModalite> responses;
+  loop.DonnerModalites(responses, true);
+  for (const auto& item : responses) {
+    const CModalite& response = *item;
+    const std::string code = std::to_string(response.GetCode());
+    SOccurrence next;
+    next.items = outer.items + "|" + loop.GetShortcut() + "=" + code;
+    const std::string held = "??" + loop.GetShortcut() + outer.items + "?? Has {" + code + "}";
+    next.held = outer.held.empty() ? held : outer.held + " And " + held;
+    std::string entry = response.GetEntryCode().empty() ? code : response.GetEntryCode();
+    std::replace(entry.begin(), entry.end(), '"', '\'');
+    next.name = (outer.name.empty() ? "" : outer.name + ", ") + loop.GetShortcut() + " " + entry;
+    Occurrences(q, loops, level + 1, next, out);
+  }
+}
+
+// One check from a template: "%a" the asking condition, "%b" the bounds,
+// "%i" the loop items, "%h" that the occurrence is held, "%o" its name,
+// then "%q" the question as a script reads it and "%s" its shortcut.
+std::string FillTemplate(std::string check, const CQuestionnaire& q, int index, const SOccurrence& occurrence,
+                         const std::string& asking) {
+  const CQuestion& question = q.GetQuestion(index);
+  const std::string& shortcut = question.GetShortcut();
+  // One pass, so that a text put in is not read again for placeholders.
+  std::string out;
+  for (std::size_t at = 0; at < check.size(); ++at) {
+    const char next = at + 1 < check.size() ? check[at + 1] : '\0';
+    if (check[at] != '%' || !std::strchr("abihoqs", next) || next == '\0') {
+      out += check[at];
+      continue;
+    }
+    ++at;
+    switch (next) {
+      case 'a':
+        out += asking.empty() ? "Len(%%" + shortcut + occurrence.items + "%%) > 0" : asking;
+        break;
+      case 'b': out += BoundsCondition(question, occurrence.items); break;
+      case 'i': out += occurrence.items; break;
+      case 'h': out += occurrence.held.empty() ? "True" : "(" + occurrence.held + ")"; break;
+      case 'o': out += occurrence.name; break;
+      case 'q': out += CNuvraLanguage::IsValidKeyword(shortcut) ? shortcut : "^" + shortcut + "^"; break;
+      default: out += shortcut; break;
+    }
+  }
   return out;
 }
 
@@ -445,11 +621,22 @@ int AppendDefaultChecks(const CQuestionnaire& q, const CPrecompiledScript& compi
     if (used.count(i) || !q.GetQuestion(i).EstQuestion()) continue;
     std::string check = TemplateOf(q, i, templates);
     if (check.empty()) continue;
-    const std::string& shortcut = q.GetQuestion(i).GetShortcut();
-    ReplaceAll(check, "%b", BoundsCondition(q.GetQuestion(i)));
-    ReplaceAll(check, "%q",
-               CNuvraLanguage::IsValidKeyword(shortcut) ? shortcut : "^" + shortcut + "^");
-    ReplaceAll(check, "%s", shortcut);
+    const std::string asking = AskingCondition(q, i);
+    CListe loops;
+    std::vector<int> around;
+    if (q.IsQuestionInLoop(i, loops))
+      for (auto l = loops.rbegin(); l != loops.rend(); ++l) around.push_back(static_cast<int>(*l));
+    // A loop's question is checked in each occurrence the interview holds.
+    std::vector<SOccurrence> occurrences;
+    Occurrences(q, around, 0, {}, occurrences);
+    std::string filled;
+    for (const SOccurrence& occurrence : occurrences) {
+      std::string one = FillTemplate(check, q, i, occurrence, asking);
+      if (!one.empty() && one.back() != '\n' && one.back() != '\r') one += "\r\n";
+      filled += one;
+    }
+    if (filled.empty()) continue;
+    check = filled;
     // A variable is declared once, whichever check declares it first.
     std::string upper = Upper(check);
     for (std::size_t at = upper.find("DIM "); at != std::string::npos;) {

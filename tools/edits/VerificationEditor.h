@@ -93,10 +93,12 @@ std::string ScriptFromFile(std::string_view bytes);
 // Appends to `text` the checks of the templates (ScriptGeneration's
 // Single, Multiple, Open, Numeric, Date and their Loop forms) for every
 // plain question the compiled script does not use; a declaration the
-// script or an earlier check already makes is left out. In a template "%b"
-// is the question's bounds as a condition (" And $$Q$$ >= 1 ..."), then
-// "%q" its name as a script reads it and "%s" its shortcut. The number of
-// checks added.
+// script or an earlier check already makes is left out. In a template "%a"
+// is when the routing asks the question (a condition), "%b" the question's
+// bounds as a condition (" And $$Q$$ >= 1 ..."), "%q" its name as a script
+// reads it and "%s" its shortcut; a loop's question gets its template once
+// per occurrence, "%i" being its items ("|L=3"), "%h" the condition that
+// the interview holds it and "%o" its name. The number of checks added.
 int AppendDefaultChecks(const CQuestionnaire& q, const CPrecompiledScript& compiled,
                         const std::map<std::string, std::string>& templates, std::string& text);
 

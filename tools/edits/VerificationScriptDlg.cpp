@@ -29,6 +29,7 @@
 #include "tools/lists/ListCtrlEx.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/shell/IniFile.h"
+#include "tools/shell/Choosers.h"
 
 extern const int kNuvraToolsEditorPage_ids[];
 extern const unsigned char* const kNuvraToolsEditorPage_bytes[];
@@ -422,7 +423,7 @@ bool CVerificationScriptDlg::SaveScriptAs() {
   request.fileName = m_scriptPath;
   request.filter = Text(61246);
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return false;
   m_scriptPath = paths.front();
   // CR LF, as the batch run and other editors read a script file.
   std::string text;
@@ -444,7 +445,7 @@ void CVerificationScriptDlg::OnOpen() {
   request.defaultExtension = "txt";
   request.filter = Text(61246);
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
   std::string bytes, error;
   if (!platform::files::ReadFile(paths.front(), bytes, &error)) {
     AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
@@ -613,7 +614,7 @@ void CVerificationScriptDlg::OnExport() {
   request.defaultExtension = "txt";
   request.filter = Text(61246);
   std::vector<std::string> paths;
-  if (!ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
   std::string error;
   if (!m_session->Export(paths.front(), error)) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -621,6 +622,7 @@ void CVerificationScriptDlg::OnExport() {
 void CVerificationScriptDlg::OnFailureActivated(long row) {
   if (row < 0 || !m_failures) return;
   const int position = static_cast<int>(m_failures->GetItemData(row));
+  const wxString line = m_failures->GetItemText(row, 2);
   if (!EnsureCompiled()) return;
   std::string error;
   if (!m_session->Goto(position, error)) return Report(false, error);
@@ -628,6 +630,12 @@ void CVerificationScriptDlg::OnFailureActivated(long row) {
   m_stopOnFailure = 1;
   if (auto* box = Item<wxCheckBox>(IDC_STOP_ON_FAILURE)) box->SetValue(true);
   OnRunContinue();
+  // The row's assert is selected in the editor, so its line is the one read.
+  for (const auto& [start, record] : m_session->Asserts())
+    if (wxString::Format("%d", record.line) == line) {
+      SelectInEditor(record.start - 1, record.start - 1 + record.length);
+      break;
+    }
 }
 
 void CVerificationScriptDlg::OnSummaryActivated(long row) {

@@ -11,6 +11,7 @@
 #include "tools/shell/GaugeDlg.h"
 #include "platform/files/Files.h"
 #include "tools/interchange/XlsxSheet.h"
+#include "tools/shell/Choosers.h"
 
 namespace nuvratools {
 
@@ -120,7 +121,7 @@ void CImportTableDlg::OnBrowseTarget() {
   request.filter = kSurveyFilter;
   request.fileName = m_target;
   std::vector<std::string> paths;
-  if (!Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
   m_target = paths.front();
   UpdateData(false);
 }
@@ -182,7 +183,7 @@ void CImportDatabaseDlg::OnBrowseDatabase() {
   request.fileName = m_databaseFile;
   request.filter = kDatabaseFilter;
   std::vector<std::string> paths;
-  if (!Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
   m_databaseFile = paths.front();
   if (m_databaseFile.size() >= 3) {
     CDatabaseImporter::ConnectionForFile(m_databaseFile, m_connection);
@@ -232,7 +233,7 @@ void CImportExcelDlg::OnBrowseWorkbook() {
   request.fileName = m_workbook;
   request.filter = kExcelFilter;
   std::vector<std::string> paths;
-  if (!Prompter().FileDialog(request, paths) || paths.empty()) return;
+  if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
   m_workbook = paths.front();
   UpdateData(false);
   RefillSheets();

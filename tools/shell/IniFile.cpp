@@ -227,15 +227,28 @@ bool CIniFile::IsTripleSExportLoopNumeric() const {
 }
 
 std::string CIniFile::DefaultScriptGeneration(const std::string& kind) {
-  const std::string plain = kind.rfind("Loop", 0) == 0 ? kind.substr(4) : kind;
-  if (plain == "Single")
-    return "Assert Size(??%s??) = 1, \"%s : une réponse parmi ses modalités est attendue\"\r\n";
-  if (plain == "Multiple")
-    return "Assert Size(??%s??) >= 1 And Size(??%s??) <= ^%s^.Count, "
+  // "%a" is when the routing asks the question, so a question it skipped
+  // passes; a loop's checks repeat for each occurrence ("%i"), and count
+  // only where the interview holds it ("%h").
+  if (kind == "Single")
+    return "Assert Not (%a) Or Size(??%s??) = 1, \"%s : une réponse parmi ses modalités est attendue\"\r\n";
+  if (kind == "Multiple")
+    return "Assert Not (%a) Or (Size(??%s??) >= 1 And Size(??%s??) <= ^%s^.Count), "
            "\"%s : des réponses parmi ses modalités sont attendues\"\r\n";
-  if (plain == "Open") return "Assert ^%s^.Answered, \"%s : une réponse est attendue\"\r\n";
-  if (plain == "Numeric" || plain == "Date")
-    return "Assert ^%s^.Answered%b, \"%s : une réponse dans ses bornes est attendue\"\r\n";
+  if (kind == "Open") return "Assert Not (%a) Or Len(??%s??) > 0, \"%s : une réponse est attendue\"\r\n";
+  if (kind == "Numeric" || kind == "Date")
+    return "Assert Not (%a) Or (Len(%%%s%%) > 0%b), \"%s : une réponse dans ses bornes est attendue\"\r\n";
+  if (kind == "LoopSingle")
+    return "Assert Not (%h And %a) Or Size(??%s%i??) = 1, "
+           "\"%s (%o) : une réponse parmi ses modalités est attendue\"\r\n";
+  if (kind == "LoopMultiple")
+    return "Assert Not (%h And %a) Or (Size(??%s%i??) >= 1 And Size(??%s%i??) <= ^%s^.Count), "
+           "\"%s (%o) : des réponses parmi ses modalités sont attendues\"\r\n";
+  if (kind == "LoopOpen")
+    return "Assert Not (%h And %a) Or Len(??%s%i??) > 0, \"%s (%o) : une réponse est attendue\"\r\n";
+  if (kind == "LoopNumeric" || kind == "LoopDate")
+    return "Assert Not (%h And %a) Or (Len(%%%s%i%%) > 0%b), "
+           "\"%s (%o) : une réponse dans ses bornes est attendue\"\r\n";
   return {};
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -162,6 +163,9 @@ class CTripleSTools {
   bool m_showErrors = true;
   bool m_cancelled = false;
   std::map<std::int32_t, bool> m_quiet;  // question id -> no more boxes
+  // Set while a new survey is built: ends one batch of interviews and opens
+  // the next; false (the reason reported) when the batch cannot be written.
+  std::function<bool()> m_nextBatch;
   std::vector<std::string> m_messages;
 };
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "nuvcmn/Language.h"
@@ -124,6 +125,11 @@ bool CTripleSTools::ConfirmDataError(const std::string& message, std::int32_t qu
     default: return false;
   }
 }
+
+namespace {
+// Interviews written between two commits while a new survey is built.
+constexpr std::int64_t kInterviewsPerBatch = 2000;
+}  // namespace
 
 bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, const std::string& dataPath,
                              const std::vector<std::int64_t>& starts, const std::vector<std::int64_t>& widths,
@@ -283,6 +289,7 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
     std::int32_t id = 0;
     if (store.WriteMasque(q, m, id, static_cast<std::int32_t>(number), 0, true, true)) {
       ++m_run.records;
+      if (m_nextBatch && m_run.records % kInterviewsPerBatch == 0 && !m_nextBatch()) return false;
     } else if (!ConfirmDataError(Fmt("L'interview de la ligne %ld n'a pu être enregistrée : ", static_cast<long>(number),
                                      store.GetLastError()),
                                  -1)) {
@@ -429,9 +436,49 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     }
   } else {
     CDBStructure store(temp);
-    read = store.Open(false) && ReadData(q, store, dataPath, b.starts, b.widths, b.codes, commaSeparated, skip);
+    read = store.Open(false);
+    if (read) {
+      // Nothing opens the survey before it takes the target's name, and a
+      // failed build is thrown away: interviews go in by the thousand, with
+      // no sync until the end.
+      platform::jet::Database& file = store.GetDatabase();
+      file.UseUnsharedBuild();
+      const auto step = [&](bool commit, bool begin) {
+        try {
+          if (commit) file.CommitTrans();
+          if (begin) file.BeginTrans();
+          return true;
+        } catch (const std::exception& e) {
+          Report(e.what());
+          return false;
+        }
+      };
+      read = step(false, true);
+      if (read) {
+        m_nextBatch = [&] { return step(true, true); };
+        read = ReadData(q, store, dataPath, b.starts, b.widths, b.codes, commaSeparated, skip) && step(true, false);
+        m_nextBatch = nullptr;
+        if (!read && file.TransactionLevel() > 0) {
+          try {
+            file.Rollback();
+          } catch (const std::exception&) {
+            // The work file is thrown away in any case.
+          }
+        }
+      }
+    }
     if (!read && !m_cancelled && m_run.error.empty()) Report(store.GetLastError());
     store.Close();
+    // Written without syncing: the survey reaches the disk before it takes the target's name.
+    if (read) {
+      const int fd = ::open(temp.c_str(), O_RDONLY);
+      if (fd < 0 || ::fsync(fd) != 0) {
+        const int why = errno;
+        if (fd >= 0) ::close(fd);
+        return fail("'" + temp + "' : " + std::error_code(why, std::generic_category()).message());
+      }
+      ::close(fd);
+    }
   }
   // A cancelled import is partial: it is dropped and the target stays as it was.
   if (m_cancelled) return fail("Importation interrompue");

@@ -702,6 +702,58 @@ TEST(SampleBatch, AKilledXmlImportLeavesTheSurveyBeforeOrAfter) {
   }
 }
 
+// A Triple-S export of the walked sample imported by importtriples holds the
+// same answers as the survey, read by Python's sqlite3; killed at seeded
+// moments, the import leaves the survey it replaces byte for byte, or the
+// whole import in its place.
+TEST(SampleBatch, ATripleSImportHoldsItsSourceAndAKillLeavesTheTarget) {
+  if (nuvtest::SourceDir().empty()) GTEST_SKIP() << "the checkout is not known";
+  nuvtest::CTempFolder dir;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string walked = dir.File("walked.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(walked));
+  nuvsample::SFieldwork work;
+  ASSERT_TRUE(nuvsample::RunFieldwork(walked, 200, work)) << work.error;
+  const std::string meta = dir.File("walked.xml");
+  ASSERT_EQ(RunProgram(dir.Path(), {walked, "exporttriples", "generate", "completes", "incompletes", "datafile:" + meta})
+                .status,
+            0);
+  const auto sameAnswers = [&](const std::string& imported, std::string& said) {
+    const std::string out = dir.File("same.txt");
+    const int status = std::system(("python3 '" + nuvtest::SourceDir() + "tools/app/tests/same_answers.py' '" + walked +
+                                    "' '" + imported + "' > '" + out + "'")
+                                       .c_str());
+    platform::files::ReadFile(out, said);
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    return status == 0;
+  };
+  const std::string imported = dir.File("imported.qes");
+  const auto start = std::chrono::steady_clock::now();
+  const auto run = RunProgram(dir.Path(), {imported, "importtriples", "datafile:" + meta});
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(run.status, 0) << run.messages;
+  ASSERT_EQ(CountAt(imported).first, work.interviews);
+  std::string said;
+  EXPECT_TRUE(sameAnswers(imported, said)) << said;
+  for (const char* question : {" AGE ", " TYPES ", " PREFEREE ", " BOISSONS "})
+    EXPECT_NE((" " + said + " ").find(question), std::string::npos) << said;
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(walked, before));
+  std::mt19937 rng(169);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string target = dir.File("killed" + std::to_string(round) + ".qes");
+    std::filesystem::copy_file(walked, target);
+    KillProgramAfter({target, "importtriples", "datafile:" + meta}, std::chrono::microseconds(moment(rng)));
+    std::string now;
+    ASSERT_TRUE(platform::files::ReadFile(target, now));
+    if (now != before) EXPECT_TRUE(sameAnswers(target, said)) << said;
+  }
+}
+
 // The walked sample with deliberate copies written again under the same
 // seed and interviewer: the first with a start 0.4 s later and a later end
 // (a duplicate that replaces it), the second 0.6 s later (no duplicate),

@@ -895,6 +895,12 @@ TEST_F(WindowTest, DelimitedExportAndImportFromTheMenu) {
   Start({m_survey});
   const std::string target = m_dir.File("delimited.txt");
   DriveDialog(227, [&](nuvtest::CDialogUser& u) {
+    // The closed answers' group of an export is titled for one.
+    std::vector<std::string> groups;
+    for (wxWindow* child : u.Dialog().GetSafeHwnd()->GetChildren())
+      if (dynamic_cast<wxStaticBox*>(child)) groups.push_back(child->GetLabel().utf8_string());
+    EXPECT_NE(std::find(groups.begin(), groups.end(), "Exportation des questions fermées"), groups.end());
+    EXPECT_EQ(std::find(groups.begin(), groups.end(), "Importation des questions fermées"), groups.end());
     TypeInto(u, 1014, target);
     // No semi-open cells: the import into a survey reads one field per question.
     EXPECT_TRUE(u.Click(1036));
@@ -921,15 +927,35 @@ TEST_F(WindowTest, DelimitedExportAndImportFromTheMenu) {
 TEST_F(WindowTest, DetailedMapCommandsFromTheMenu) {
   CMainFrame& frame = Start({m_survey});
   CToolsData& data = *frame.ActiveChild()->Document().GetData();
-  // Without a map, the export opens the dialog first; 32790 opens it too.
-  for (unsigned id : {CMainFrame::kExportDetailed, CMainFrame::kDetailedMap}) {
+  // Without a map, the exports say so and open the dialog; the import asks
+  // and opens it on Yes alone; 32790 opens it without a word.
+  const struct {
+    unsigned id;
+    const char* said;
+    int answer;
+    bool opens;
+  } cases[] = {
+      {CMainFrame::kExportDetailed, "Aucun colonnage n'a été défini. Voulez-vous le faire maintenant ?", IDOK, true},
+      {CMainFrame::kImportCards, "Aucun colonnage n'a été défini. Voulez-vous le faire maintenant ?", IDOK, true},
+      {CMainFrame::kImportDetailed, "Le colonnage détaillé n'a pas été défini. Voulez-vous le faire maintenant ?",
+       IDYES, true},
+      {CMainFrame::kImportDetailed, "Le colonnage détaillé n'a pas été défini.", IDNO, false},
+      {CMainFrame::kDetailedMap, nullptr, 0, true},
+  };
+  for (const auto& c : cases) {
     bool opened = false;
-    DriveDialog(133, [&](nuvtest::CDialogUser& u) {
-      opened = true;
-      EXPECT_TRUE(u.Click(IDCANCEL));
-    });
-    FromMenu(id);
-    EXPECT_TRUE(opened) << id;
+    if (c.said) nuvtest::Prompter().AnswerMessage(c.answer, c.said);
+    if (c.opens)
+      DriveDialog(133, [&](nuvtest::CDialogUser& u) {
+        opened = true;
+        // The message came first.
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(u.Click(IDCANCEL));
+      });
+    FromMenu(c.id);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.id;
+    EXPECT_EQ(opened, c.opens) << c.id;
+    EXPECT_EQ(Interviews(), kInterviews) << c.id;
   }
   CDataMapOption o = CDataMapOption::FromSettings();
   CDetailedDataMap map(data.GetQuestionnaire(), data.GetSurveyPath());
@@ -939,6 +965,8 @@ TEST_F(WindowTest, DetailedMapCommandsFromTheMenu) {
   nuvtest::Prompter().AnswerFile({fixed});
   nuvtest::Prompter().AnswerMessage(IDOK, "Exportation terminée : 0 erreur(s) - 5 interview(s)");
   FromMenu(CMainFrame::kExportDetailed);
+  // The chooser has a title in its bar.
+  EXPECT_EQ(nuvtest::Prompter().LastFileAsked().request.title, "Enregistrer sous");
   // The sample's interviews are empty: one id and spaces per line, no byte-order mark.
   std::string bytes;
   ASSERT_TRUE(platform::files::ReadFile(fixed, bytes));
@@ -946,6 +974,7 @@ TEST_F(WindowTest, DetailedMapCommandsFromTheMenu) {
   nuvtest::Prompter().AnswerFile({fixed});
   nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 5 interview(s) - 0 erreur(s)");
   FromMenu(CMainFrame::kImportDetailed);
+  EXPECT_EQ(nuvtest::Prompter().LastFileAsked().request.title, "Ouvrir");
   EXPECT_EQ(Interviews(), 2 * kInterviews);
   // Cards: text cards written through the map, read back by 32848 after the layout dialog.
   CDetailedDataMap cards(data.GetQuestionnaire(), data.GetSurveyPath());

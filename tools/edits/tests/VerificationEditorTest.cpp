@@ -19,6 +19,8 @@
 #include "platform/encoding/TextEncoding.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
+#include "samples/SampleFixture.h"
+#include "tools/shell/IniFile.h"
 #include "tools/edits/VerificationEditor.h"
 
 using namespace nuvratools;
@@ -55,7 +57,7 @@ class Page(html.parser.HTMLParser):
 p = Page(); p.feed(open(sys.argv[1], encoding='utf-8').read())
 stub = '''
 var navigated = [];
-function element() { return { value: '', textContent: '', scrollTop: 0, className: '',
+function element() { return { value: '', textContent: '', scrollTop: 0, className: '', style: {},
   addEventListener: function () {}, appendChild: function () {}, focus: function () {},
   setSelectionRange: function () {} }; }
 var document = { getElementById: function () { return element(); }, createElement: element };
@@ -243,6 +245,51 @@ TEST(VerificationEditor, GeneratedChecksDeclareEachVariableOnce) {
                         << text;
   // Again: every question is used now, nothing is added.
   EXPECT_EQ(AppendDefaultChecks(*q, script, templates, text), 0);
+}
+
+// The shipped templates on the bundled sample: a loop's question is checked
+// once per occurrence, where the interview holds it; a question a jump or a
+// skip can pass over is checked only when its routing asks it; one whose
+// routing the script cannot say (a version's skip) only where it was
+// answered. The whole text compiles.
+TEST(VerificationEditor, ShippedTemplatesFollowLoopsAndRouting) {
+  if (nuvtest::BundledSamplePath().empty()) GTEST_SKIP() << "the checkout is not known";
+  std::string error;
+  auto q = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(q) << error;
+  std::map<std::string, std::string> templates;
+  for (const char* kind : {"Single", "Multiple", "Open", "Numeric", "Date", "LoopSingle", "LoopMultiple",
+                           "LoopOpen", "LoopNumeric", "LoopDate"})
+    templates[kind] = CIniFile::DefaultScriptGeneration(kind);
+  CPrecompiledScript script;
+  std::string text;
+  ASSERT_EQ(CompileForEditor(*q, text, script).code, 0);
+  ASSERT_GT(AppendDefaultChecks(*q, script, templates, text), 0);
+  const SEditorCompile compiled = CompileForEditor(*q, text, script);
+  ASSERT_TRUE(compiled.ok) << compiled.message << " at " << compiled.from.line << ":" << compiled.from.ch << "\n"
+                           << text;
+  // Under 18 the interview ends at AGE; "Jamais" at FREQ jumps to the
+  // equipment; "Non" at MACHINE skips its details; IMG1 is of one version.
+  const std::string young = "Not (^AGE^.Answered And $$AGE$$ < 18)", never = "Not (??FREQ?? Has {23})";
+  const std::string cases[] = {
+      "Assert Not (True) Or Size(??SEXE??) = 1, \"SEXE : une réponse parmi ses modalités est attendue\"\r\n",
+      "Assert Not ((" + young + " And " + never +
+          ")) Or (Size(??TYPES??) >= 1 And Size(??TYPES??) <= ^TYPES^.Count), \"TYPES : ",
+      "Assert Not ((" + young + " And " + never + ")) Or Len(??POURQUOI??) > 0, \"POURQUOI : ",
+      "Assert Not (True) Or (Len(%%AGE%%) > 0 And $$AGE$$ >= 15 And $$AGE$$ <= 99), \"AGE : ",
+      "Assert Not ((" + young + " And Not (??MACHINE?? Has {88}))) Or (Len(%%ACHAT%%) > 0), \"ACHAT : ",
+      "Assert Not (Len(%%IMG1%%) > 0) Or Size(??IMG1??) = 1, \"IMG1 : ",
+      "Assert Not ((??MOMENTS?? Has {51}) And (" + young + " And " + never +
+          ")) Or (Len(%%TASMOM|MOMENTS=51%%) > 0 And $$TASMOM|MOMENTS=51$$ >= 0 And $$TASMOM|MOMENTS=51$$ <= 10), "
+          "\"TASMOM (MOMENTS 1) : une réponse dans ses bornes est attendue\"\r\n",
+      "Or Size(??AVECQUI|MOMENTS=54??) = 1, \"AVECQUI (MOMENTS 4) : ",
+      "Or Len(??AIME|BOUCLEMARQUE=71??) > 0, \"AIME (BOUCLEMARQUE ",
+      "Or (Len(%%DEPUIS|BOUCLEMARQUE=77%%) > 0), \"DEPUIS (BOUCLEMARQUE ",
+  };
+  for (const std::string& line : cases) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  // Every question has its check now: nothing more is added.
+  std::string again = text;
+  EXPECT_EQ(AppendDefaultChecks(*q, script, templates, again), 0) << again.substr(text.size());
 }
 
 TEST(VerificationEditor, PageCommands) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
@@ -510,6 +511,74 @@ namespace verification_window {
 
 // Générer: the template's check for every plain free numeric question the
 // script does not use, asked first since the editor is not empty.
+// Each line number of the editor's gutter stands beside its text line, at
+// the top, the middle and the end of an 80- and a 600-line script: the
+// number's box is compared with where the text area lays out that line
+// (its content height over its line count). A failure's line, as the list
+// and the batch report give it, is the one a double click selects.
+TEST_F(VerificationWindowTest, EachLineNumberStandsBesideItsLine) {
+  FromMenu([&](nuvtest::CDialogUser& u) {
+    ASSERT_NE(u.Dialog().Item<wxWebView>(Dlg::IDC_EDITOR), nullptr) << "no browser";
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
+    for (const int count : {80, 600}) {
+      std::string script;
+      for (int n = 1; n <= count; ++n)
+        script += "' ligne " + std::to_string(n) + (n % 7 == 0 ? std::string(300, 'x') : std::string()) + "\n";
+      script.pop_back();
+      TypeInPage(u, script);
+      for (const int line : {0, count / 2, count - 1}) {
+        const std::string measured = InPage(
+            u, "var c = document.getElementById('Code'), s = getComputedStyle(c);"
+               " var padTop = parseFloat(s.paddingTop), padBottom = parseFloat(s.paddingBottom);"
+               " var pitch = (c.scrollHeight - padTop - padBottom) / " + std::to_string(count) + ";"
+               " c.scrollTop = Math.max(0, " + std::to_string(line) + " * pitch - c.clientHeight / 2);"
+               " c.dispatchEvent(new Event('scroll'));"
+               " var at = c.getBoundingClientRect().top + c.clientTop + padTop + " + std::to_string(line) +
+               " * pitch - c.scrollTop;"
+               " var number = document.getElementById('lines').children[" + std::to_string(line) + "];"
+               " number.textContent + ' ' + Math.round(Math.abs(number.getBoundingClientRect().top - at))");
+        EXPECT_EQ(measured, std::to_string(line + 1) + " 0") << count << " lines, line " << line + 1;
+      }
+      if (count == 600) nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-gutter");
+    }
+    // Below 60 lines of comments, a double click on a failure selects the
+    // line that the gutter numbers as the list and the batch report do.
+    std::string longer;
+    for (int n = 1; n <= 60; ++n) longer += "' commentaire " + std::to_string(n) + "\n";
+    longer += kScript;
+    const std::string path = m_dir.File("longer.txt");
+    std::ofstream(path, std::ios::binary) << longer;
+    CToolsData source(&m_questionnaire, m_survey, 0);
+    SVerificationRun batch;
+    ASSERT_GE(RunVerificationScript(source, path, m_ids, m_dir.File("longer-report.txt"), batch), 1);
+    std::set<std::string> reported;
+    for (const auto& [start, record] : batch.asserts)
+      if (!record.failingInterviews.empty()) reported.insert(std::to_string(record.line));
+    OpenScript(u, path);
+    EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+    CListCtrlEx& failures = List(u, Dlg::IDC_FAILURES);
+    ASSERT_GT(failures.GetItemCount(), 0);
+    const std::string listed = Rows(failures, 4)[0][2];
+    EXPECT_EQ(reported.count(listed), 1u) << listed;
+    DoubleClickRow(failures, 0);
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return InPage(u, "document.getElementById('Code').selectionStart") != "0"; }, 5000));
+    const std::string numbered = InPage(
+        u, "var c = document.getElementById('Code');"
+           " var line = c.value.substring(0, c.selectionStart).split('\\n').length - 1;"
+           " var number = document.getElementById('lines').children[line];"
+           " var box = c.getBoundingClientRect(), s = getComputedStyle(c);"
+           " var pitch = (c.scrollHeight - parseFloat(s.paddingTop) - parseFloat(s.paddingBottom)) /"
+           " c.value.split('\\n').length;"
+           " var at = box.top + c.clientTop + parseFloat(s.paddingTop) + line * pitch - c.scrollTop;"
+           " number.textContent + ' ' + Math.round(Math.abs(number.getBoundingClientRect().top - at))");
+    EXPECT_EQ(numbered, listed + " 0");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+}
+
 TEST_F(VerificationWindowTest, GeneratedChecksCoverTheQuestionsTheScriptDoesNotUse) {
   std::vector<std::string> numeric;
   for (int i = 0; i < m_questionnaire.GetNbreQuestion(); ++i) {
@@ -551,45 +620,71 @@ TEST_F(VerificationWindowTest, GeneratedChecksCoverTheQuestionsTheScriptDoesNotU
   });
 }
 
+// Blanks, in every few interviews, the answer of one question of each kind
+// where it was given (the first occurrence of a loop's question): the faults
+// the generated checks must find.
+bool BlankAnswers(const std::string& survey, const std::vector<std::string>& shortcuts) {
+  CQuestionnaire q;
+  if (!q.Read(survey)) return false;
+  q.PreparerSaisie();
+  CDBStructure store(survey);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  if (!store.Open(false) || !store.GetInterviewIds(ids, seeds, agents, completed)) return false;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    CMasqueSaisie e(&q);
+    if (!store.ReadMasque(e, ids[k], false)) return false;
+    bool changed = false;
+    for (std::size_t c = 0; c < shortcuts.size(); ++c) {
+      if ((k + c) % 6 != 0) continue;
+      const int index = q.FindQuestionByShortcut(shortcuts[c]);
+      const int slot = index < 0 ? -1 : SlotOf(e, index);
+      if (slot < 0 || !e.GetReponse(slot).EstTypeReponseAvecInformation()) continue;
+      const CQuestion& question = q.GetQuestion(index);
+      CMasqueSaisie::ErrorPtr refused;
+      if (question.EstFermee())
+        changed |= e.StockerReponseModalite(slot, false, {}, refused);
+      else if (question.EstDate())
+        changed |= e.StockerReponseDate(slot, "", false, refused);
+      else if (question.EstNumeriqueLibre())
+        changed |= e.StockerReponseNumerique(slot, "", false, refused);
+      else
+        changed |= e.StockerReponseOuverte(slot, "", false, refused);
+    }
+    if (changed && !store.WriteMasque(q, e, ids[k], seeds[k], agents[k], completed[k] != 0, false)) return false;
+  }
+  return true;
+}
+
 // Générer with every template emptied says so and names Options; with the
-// shipped templates it adds one check per question, AGE's failing exactly on
-// the interviews whose age is missing or out of its bounds; a second run adds
-// nothing and says so.
+// shipped templates it adds one check per question, and a run fails, for
+// one question of each kind (loops too), exactly the interviews that Python's
+// sqlite3 finds asked by their routing and without a valid answer, and no
+// other interview; the saved script run by the batch gives the same; a
+// second Générer adds nothing and says so.
 TEST_F(VerificationWindowTest, GenererWithTheShippedTemplatesAndWithNone) {
   static constexpr const char* kKinds[] = {"Single", "Multiple", "Open", "Numeric", "Date",
                                            "LoopSingle", "LoopMultiple", "LoopOpen", "LoopNumeric", "LoopDate"};
-  const int age = m_questionnaire.FindQuestionByShortcut("AGE");
-  ASSERT_GE(age, 0);
-  const CQuestion& ageQuestion = m_questionnaire.GetQuestion(age);
-  ASSERT_TRUE(ageQuestion.m_minimum != nuv::kNotSet || ageQuestion.m_maximum != nuv::kNotSet);
-  std::set<std::int32_t> badAges;
+  // One question per kind the sample has (its loops hold no multiple-response question).
+  const std::vector<std::string> questions = {"SEXE", "TYPES", "POURQUOI", "AGE", "ACHAT",
+                                              "AVECQUI", "TASMOM", "AIME", "DEPUIS"};
+  ASSERT_TRUE(BlankAnswers(m_survey, questions));
+  std::map<std::string, std::set<std::int32_t>> expected;
+  std::set<std::int32_t> faulty;
+  ASSERT_FALSE(nuvtest::SourceDir().empty());
   {
-    CDBStructure store(m_survey);
-    ASSERT_TRUE(store.Open(true));
-    for (const std::int32_t id : m_ids) {
-      CMasqueSaisie e(&m_questionnaire);
-      ASSERT_TRUE(store.ReadMasque(e, id, false));
-      const int slot = SlotOf(e, age);
-      const std::string answer = slot < 0 ? std::string() : e.GetReponse(slot).m_text;
-      const double value = answer.empty() ? 0 : std::stod(answer);
-      if (answer.empty() || (ageQuestion.m_minimum != nuv::kNotSet && value < ageQuestion.m_minimum) ||
-          (ageQuestion.m_maximum != nuv::kNotSet && value > ageQuestion.m_maximum))
-        badAges.insert(id);
+    const std::string listed = m_dir.File("unanswered.txt");
+    std::string command = "python3 '" + nuvtest::SourceDir() + "tools/edits/tests/unanswered.py' '" + m_survey + "'";
+    for (const std::string& shortcut : questions) command += " " + shortcut;
+    ASSERT_EQ(std::system((command + " > '" + listed + "'").c_str()), 0);
+    std::ifstream in(listed);
+    std::string shortcut;
+    for (std::int32_t id = 0; in >> shortcut >> id;) {
+      expected[shortcut].insert(id);
+      faulty.insert(id);
     }
   }
-  ASSERT_FALSE(badAges.empty());
-  // The same condition counted outside the program, with Python's sqlite3.
-  if (!nuvtest::SourceDir().empty()) {
-    const std::string listed = m_dir.File("out-of-bounds.txt");
-    ASSERT_EQ(std::system(("python3 '" + nuvtest::SourceDir() + "tools/edits/tests/out_of_bounds.py' '" + m_survey +
-                           "' AGE > '" + listed + "'")
-                              .c_str()),
-              0);
-    std::set<std::int32_t> counted;
-    std::ifstream in(listed);
-    for (std::int32_t id = 0; in >> id;) counted.insert(id);
-    EXPECT_EQ(counted, badAges);
-  }
+  for (const std::string& shortcut : questions) EXPECT_FALSE(expected[shortcut].empty()) << shortcut;
   int templated = 0;
   for (int i = 0; i < m_questionnaire.GetNbreQuestion(); ++i) {
     const CQuestion& q = m_questionnaire.GetQuestion(i);
@@ -612,19 +707,36 @@ TEST_F(VerificationWindowTest, GenererWithTheShippedTemplatesAndWithNone) {
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return Of(u).PageReady(); }, 15000));
     const std::string text = InPage(u, "document.getElementById('Code').value");
     nuvtest::KeepPicture(*u.Dialog().GetSafeHwnd(), "nuvratools-verification-generated");
-    // Run as saved: AGE's line fails on the oracle's interviews.
+    // The lines of each question's checks (a loop's question has one an occurrence).
+    std::map<int, std::string> lineOf;
+    {
+      std::istringstream lines(text);
+      std::string line;
+      for (int n = 1; std::getline(lines, line); ++n)
+        for (const std::string& shortcut : questions)
+          if (line.find(", \"" + shortcut + " ") != std::string::npos) lineOf[n] = shortcut;
+    }
+    // The whole run in the window, then the saved script in the batch.
+    EXPECT_TRUE(u.Click(Dlg::IDC_COMPLETES));
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    EXPECT_TRUE(u.Click(Dlg::IDC_RUN));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     const std::string saved = m_dir.File("generated.txt"), report = m_dir.File("generated-report.txt");
     std::ofstream(saved, std::ios::binary) << ScriptFileBytes(text);
     CToolsData source(&m_questionnaire, m_survey, 0);
     SVerificationRun run;
-    EXPECT_GE(RunVerificationScript(source, saved, m_ids, report, run), static_cast<int>(badAges.size())) << run.error;
-    const std::size_t ageAt = text.find("^AGE^.Answered");
-    ASSERT_NE(ageAt, std::string::npos) << text;
-    const int ageLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(ageAt), '\n'));
-    std::set<std::int32_t> failed;
-    for (const auto& [start, record] : run.asserts)
-      if (record.line == ageLine) failed.insert(record.failingInterviews.begin(), record.failingInterviews.end());
-    EXPECT_EQ(failed, badAges);
+    EXPECT_EQ(RunVerificationScript(source, saved, m_ids, report, run), static_cast<int>(faulty.size()))
+        << run.error;
+    std::map<std::string, std::set<std::int32_t>> failed;
+    std::set<std::int32_t> anyFailed;
+    for (const auto& [start, record] : run.asserts) {
+      anyFailed.insert(record.failingInterviews.begin(), record.failingInterviews.end());
+      if (const auto at = lineOf.find(record.line); at != lineOf.end())
+        failed[at->second].insert(record.failingInterviews.begin(), record.failingInterviews.end());
+    }
+    for (const std::string& shortcut : questions) EXPECT_EQ(failed[shortcut], expected[shortcut]) << shortcut;
+    EXPECT_EQ(anyFailed, faulty);
+    EXPECT_EQ(Of(u).Session().FailingInterviews(), static_cast<long>(faulty.size()));
     // Again: every question has its check; nothing is added and that is said.
     nuvtest::Prompter().AnswerMessage(IDYES, "regenerer");
     nuvtest::Prompter().AnswerMessage(IDOK, "Aucune vérification n'a été ajoutée");

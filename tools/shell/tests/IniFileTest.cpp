@@ -119,7 +119,8 @@ TEST(ToolsSettings, DefaultsAndRoundTrips) {
   EXPECT_EQ(back.numericDK, "99");
   // A template never saved reads as the shipped one, and reading writes nothing;
   // one saved empty stays empty.
-  EXPECT_NE(ini.GetScriptGeneration("Multiple").find("Assert Size(??%s??) >= 1"), std::string::npos);
+  EXPECT_NE(ini.GetScriptGeneration("Multiple").find("Or (Size(??%s??) >= 1"), std::string::npos);
+  EXPECT_NE(ini.GetScriptGeneration("LoopMultiple").find("Size(??%s%i??) >= 1"), std::string::npos);
   EXPECT_EQ(EverythingStored().find("Assert"), std::string::npos);
   for (const char* kind : {"Single", "Multiple", "Open", "Numeric", "Date", "LoopSingle", "LoopMultiple",
                            "LoopOpen", "LoopNumeric", "LoopDate"})
