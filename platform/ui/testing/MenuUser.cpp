@@ -180,7 +180,7 @@ bool Await(const std::function<bool()>& done, const std::string& what) {
 // The pointer moved to `to` and the move taken: the server has it there and
 // the toolkit has handled the motion.
 void MoveTo(wxPoint to) {
-  Hand().MouseMove(to);
+  wxUIActionSimulator().MouseMove(to);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (PointerNow().at != to && std::chrono::steady_clock::now() < until) {
     Settle();
@@ -191,7 +191,7 @@ void MoveTo(wxPoint to) {
 
 // A button pressed or let go and the toolkit done with it.
 void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
-  wxUIActionSimulator& user = Hand();
+  wxUIActionSimulator user;
   if (down)
     user.MouseDown(button);
   else
@@ -655,7 +655,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       timer.Stop();
       // The button is let go once the popup is up, as a hand would.
       if (pressed) {
-        Hand().MouseUp(button);
+        wxUIActionSimulator().MouseUp(button);
         pressed = false;
         Serve({}, 50);
         // A release long after the press (a loaded machine brought the
@@ -672,7 +672,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
     timer.Start(50);
-    wxUIActionSimulator& user = Hand();
+    wxUIActionSimulator user;
     if (button == wxMOUSE_BTN_NONE) {
       // The keyboard's menu key (Shift+F10) with the focus in the window, the
       // pointer over it (the test display gives keys to the window under it).
@@ -693,9 +693,10 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       continue;
     }
     const wxPoint screen = window.ClientToScreen(at);
-    // Each move on the server and handled before the next, not a time.
-    MoveTo({screen.x - 1, screen.y});
-    MoveTo(screen);
+    user.MouseMove(screen.x - 1, screen.y);
+    Serve({}, 30);
+    user.MouseMove(screen);
+    Serve({}, 30);
     pressed = true;
     user.MouseDown(button);
     // Served as the program's own loop serves it, not from inside a yield:
@@ -931,16 +932,6 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
 }
 
 }  // namespace
-
-// Made once: see the header.
-wxUIActionSimulator& Hand() {
-  static wxUIActionSimulator* const hand = new wxUIActionSimulator;
-  wxYield();
-  wxWindow* active = wxGetActiveWindow();
-  wxWindow* top = active && active->IsTopLevel() ? active : wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  if (top && top->GetHandle()) FocusOnServer(Gtk().window(top->GetHandle()));
-  return *hand;
-}
 
 std::vector<SShownItem> CMenuUser::ReadToolBar(wxAuiToolBar& bar, const std::string& prefix) {
   std::vector<SShownItem> items;
@@ -1338,7 +1329,7 @@ bool PressKeys(wxWindow& window, const std::string& accelerator) {
   };
   if (!inside()) window.SetFocus();
   if (!Await(inside, "the focus in the window before " + accelerator)) return false;
-  Hand().Char(key, modifiers);
+  wxUIActionSimulator().Char(key, modifiers);
   Settle();
   PumpRounds();
   return true;
@@ -1541,7 +1532,7 @@ bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
   if (clicks == 2) {
     // The toolkit tells a double click by the time between the presses on
     // the server: both are sent at once.
-    Hand().MouseDblClick();
+    wxUIActionSimulator().MouseDblClick();
     if (!ButtonsUp()) return false;
   } else {
     Button(true);

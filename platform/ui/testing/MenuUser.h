@@ -17,7 +17,6 @@ class wxFrame;
 class wxToolBar;
 class wxTreeCtrl;
 class wxTreeItemId;
-class wxUIActionSimulator;
 class wxWindow;
 
 namespace nuvtest {
@@ -157,14 +156,6 @@ class CAnswerInTheWay {
  private:
   std::function<bool(wxWindow&)> m_answer;
 };
-
-// The simulated hand of this program's helpers: one wxUIActionSimulator
-// kept for the whole program. Each one made anew opens a connection to the
-// server and sleeps 50 ms; what its making does besides (pending events
-// served, the server's focus given to the active top-level window) is done
-// at each call. A dialog just shown takes the focus during that sleep: the
-// dialog helpers (DialogUser.h) still make one of their own each time.
-wxUIActionSimulator& Hand();
 
 // Presses the keys of `accelerator` ("Ctrl+Z", "F12", "Ctrl+Shift+V") as
 // the keyboard does, with the focus in `window`: its top-level window shown

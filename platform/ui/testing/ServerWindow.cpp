@@ -177,19 +177,6 @@ unsigned long ScreenWindowAt(int x, int y, unsigned long wanted) {
   return found;
 }
 
-void FocusOnServer(void* gdkWindow) {
-  static auto focus = Lookup<int (*)(Display*, Window, int, unsigned long)>("XSetInputFocus");
-  static auto sync = Lookup<int (*)(Display*, Bool)>("XSync");
-  Display* display = ServerOf();
-  const Window window = XidOf(gdkWindow);
-  if (!display || !focus || !sync || window == None) return;
-  // A window that went unviewable since it was asked for refuses the focus:
-  // the trap keeps that error from ending the program.
-  const CErrorTrap trap;
-  focus(display, window, RevertToPointerRoot, CurrentTime);
-  sync(display, False);
-}
-
 bool TypeAheadOnServer(const std::string& keys) {
   const CErrorTrap trap;
   Display* display = ServerOf();
