@@ -51,6 +51,12 @@ function(nuv_library name)
   else()
     target_precompile_headers(${name} REUSE_FROM nuv_pch_std)
   endif()
+  if(NUV_UNITY_LIBS)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL nuv_batch_test_sources ${name})")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # Test files are compiled in batches: most of a test file's time goes to
@@ -64,7 +70,17 @@ endfunction()
 # A file whose helpers clash with another's in the same program is left out
 # of the batches with SKIP_UNITY_BUILD_INCLUSION.
 option(NUV_UNITY_TESTS "Compile each test program's files in batches" ON)
-set(NUV_UNITY_BATCH 8 CACHE STRING "Test files per batch")
+# The libraries' files the same way: two fifths of their compile time goes.
+# The sanitizer build of scripts/test compiles them one at a time
+# (-DNUV_UNITY_LIBS=OFF), which checks that each includes what it uses.
+option(NUV_UNITY_LIBS "Compile each library's files in batches" ON)
+# Library files whose own helpers clash with a neighbour's in a batch (the
+# same name in an anonymous namespace, a using-directive), compiled alone;
+# a new clash names both files in its error, and the later one goes here.
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/compiled-alone.txt NUV_COMPILED_ALONE REGEX "^[^#]")
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/cmake/compiled-alone.txt)
+set(NUV_UNITY_BATCH 8 CACHE STRING "Files per batch")
 
 # Run at the end of the test program's folder, once its CMakeLists has set
 # the source properties (SKIP_UNITY_BUILD_INCLUSION) that keep a file out.
@@ -89,6 +105,10 @@ function(nuv_batch_test_sources name)
         set(own ON)
       endif()
     endforeach()
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+    if(rel IN_LIST NUV_COMPILED_ALONE)
+      set(skip ON)
+    endif()
     if(NOT path MATCHES "\\.(cpp|cc|cxx)$" OR skip OR generated OR nopch OR own)
       list(APPEND kept ${src})
       continue()
