@@ -27,6 +27,8 @@
 #include "platform/ui/PrivateMessages.h"
 #include "platform/files/Files.h"
 #include "platform/ui/RecentFiles.h"
+#include "platform/jet/tests/PythonLockHolder.h"
+#include "platform/ui/testing/LockWaitWatch.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -379,6 +381,56 @@ TEST(MainFrame, SaveInTheReadOnlyTideOffersSaveAsAndTheHolderSavesInPlace) {
   }
   EXPECT_TRUE(holders);
   EXPECT_FALSE(seconds);
+}
+
+// File > Save while another program holds the campaign (Python's sqlite3, a
+// write transaction, then an exclusive lock): the shared wait window shows at
+// once over a frame that keeps painting; its Cancel refuses the save in plain
+// words, the file as it was and the change kept; once the other program lets
+// go, the same Save writes it.
+TEST(MainFrame, ASaveUnderAnotherProgramsLockShowsTheWaitAndSavesOnceItIsFree) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  CFrameRig rig;
+  const std::string path = rig.profile.Folder().File("Held.vad");
+  vadtest::CreateCampaignFile(path, *tidecore::MakeCampaignWithSources(path));
+  ASSERT_TRUE(rig.core.OpenCampaign(path));
+  rig.Pump();
+  const auto bytes = [&path] {
+    std::string content;
+    EXPECT_TRUE(platform::files::ReadFile(path, content));
+    return content;
+  };
+  rig.Edit("kept through the wait");
+  for (const auto mode : {nuvtest::CPythonLockHolder::Mode::kWrite, nuvtest::CPythonLockHolder::Mode::kExclusive}) {
+    SCOPED_TRACE(mode == nuvtest::CPythonLockHolder::Mode::kWrite ? "write" : "exclusive");
+    nuvtest::CPythonLockHolder holder(path, mode);
+    ASSERT_TRUE(holder.Holds());
+    const std::string before = bytes();
+    {
+      ASSERT_NE(rig.frame->GetStatusBar(), nullptr);
+      nuvtest::CLockWaitWatch watch(*rig.frame->GetStatusBar(), *rig.frame, "tide-save-wait");
+      nuvtest::Prompter().AnswerMessage(IDOK, "was cancelled: another program held it, nothing was written");
+      EXPECT_TRUE(FromMenu(*rig.frame, platform::ui::ID_FILE_SAVE));
+      ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 20000));
+      EXPECT_GE(watch.ShownAtMs(), 0) << "no wait window";
+      EXPECT_LT(watch.ShownAtMs(), 500);
+      EXPECT_TRUE(watch.Painted()) << "the main window did not paint during the wait";
+      EXPECT_FALSE(watch.TopTookInput());
+    }
+    EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::LockWaitWindowShown() == nullptr; }));
+    EXPECT_TRUE(holder.Release());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_NE(rig.Title().find(" * "), std::string::npos) << "the change is still there";
+  }
+  EXPECT_TRUE(FromMenu(*rig.frame, platform::ui::ID_FILE_SAVE));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return rig.Title() == "Held.vad - NuvraTide"; })) << rig.Title();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  tide::CWaveAppCore reader;
+  ASSERT_TRUE(reader.OpenCampaign(path));
+  bool kept = false;
+  for (const auto& wave : reader.GetCampaign()->Waves) kept = kept || wave->Name == "kept through the wait";
+  EXPECT_TRUE(kept);
 }
 
 TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) {
