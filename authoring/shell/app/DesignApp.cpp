@@ -1368,9 +1368,7 @@ bool CDesignApp::GenerateAllScreens() {
           wxString::FromUTF8(platform::strings::LoadString(kGeneratingScreens)), wxString(),
           total, m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME | wxPD_CAN_ABORT);
       shown = now;
-      // It shows its first count at once: a run of a fraction of a second
-      // would otherwise end on an empty bar.
-      return gauge->Update(done, wxString::Format("%d / %d", done, total));
+      return true;
     }
     if (now - shown < std::chrono::milliseconds(200)) return true;
     shown = now;
