@@ -75,14 +75,11 @@ std::string TextValue(const CMasqueSaisie& m, int position) {
 
 std::string Text(std::int32_t value) { return std::to_string(value); }
 
-// A visible line for a control the page cannot carry, and the same text in
-// the interview's debug window: never silence.
-std::string NotShown(const char* what, const CMasqueSaisie& m, int position) {
+// A visible line for a control the page cannot carry: never silence. Not
+// sent to the engine's debug window too: in the designer each message there
+// opens the modal run-time box, one for every page holding such a control.
+std::string NotShown(const char* what, const CMasqueSaisie&, int) {
   const std::string text = std::string("contr\xC3\xB4le non affich\xC3\xA9 : ") + what;
-  // wparam 2: a text shown as it is.
-  if (IMasqueDebugWindow* debug = m.GetDebugWindow())
-    debug->PostDebugMessage(IMasqueDebugWindow::kUnknownLanguageOrText, 2,
-                            text + (position >= 0 ? " (position " + std::to_string(position) + ")" : std::string()));
   return "\t<div class=\"nuvNotShown\">" + text + "</div>" + kCrLf;
 }
 

@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "authoring/fastentry/FastEntryDlg.h"
-#include "authoring/scripts/DebugDialogs.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/fastentry/VersionChoiceDlg.h"
 #include "authoring/shell/app/TestRunServices.h"
@@ -306,20 +305,6 @@ TEST(SampleTests, TheWebTestsVersionIsChosenAgainFromItsWindow) {
   nuvtest::Prompter().AnswerMessage(IDYES);  // screens generated first
   int openedWith = -1, askedWith = -1;
   AnswerVersion(1, openedWith, "duvodi-web-test-version-short", false);
-  // The sample's other-specify lists have no web form: the first page that
-  // holds one says so in the designer's run-time box, which the designer
-  // tells to keep the next ones to itself.
-  std::string notShown;
-  nuvtest::Prompter().AnswerDialog(
-      [&notShown](platform::ui::CModalWindow& window) {
-        nuvtest::CDialogUser user(window);
-        ASSERT_TRUE(user.Ready());
-        notShown = user.Dialog().GetDlgItemText(duvodi::scripts::CMasqueRuntimeErrorDlg::IDC_MESSAGE);
-        EXPECT_TRUE(user.Click(duvodi::scripts::CMasqueRuntimeErrorDlg::IDC_REPORT));
-        EXPECT_TRUE(user.Click(IDOK));
-        user.WaitClosed();
-      },
-      333);
   // The window's interviews and what the client walked, by version.
   struct SStep {
     long interview = -1;
@@ -406,7 +391,6 @@ TEST(SampleTests, TheWebTestsVersionIsChosenAgainFromItsWindow) {
   EXPECT_TRUE(closed) << "the window did not open";
   EXPECT_EQ(stage, EStage::Done) << "the test stopped before both walks";
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-  EXPECT_EQ(notShown.rfind("contr\xC3\xB4le non affich\xC3\xA9 : liste des autres r\xC3\xA9ponses", 0), 0u) << notShown;
   EXPECT_EQ(openedWith, 0) << "the test opens on the first version";
   EXPECT_EQ(askedWith, 1) << "the window asks with the last choice selected";
   EXPECT_EQ(shortStep.version, nuvsample::kVersionShort);

@@ -77,7 +77,8 @@ TEST(ElementPages, EveryKindIsWrittenOrSaysItIsNotShownAndItsPostIsReadBack) {
   const CQuestion* multiple = nullptr;
   ASSERT_TRUE(q->FindQuestionById(SurveyIds::kMulti, multiple));
   const std::int32_t kind = multiple->GetModalite(0).GetCode();
-  // The debug window hears of each control not shown.
+  // The engine's debug window hears nothing of a page's rendering: in the
+  // designer each of its messages is a modal box.
   struct SDebug : IMasqueDebugWindow {
     std::vector<std::string> texts;
     long PostDebugMessage(int message, long wparam, const std::string& text) override {
@@ -150,9 +151,7 @@ TEST(ElementPages, EveryKindIsWrittenOrSaysItIsNotShownAndItsPostIsReadBack) {
     const std::string name = "P" + std::to_string(position);
     if (std::string(c.input) == "notshown") {
       EXPECT_TRUE(Has(facts, "CLASS nuvNotShown contr\xC3\xB4le non affich\xC3\xA9 : ")) << page.m_form;
-      ASSERT_FALSE(debug.texts.empty()) << "nothing in the debug window";
-      EXPECT_EQ(debug.texts.back().rfind("contr\xC3\xB4le non affich\xC3\xA9 : ", 0), 0u) << debug.texts.back();
-      debug.texts.clear();
+      EXPECT_TRUE(debug.texts.empty()) << debug.texts.front();
       EXPECT_FALSE(Has(facts, "INPUT radio " + name) || Has(facts, "INPUT text " + name)) << page.m_form;
       continue;
     }
