@@ -518,8 +518,10 @@ std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
   std::unordered_map<CQuestion*, std::unordered_set<std::int32_t>> byQuestion;
   for (const CModality* m : modalities)
     if (CQuestion* question = FindQuestion(m->QuestionID)) byQuestion[question].insert(m->ModalityID);
-  for (auto& [question, gone] : byQuestion)
-    std::erase_if(question->Modalities, [&](const CModality* m) { return gone.count(m->ModalityID) != 0; });
+  for (auto& entry : byQuestion) {
+    const std::unordered_set<std::int32_t>& gone = entry.second;
+    std::erase_if(entry.first->Modalities, [&gone](const CModality* m) { return gone.count(m->ModalityID) != 0; });
+  }
   auto detached = DetachMany(Modalities, modalities);
   if (!modalities.empty()) RebuildModalityIndex();
   return detached;

@@ -6,12 +6,14 @@
 #include <random>
 
 #include "analysis/data/AnalysisTables.h"
+#include "analysis/study/StudyStrings.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Schema.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace zizuzoz::stx;
 using zizuzoz::SMessage;
+using zizuzoz::kStrLayerText;
 using zizuzoz::Tx;
 using platform::jet::Database;
 

@@ -10,6 +10,7 @@
 #include "StoreFixture.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/tests/PythonLockHolder.h"
