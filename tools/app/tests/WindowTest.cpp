@@ -1343,7 +1343,9 @@ std::string FileBytes(const std::string& path) {
 
 TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
   if (access("/usr/bin/pspp", X_OK) != 0) GTEST_SKIP() << "pspp is not installed";
-  const std::string sav = PsppSav(m_dir, 100000);
+  // Enough interviews that the import outlasts the second cancel moment
+  // (100,000 were imported before it, here).
+  const std::string sav = PsppSav(m_dir, 400000);
   ASSERT_FALSE(sav.empty());
   CMainFrame& frame = Start({});
   // The target exists: a cancelled import leaves it byte for byte.
@@ -1401,7 +1403,7 @@ TEST_F(WindowTest, SavImportFromTheMenuMovesItsBarAndCancelLeavesTheTarget) {
   CDBStructure db(target);
   std::vector<std::int32_t> ids;
   ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
-  EXPECT_EQ(ids.size(), 100000u);
+  EXPECT_EQ(ids.size(), 400000u);
 }
 
 std::vector<std::string> OverlappingControls(wxWindow& dialog);
