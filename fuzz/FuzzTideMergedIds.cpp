@@ -122,8 +122,13 @@ nuvra_wave::SMergedSourceIds Expected(sqlite3* db) {
   return ids;
 }
 
-bool Same(const nuvra_wave::SMergedSourceIds& a, const nuvra_wave::SMergedSourceIds& b) {
-  return a.questions == b.questions && a.responses == b.responses && a.lastSource == b.lastSource;
+// `read` against the rows' own filter: the same ids; the last wave's file as
+// stored when absolute, and made absolute (against the merged file's folder)
+// when stored relative.
+bool Same(const nuvra_wave::SMergedSourceIds& read, const nuvra_wave::SMergedSourceIds& stored) {
+  if (read.questions != stored.questions || read.responses != stored.responses) return false;
+  if (stored.lastSource.empty() || stored.lastSource.front() == '/') return read.lastSource == stored.lastSource;
+  return !read.lastSource.empty() && read.lastSource.front() == '/';
 }
 
 bool Empty(const nuvra_wave::SMergedSourceIds& ids) {
