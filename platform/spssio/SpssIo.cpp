@@ -198,7 +198,10 @@ bool WriteSav(Writer& w, std::FILE* out) {
     if (!v.label.empty()) readstat_variable_set_label(var, v.label.c_str());
     const std::string fmt = v.type == 0 ? FormatText(v) : "A" + std::to_string(v.type);
     readstat_variable_set_format(var, fmt.c_str());
-    readstat_variable_set_measure(var, READSTAT_MEASURE_NOMINAL);
+    // A date is a point on a scale: analysts compute spans and means of it.
+    const bool dated = v.type == 0 && (v.fmtType == SPSS_FMT_DATE || v.fmtType == SPSS_FMT_TIME ||
+                                       v.fmtType == SPSS_FMT_DATE_TIME);
+    readstat_variable_set_measure(var, dated ? READSTAT_MEASURE_SCALE : READSTAT_MEASURE_NOMINAL);
     for (double m : v.missing) readstat_variable_add_missing_double_value(var, m);
     if (!v.valueLabels.empty()) {
       const std::string setName = "labels" + std::to_string(i);

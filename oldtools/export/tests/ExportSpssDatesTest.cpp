@@ -99,6 +99,7 @@ TEST(ExportSpssDates, TheSampleDatesAreSpssDatesForPsppAndR) {
     ASSERT_NE(i, std::string::npos) << v << "\n" << d;
     const std::string ligne = d.substr(i + 1, d.find('\n', i + 1) - i - 1);
     EXPECT_NE(ligne.find(",DATE11,DATE11"), std::string::npos) << ligne;
+    EXPECT_NE(ligne.find(",Scale,"), std::string::npos) << ligne;
   }
 
   // What the survey holds, interview by interview.

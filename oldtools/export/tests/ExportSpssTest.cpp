@@ -225,7 +225,7 @@ TEST(ExportSpss, QuestionNamesAndEveryKindReadBackByPspp) {
   for (const std::string& part : {std::string("Q1,1,") + std::string(255, 'L') + ",Nominal,Input,8,Right,F8.2,F8.2,-1; -2",
                                   std::string("Q2,3,Texte de AGE,Nominal,Input,8,Right,F8.2,F8.2,-999999.99; -888888.88"),
                                   std::string("Q12_3,16,Texte de Age-,Nominal,Input,8,Left,A255"),
-                                  std::string("Q5,6,Texte de d8,Nominal,Input,8,Right,DATE11,DATE11"),
+                                  std::string("Q5,6,Texte de d8,Scale,Input,8,Right,DATE11,DATE11"),
                                   std::string("Texte de Age--Un,.00,") + LireTexteRessource(1339), LireTexteRessource(1338),
                                   LireTexteRessource(1339), std::string("V\xc3\xaengt")})
     EXPECT_NE(d.find(part), std::string::npos) << part << "\n" << d.substr(0, 4000);
