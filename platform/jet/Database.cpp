@@ -342,9 +342,10 @@ void DbImpl::Shutdown() {
     if (transLevel > 0) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       transLevel = 0;
+      for (auto& [key, a] : autos) a.durable = false;
     }
     if (!readOnly && !outside) {
-      try { SaveAutos(); } catch (...) {}
+      try { SaveAutos(true); } catch (...) {}
     }
     for (auto& [k, s] : cache) sqlite3_finalize(s);
     cache.clear();
@@ -709,6 +710,7 @@ std::int64_t DbImpl::NextAuto(TableInfo& t) {
     a.dataVersion = dv;
   }
   if (a.next > INT32_MAX) Throw(err::NumericOverflow);
+  a.durable = true;
   return a.next++;
 }
 
@@ -753,10 +755,10 @@ void DbImpl::NoteAuto(TableInfo& t, std::int64_t used) {
   if (a && a->valid && used >= a->next) a->next = used + 1;
 }
 
-void DbImpl::SaveAutos() {
+void DbImpl::SaveAutos(bool closing) {
   if (!db || readOnly || outside) return;
   for (auto& [key, a] : autos) {
-    if (!a.valid) continue;
+    if (!a.valid || (closing && !a.durable)) continue;
     sqlite3_stmt* s = Prepare("UPDATE __jet_table SET nextauto=max(nextauto,?) WHERE name=?");
     StmtGuard g{s};
     sqlite3_bind_int64(s, 1, a.next);
@@ -1802,9 +1804,11 @@ void Database::Rollback() {
   if (m && m->odbc && !m->closed) return OdbcFacade::Rollback(*m);
   DbImpl& d = Need(m);
   if (d.transLevel == 0) Throw(err::CommitWithoutBegin);
-  if (d.transLevel == 1)
+  if (d.transLevel == 1) {
     d.Exec("ROLLBACK");
-  else
+    // A cancelled run leaves the file as it was, counter included.
+    for (auto& [key, a] : d.autos) a.durable = false;
+  } else
     d.Exec("ROLLBACK TO jet_t" + std::to_string(d.transLevel - 1) + "; RELEASE jet_t" +
            std::to_string(d.transLevel - 1));
   --d.transLevel;

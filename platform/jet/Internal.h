@@ -97,6 +97,9 @@ struct DbImpl {
     std::int64_t next = 0;
     unsigned dataVersion = 0;
     bool valid = false;
+    // False once a rollback undid the rows that took the numbers: the
+    // session still skips them, but the close does not write them.
+    bool durable = true;
   };
   std::unordered_map<std::string, Auto> autos;
   std::vector<std::string> queryNames;
@@ -130,7 +133,7 @@ struct DbImpl {
   // Under the write lock: the proposed number if still free, else the next; stored with the row.
   std::int64_t ConfirmAuto(TableInfo& t, std::int64_t proposed);
   void KeepAutoMark(TableInfo& t);  // loads the counter so the session remembers it
-  void SaveAutos();
+  void SaveAutos(bool closing = false);
   unsigned DataVersion();
 };
 

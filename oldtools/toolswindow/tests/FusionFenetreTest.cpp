@@ -236,6 +236,8 @@ TEST(FusionFenetre, TheInterviewMergeShowsItsProgressAndAnnulerLeavesTheTargetAs
   CFenetreOutils* w = f.Ouvrir();
   ASSERT_NE(w, nullptr);
   const std::string avant = zuzevitest::Contenu(f.chemin);
+  std::string octets;
+  ASSERT_TRUE(platform::files::ReadFile(f.chemin, octets));
   auto& p = nuvtest::Prompter();
   p.AnswerFile({b});
   {
@@ -251,9 +253,12 @@ TEST(FusionFenetre, TheInterviewMergeShowsItsProgressAndAnnulerLeavesTheTargetAs
               p.History().back().text.find(LireTexteRessource(1804).substr(0, 10)) == std::string::npos);
   EXPECT_EQ(CSurveillanceFusion::Fenetre(), nullptr);
   EXPECT_TRUE(w->IsEnabled());
-  // Every table's fields and rows as they were (the key counter the
-  // database layer keeps apart may have moved on), and the file whole.
+  // Every table's fields and rows as they were, the file byte for byte,
+  // and whole.
   EXPECT_TRUE(zuzevitest::Contenu(f.chemin) == avant);
+  std::string apres;
+  ASSERT_TRUE(platform::files::ReadFile(f.chemin, apres));
+  EXPECT_TRUE(apres == octets) << "the target's bytes changed";
   FILE* shell = popen(("sqlite3 '" + f.chemin + "' 'PRAGMA integrity_check'").c_str(), "r");
   ASSERT_NE(shell, nullptr);
   char verdict[64] = {};

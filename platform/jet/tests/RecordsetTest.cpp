@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 #include "platform/jet/tests/JetFixtures.h"
 
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +70,47 @@ TEST_F(SurveyDb, AutoNumberIsAssignedAtAddNewAndLastModifiedFindsTheRow) {
   e.CancelUpdate();
   EXPECT_JET_ERROR(e.Update(), err::UpdateWithoutAddNew);
   EXPECT_JET_ERROR(e.SetField("Nom", "x"), err::UpdateWithoutAddNew);
+}
+
+// A whole run rolled back, then the file closed: not a byte of it changed,
+// the counter included, though the session did not give the numbers again.
+TEST_F(SurveyDb, ARolledBackRunLeavesTheFileByteForByte) {
+  {
+    Recordset e = db.OpenRecordset("Enqueteur");
+    e.AddNew();
+    e.SetField("Nom", "Garde");
+    e.Update();
+  }
+  db.Close();
+  auto bytes = [&] {
+    std::ifstream f(dir.File("survey.qes"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::string before = bytes();
+  db = Database::Open(dir.File("survey.qes"));
+  {
+    Recordset e = db.OpenRecordset("Enqueteur");
+    db.BeginTrans();
+    for (int k = 0; k < 50; ++k) {
+      e.AddNew();
+      e.SetField("Nom", "x");
+      e.Update();
+    }
+    db.Rollback();
+  }
+  db.Close();
+  EXPECT_TRUE(bytes() == before);
+  // Left open in a transaction, then closed: the same.
+  db = Database::Open(dir.File("survey.qes"));
+  {
+    Recordset e = db.OpenRecordset("Enqueteur");
+    db.BeginTrans();
+    e.AddNew();
+    e.SetField("Nom", "y");
+    e.Update();
+  }
+  db.Close();
+  EXPECT_TRUE(bytes() == before);
 }
 
 TEST_F(SurveyDb, SeekOnNonUniqueCompositeIndexWithDuplicatesAndNulls) {
