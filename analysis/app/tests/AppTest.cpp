@@ -38,6 +38,9 @@
 #include "platform/jet/Database.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/tests/AppWindowFixture.h"
+#include "platform/jet/tests/PythonLockHolder.h"
+#include "platform/ui/FileCases.h"
+#include "platform/ui/testing/LockWaitWatch.h"
 #include "analysis/tables/Traitement.h"
 #include "nuvcmn/Language.h"
 #include "platform/ui/Dialog.h"
@@ -221,6 +224,70 @@ TEST_F(AppTest, ASurveyThatCannotLoadIsRefusedByTheWindowInItsLanguage) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("Impossible d'ouvrir"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("de lire les réponses"), std::string::npos) << messages[0];
+}
+
+// File › Open of a survey another program holds exclusively: the shared
+// wait window is up within a second while the frame paints; Annuler gives
+// one box in French naming the file and the other program; once the other
+// program lets go the same open succeeds. A missing path says missing.
+TEST_F(AppTest, OpeningASurveyHeldByAnotherProgramShowsTheWaitThenSaysHeld) {
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  CMainFrame& frame = Start({});
+  frame.Timers().Fire(CMainFrame::kSplashTimer);
+  const std::string held = m_dir.File("tenu.qes");
+  std::filesystem::copy_file(m_survey, held);
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(held, before));
+  auto messagesSince = [](std::size_t from) {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < nuvtest::Prompter().History().size(); ++i)
+      if (nuvtest::Prompter().History()[i].kind == platform::ui::CTestPrompter::Kind::Message)
+        out.push_back(nuvtest::Prompter().History()[i].text);
+    return out;
+  };
+  {
+    nuvtest::CPythonLockHolder holder(held, nuvtest::CPythonLockHolder::Mode::kExclusive);
+    ASSERT_TRUE(holder.Holds());
+    nuvtest::CLockWaitWatch watch(frame, frame, "zizuzoz_open_wait");
+    const std::size_t from = nuvtest::Prompter().History().size();
+    nuvtest::Prompter().AnswerFile({held});
+    nuvtest::Prompter().AnswerMessage(IDOK, "tenu.qes");
+    EXPECT_TRUE(FromMenu(frame, CMainFrame::kFileOpen));
+    EXPECT_GE(watch.ShownAtMs(), 0);
+    EXPECT_LT(watch.ShownAtMs(), 1000);
+    EXPECT_TRUE(watch.Painted());
+    EXPECT_FALSE(watch.TopTookInput());
+    EXPECT_FALSE(m_app->IsStudyOpen());
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    const std::vector<std::string> messages = messagesSince(from);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(platform::ui::FileText(true, platform::ui::filetexts::kAnotherProgram)), std::string::npos)
+        << messages[0];
+    // English only on the layer's detail line.
+    const std::string sentence = messages[0].substr(0, messages[0].find(platform::ui::FileText(true, platform::ui::filetexts::kDetail).substr(0, 6)));
+    EXPECT_EQ(sentence.find("locked"), std::string::npos) << messages[0];
+  }
+  {
+    nuvtest::CPythonLockHolder holder(held, nuvtest::CPythonLockHolder::Mode::kExclusive);
+    ASSERT_TRUE(holder.Holds());
+    nuvtest::CLockWaitWatch watch(frame, frame, "zizuzoz_open_wait_released", false);
+    watch.OnPainted([&] { holder.Release(); });
+    nuvtest::Prompter().AnswerFile({held});
+    EXPECT_TRUE(FromMenu(frame, CMainFrame::kFileOpen));
+    EXPECT_GE(watch.ShownAtMs(), 0);
+    EXPECT_TRUE(m_app->IsStudyOpen());
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  }
+  const std::string missing = m_dir.File("absent.qes");
+  const std::size_t from = nuvtest::Prompter().History().size();
+  nuvtest::Prompter().AnswerFile({missing});
+  nuvtest::Prompter().AnswerMessage(IDOK, "absent.qes");
+  EXPECT_TRUE(FromMenu(frame, CMainFrame::kFileOpen));
+  const std::vector<std::string> messages = messagesSince(from);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("introuvable"), std::string::npos) << messages[0];
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
 
 // A portfolio given at start (the desktop's open of a .dos) asks for its survey
