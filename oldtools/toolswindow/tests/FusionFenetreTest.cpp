@@ -211,7 +211,7 @@ struct CSurveillanceFusion {
   }
 };
 
-// Fusion › Interviews of thousands of interviews into a copy of the sample:
+// Fusion › Interviews of 27,500 interviews into a copy of the sample:
 // the progress window paints its count, and Annuler rolls the whole merge
 // back, the target's tables as they were.
 TEST(FusionFenetre, TheInterviewMergeShowsItsProgressAndAnnulerLeavesTheTargetAsItWas) {
@@ -220,17 +220,18 @@ TEST(FusionFenetre, TheInterviewMergeShowsItsProgressAndAnnulerLeavesTheTargetAs
   std::string echantillon;
   ASSERT_TRUE(platform::files::ReadFile(nuvtest::BuildDir() + "samples/cafe.qes", echantillon));
   ASSERT_TRUE(platform::files::WriteFileAtomic(f.chemin, echantillon));
-  // A source of 4,000 interviews: the sample merged into copies of itself.
+  // A source of 27,500 interviews: the sample merged into copies of itself.
   const std::string a = f.module.Dossier().File("a.qes"), b = f.module.Dossier().File("b.qes");
   ASSERT_TRUE(platform::files::WriteFileAtomic(a, echantillon));
   ASSERT_TRUE(platform::files::WriteFileAtomic(b, echantillon));
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 8; ++k) {
     CheminBaseEnquete = k % 2 ? b : a;
     std::string erreur;
     ASSERT_TRUE(LireQuestionnaire(&erreur)) << erreur;
     nuvtest::Prompter().AnswerMessage(IDOK);
     ASSERT_EQ(FusionnerInterviews(k % 2 ? a : b).issue, IssueFusion::Fini);
   }
+  EXPECT_GE(DonnerNbreInterviewBase(), 20000);
   CheminBaseEnquete.clear();
   ViderQuestionnaire();
   CFenetreOutils* w = f.Ouvrir();
