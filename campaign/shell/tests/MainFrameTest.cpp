@@ -186,20 +186,36 @@ TEST(MainFrame, TheFirstOpeningOfTheFileMenuShowsEveryRecentFile) {
     vadtest::CreateCampaignFile(files.back(), *tidecore::MakeCampaignWithSources(files.back()));
     recent.Add(files.back());
   }
-  auto* frame = new tide::CMainFrame(core, recent);
-  EXPECT_TRUE(core.NewCampaign());
-  // Low on the screen, as a window manager may place it: the menu then has
-  // just the room its whole height needs below the bar.
-  const wxRect area = wxDisplay(0u).GetClientArea();
-  frame->SetPosition(wxPoint(area.x + 100, area.y + area.height * 45 / 100));
-  frame->Show();
-  CFrameRig::Pump();
-  // The seventh entry, just above Exit, chosen on the first opening.
-  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(57616 + 6)));
-  EXPECT_TRUE(nuvtest::PumpUntil([&] { return core.GetCampaignPath() == files.front(); }))
-      << core.GetCampaignPath();
-  frame->Destroy();
-  CFrameRig::Pump();
+  // Each time a new frame, its File menu opened for the first time: Exit
+  // pointed at (lit by the toolkit, the screen kept), then the seventh
+  // entry, just above Exit, chosen.
+  for (const bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "the seventh entry chosen" : "Exit pointed at");
+    auto* frame = new tide::CMainFrame(core, recent);
+    EXPECT_TRUE(core.NewCampaign());
+    // Low on the screen, as a window manager may place it: the menu then has
+    // just the room its whole height needs below the bar.
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    frame->SetPosition(wxPoint(area.x + 100, area.y + area.height * 45 / 100));
+    frame->Show();
+    CFrameRig::Pump();
+    if (choose) {
+      EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(57616 + 6)));
+      EXPECT_TRUE(nuvtest::PumpUntil([&] { return core.GetCampaignPath() == files.front(); }))
+          << core.GetCampaignPath();
+    } else {
+      bool lit = false;
+      const nuvtest::SShownItem exit =
+          nuvtest::CMenuUser().ShowMenuId(*frame, platform::ui::WxId(platform::ui::ID_APP_EXIT), [&] {
+            lit = true;
+            nuvtest::KeepScreenArea(wxDisplay(0u).GetGeometry(), "tide-file-menu-first-opening");
+          });
+      EXPECT_EQ(exit.path, "File > Exit");
+      EXPECT_TRUE(lit) << "Exit could not be pointed at on the first opening";
+    }
+    frame->Destroy();
+    CFrameRig::Pump();
+  }
 }
 
 TEST(MainFrame, TheEditMenuLosesTheMatchingCommandsAndTheBarsToggle) {
