@@ -266,6 +266,29 @@ function(nuv_test_under_wm test suffix)
   endif()
 endfunction()
 
+# nuv_test_large_text(<test> FILTER <gtest filter>)
+#   Runs the tests of window test program <test> that the filter names as
+#   the CTest test <test>_large_text, with the toolkit's text in a second font
+#   at one and a half times the size (NUV_TEST_LARGE_TEXT=1) from the start.
+function(nuv_test_large_text test)
+  cmake_parse_arguments(A "" "FILTER" "" ${ARGN})
+  if(NOT A_FILTER)
+    message(FATAL_ERROR "nuv_test_large_text(${test}): FILTER is missing")
+  endif()
+  get_test_property(${test} ENVIRONMENT env)
+  get_test_property(${test} LABELS labels)
+  get_test_property(${test} RESOURCE_GROUPS groups)
+  list(FILTER env EXCLUDE REGEX "^GTEST_")
+  set(name ${test}_large_text)
+  add_test(NAME ${name} COMMAND ${test} --gtest_brief=1 --gtest_filter=${A_FILTER})
+  set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "${env};NUV_TEST_LARGE_TEXT=1"
+      SKIP_RETURN_CODE 77 LABELS "${labels}" TIMEOUT 600)
+  if(groups)
+    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "${groups}")
+  endif()
+endfunction()
+
 # nuv_string_tables(<target> <program>)
 #   Embeds resources/<program>/strings.<lang>.txt and commands.<lang>.txt
 #   (fr, en) into <target>; the symbols are kStrings_<program>_<lang> and

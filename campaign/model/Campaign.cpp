@@ -267,8 +267,7 @@ T* Lookup(const std::vector<std::unique_ptr<T>>& list, const Index& index, std::
 
 template <class T, class Index, class Key>
 void Rebuild(const std::vector<std::unique_ptr<T>>& list, Index& index, Key key) {
-  index.clear();
-  for (int i = 0; i < static_cast<int>(list.size()); ++i) index.emplace(key(*list[i]), i);
+  Reindex(index, list, key);
 }
 
 template <class T, class Pred>
@@ -514,14 +513,22 @@ std::vector<std::unique_ptr<CQuestion>> CCampaign::DetachQuestions(
 
 std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
     const std::vector<CModality*>& modalities) {
-  // Each question's list walked once for all of its responses that go.
-  std::unordered_map<CQuestion*, std::unordered_set<std::int32_t>> byQuestion;
-  for (const CModality* m : modalities)
-    if (CQuestion* question = FindQuestion(m->QuestionID)) byQuestion[question].insert(m->ModalityID);
-  for (auto& entry : byQuestion) {
-    const std::unordered_set<std::int32_t>& gone = entry.second;
-    std::erase_if(entry.first->Modalities, [&gone](const CModality* m) { return gone.count(m->ModalityID) != 0; });
+  // Each question's list walked once for all of its responses that go; sorted
+  // arrays rather than a set a question, which allocated a node a response.
+  std::vector<std::int32_t> gone;
+  std::vector<CQuestion*> owners;
+  gone.reserve(modalities.size());
+  for (const CModality* m : modalities) {
+    gone.push_back(m->ModalityID);
+    if (CQuestion* question = FindQuestion(m->QuestionID)) owners.push_back(question);
   }
+  std::sort(gone.begin(), gone.end());
+  std::sort(owners.begin(), owners.end());
+  owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+  for (CQuestion* question : owners)
+    std::erase_if(question->Modalities, [&gone](const CModality* m) {
+      return std::binary_search(gone.begin(), gone.end(), m->ModalityID);
+    });
   auto detached = DetachMany(Modalities, modalities);
   if (!modalities.empty()) RebuildModalityIndex();
   return detached;

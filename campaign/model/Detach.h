@@ -1,8 +1,10 @@
 // Taking many objects out of an owning list in one pass.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace nuvra_wave {
@@ -16,18 +18,49 @@ std::vector<std::unique_ptr<T>> DetachMany(std::vector<std::unique_ptr<T>>& list
                                            const std::vector<T*>& items) {
   std::vector<std::unique_ptr<T>> out(items.size());
   if (items.empty()) return out;
-  std::unordered_map<const T*, std::size_t> wanted;
+  // A sorted array, not a hash map: one allocation whatever the count, where
+  // a node a wanted item fragmented the heap the undo then allocates from.
+  std::vector<std::pair<const T*, std::size_t>> wanted;
   wanted.reserve(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) wanted.emplace(items[i], i);
+  for (std::size_t i = 0; i < items.size(); ++i) wanted.emplace_back(items[i], i);
+  std::sort(wanted.begin(), wanted.end());
   std::size_t kept = 0;
   for (auto& object : list) {
-    if (auto it = wanted.find(object.get()); it != wanted.end())
+    const T* p = object.get();
+    auto it = std::lower_bound(wanted.begin(), wanted.end(), p,
+                               [](const auto& entry, const T* key) { return entry.first < key; });
+    if (it != wanted.end() && it->first == p)
       out[it->second] = std::move(object);
     else
       list[kept++] = std::move(object);
   }
   list.resize(kept);
   return out;
+}
+
+// Points an id -> position index at `list` again after items left it or
+// moved, keeping the nodes of the ids that stay: clearing and refilling it
+// freed and allocated one node an item, which at study size cost more than
+// the rest of the work. An id held twice keeps its first position, or its
+// last with `lastWins`, as the index refilled by emplace or by [] did.
+template <class Index, class T, class Key>
+void Reindex(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key, bool lastWins = false) {
+  const auto point = [&](std::size_t i) {
+    const auto id = key(*list[i]);
+    if (auto it = index.find(id); it != index.end())
+      it->second = static_cast<typename Index::mapped_type>(i);
+    else
+      index.emplace(id, static_cast<typename Index::mapped_type>(i));
+  };
+  if (lastWins)
+    for (std::size_t i = 0; i < list.size(); ++i) point(i);
+  else
+    for (std::size_t i = list.size(); i-- > 0;) point(i);
+  if (index.size() != list.size())
+    std::erase_if(index, [&](const auto& entry) {
+      const auto at = static_cast<std::size_t>(entry.second);
+      return at >= list.size() || key(*list[at]) != entry.first;
+    });
 }
 
 }  // namespace nuvra_wave

@@ -344,10 +344,13 @@ void CVolume::EndModalityMatchingsAt(std::int32_t v, std::int32_t questionID,
 
 namespace {
 
+// Refilled in place: each question's group keeps its node and its array, so
+// that taking items out allocates nothing.
 void GroupByQuestion(const std::vector<std::unique_ptr<CModalityMatching>>& list,
                      std::map<std::int32_t, std::vector<CModalityMatching*>>& groups) {
-  groups.clear();
+  for (auto& entry : groups) entry.second.clear();
   for (const auto& m : list) groups[m->QuestionID].push_back(m.get());
+  std::erase_if(groups, [](const auto& entry) { return entry.second.empty(); });
 }
 
 // Takes the entry at the indexed position out of the list and moves the
@@ -396,9 +399,7 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings
     detached.push_back(std::move(ModalityMatchings[*it]));
     ModalityMatchings.erase(ModalityMatchings.begin() + *it);
   }
-  ModalityMatchingIndex.clear();
-  for (int i = 0; i < static_cast<int>(ModalityMatchings.size()); ++i)
-    ModalityMatchingIndex.emplace(ModalityMatchings[i]->ModalityID, i);
+  Reindex(ModalityMatchingIndex, ModalityMatchings, [](const CModalityMatching& m) { return m.ModalityID; });
   GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
   return detached;
 }
@@ -427,15 +428,11 @@ CVolume* CVolume::RemoveInheritor(std::int32_t volumeID) {
 }
 
 void CVolume::ReindexQuestionMatchings() {
-  QuestionMatchingIndex.clear();
-  for (int i = 0; i < static_cast<int>(QuestionMatchings.size()); ++i)
-    QuestionMatchingIndex[QuestionMatchings[i]->QuestionID] = i;
+  Reindex(QuestionMatchingIndex, QuestionMatchings, [](const CQuestionMatching& m) { return m.QuestionID; }, true);
 }
 
 void CVolume::ReindexModalityMatchings() {
-  ModalityMatchingIndex.clear();
-  for (int i = 0; i < static_cast<int>(ModalityMatchings.size()); ++i)
-    ModalityMatchingIndex[ModalityMatchings[i]->ModalityID] = i;
+  Reindex(ModalityMatchingIndex, ModalityMatchings, [](const CModalityMatching& m) { return m.ModalityID; }, true);
   GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
 }
 

@@ -3,8 +3,11 @@
 // real clicks, Finish adding the volume as one undoable step; then a second
 // wave inheriting from the first, a second volume aligned to the wave's main
 // volume, and the source page's refusals (a long name, duplicated shortcuts).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/renderer.h>
+#include <wx/dcscreen.h>
+#include <wx/dcmemory.h>
 #include <wx/aui/auibar.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -16,6 +19,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,6 +140,80 @@ bool Enabled(CNewVolumeSheet& sheet, int id) {
   return button && button->IsShown() && button->IsEnabled();
 }
 
+// The ink of each pixel column of `image` from x0 to x1 (pixels darker than
+// `threshold`, the sum of the three channels), the empty columns on either
+// side left out.
+std::vector<int> InkColumns(const wxImage& image, int x0, int x1, int threshold) {
+  std::vector<int> counts;
+  for (int x = std::max(0, x0); x < std::min(x1, image.GetWidth()); ++x) {
+    int dark = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < threshold;
+    counts.push_back(dark);
+  }
+  while (!counts.empty() && counts.back() == 0) counts.pop_back();
+  const auto first = std::find_if(counts.begin(), counts.end(), [](int n) { return n != 0; });
+  return std::vector<int>(first, counts.end());
+}
+
+// Whether the list's header shows `text` whole in `column` as the screen
+// shows it: the header's pixels read back and the text's ink in the column
+// compared with the same text drawn alone in the header's font and colours.
+// A text cut at the column's edge, or ended by an ellipsis, is narrower.
+bool HeaderDrawnWhole(wxListCtrl& list, int column, const wxString& text, const std::string& picture = {}) {
+  // The generic list's header: its child window along the top.
+  wxWindow* header = nullptr;
+  for (wxWindow* child : list.GetChildren())
+    if (child->GetPosition().y == 0 && child->GetSize().y < list.GetSize().y / 2) header = child;
+  if (!header) return false;
+  int from = 0;
+  for (int c = 0; c < column; ++c) from += list.GetColumnWidth(c);
+  const int to = std::min(from + list.GetColumnWidth(column), header->GetClientSize().x);
+  const wxRect rect(header->GetScreenPosition(), header->GetClientSize());
+  const auto shown = [&rect] {
+    wxBitmap shot(rect.width, rect.height, 24);
+    {
+      wxScreenDC screen;
+      nuvtest::ForgetScreenCopy(screen);
+      wxMemoryDC memory(shot);
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    return shot.ConvertToImage();
+  };
+  header->Refresh();
+  wxImage image;
+  // Read once the header shows some ink in the column.
+  nuvtest::PumpUntil([&] {
+    image = shown();
+    return !InkColumns(image, from, to, 3 * 128).empty();
+  });
+  if (!picture.empty()) nuvtest::KeepScreenArea(rect, picture);
+  // The header's background at the column's end, its darkest pixel the text.
+  const wxColour back(image.GetRed(to - 3, rect.height / 2), image.GetGreen(to - 3, rect.height / 2),
+                      image.GetBlue(to - 3, rect.height / 2));
+  wxColour fore = back;
+  const auto sum = [](const wxColour& c) { return c.Red() + c.Green() + c.Blue(); };
+  for (int x = from; x < to; ++x)
+    for (int y = 0; y < image.GetHeight(); ++y) {
+      const wxColour c(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+      if (sum(c) < sum(fore)) fore = c;
+    }
+  const int threshold = (sum(back) + sum(fore)) / 2;
+  const std::vector<int> drawn = InkColumns(image, from, to, threshold);
+  wxBitmap alone(header->GetTextExtent(text).GetWidth() + 8, rect.height, 24);
+  {
+    wxMemoryDC dc(alone);
+    dc.SetBackground(wxBrush(back));
+    dc.Clear();
+    dc.SetFont(header->GetFont());
+    dc.SetTextForeground(fore);
+    dc.DrawText(text, 4, 0);
+  }
+  const wxImage reference = alone.ConvertToImage();
+  const std::vector<int> whole = InkColumns(reference, 0, reference.GetWidth(), threshold);
+  return !whole.empty() && drawn.size() + 1 >= whole.size();
+}
+
 struct SRig {
   tidecore::CTideProfile profile;
   tide::CWaveAppCore core;
@@ -252,17 +330,15 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
     CNewVolumeMatchingPage& matching = sheet.Matching();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
     CCheckListCtrl& questions = *matching.QuestionList();
-    // Both headers whole inside each list as shown: "Matching method" as
-    // wide as the header's own font and margins draw it, with no scrolling.
+    // Both headers whole inside each list, with no scrolling: "Matching
+    // method" as the screen shows it.
     headerWhole = true;
     for (CCheckListCtrl* list : {matching.QuestionList(), matching.ResponseList()}) {
       wxWindow* header = list;
       for (wxWindow* child : list->GetChildren())
-        if (wxString(child->GetClassInfo()->GetClassName()) == "wxListHeaderWindow") header = child;
-      const int drawn = header->GetTextExtent("Matching method").GetWidth() +
-                        2 * wxRendererNative::Get().GetHeaderButtonMargin(header);
+        if (child->GetPosition().y == 0 && child->GetSize().y < list->GetSize().y / 2) header = child;
       headerWhole = headerWhole && list->GetColumnWidth(0) >= header->GetTextExtent("Enable").GetWidth() + 20 &&
-                    list->GetColumnWidth(1) >= drawn &&
+                    HeaderDrawnWhole(*list, 1, "Matching method") &&
                     list->GetColumnWidth(0) + list->GetColumnWidth(1) <= list->GetClientSize().x &&
                     wxRect(list->GetParent()->GetClientSize()).Contains(list->GetRect());
     }
@@ -330,6 +406,56 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
   EXPECT_TRUE(rig.core.Redo());
   ASSERT_EQ(wave.Volumes.size(), 1u);
   EXPECT_EQ(wave.Volumes.front()->Name, "cafe");
+}
+
+// The matching page's headers as the screen shows them, in the default
+// font and (the _large_text run) in a second one at one and a half times
+// the size; a column made too narrow is seen cut.
+TEST(NewVolumeWizard, TheMatchingHeadersReadWholeAsDrawn) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  const char* large = std::getenv("NUV_TEST_LARGE_TEXT");
+  const bool scaled = large && std::string(large) == "1";
+  SRig rig;
+  const std::int32_t january = rig.AddWave("January");
+  const std::string name = scaled ? "tide-new-volume-matching-large-text" : "tide-new-volume-matching-default";
+  bool whole = false, narrowCut = false;
+  int textHeight = 0;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    ChooseSource(user, sheet, rig.source);
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    CNewVolumeMatchingPage& matching = sheet.Matching();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
+    textHeight = matching.QuestionList()->GetTextExtent("Matching method").GetHeight();
+    whole = true;
+    for (CCheckListCtrl* list : {matching.QuestionList(), matching.ResponseList()})
+      whole = HeaderDrawnWhole(*list, 1, "Matching method", name + "-header") && whole;
+    nuvtest::KeepPicture(*sheet.GetSafeHwnd(), name);
+    CCheckListCtrl& questions = *matching.QuestionList();
+    const int width = questions.GetColumnWidth(1);
+    questions.SetColumnWidth(1, questions.GetTextExtent("Matching metho").GetWidth());
+    narrowCut = !HeaderDrawnWhole(questions, 1, "Matching method");
+    questions.SetColumnWidth(1, width);
+    ASSERT_TRUE(user.Click(IDCANCEL));
+    user.WaitClosed();
+  });
+  ASSERT_TRUE(rig.AddVolumeFromMenu(january));
+  // The toolkit's resolution as it holds it, and the text as tall as it gives.
+  using Default = void* (*)();
+  using Get = void (*)(void*, const char*, ...);
+  auto settings = reinterpret_cast<Default>(::dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+  auto get = reinterpret_cast<Get>(::dlsym(RTLD_DEFAULT, "g_object_get"));
+  int dpi = 0;
+  if (settings && get && settings()) get(settings(), "gtk-xft-dpi", &dpi, static_cast<char*>(nullptr));
+  EXPECT_EQ(dpi, (scaled ? 144 : 96) * 1024);
+  if (scaled)
+    EXPECT_GE(textHeight, 23) << textHeight;
+  else
+    EXPECT_LE(textHeight, 18) << textHeight;
+  EXPECT_TRUE(whole) << "\"Matching method\" is cut";
+  EXPECT_TRUE(narrowCut) << "the check did not see a column too narrow for its header";
 }
 
 TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {

@@ -11,10 +11,15 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "campaign/model/Campaign.h"
+#include "campaign/shell/LeftView.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/MaximiseDlg.h"
 #include "campaign/shell/TideStrings.h"
@@ -22,12 +27,14 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/database/tests/CampaignFixture.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/files/Files.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/jet/tests/PythonLockHolder.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/LockWaitWatch.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -179,20 +186,36 @@ TEST(MainFrame, TheFirstOpeningOfTheFileMenuShowsEveryRecentFile) {
     vadtest::CreateCampaignFile(files.back(), *tidecore::MakeCampaignWithSources(files.back()));
     recent.Add(files.back());
   }
-  auto* frame = new tide::CMainFrame(core, recent);
-  EXPECT_TRUE(core.NewCampaign());
-  // Low on the screen, as a window manager may place it: the menu then has
-  // just the room its whole height needs below the bar.
-  const wxRect area = wxDisplay(0u).GetClientArea();
-  frame->SetPosition(wxPoint(area.x + 100, area.y + area.height * 45 / 100));
-  frame->Show();
-  CFrameRig::Pump();
-  // The seventh entry, just above Exit, chosen on the first opening.
-  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(57616 + 6)));
-  EXPECT_TRUE(nuvtest::PumpUntil([&] { return core.GetCampaignPath() == files.front(); }))
-      << core.GetCampaignPath();
-  frame->Destroy();
-  CFrameRig::Pump();
+  // Each time a new frame, its File menu opened for the first time: Exit
+  // pointed at (lit by the toolkit, the screen kept), then the seventh
+  // entry, just above Exit, chosen.
+  for (const bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "the seventh entry chosen" : "Exit pointed at");
+    auto* frame = new tide::CMainFrame(core, recent);
+    EXPECT_TRUE(core.NewCampaign());
+    // Low on the screen, as a window manager may place it: the menu then has
+    // just the room its whole height needs below the bar.
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    frame->SetPosition(wxPoint(area.x + 100, area.y + area.height * 45 / 100));
+    frame->Show();
+    CFrameRig::Pump();
+    if (choose) {
+      EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, platform::ui::WxId(57616 + 6)));
+      EXPECT_TRUE(nuvtest::PumpUntil([&] { return core.GetCampaignPath() == files.front(); }))
+          << core.GetCampaignPath();
+    } else {
+      bool lit = false;
+      const nuvtest::SShownItem exit =
+          nuvtest::CMenuUser().ShowMenuId(*frame, platform::ui::WxId(platform::ui::ID_APP_EXIT), [&] {
+            lit = true;
+            nuvtest::KeepScreenArea(wxDisplay(0u).GetGeometry(), "tide-file-menu-first-opening");
+          });
+      EXPECT_EQ(exit.path, "File > Exit");
+      EXPECT_TRUE(lit) << "Exit could not be pointed at on the first opening";
+    }
+    frame->Destroy();
+    CFrameRig::Pump();
+  }
 }
 
 TEST(MainFrame, TheEditMenuLosesTheMatchingCommandsAndTheBarsToggle) {
@@ -431,6 +454,101 @@ TEST(MainFrame, ASaveUnderAnotherProgramsLockShowsTheWaitAndSavesOnceItIsFree) {
   bool kept = false;
   for (const auto& wave : reader.GetCampaign()->Waves) kept = kept || wave->Name == "kept through the wait";
   EXPECT_TRUE(kept);
+}
+
+namespace {
+
+// The source-problems reports open, by their title.
+int SourceProblemWindows() {
+  int shown = 0;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w->IsShown() && w->GetLabel() == "Source File Problems") ++shown;
+  return shown;
+}
+
+void CloseSourceProblemWindows() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w->GetLabel() == "Source File Problems") w->Destroy();
+  CFrameRig::Pump();
+}
+
+// File > Open of `path` in the frame; true once the campaign is shown and
+// its sources checked.
+bool OpenFromMenu(CFrameRig& rig, const std::string& path) {
+  nuvtest::Prompter().AnswerFile({path});
+  if (!FromMenu(*rig.frame, platform::ui::ID_FILE_OPEN)) return false;
+  const bool opened = nuvtest::PumpUntil([&] { return rig.core.GetCampaignPath() == path && !rig.core.IsBusy(); });
+  rig.Pump();
+  return opened;
+}
+
+}  // namespace
+
+// A study folder with accents and spaces, its campaign folder also reached
+// through a link: a campaign made by its real path, opened through the link,
+// a wave renamed and saved there, then opened by its real path, finds its
+// source each time; so does one made through the link and opened by the
+// real path. The sources move away last: the report then shows, as the
+// check's own proof.
+TEST(MainFrame, ACampaignOpenedThroughALinkToItsFolderFindsItsSources) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  namespace fs = std::filesystem;
+  // The sources read as the program reads them.
+  CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+  CFrameRig rig;
+  std::string top = rig.profile.Folder().File("");
+  while (top.size() > 1 && top.back() == '/') top.pop_back();
+  const std::string study = top + "/Étude café 2026";
+  fs::create_directories(study + "/données");
+  fs::create_directories(study + "/étude");
+  fs::create_directory_symlink(study + "/étude", top + "/lien");
+  const std::string source = study + "/données/vague 1.qes";
+  fs::copy_file(nuvtest::BuildDir() + "/samples/cafe-wave1.qes", source);
+  // Made by the shipped program's unattended run.
+  const auto make = [&](const std::string& target) {
+    const std::string command = "'" + nuvtest::EnvValue("NUV_TIDE_PROGRAM") + "' '/source:" + source +
+                                "' '/target:" + target + "' /A:QR > /dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string real = study + "/étude/suivi été.vad", linked = top + "/lien/suivi été.vad";
+  const std::string throughLink = top + "/lien/par le lien.vad", itsReal = study + "/étude/par le lien.vad";
+  ASSERT_EQ(make(real), 0);
+  ASSERT_EQ(make(throughLink), 0);
+
+  ASSERT_TRUE(OpenFromMenu(rig, linked));
+  EXPECT_EQ(SourceProblemWindows(), 0) << "opened through the link";
+  nuvtest::KeepPicture(*rig.frame, "tide-campaign-through-link");
+  ASSERT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
+  const std::int32_t wave = rig.core.GetCampaign()->Waves.front()->WaveID;
+  rig.frame->GetCampaignTree()->Rename(1, wave, "vague renommée");
+  rig.Pump();
+  ASSERT_TRUE(FromMenu(*rig.frame, platform::ui::ID_FILE_SAVE));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return rig.Title() == "suivi été.vad - NuvraTide"; })) << rig.Title();
+
+  ASSERT_TRUE(OpenFromMenu(rig, real));
+  EXPECT_EQ(SourceProblemWindows(), 0) << "opened by its real path after the save through the link";
+  ASSERT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
+  EXPECT_EQ(rig.core.GetCampaign()->Waves.front()->Name, "vague renommée");
+  ASSERT_TRUE(OpenFromMenu(rig, itsReal));
+  EXPECT_EQ(SourceProblemWindows(), 0) << "made through the link, opened by its real path";
+
+  // Read by Python's sqlite3 from the real folder: both stored relative,
+  // both found.
+  const std::string script = nuvtest::SourceDir() + "campaign/shell/tests/scripts/vad-read.py";
+  for (const std::string& vad : {real, itsReal}) {
+    const std::string listing = rig.profile.Folder().File("sources.txt");
+    ASSERT_EQ(std::system(("python3 '" + script + "' sources '" + vad + "' > '" + listing + "'").c_str()), 0);
+    std::string read;
+    ASSERT_TRUE(platform::files::ReadFile(listing, read));
+    EXPECT_EQ(read, "ok 1 ../données/vague 1.qes\nok 1 ../données/vague 1.qes\n") << vad;
+  }
+
+  ASSERT_TRUE(rig.core.NewCampaign());
+  fs::rename(study + "/données", study + "/ailleurs");
+  ASSERT_TRUE(OpenFromMenu(rig, linked));
+  EXPECT_TRUE(nuvtest::PumpUntil([] { return SourceProblemWindows() == 1; })) << "the moved source is not reported";
+  CloseSourceProblemWindows();
 }
 
 TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) {

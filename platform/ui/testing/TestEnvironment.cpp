@@ -231,7 +231,12 @@ void FixToolkitSettings() {
   void* object = settings ? settings() : nullptr;
   if (!object || !set) return;
   // A desktop's settings.ini may name another font, size or resolution.
-  set(object, "gtk-font-name", "DejaVu Sans 10", "gtk-xft-dpi", 96 * 1024, "gtk-xft-antialias", 1,
+  // NUV_TEST_LARGE_TEXT=1: a second font at one and a half times the size,
+  // as a desktop's larger text gives it, in force before any window is made
+  // (the toolkit keeps the dialog units of the first font it measured).
+  const bool large = std::getenv("NUV_TEST_LARGE_TEXT") && std::string(std::getenv("NUV_TEST_LARGE_TEXT")) == "1";
+  set(object, "gtk-font-name", large ? "DejaVu Serif 10" : "DejaVu Sans 10", "gtk-xft-dpi",
+      (large ? 144 : 96) * 1024, "gtk-xft-antialias", 1,
       "gtk-xft-hinting", 1, "gtk-xft-hintstyle", "hintslight", "gtk-xft-rgba", "none", "gtk-theme-name", "Adwaita",
       "gtk-icon-theme-name", "Adwaita", static_cast<char*>(nullptr));
 }

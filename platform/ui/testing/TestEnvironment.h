@@ -29,7 +29,9 @@ bool StartOwnDisplay();
 // nothing when the family is not installed. Call before the toolkit starts.
 std::string UseOwnFontsAndTheme();
 // The toolkit's settings (font, resolution, hinting, theme) set to the same,
-// over a desktop's settings files. Call once the toolkit has started.
+// over a desktop's settings files; with NUV_TEST_LARGE_TEXT=1 the serif face
+// at 144 dots an inch (text one and a half times as large). Call once the
+// toolkit has started.
 void FixToolkitSettings();
 // Starts the window manager NUV_TEST_WM names ("openbox") on the display
 // started above, with a configuration of its own written beside it, and
