@@ -691,6 +691,10 @@ class CScreenTextHeights : public CTextHeightSource {
     platform::ui::CWxTextMeasurer measurer(dc);
     return CHTMLDrawer::Layout(measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
   }
+  int InkAbove(const CPolice& font) const override {
+    wxScreenDC dc;
+    return CHTMLDrawer::InkAbove(platform::ui::CWxTextMeasurer(dc), font);
+  }
 };
 
 }  // namespace
@@ -1959,8 +1963,8 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   // spare for the edges cut toward zero.
   auto heightFor = [&](const std::string& text, const CPolice& font, std::uint32_t colour, const CRectDouble& rect) {
     const int width = ElementRectToPixels(rect).Width();
-    return (layout(text, font, colour, width).m_height + CaptionRect(kLabelCaptionLeft, width, 0, false).top + 1) *
-           15.0;
+    const int top = CaptionRect(kLabelCaptionLeft, width, 0, false, CHTMLDrawer::InkAbove(measurer, font)).top;
+    return (layout(text, font, colour, width).m_height + top + 1) * 15.0;
   };
   // Where the caption box is one pixel wide, each word is a line of its own.
   const int narrowest = kLabelCaptionLeft + 10 + 1;
@@ -2128,7 +2132,7 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
                          .m_width;
     rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
     const int width = ElementRectToPixels(CRectDouble(0, 0, rowWidth, 300)).Width();
-    const CRectPixels box = CaptionRect(kLabelCaptionLeft, width, 1 << 16, false);
+    const CRectPixels box = CaptionRect(kLabelCaptionLeft, width, 1 << 16, false, CHTMLDrawer::InkAbove(measurer, font));
     rowHeight = std::max(rowHeight, (CHTMLDrawer::Layout(measurer, rowText, font, colour, box).m_height + box.top + 1) * 15.0);
   }
   double x = rowWidth + 50;

@@ -104,7 +104,7 @@ void CScreenGeneration::FitHeightToText(int indent, const std::string& text, CEl
   // The live control wraps the caption in a narrower box (clear of its
   // indicator and of the right edge): the caption is never cut there either.
   const CRectPixels pixels = ElementRectToPixels(e.m_rect);
-  const CRectPixels box = CaptionRect(liveLeft, pixels.Width(), pixels.Height(), false);
+  const CRectPixels box = CaptionRect(liveLeft, pixels.Width(), pixels.Height(), false, m_heights.InkAbove(e.m_police));
   if (!text.empty() && box.Width() > 0) {
     const CRectPixels live{r.left + box.left, r.top + box.top, r.left + box.right, r.top + box.bottom};
     needed = std::max(needed, m_heights.FindHeight(text, e.m_police, live) + box.top);

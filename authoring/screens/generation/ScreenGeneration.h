@@ -35,6 +35,9 @@ class CTextHeightSource {
   // The width in pixels of the caption's longest word (each word on a line
   // of its own); 0 leaves the generated widths as the settings give them.
   virtual int FindWordWidth(std::string_view, const CPolice&) const { return 0; }
+  // How far the font's accented capitals ink above their line's top (the
+  // live measurer's InkAbove): the caption box starts lower by as much.
+  virtual int InkAbove(const CPolice&) const { return 0; }
 };
 
 // The installed extension controls, as the application lists them.

@@ -1214,6 +1214,7 @@ class CScreenTextHeights : public CTextHeightSource {
   int FindWordWidth(std::string_view text, const CPolice& font) const override {
     return CHTMLDrawer::Layout(m_measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
   }
+  int InkAbove(const CPolice& font) const override { return CHTMLDrawer::InkAbove(m_measurer, font); }
 
  private:
   CRunTextMeasurer m_measurer;
