@@ -129,6 +129,8 @@ constexpr unsigned kSaveAnyway = 63617;
 constexpr unsigned kInterviewsNotCopied = 63815;
 constexpr unsigned kScreensName = 63447;
 constexpr unsigned kReplaceScreens = 63480;
+// "Générer tout" is one undo step: its question says so.
+constexpr unsigned kReplaceAllScreens = 67200;
 constexpr unsigned kGeneratingScreens = 64300;
 constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
@@ -1333,7 +1335,7 @@ bool CDesignApp::GenerateAllScreens() {
   if (CountLiveScreenGroups(*q) == 0) {
     madeGroup = AddScreenGroup();
   } else {
-    if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    if (AfxMessageBox(kReplaceAllScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
     // Older records point at the screens replaced here.
     m_document->UndoList().ClearUndoList();
     CloseScreenDocuments();
