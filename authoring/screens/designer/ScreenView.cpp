@@ -363,13 +363,17 @@ void CScreenView::PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& are
   for (int i = 0; i < screen->GetNbreElement(); ++i)
     rects.push_back(screen->GetAdrElement(i)->m_rect);
   const std::vector<int> order = DrawOrder(rects, screen->m_tabOrder == 1);
-  const wxRect visible = damaged.IsEmpty() ? wxRect(scroll, area) : wxRect(damaged.GetPosition() + scroll, damaged.GetSize());
+  // What the client area shows after the scroll: trackers that meet no
+  // damaged part are not drawn.
+  const wxRect visible = damaged.IsEmpty() ? wxRect(wxPoint(0, 0), area) : damaged;
+  const std::vector<CRectPixels> shown = RepositionTrackers(m_rects, scroll.x, scroll.y);
   for (int index : order) {
     const auto i = static_cast<std::size_t>(index);
     if (i >= m_rects.size() || !m_visible[i]) continue;
     const CRectPixels& at = m_rects[i];
-    const wxRect box(at.left - kHandleSize, at.top - kHandleSize, at.Width() + 2 * kHandleSize,
-                     at.Height() + 2 * kHandleSize);
+    const CRectPixels& client = shown[i];
+    const wxRect box(client.left - kHandleSize, client.top - kHandleSize, client.Width() + 2 * kHandleSize,
+                     client.Height() + 2 * kHandleSize);
     if (!visible.Intersects(box)) continue;
     DrawElement(dc, index, *screen->GetAdrElement(index), at);
     if (!printing) DrawTrackerFrame(dc, index, at);
@@ -495,8 +499,7 @@ void CScreenView::OnLeftDown(wxMouseEvent& event) {
   if (const int k = NearestEdgeHit(selected, {}, p.x, p.y, true); k >= 0) {
     const int index = m_selection[static_cast<std::size_t>(k)];
     const int hit = HitTestTracker(selected[static_cast<std::size_t>(k)], p.x, p.y, true);
-    m_selection.erase(m_selection.begin() + k);
-    m_selection.insert(m_selection.begin(), index);
+    SetDominant(m_selection, index);
     BeginDrag(hit, p);
     Refresh();
     return;
@@ -638,10 +641,12 @@ void CScreenView::OnLeftUp(wxMouseEvent& event) {
   const int hit = HitTestElement(event.GetPosition());
   if (hit < 0) return;
   const auto it = std::find(m_selection.begin(), m_selection.end(), hit);
-  if (it != m_selection.end())
+  if (it != m_selection.end()) {
     m_selection.erase(it);
-  else
-    m_selection.insert(m_selection.begin(), hit);
+  } else {
+    m_selection.push_back(hit);
+    SetDominant(m_selection, hit);
+  }
   Refresh();
 }
 
