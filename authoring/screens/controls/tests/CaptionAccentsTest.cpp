@@ -17,6 +17,7 @@
 
 #include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlResponse.h"
+#include "authoring/screens/controls/ControlResponseBlock.h"
 #include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/controls/ElementPreview.h"
 #include "authoring/screens/controls/ResponseGeometry.h"
@@ -215,6 +216,61 @@ TEST(CaptionAccents, AccentedCapitalsAreWholeAtTheBoxTop) {
     }
   }
   EXPECT_GT(rising, 0) << "no font of the table inks above its line: the rows test nothing the old box cut";
+  frame->Destroy();
+  nuvtest::PumpRounds(5);
+}
+
+// A response block's header row, as REGION's block shows its regions: each
+// header label's accents are whole at the top of its pane.
+TEST(CaptionAccents, BlockHeadersKeepTheirAccents) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  if (nuvtest::EnvValue("NUV_TEST_FONTS") == "second" && !wxFontEnumerator::IsValidFacename("Nimbus Sans"))
+    GTEST_SKIP() << "the second family (fonts-urw-base35) is not installed";
+  const char* headers[] = {"\xC3\x8Ele-de-France", "\xC3\x89tranger", "\xC3\x80 l'ouest"};
+  std::vector<duvodi::SBlockCell> cells;
+  for (int column = 0; column < 3; ++column) {
+    duvodi::SBlockCell header;
+    header.m_pane.m_row = 0;
+    header.m_pane.m_column = column;
+    header.m_pane.m_kind = 1;
+    header.m_pane.m_hasControl = true;
+    header.m_text = headers[column];
+    cells.push_back(header);
+    duvodi::SBlockCell response;
+    response.m_pane.m_row = 1;
+    response.m_pane.m_column = column;
+    response.m_pane.m_kind = 2;
+    response.m_pane.m_position = 1;
+    response.m_pane.m_code = column + 1;
+    response.m_pane.m_hasControl = true;
+    cells.push_back(response);
+  }
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "block", wxPoint(0, 0), wxSize(640, 240));
+  wxPanel* screen = new wxPanel(frame);
+  screen->SetBackgroundColour(*wxWHITE);
+  auto* block = new duvodi::CControlResponseBlock(screen, 3, wxPoint(10, 10), cells, {0, 16, 36}, {0, 140, 280, 420},
+                                                  duvodi::SBlockScreen{});
+  frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 3000));
+  const CPolice font("Arial", 10);  // the panes' labels draw in it
+  wxBitmap scratch(1, 1, 24);
+  wxMemoryDC measureDc(scratch);
+  const int ink = CHTMLDrawer::InkAbove(platform::ui::CWxTextMeasurer(measureDc), font);
+  for (int column = 0; column < 3; ++column) {
+    wxWindow* pane = block->Child(2 * column);
+    ASSERT_NE(pane, nullptr);
+    const wxSize size = pane->GetClientSize();
+    const CRectPixels box = CaptionRect(10, size.x, size.y, false, ink);
+    constexpr int kAbove = 20;
+    const wxImage shown = Shown(*pane, box.left, box.right);
+    wxWindow* window = DrawnAlone(screen, wxPoint(10, 120), headers[column], font, box,
+                                  CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak, size, kAbove);
+    const wxImage alone = Shown(*window, box.left, box.right);
+    window->Destroy();
+    const int reach = FirstInkedRow(alone, 0, kAbove + size.y, box.left, box.right);
+    EXPECT_GE(reach, kAbove) << headers[column] << " inks " << kAbove - reach << " pixels above its pane";
+    EXPECT_EQ(FirstInkedRow(shown, 0, size.y, box.left, box.right), reach - kAbove) << headers[column];
+  }
   frame->Destroy();
   nuvtest::PumpRounds(5);
 }
