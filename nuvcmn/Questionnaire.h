@@ -299,6 +299,13 @@ class CQuestionnaire : public CObjet {
   // Takes ownership; a screen with code 0 gets 1 + the highest code (as AddFiltre).
   int AddEcran(std::unique_ptr<CEcran> screen);
   int AddEcran(CEcran* screen);
+  // The screens a file holds are those not deleted (the undo list keeps the
+  // others for the sitting): each screen's index among them, -1 for a
+  // deleted one; empty when none is deleted (every index stays).
+  std::vector<int> WrittenScreenIndexes() const;
+  // Group `group` as a file holds it: its screens by those indexes, the
+  // deleted ones left out.
+  std::unique_ptr<CScreenGroup> WrittenScreenGroup(int group, const std::vector<int>& written) const;
   int GetScreenGroupCount() const { return static_cast<int>(m_screenGroups.size()); }
   const CScreenGroup& GetScreenGroup(int i) const;
   CScreenGroup* GetAdrScreenGroup(int i);
@@ -526,6 +533,13 @@ class CQuestionnaire : public CObjet {
   void RemoveDeletedModelParts();
   ObArray<CFiltre> m_filtres;
   ObArray<CEcran> m_ecrans;
+  // The highest routing and screen codes, kept as they are added so that an
+  // add costs the same whatever their number; -1 until the list is next
+  // read (after a copy, a read of the parts or a removal).
+  mutable std::int32_t m_highestRoutingCode = -1, m_highestScreenCode = -1;
+  std::int32_t HighestRoutingCode() const;
+  std::int32_t HighestScreenCode() const;
+  void ForgetHighestCodes() const { m_highestRoutingCode = m_highestScreenCode = -1; }
   ObArray<CScreenGroup> m_screenGroups;
   ObArray<CMediaResource> m_resources;
   std::unique_ptr<CInternetOptions> m_internetOptions;  // never null

@@ -19,8 +19,15 @@ using namespace nuv::detail;
 
 // The access of the parts to the questionnaire's lists.
 struct CQuestionnaireModelIO {
-  static ObArray<CFiltre>& Routings(CQuestionnaire& q) { return q.m_filtres; }
-  static ObArray<CEcran>& Screens(CQuestionnaire& q) { return q.m_ecrans; }
+  // Read parts may hold any codes: the highest are found again.
+  static ObArray<CFiltre>& Routings(CQuestionnaire& q) {
+    q.ForgetHighestCodes();
+    return q.m_filtres;
+  }
+  static ObArray<CEcran>& Screens(CQuestionnaire& q) {
+    q.ForgetHighestCodes();
+    return q.m_ecrans;
+  }
   static ObArray<CScreenGroup>& Groups(CQuestionnaire& q) { return q.m_screenGroups; }
   static ObArray<CMediaResource>& Resources(CQuestionnaire& q) { return q.m_resources; }
 };
@@ -76,8 +83,30 @@ void Remap(I& index, const std::vector<int>& map) {
 const CFiltre& CQuestionnaire::GetFiltre(int i) const { return nuv::ItemAt(m_filtres, i, "GetFiltre"); }
 CFiltre* CQuestionnaire::GetAdrFiltre(int i) { return At(m_filtres, i); }
 
-void CQuestionnaire::DeleteRoutings() { m_filtres.clear(); }
-void CQuestionnaire::DeleteScreens() { m_ecrans.clear(); }
+void CQuestionnaire::DeleteRoutings() {
+  m_filtres.clear();
+  ForgetHighestCodes();
+}
+void CQuestionnaire::DeleteScreens() {
+  m_ecrans.clear();
+  ForgetHighestCodes();
+}
+
+std::int32_t CQuestionnaire::HighestRoutingCode() const {
+  if (m_highestRoutingCode < 0) {
+    m_highestRoutingCode = 0;
+    for (const auto& f : m_filtres) m_highestRoutingCode = std::max(m_highestRoutingCode, f->GetCodeFiltre());
+  }
+  return m_highestRoutingCode;
+}
+
+std::int32_t CQuestionnaire::HighestScreenCode() const {
+  if (m_highestScreenCode < 0) {
+    m_highestScreenCode = 0;
+    for (const auto& e : m_ecrans) m_highestScreenCode = std::max(m_highestScreenCode, e->GetCodeEcran());
+  }
+  return m_highestScreenCode;
+}
 void CQuestionnaire::DeleteScreenGroups() { m_screenGroups.clear(); }
 void CQuestionnaire::DeleteResources() { m_resources.clear(); }
 int CQuestionnaire::AddFiltre(CFiltre* routing) { return AddFiltre(std::unique_ptr<CFiltre>(routing)); }
@@ -89,15 +118,15 @@ int CQuestionnaire::AddResource(CMediaResource* resource) {
 
 int CQuestionnaire::AddFiltre(std::unique_ptr<CFiltre> routing) {
   if (!routing) return -1;
+  const std::int32_t highest = HighestRoutingCode();
   if (routing->GetCodeFiltre() == 0) {
-    std::int32_t highest = 0;
-    for (const auto& f : m_filtres) highest = std::max(highest, f->GetCodeFiltre());
     if (highest == std::numeric_limits<std::int32_t>::max()) {
       SetLastError(QuestionnaireError::NoIdLeft, InMessageLanguage("consigne", "routing"));
       return -1;
     }
     routing->SetCodeFiltre(highest + 1);
   }
+  m_highestRoutingCode = std::max(highest, routing->GetCodeFiltre());
   m_filtres.push_back(std::move(routing));
   return GetNbreFiltre() - 1;
 }
@@ -112,6 +141,7 @@ std::unique_ptr<CFiltre> CQuestionnaire::RemoveRouting(int i) {
   if (!At(m_filtres, i)) return nullptr;
   auto r = std::move(m_filtres[static_cast<std::size_t>(i)]);
   m_filtres.erase(m_filtres.begin() + i);
+  ForgetHighestCodes();
   return r;
 }
 
@@ -136,15 +166,15 @@ CEcran* CQuestionnaire::GetAdrEcran(int i) { return At(m_ecrans, i); }
 
 int CQuestionnaire::AddEcran(std::unique_ptr<CEcran> screen) {
   if (!screen) return -1;
+  const std::int32_t highest = HighestScreenCode();
   if (screen->GetCodeEcran() == 0) {
-    std::int32_t highest = 0;
-    for (const auto& e : m_ecrans) highest = std::max(highest, e->GetCodeEcran());
     if (highest == std::numeric_limits<std::int32_t>::max()) {
       SetLastError(QuestionnaireError::NoIdLeft, InMessageLanguage("écran", "screen"));
       return -1;
     }
     screen->SetCodeEcran(highest + 1);
   }
+  m_highestScreenCode = std::max(highest, screen->GetCodeEcran());
   screen->SetQuestionnaire(this);
   m_ecrans.push_back(std::move(screen));
   return GetNbreEcran() - 1;
@@ -187,6 +217,7 @@ void CQuestionnaire::CopyScreenInformation(const CQuestionnaire& source) {
   if (&source == this) return;
   m_ecrans = DeepCopy(source.m_ecrans);
   m_screenGroups = DeepCopy(source.m_screenGroups);
+  ForgetHighestCodes();
   AttachModelParts();
 }
 
@@ -263,6 +294,7 @@ void CQuestionnaire::CopyModelParts(const CQuestionnaire& o) {
   m_screenGroups = DeepCopy(o.m_screenGroups);
   m_resources = DeepCopy(o.m_resources);
   m_internetOptions = std::make_unique<CInternetOptions>(*o.m_internetOptions);
+  ForgetHighestCodes();
 }
 
 void CQuestionnaire::MoveModelParts(CQuestionnaire& o) {
@@ -272,6 +304,8 @@ void CQuestionnaire::MoveModelParts(CQuestionnaire& o) {
   m_resources = std::move(o.m_resources);
   m_internetOptions = std::move(o.m_internetOptions);
   if (!m_internetOptions) m_internetOptions = std::make_unique<CInternetOptions>();
+  ForgetHighestCodes();
+  o.ForgetHighestCodes();
 }
 
 void CQuestionnaire::ClearModelParts() {
@@ -280,6 +314,7 @@ void CQuestionnaire::ClearModelParts() {
   m_screenGroups.clear();
   m_resources.clear();
   m_internetOptions = std::make_unique<CInternetOptions>();
+  ForgetHighestCodes();
 }
 
 void CQuestionnaire::AttachModelParts() {
@@ -294,6 +329,7 @@ bool CQuestionnaire::EqualModelParts(const CQuestionnaire& o) const {
 }
 
 void CQuestionnaire::RemoveDeletedModelParts() {
+  ForgetHighestCodes();
   DropDeleted(m_filtres);
   // Elements first, then screens and groups (groups and screens refer to each other by index).
   for (auto& e : m_ecrans) {
@@ -319,6 +355,27 @@ void CQuestionnaire::RemoveDeletedModelParts() {
     for (std::int32_t* r : {&e->m_backgroundPicture, &e->m_toolbarPicture, &e->m_media1, &e->m_media2}) Remap(*r, resources);
     for (int i = 0; i < e->GetNbreElement(); ++i) Remap(e->GetAdrElement(i)->m_resource, resources);
   }
+}
+
+std::vector<int> CQuestionnaire::WrittenScreenIndexes() const {
+  std::vector<int> written;
+  if (std::none_of(m_ecrans.begin(), m_ecrans.end(), [](const auto& e) { return e->IsDeleted(); })) return written;
+  written.reserve(m_ecrans.size());
+  int next = 0;
+  for (const auto& e : m_ecrans) written.push_back(e->IsDeleted() ? -1 : next++);
+  return written;
+}
+
+std::unique_ptr<CScreenGroup> CQuestionnaire::WrittenScreenGroup(int group, const std::vector<int>& written) const {
+  auto copy = std::make_unique<CScreenGroup>(GetScreenGroup(group));
+  if (written.empty()) return copy;
+  std::vector<std::int32_t> kept;
+  for (std::int32_t s : copy->m_screens) {
+    Remap(s, written);
+    if (s >= 0) kept.push_back(s);
+  }
+  copy->m_screens = std::move(kept);
+  return copy;
 }
 
 // ---- File parts ------------------------------------------------------------------------------
@@ -354,15 +411,27 @@ void WriteResources(const CQuestionnaire& q, Sink& out) {
 }
 template <class Sink>
 void WriteScreenGroups(const CQuestionnaire& q, Sink& out) {
-  WriteSimpleList(out, "ScreenGroups", "ScreenGroup", IO2::Groups(Mut(q)));
+  const std::vector<int> written = q.WrittenScreenIndexes();
+  if (written.empty()) {
+    WriteSimpleList(out, "ScreenGroups", "ScreenGroup", IO2::Groups(Mut(q)));
+    return;
+  }
+  ObArray<CScreenGroup> groups;
+  for (int i = 0; i < q.GetScreenGroupCount(); ++i) groups.push_back(q.WrittenScreenGroup(i, written));
+  WriteSimpleList(out, "ScreenGroups", "ScreenGroup", groups);
 }
+// Deleted screens are left out: the groups above number the others.
 template <class Sink>
 void WriteScreens(const CQuestionnaire& q, Sink& out) {
-  const auto& screens = IO2::Screens(Mut(q));
-  if (screens.empty()) return;
-  out.Open("Screens");
-  for (const auto& s : screens) WriteScreen(out, *s);
-  out.Close();
+  bool open = false;
+  for (int i = 0; i < q.GetNbreEcran(); ++i) {
+    const CEcran& s = q.GetEcran(i);
+    if (s.IsDeleted()) continue;
+    if (!open) out.Open("Screens");
+    open = true;
+    WriteScreen(out, s);
+  }
+  if (open) out.Close();
 }
 template <class Sink>
 void WriteInternetOptions(const CQuestionnaire& q, Sink& out) {

@@ -49,9 +49,9 @@ class CRectDouble {
   bool operator==(const CRectDouble&) const = default;
 };
 
-// The bound of a stored element's coordinates, in twips: far beyond any
-// screen, yet well inside what the pixel arithmetic holds.
-inline constexpr double kMaxElementTwips = 15.0 * 100000;
+// The bound of a stored element's coordinates, in twips: 32,767 pixels, the
+// largest window the toolkit makes; no screen shows a control beyond it.
+inline constexpr double kMaxElementTwips = 15.0 * 32767;
 
 // What a screen can place: every value finite and within the bound, the size
 // not negative. Files and the clipboard are held to the same rule.

@@ -3,13 +3,17 @@
 // opened from its .qex, screen mode entered, and every screen generated with
 // the application's own text measure and gauge; the milliseconds and the
 // screens made are printed. Needs a display (xvfb-run). --dump=PATH writes
-// every screen's XML, to compare two builds.
+// every screen's XML, to compare two builds. Then "Générer tout" twice more
+// (the question answered Yes) and the .qex saved: the save's milliseconds
+// beside Python writing the same screens' XML, read from the saved file, in
+// the same run.
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/window.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -24,10 +28,22 @@
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Prompter.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// "Générer tout" asks before replacing the screens: Yes.
+class CYesPrompter : public platform::ui::CPrompter {
+ public:
+  int MessageBox(const std::string&, const std::string&, unsigned) override { return 6; }  // IDYES
+  bool FileDialog(const platform::ui::FileDialogRequest&, std::vector<std::string>&) override { return false; }
+  bool FolderDialog(const platform::ui::FolderDialogRequest&, std::string&) override { return false; }
+  bool ColourDialog(std::uint32_t&) override { return false; }
+};
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 void Settle() {
   for (int i = 0; i < 3; ++i) {
@@ -72,9 +88,41 @@ int main(int argc, char** argv) {
           }
         }
       std::printf("questions %ld, screens %d\n", size, live);
-      std::printf("generate all    %8.1f ms%s\n", std::chrono::duration<double, std::milli>(t1 - t0).count(),
-                  made ? "" : " (refused)");
+      std::printf("generate all    %8.1f ms%s\n", Ms(t0, t1), made ? "" : " (refused)");
+      std::printf("per question    %8.2f us\n", 1000.0 * Ms(t0, t1) / static_cast<double>(size));
       if (!made) rc = 1;
+      // Twice more, then the save: the dead screens of the first two runs stay out of the file.
+      auto previousPrompter = platform::ui::SetPrompter(std::make_unique<CYesPrompter>());
+      for (int again = 0; again < 2 && rc == 0; ++again) {
+        const auto a = Clock::now();
+        if (!app->GenerateAllScreens()) rc = 1;
+        Settle();
+        std::printf("generate again  %8.1f ms\n", Ms(a, Clock::now()));
+      }
+      platform::ui::SetPrompter(std::move(previousPrompter));
+      const std::string saved = folder + "saved.qex";
+      CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+      const auto s0 = Clock::now();
+      if (!edited.SaveToExchangeFormat(saved, folder + "saved.tmp/")) rc = 1;
+      const auto s1 = Clock::now();
+      std::printf("save after 3    %8.1f ms (%d screens in memory)\n", Ms(s0, s1), edited.GetNbreEcran());
+      // The peer: Python writes the saved file's screens as one XML file, timed by itself.
+      const std::string script = folder + "write_screens.py";
+      std::ofstream(script) << "import sys, time, zipfile, re\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "name = [n for n in z.namelist() if n.lower().endswith('.xml')][0]\n"
+                               "doc = z.read(name).decode('utf-8')\n"
+                               "a, b = doc.find('<Screens>'), doc.find('</Screens>')\n"
+                               "screens = re.findall(r'<Screen[ >].*?</Screen>', doc[a:b + 10], re.S)\n"
+                               "t = time.perf_counter()\n"
+                               "with open(sys.argv[2], 'w', encoding='utf-8') as out:\n"
+                               "    out.write('<?xml version=\\\"1.0\\\" encoding=\\\"UTF-8\\\"?>\\n<Screens>\\n')\n"
+                               "    for s in screens: out.write(s); out.write('\\n')\n"
+                               "    out.write('</Screens>\\n')\n"
+                               "print('python writes %d screens %8.1f ms' % (len(screens), 1000 * (time.perf_counter() - t)))\n";
+      const std::string command = "python3 '" + script + "' '" + saved + "' '" + folder + "screens.xml'";
+      std::fflush(stdout);
+      if (std::system(command.c_str()) != 0) std::printf("python peer did not run\n");
     }
     wxWindow* frame = app->GetMainFrame();
     app->ExitInstance();

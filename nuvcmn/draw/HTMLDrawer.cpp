@@ -167,6 +167,10 @@ int CHTMLDrawer::FindHeight(wxDC& dc, std::string_view text, const CPolice& font
   return FindHeight(platform::ui::CWxTextMeasurer(dc), text, font, rect);
 }
 
+int CHTMLDrawer::InkAbove(const CTextMeasurer& measurer, const CPolice& font) {
+  return measurer.InkAbove(ToTextFont(FromPolice(font)));
+}
+
 wxFont CHTMLDrawer::MakeFont(const CHTMLFont& f) {
   // A font of a pixel height is matched by measuring text: the screens and
   // the designer paint the same few fonts again and again, so each is made

@@ -54,6 +54,8 @@ class CHTMLDrawer {
   static int FindHeight(const platform::ui::CTextMeasurer& measurer, std::string_view text, const CPolice& font,
                         const CRectPixels& rect);
   static int FindHeight(wxDC& dc, std::string_view text, const CPolice& font, const CRectPixels& rect);
+  // The measurer's ink of the font's accented capitals above their line's top.
+  static int InkAbove(const platform::ui::CTextMeasurer& measurer, const CPolice& font);
 
   // Draws inside `rect` (clipped), measured by the DC itself or by `measurer`.
   static void DrawHTMLText(wxDC& dc, std::string_view text, const CPolice& font, std::uint32_t colour,

@@ -621,16 +621,28 @@ bool CDBStructure::SauverEcrans(CQuestionnaire& q) {
     DropParam(m_db, "Part:Screens");
     DropParam(m_db, "Part:ScreenGroups");
     Recordset rs = m_db.OpenRecordset(kEcran);
+    // Deleted screens are not written; the groups number the others.
+    std::int32_t order = 0;
     for (int i = 0; i < q.GetNbreEcran(); ++i) {
       const CEcran& s = q.GetEcran(i);
+      if (s.IsDeleted()) continue;
       rs.AddNew();
-      rs.SetField("Ordre", Value::Long(i));
+      rs.SetField("Ordre", Value::Long(order++));
       rs.SetField("CodeEcran", Value::Long(s.GetCodeEcran()));
       rs.SetField(kModelData, Value::Text(ScreenXml(s)));
       rs.Update();
     }
+    const std::vector<int> written = q.WrittenScreenIndexes();
+    std::vector<std::unique_ptr<CScreenGroup>> renumbered;
     std::vector<const CScreenGroup*> groups;
-    for (int i = 0; i < q.GetScreenGroupCount(); ++i) groups.push_back(&q.GetScreenGroup(i));
+    for (int i = 0; i < q.GetScreenGroupCount(); ++i) {
+      if (written.empty()) {
+        groups.push_back(&q.GetScreenGroup(i));
+        continue;
+      }
+      renumbered.push_back(q.WrittenScreenGroup(i, written));
+      groups.push_back(renumbered.back().get());
+    }
     WriteObjectTable<CScreenGroup>(m_db, kGroupeEcran, "CodeGroupe", groups, [](const CScreenGroup& g) {
       return g.GetGenerationSettings().GetID();
     });

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "Fixture.h"
@@ -414,4 +415,74 @@ TEST(QuestionnaireParts, ExchangeCarriesTheResourcesInMemory) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("out/a.png")));
   }
   EXPECT_FALSE(std::filesystem::exists(folder.File("a.tmp"))) << "no folder is made beside the file";
+}
+
+// A new screen or routing takes the code after the highest the questionnaire
+// holds, through adds with codes of their own, reads of the parts, copies
+// and removals (which free the highest code again).
+TEST(QuestionnaireParts, NewCodesFollowTheHighestHeld) {
+  CQuestionnaire q = MakeFullFixture();
+  auto addScreen = [&](CQuestionnaire& in, std::int32_t code) {
+    auto s = std::make_unique<CEcran>(&in);
+    s->SetCodeEcran(code);
+    return in.GetEcran(in.AddEcran(std::move(s))).GetCodeEcran();
+  };
+  auto addRouting = [&](CQuestionnaire& in, std::int32_t code) {
+    auto f = Routing(CFiltre::kMessage, -1, 0, 1);
+    f->SetCodeFiltre(code);
+    return in.GetFiltre(in.AddFiltre(std::move(f))).GetCodeFiltre();
+  };
+  EXPECT_EQ(addScreen(q, 0), 5);
+  EXPECT_EQ(addScreen(q, 40), 40);
+  EXPECT_EQ(addScreen(q, 0), 41);
+  EXPECT_EQ(addRouting(q, 0), 6);
+  EXPECT_EQ(addRouting(q, 90), 90);
+  EXPECT_EQ(addRouting(q, 0), 91);
+  // Read back from its XML, a copy, and the questionnaire after a removal.
+  CMarkup m;
+  ASSERT_TRUE(m.SetDoc(Xml(q)));
+  CQuestionnaire back;
+  ASSERT_TRUE(back.FromXML(m));
+  EXPECT_EQ(addScreen(back, 0), 42);
+  EXPECT_EQ(addRouting(back, 0), 92);
+  CQuestionnaire copy = q;
+  EXPECT_EQ(addScreen(copy, 0), 42);
+  q.RemoveRouting(q.GetNbreFiltre() - 1);
+  EXPECT_EQ(addRouting(q, 0), 91) << "the removed highest code is free again";
+  // The last code taken: none is left.
+  EXPECT_EQ(addScreen(q, std::numeric_limits<std::int32_t>::max()), std::numeric_limits<std::int32_t>::max());
+  auto last = std::make_unique<CEcran>(&q);
+  EXPECT_EQ(q.AddEcran(std::move(last)), -1);
+}
+
+// Deleted screens stay in memory for the undo list but no file form holds
+// them: the XML, the exchange file and the .qes keep the live screens in
+// order, and the groups name them by their new places.
+TEST(QuestionnaireParts, DeletedScreensAreNotWritten) {
+  nuvtest::CTempFolder folder;
+  CQuestionnaire q = MakeFullFixture();
+  q.GetAdrEcran(0)->SetDeleted();
+  q.GetAdrEcran(2)->SetDeleted();
+  auto& group = *q.GetAdrScreenGroup(1);
+  group.m_screens = {2, 3};
+  const std::string live1 = q.GetEcran(1).GetCaption(q), live3 = q.GetEcran(3).GetCaption(q);
+  auto expectLive = [&](const CQuestionnaire& back, const std::string& form) {
+    ASSERT_EQ(back.GetNbreEcran(), 2) << form;
+    EXPECT_EQ(back.GetEcran(0).GetCaption(back), live1) << form;
+    EXPECT_EQ(back.GetEcran(1).GetCaption(back), live3) << form;
+    EXPECT_EQ(back.GetScreenGroup(0).m_screens, (std::vector<std::int32_t>{0})) << form;
+    EXPECT_EQ(back.GetScreenGroup(1).m_screens, (std::vector<std::int32_t>{1})) << form;
+  };
+  q.GetAdrScreenGroup(0)->m_screens = {0, 1};
+  CMarkup m;
+  ASSERT_TRUE(m.SetDoc(Xml(q)));
+  CQuestionnaire fromXml;
+  ASSERT_TRUE(fromXml.FromXML(m));
+  expectLive(fromXml, "xml");
+  ASSERT_TRUE(q.SaveToExchangeFormat(folder.File("a.qex"), "")) << q.GetLastError();
+  CQuestionnaire fromExchange;
+  ASSERT_TRUE(fromExchange.ReadFromExchangeFormat(folder.File("a.qex"), ""));
+  expectLive(fromExchange, "qex");
+  EXPECT_EQ(q.GetNbreEcran(), 4) << "the sitting keeps them";
+  EXPECT_EQ(q.GetScreenGroup(1).m_screens, (std::vector<std::int32_t>{2, 3}));
 }

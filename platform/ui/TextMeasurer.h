@@ -31,17 +31,27 @@ class CTextMeasurer {
   virtual CTextExtent Measure(std::string_view text, const CTextFont& font) const = 0;
   // The height of a line of that font, text or not.
   virtual int LineHeight(const CTextFont& font) const { return Measure("", font).height; }
+  // How many pixels the ink of the font's tallest accented capitals ("À",
+  // "Î", "Å"...) rises above the top of its line, 0 when it stays inside.
+  // Extents say nothing of ink: only a measurer that draws can tell.
+  virtual int InkAbove(const CTextFont&) const { return 0; }
 };
+
+// The ink above the line's top of that font as the toolkit draws it, found
+// once per font by drawing the capitals (needs the toolkit started).
+int DrawnInkAbove(const CTextFont& font);
 
 // Through a device context (the context's own font is restored afterwards).
 class CWxTextMeasurer : public CTextMeasurer {
  public:
   explicit CWxTextMeasurer(wxDC& dc) : m_dc(dc) {}
   CTextExtent Measure(std::string_view text, const CTextFont& font) const override;
+  int InkAbove(const CTextFont& font) const override { return DrawnInkAbove(font); }
 
  private:
   wxDC& m_dc;
 };
+
 
 // Fixed metrics: a font of p points is s = round(p * 4 / 3) pixels; every
 // character is s / 2 pixels wide (one more when bold), a line is s + s / 4

@@ -85,6 +85,11 @@ TEST_P(AfterRead, DamagedElementRectanglesAreRepairedAndNamed) {
       {{-1e9, 300, -1, 1e7}, {0, 300, 1500, 300}, true},
       {{nan, 300, 1500, 300}, {0, 300, 1500, 300}, true},
       {{150, 300, nan, 300}, {150, 300, 1500, 300}, true},
+      // The toolkit's largest window, 32,767 pixels, bounds each axis.
+      {{15.0 * 93000, 300, 1500, 300}, {0, 300, 1500, 300}, true},
+      {{150, 300, 15.0 * 99999, 300}, {150, 300, 1500, 300}, true},
+      {{15.0 * 32767, 300, 1500, 15.0 * 32767}, {15.0 * 32767, 300, 1500, 15.0 * 32767}, false},
+      {{150, 15.0 * 32768, 1500, 300}, {150, 0, 1500, 300}, true},
   };
   const std::string path = m_folder.File(std::string("damaged.") + GetParam());
   auto q = MakeSampleQuestionnaire();

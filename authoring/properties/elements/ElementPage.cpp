@@ -19,6 +19,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/RectDouble.h"
 #include "nuvcmn/StaticTools.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
@@ -28,6 +29,10 @@ namespace duvodi {
 using namespace platform::ui;
 
 namespace {
+
+// The position fields' tip.
+constexpr unsigned kWholePixels = 67201;
+
 
 using P = CElementPage;
 
@@ -176,6 +181,27 @@ bool CElementPage::OnInitDialog() {
       IDC_SUBFORM, [](const CElement& e) { return int(e.m_subFormPosition); },
       [](CElement& e, int index) { e.m_subFormPosition = static_cast<std::int16_t>(index); });
   for (int id : {IDC_LEFT, IDC_TOP, IDC_WIDTH, IDC_HEIGHT}) BindPosition(id);
+  // A position is a whole number of pixels: a character the field would
+  // drop ("250,5" read as 2505) is refused out loud, with the bell, the
+  // field's tip telling why, in place of the digits filter that dropped it
+  // without a word.
+  std::string tip = platform::strings::LoadString(kWholePixels);
+  if (tip.empty()) tip = "Nombre entier de pixels";
+  for (int id : {IDC_LEFT, IDC_TOP, IDC_WIDTH, IDC_HEIGHT}) {
+    auto* edit = Item<wxTextCtrl>(id);
+    if (!edit) continue;
+    edit->SetValidator(wxDefaultValidator);
+    edit->SetToolTip(wxString::FromUTF8(tip));
+    edit->Bind(wxEVT_CHAR, [this](wxKeyEvent& event) {
+      const int c = event.GetUnicodeKey();
+      if (c == WXK_NONE || c < ' ' || c == WXK_DELETE || (c >= '0' && c <= '9') || event.ControlDown() ||
+          event.AltDown()) {
+        event.Skip();
+        return;
+      }
+      Beep();
+    });
+  }
   BindFlag(
       IDC_AUTO, [](const CElement& e) { return e.m_auto; },
       [](CElement& e, bool on) { e.m_auto = on; });

@@ -1,5 +1,7 @@
 #include "authoring/screens/controls/ControlBase.h"
 
+#include <algorithm>
+
 #include "nuvcmn/MediaResource.h"
 
 namespace duvodi {
@@ -67,9 +69,9 @@ bool MediaGetsPlayButton(int resourceType) {
   return resourceType == CMediaResource::kSound || resourceType == CMediaResource::kVideo;
 }
 
-CRectPixels CaptionRect(int left, int width, int height, bool hasPlayButton) {
+CRectPixels CaptionRect(int left, int width, int height, bool hasPlayButton, int inkAbove) {
   const int margin = hasPlayButton ? kPlayButtonSize + 2 * kPlayButtonMargin : 10;
-  return {left, 1, width - margin, height};
+  return {left, std::max(1, inkAbove), width - margin, height};
 }
 
 BorderKind BorderForStyle(int borderStyle) {

@@ -31,8 +31,10 @@ CRectPixels PlayButtonRect(int width, int height);
 bool MediaGetsPlayButton(int resourceType);
 
 // The caption's box from `left`: it stops 10 pixels before the right edge,
-// or clear of the play button.
-CRectPixels CaptionRect(int left, int width, int height, bool hasPlayButton);
+// or clear of the play button. It starts a pixel down, or lower when the
+// caption font's accented capitals ink `inkAbove` pixels above its line's
+// top (the measurer's InkAbove): their accents stay inside the control.
+CRectPixels CaptionRect(int left, int width, int height, bool hasPlayButton, int inkAbove = 0);
 
 enum class BorderKind { kNone, kFlat, kSunken, kRaised };
 // 1 flat, 2 and -1 sunken, 3 raised, anything else none.

@@ -142,7 +142,8 @@ void DrawResponseLook(wxDC& dc, const wxSize& size, const SResponseLook& look, b
                      wxRect(wxPoint(g.m_pictureX, g.m_pictureY), wxPoint(g.m_pictureWidth - 1, g.m_pictureHeight - 1)));
   }
   if (!text.empty()) {
-    const CRectPixels rect = CaptionRect(g.m_captionX, size.x, size.y, hasPlayButton);
+    const int ink = CHTMLDrawer::InkAbove(platform::ui::CWxTextMeasurer(dc), look.m_font);
+    const CRectPixels rect = CaptionRect(g.m_captionX, size.x, size.y, hasPlayButton, ink);
     constexpr int kFormat = CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak | CHTMLDrawer::kVCenter;
     DrawCaptionText(dc, text, look.m_font, look.m_textColour, rect, kFormat, cache);
   }

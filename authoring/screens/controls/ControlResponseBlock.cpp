@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "authoring/screens/controls/ControlBase.h"
 #include "authoring/screens/controls/ControlCombo.h"
 #include "authoring/screens/controls/ControlEntry.h"
 #include "authoring/screens/controls/ControlResponse.h"
@@ -94,8 +95,11 @@ SBlockLayout LayOutBlock(std::vector<SBlockCell> cells, std::vector<int> rows, s
     const int right = p.m_column + 1 < static_cast<int>(c.size()) ? c[static_cast<std::size_t>(p.m_column) + 1] : left;
     // The caption starts after a response's indicator.
     const int indent = IsResponsePane(p.m_kind) ? 25 : 10;
+    // The pane's caption box starts lower when the font's accents need it.
+    const int top = CaptionRect(0, 0, 0, false, CHTMLDrawer::InkAbove(platform::ui::CWxTextMeasurer(dc), font)).top;
     heights[i] = CHTMLDrawer::FindHeight(dc, layout.m_cells[i].m_text, font,
-                                         CRectPixels{0, 0, std::max(1, right - left - indent - 10), 0});
+                                         CRectPixels{0, 0, std::max(1, right - left - indent - 10), 0}) +
+                 top - 1;
   }
   LayOutBlockGrid(layout.m_panes, heights, layout.m_rows, layout.m_columns, layout.m_rects);
   NumberBlockResponses(layout.m_panes);

@@ -87,7 +87,8 @@ void DrawCaptionText(wxDC& dc, const std::string& text, const CPolice& font, std
 void DrawElementCaption(wxDC& dc, const SElementLook& look, const wxSize& size, int left, const std::string& text,
                         bool hasPlayButton, SCaptionCache* cache) {
   if (text.empty()) return;
-  DrawCaptionText(dc, text, look.m_font, look.m_textColour, CaptionRect(left, size.x, size.y, hasPlayButton),
+  const int ink = CHTMLDrawer::InkAbove(platform::ui::CWxTextMeasurer(dc), look.m_font);
+  DrawCaptionText(dc, text, look.m_font, look.m_textColour, CaptionRect(left, size.x, size.y, hasPlayButton, ink),
                   look.m_textFormat, cache);
 }
 

@@ -363,13 +363,17 @@ void CScreenView::PaintScreen(wxDC& dc, const wxPoint& scroll, const wxSize& are
   for (int i = 0; i < screen->GetNbreElement(); ++i)
     rects.push_back(screen->GetAdrElement(i)->m_rect);
   const std::vector<int> order = DrawOrder(rects, screen->m_tabOrder == 1);
-  const wxRect visible = damaged.IsEmpty() ? wxRect(scroll, area) : wxRect(damaged.GetPosition() + scroll, damaged.GetSize());
+  // What the client area shows after the scroll: trackers that meet no
+  // damaged part are not drawn.
+  const wxRect visible = damaged.IsEmpty() ? wxRect(wxPoint(0, 0), area) : damaged;
+  const std::vector<CRectPixels> shown = RepositionTrackers(m_rects, scroll.x, scroll.y);
   for (int index : order) {
     const auto i = static_cast<std::size_t>(index);
     if (i >= m_rects.size() || !m_visible[i]) continue;
     const CRectPixels& at = m_rects[i];
-    const wxRect box(at.left - kHandleSize, at.top - kHandleSize, at.Width() + 2 * kHandleSize,
-                     at.Height() + 2 * kHandleSize);
+    const CRectPixels& client = shown[i];
+    const wxRect box(client.left - kHandleSize, client.top - kHandleSize, client.Width() + 2 * kHandleSize,
+                     client.Height() + 2 * kHandleSize);
     if (!visible.Intersects(box)) continue;
     DrawElement(dc, index, *screen->GetAdrElement(index), at);
     if (!printing) DrawTrackerFrame(dc, index, at);
@@ -495,8 +499,7 @@ void CScreenView::OnLeftDown(wxMouseEvent& event) {
   if (const int k = NearestEdgeHit(selected, {}, p.x, p.y, true); k >= 0) {
     const int index = m_selection[static_cast<std::size_t>(k)];
     const int hit = HitTestTracker(selected[static_cast<std::size_t>(k)], p.x, p.y, true);
-    m_selection.erase(m_selection.begin() + k);
-    m_selection.insert(m_selection.begin(), index);
+    SetDominant(m_selection, index);
     BeginDrag(hit, p);
     Refresh();
     return;
@@ -638,10 +641,12 @@ void CScreenView::OnLeftUp(wxMouseEvent& event) {
   const int hit = HitTestElement(event.GetPosition());
   if (hit < 0) return;
   const auto it = std::find(m_selection.begin(), m_selection.end(), hit);
-  if (it != m_selection.end())
+  if (it != m_selection.end()) {
     m_selection.erase(it);
-  else
-    m_selection.insert(m_selection.begin(), hit);
+  } else {
+    m_selection.push_back(hit);
+    SetDominant(m_selection, hit);
+  }
   Refresh();
 }
 
@@ -690,6 +695,10 @@ class CScreenTextHeights : public CTextHeightSource {
     wxScreenDC dc;
     platform::ui::CWxTextMeasurer measurer(dc);
     return CHTMLDrawer::Layout(measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
+  }
+  int InkAbove(const CPolice& font) const override {
+    wxScreenDC dc;
+    return CHTMLDrawer::InkAbove(platform::ui::CWxTextMeasurer(dc), font);
   }
 };
 
@@ -1959,8 +1968,8 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   // spare for the edges cut toward zero.
   auto heightFor = [&](const std::string& text, const CPolice& font, std::uint32_t colour, const CRectDouble& rect) {
     const int width = ElementRectToPixels(rect).Width();
-    return (layout(text, font, colour, width).m_height + CaptionRect(kLabelCaptionLeft, width, 0, false).top + 1) *
-           15.0;
+    const int top = CaptionRect(kLabelCaptionLeft, width, 0, false, CHTMLDrawer::InkAbove(measurer, font)).top;
+    return (layout(text, font, colour, width).m_height + top + 1) * 15.0;
   };
   // Where the caption box is one pixel wide, each word is a line of its own.
   const int narrowest = kLabelCaptionLeft + 10 + 1;
@@ -2128,7 +2137,7 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
                          .m_width;
     rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
     const int width = ElementRectToPixels(CRectDouble(0, 0, rowWidth, 300)).Width();
-    const CRectPixels box = CaptionRect(kLabelCaptionLeft, width, 1 << 16, false);
+    const CRectPixels box = CaptionRect(kLabelCaptionLeft, width, 1 << 16, false, CHTMLDrawer::InkAbove(measurer, font));
     rowHeight = std::max(rowHeight, (CHTMLDrawer::Layout(measurer, rowText, font, colour, box).m_height + box.top + 1) * 15.0);
   }
   double x = rowWidth + 50;

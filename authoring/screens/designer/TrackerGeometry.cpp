@@ -347,4 +347,17 @@ SScrollSize GrowScrollForDrag(SScrollSize total, int scrollX, int scrollY, const
   return {needX + scrollX, needY + scrollY};
 }
 
+void SetDominant(std::vector<int>& selection, int element) {
+  const auto it = std::find(selection.begin(), selection.end(), element);
+  if (it == selection.end()) return;
+  std::rotate(selection.begin(), it, it + 1);
+}
+
+std::vector<CRectPixels> RepositionTrackers(const std::vector<CRectPixels>& rects, int scrollX, int scrollY) {
+  std::vector<CRectPixels> shown;
+  shown.reserve(rects.size());
+  for (const CRectPixels& r : rects) shown.push_back({r.left - scrollX, r.top - scrollY, r.right - scrollX, r.bottom - scrollY});
+  return shown;
+}
+
 }  // namespace duvodi

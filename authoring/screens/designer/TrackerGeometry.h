@@ -62,6 +62,14 @@ int FirstGridDot(int scroll, int step);
 double TabOrderKey(const CRectDouble& rect, bool byColumns);
 // Indexes of the rectangles in draw order (equal keys: lower index first).
 std::vector<int> DrawOrder(const std::vector<CRectDouble>& rects, bool byColumns);
+// The selection (element indexes in selection order) with `element` as its
+// dominant entry: a selected element moves to entry 0, the others keeping
+// their order; an element not selected, or -1, leaves the order as it is.
+// Entry 0, when there is one, is the dominant element.
+void SetDominant(std::vector<int>& selection, int element);
+// Where the trackers stand in the client area after a scroll to (scrollX,
+// scrollY): each element's rectangle in screen pixels moved by -scroll.
+std::vector<CRectPixels> RepositionTrackers(const std::vector<CRectPixels>& rects, int scrollX, int scrollY);
 // The layout commands on the selection's rectangles (twips), entry 0 the
 // dominant one. Align: 0 left, 1 right, 2 top, 3 bottom, 4 width, 5 height,
 // 6 both; every other rectangle copies the dominant one. Space: 0 across,

@@ -104,7 +104,7 @@ void CScreenGeneration::FitHeightToText(int indent, const std::string& text, CEl
   // The live control wraps the caption in a narrower box (clear of its
   // indicator and of the right edge): the caption is never cut there either.
   const CRectPixels pixels = ElementRectToPixels(e.m_rect);
-  const CRectPixels box = CaptionRect(liveLeft, pixels.Width(), pixels.Height(), false);
+  const CRectPixels box = CaptionRect(liveLeft, pixels.Width(), pixels.Height(), false, m_heights.InkAbove(e.m_police));
   if (!text.empty() && box.Width() > 0) {
     const CRectPixels live{r.left + box.left, r.top + box.top, r.left + box.right, r.top + box.bottom};
     needed = std::max(needed, m_heights.FindHeight(text, e.m_police, live) + box.top);
@@ -311,31 +311,47 @@ void CScreenGeneration::AddResponses(std::vector<CElement*>& out, const CQuestio
   const std::int32_t id = q.GetCodeQuestion();
   int x = m_controlLeft, position = 0;
   std::vector<int> rows;
+  // A column is as wide as the widest element laid out in it (a response
+  // grown to its longest word, the other-specify combo beside its response),
+  // never narrower than the settings' width: the next column starts clear.
+  int widest = width;
+  auto place = [&] {
+    const int left = x;
+    PlaceInColumns(perColumn, position, widest, rows, y, x);
+    if (x != left) widest = width;
+  };
+  auto laidOut = [&](CElement* e) {
+    widest = std::max(widest, static_cast<int>(std::ceil(e->m_rect.GetRight())) - x);
+    out.push_back(e);
+  };
   for (; position < n; ++position) {
     const CModalite& m = *responses[static_cast<std::size_t>(position)];
-    PlaceInColumns(perColumn, position, width, rows, y, x);
+    place();
     std::int16_t kind = multiple && !m.IsExclusive() ? kElemMultiple : kElemSingle;
-    out.push_back(AddResponse(screen, m.GetShortCaption(), id, m.GetCode(), kind, style, position, count,
-                              multiple && q.m_ranked, y, x));
+    laidOut(AddResponse(screen, m.GetShortCaption(), id, m.GetCode(), kind, style, position, count,
+                        multiple && q.m_ranked, y, x));
   }
   CObjet::DeleteArray(responses);
   if (q.m_semiOpen) {
-    PlaceInColumns(perColumn, position, width, rows, y, x);
+    place();
     int at = y;
     CElement* other = AddResponse(screen, Text(IDS_OTHER_SPECIFY, "Autre(s) (spécifier)"), id, -3,
                                   multiple ? kElemMultiple : kElemSingle, style, position, count,
                                   multiple && q.m_ranked, y, x);
-    out.push_back(other);
+    laidOut(other);
     int comboX = static_cast<int>(other->m_rect.GetRight()) + 100;
     CElement* combo = AddOtherCombo(screen, id, at, comboX);
-    out.push_back(combo);
-    if (perColumn == 1) x = comboX;
+    laidOut(combo);
+    if (perColumn == 1) {
+      x = comboX;
+      widest = width;
+    }
     ++position;
   }
   if (noAnswer) {
-    PlaceInColumns(perColumn, position, width, rows, y, x);
-    out.push_back(AddResponse(screen, Text(IDS_NO_ANSWER, "Non-Réponse"), id, -1, kElemSingle, style, position,
-                              count, false, y, x));
+    place();
+    laidOut(AddResponse(screen, Text(IDS_NO_ANSWER, "Non-Réponse"), id, -1, kElemSingle, style, position, count,
+                        false, y, x));
   }
 }
 

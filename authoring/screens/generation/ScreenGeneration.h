@@ -35,6 +35,9 @@ class CTextHeightSource {
   // The width in pixels of the caption's longest word (each word on a line
   // of its own); 0 leaves the generated widths as the settings give them.
   virtual int FindWordWidth(std::string_view, const CPolice&) const { return 0; }
+  // How far the font's accented capitals ink above their line's top (the
+  // live measurer's InkAbove): the caption box starts lower by as much.
+  virtual int InkAbove(const CPolice&) const { return 0; }
 };
 
 // The installed extension controls, as the application lists them.
@@ -133,7 +136,8 @@ class CScreenGeneration {
   static std::string EntryCode(int position, int count);
   // The left indent (pixels) of a response's caption for its style.
   int ButtonIndent(std::int16_t style) const;
-  // Where position i of a list goes: columns of `perColumn`, rows aligned with the first column.
+  // Where position i of a list goes: columns of `perColumn`, rows aligned with the first column; a new
+  // column starts `columnWidth` (the widest element of the one before) and the gap right of the last.
   static void PlaceInColumns(int perColumn, int position, int columnWidth, std::vector<int>& rowTops, int& y, int& x);
 
   int m_top = 150, m_captionLeft = 150, m_controlLeft = 300, m_responseGap = 150;

@@ -129,6 +129,9 @@ constexpr unsigned kSaveAnyway = 63617;
 constexpr unsigned kInterviewsNotCopied = 63815;
 constexpr unsigned kScreensName = 63447;
 constexpr unsigned kReplaceScreens = 63480;
+// "Générer tout" is one undo step: its question says so.
+constexpr unsigned kReplaceAllScreens = 67200;
+constexpr unsigned kFileNotFound = 64982;
 constexpr unsigned kGeneratingScreens = 64300;
 constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
@@ -596,7 +599,15 @@ bool CDesignApp::InitInstance() {
       return true;
     }
   }
-  if (!line.m_file.empty()) {
+  // A file that is not there is named, in the program's language, and the
+  // program starts on a new questionnaire that names no file.
+  const bool missing = !line.m_file.empty() && !platform::files::FileExists(line.m_file);
+  if (missing) {
+    std::string text = platform::strings::LoadString(kFileNotFound);
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, line.m_file);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  }
+  if (!line.m_file.empty() && !missing) {
     if (!OpenQuestionnaire(line.m_file, false)) return false;
   } else {
     m_document->NewQuestionnaire();
@@ -1214,6 +1225,7 @@ class CScreenTextHeights : public CTextHeightSource {
   int FindWordWidth(std::string_view text, const CPolice& font) const override {
     return CHTMLDrawer::Layout(m_measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
   }
+  int InkAbove(const CPolice& font) const override { return CHTMLDrawer::InkAbove(m_measurer, font); }
 
  private:
   CRunTextMeasurer m_measurer;
@@ -1332,7 +1344,7 @@ bool CDesignApp::GenerateAllScreens() {
   if (CountLiveScreenGroups(*q) == 0) {
     madeGroup = AddScreenGroup();
   } else {
-    if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    if (AfxMessageBox(kReplaceAllScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
     // Older records point at the screens replaced here.
     m_document->UndoList().ClearUndoList();
     CloseScreenDocuments();
@@ -1545,7 +1557,7 @@ void CDesignApp::OnOpenRecentFile(int index) {
   const std::string path = m_recentFiles->GetPath(index);
   // A file that is gone is named, and its entry dropped.
   if (!platform::files::FileExists(path)) {
-    std::string text = platform::strings::LoadString(64982);
+    std::string text = platform::strings::LoadString(kFileNotFound);
     if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     m_recentFiles->Remove(index);

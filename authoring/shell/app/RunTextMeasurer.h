@@ -21,6 +21,7 @@ namespace duvodi {
 class CRunTextMeasurer : public platform::ui::CTextMeasurer {
  public:
   platform::ui::CTextExtent Measure(std::string_view text, const platform::ui::CTextFont& font) const override;
+  int InkAbove(const platform::ui::CTextFont& font) const override { return platform::ui::DrawnInkAbove(font); }
 
  private:
   struct Face {

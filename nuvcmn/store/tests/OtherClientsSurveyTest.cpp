@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
@@ -315,4 +318,73 @@ TEST(SurveyOtherClients, TextKeyedIndexesReadAlikeWhoeverWroteThem) {
   EXPECT_EQ(Tools::Shell(b, "PRAGMA integrity_check"), "ok");
   EXPECT_EQ(Tools::Shell(b, "SELECT value FROM __jet_db WHERE key='collation'"), "nocase");
   ExpectSuiteFinds(b, false, tools.Python("check", b));
+}
+
+// Three regenerations of every screen, as "Générer tout" leaves them (the
+// old screens flagged deleted, held by the undo list, the new ones added),
+// then a save of the screens: the file holds the live screens alone, for
+// Python's sqlite3 and the sqlite3 shell, every other row as it was, and the
+// file reads back with the same screens.
+TEST(SurveyOtherClients, ASaveAfterRegenerationsWritesTheLiveScreensAlone) {
+  if (std::system("python3 -c 'import sqlite3' >/dev/null 2>&1") != 0 ||
+      std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 and the sqlite3 shell are needed";
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("cafe.qes");
+  ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(path));
+  nuvsample::SFieldwork work;
+  ASSERT_TRUE(nuvsample::RunFieldwork(path, 20, work)) << work.error;
+  // Every table's rows but the screens' and the parameters a save of them rewrites.
+  auto otherRows = [&] {
+    std::string all;
+    std::istringstream tables(Tools::Shell(path, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    for (std::string t; std::getline(tables, t);)
+      if (t != "NUV Ecran" && t != "NUV GroupeEcran" && t != "NUV Parametre")
+        all += t + "\n" + Tools::Shell(path, "SELECT * FROM [" + t + "] ORDER BY 1") + "\n";
+    return all;
+  };
+  const std::string before = otherRows();
+  ASSERT_NE(before.find("NUV Reponse1\n1|"), std::string::npos) << "the interviews";
+
+  CQuestionnaire q;
+  ASSERT_TRUE(q.ReadFromQesFormat(path)) << q.GetLastError();
+  if (q.GetScreenGroupCount() == 0) q.AddScreenGroupFromSettings(CGenerationSettings(), true);
+  constexpr int kScreens = 20;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < q.GetNbreEcran(); ++i) q.GetAdrEcran(i)->SetDeleted();
+    q.GetAdrScreenGroup(0)->m_screens.clear();
+    for (int s = 0; s < kScreens; ++s) {
+      auto screen = std::make_unique<CEcran>(&q);
+      screen->SetGroup(0);
+      screen->SetCaption("Ecran " + std::to_string(round) + "." + std::to_string(s), false);
+      q.GetAdrScreenGroup(0)->AddScreen(q.AddEcran(std::move(screen)));
+    }
+  }
+  ASSERT_GE(q.GetNbreEcran(), 3 * kScreens);
+  std::vector<std::int32_t> live;
+  for (int i = 0; i < q.GetNbreEcran(); ++i)
+    if (!q.GetEcran(i).IsDeleted()) live.push_back(q.GetEcran(i).GetCodeEcran());
+  ASSERT_TRUE(q.SauverEcrans(path, false)) << q.GetLastError();
+
+  EXPECT_EQ(Tools::Shell(path, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(Tools::Shell(path, "SELECT count(*) FROM [NUV Ecran]"), std::to_string(kScreens));
+  const std::string python = "python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+                             "print(c.execute('SELECT count(*), min(Ordre), max(Ordre) FROM [NUV Ecran]').fetchone())\" '" +
+                             path + "'";
+  std::string out;
+  if (FILE* p = ::popen(python.c_str(), "r")) {
+    char buf[256];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  EXPECT_EQ(out, "(" + std::to_string(kScreens) + ", 0, " + std::to_string(kScreens - 1) + ")\n");
+  EXPECT_EQ(otherRows(), before) << "a save of the screens touches no other row";
+
+  CQuestionnaire back;
+  ASSERT_TRUE(back.ReadFromQesFormat(path)) << back.GetLastError();
+  ASSERT_EQ(back.GetNbreEcran(), kScreens);
+  for (int s = 0; s < kScreens; ++s) {
+    EXPECT_EQ(back.GetEcran(s).GetCodeEcran(), live[static_cast<std::size_t>(s)]);
+    EXPECT_EQ(back.GetScreenGroup(0).GetScreenIndex(s), s);
+  }
 }

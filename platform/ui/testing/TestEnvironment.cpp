@@ -138,6 +138,8 @@ constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu";
 constexpr const char* kFontFiles[] = {"DejaVuSans.ttf",     "DejaVuSans-Bold.ttf",  "DejaVuSansMono.ttf",
                                       "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"};
 
+constexpr const char* kSecondFontFolder = "/usr/share/fonts/opentype/urw-base35";
+
 std::string FontConfiguration(const std::string& cache) {
   std::string conf =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
@@ -148,7 +150,23 @@ std::string FontConfiguration(const std::string& cache) {
   conf += "  <selectfont>\n    <rejectfont><glob>" + std::string(kFontFolder) + "/*</glob></rejectfont>\n";
   conf += "    <acceptfont>\n";
   for (const char* file : kFontFiles) conf += "      <glob>" + std::string(kFontFolder) + "/" + file + "</glob>\n";
+  // NUV_TEST_FONTS=second: a second family beside it (fonts-urw-base35's
+  // sans, which desktops give for "Arial"), for the tests of what one
+  // family's metrics hide, such as accents inked above the line.
+  const char* fonts = std::getenv("NUV_TEST_FONTS");
+  const bool second = fonts && std::string(fonts) == "second";
+  if (second) {
+    conf += "      <glob>" + std::string(kSecondFontFolder) + "/NimbusSans-Regular.otf</glob>\n";
+    conf += "      <glob>" + std::string(kSecondFontFolder) + "/NimbusSans-Bold.otf</glob>\n";
+  }
   conf += "    </acceptfont>\n  </selectfont>\n";
+  if (second) {
+    conf += "  <dir>" + std::string(kSecondFontFolder) + "</dir>\n";
+    conf += "  <selectfont><rejectfont><glob>" + std::string(kSecondFontFolder) + "/*</glob></rejectfont></selectfont>\n";
+    for (const char* family : {"Arial", "Helvetica", "Microsoft Sans Serif"})
+      conf += "  <alias binding=\"same\"><family>" + std::string(family) +
+              "</family><prefer><family>Nimbus Sans</family></prefer></alias>\n";
+  }
   auto alias = [&](const char* generic, const char* family) {
     conf += "  <alias binding=\"same\"><family>" + std::string(generic) + "</family><prefer><family>" + family +
             "</family></prefer></alias>\n";

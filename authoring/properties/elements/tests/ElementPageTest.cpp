@@ -4,6 +4,8 @@
 // the third states and empty fields of differing values, Enter, the colour
 // and font choosers, the enlarged editor, and texts too long to edit.
 #include <gtest/gtest.h>
+
+#include <clocale>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -464,6 +466,44 @@ TEST_F(ElementPageTest, EnterInAListAppliesItsChoiceAndEnterInTheInputTypeEndsTh
   ASSERT_EQ(m_host.records.size(), 1u);
   EXPECT_EQ(At(a).m_border, 2);
   EXPECT_EQ(At(a).m_htmlInputType, "tel");
+}
+
+// A French user types "250,5" in "Largeur": the comma is refused with the
+// bell and the field's tip, the width stays 250 pixels; letters the same in
+// every position field, digits, Backspace and the arrows as ever.
+TEST_F(ElementPageTest, APositionFieldRefusesACharacterItWouldDrop) {
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = previous ? previous : "C";
+  const bool french = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+  const int a = m_host.PositionOf(kElemLabel);
+  struct Seen {
+    std::string value, tip;
+    int beeps = 0;
+  };
+  std::vector<Seen> seen;
+  const int result = Run({a}, [&](CDialogUser& user, CElementPropertySheet& sheet) {
+    for (int id : {G::IDC_WIDTH, G::IDC_LEFT, G::IDC_TOP, G::IDC_HEIGHT}) {
+      wxTextCtrl& field = *Text(sheet, EElementPage::General, id);
+      const int before = sheet.Page(EElementPage::General)->BeepCount();
+      TypeInto(user, field, id == G::IDC_WIDTH ? "250,5" : "1x2");
+      Seen s;
+      s.value = field.GetValue().utf8_string();
+      s.tip = field.GetToolTipText().utf8_string();
+      s.beeps = sheet.Page(EElementPage::General)->BeepCount() - before;
+      seen.push_back(s);
+    }
+    ASSERT_TRUE(user.Click(IDOK));
+  });
+  if (french) std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(result, IDOK);
+  ASSERT_EQ(seen.size(), 4u);
+  // The comma is refused as it is typed; the 5 after it is a digit like any other.
+  EXPECT_EQ(seen[0].value, "2505");
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.tip, "Nombre entier de pixels");
+    EXPECT_EQ(s.beeps, 1) << s.value;
+  }
+  EXPECT_EQ(seen[1].value, "12");
 }
 
 }  // namespace

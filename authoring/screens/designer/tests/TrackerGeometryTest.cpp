@@ -326,3 +326,44 @@ TEST(TrackerGeometry, TheScrollAreaGrowsWithElementsDraggedPastItsEdges) {
     EXPECT_EQ(grown.height, c.grown.height) << c.scrollX << "," << c.scrollY;
   }
 }
+
+// The dominant element: a selected one moves to entry 0, the rest keeping
+// their order; one already there, one not selected, none (-1) and an empty
+// selection leave it as it is.
+TEST(TrackerGeometry, TheDominantElementComesToTheFront) {
+  struct Case {
+    std::vector<int> selection;
+    int element;
+    std::vector<int> after;
+  } cases[] = {
+      {{4, 7, 2, 9}, 2, {2, 4, 7, 9}},  // from the middle
+      {{4, 7, 2, 9}, 9, {9, 4, 7, 2}},  // from the end
+      {{4, 7, 2, 9}, 4, {4, 7, 2, 9}},  // already dominant
+      {{4, 7, 2, 9}, 5, {4, 7, 2, 9}},  // not selected
+      {{4, 7, 2, 9}, -1, {4, 7, 2, 9}}, // none: the flags only
+      {{3}, 3, {3}},
+      {{}, 3, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> selection = c.selection;
+    SetDominant(selection, c.element);
+    EXPECT_EQ(selection, c.after) << "element " << c.element;
+  }
+}
+
+// After a scroll each tracker stands where the element's pixels are less
+// the scroll: partly or wholly scrolled out of the client area it goes to
+// negative places, an empty rectangle stays empty.
+TEST(TrackerGeometry, TrackersAreRepositionedAfterAScroll) {
+  const std::vector<CRectPixels> rects = {{10, 20, 110, 40}, {300, 900, 400, 930}, {0, 0, 0, 0}};
+  struct Case {
+    int x, y;
+    std::vector<CRectPixels> shown;
+  } cases[] = {
+      {0, 0, rects},
+      {50, 0, {{-40, 20, 60, 40}, {250, 900, 350, 930}, {-50, 0, -50, 0}}},
+      {0, 880, {{10, -860, 110, -840}, {300, 20, 400, 50}, {0, -880, 0, -880}}},
+      {400, 930, {{-390, -910, -290, -890}, {-100, -30, 0, 0}, {-400, -930, -400, -930}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RepositionTrackers(rects, c.x, c.y), c.shown) << c.x << "," << c.y;
+}

@@ -2,6 +2,7 @@
 // measurer, so rectangles in twips are the same on every machine.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "authoring/screens/generation/ScreenGeneration.h"
@@ -139,6 +140,73 @@ TEST_F(GenerationTest, OneResponsePerColumnRunsInARow) {
   for (CElement* e : out) EXPECT_EQ(e->m_rect.GetTop(), 150);
   EXPECT_EQ(out[0]->GetType(), kElemMultiple);
   EXPECT_EQ(out[0]->m_responseStyle, 1);
+}
+
+// Measured as the designer's generation measures, longest words included.
+class WordHeights : public duvodi::CTextHeightSource {
+ public:
+  int FindHeight(std::string_view text, const CPolice& font, const CRectPixels& rect) const override {
+    return CHTMLDrawer::FindHeight(m_measurer, text, font, rect);
+  }
+  int FindWordWidth(std::string_view text, const CPolice& font) const override {
+    return CHTMLDrawer::Layout(m_measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
+  }
+
+ private:
+  platform::ui::CFixedTextMeasurer m_measurer;
+};
+
+// Responses grown to long single words, in two and three columns: every
+// column starts clear of the widest element of the one before, by the gap,
+// and no two elements of the screen meet.
+TEST_F(GenerationTest, AWidenedResponsePushesTheNextColumn) {
+  struct Case {
+    int responses;
+    bool semiOpen, dk;
+    int columns;
+  } cases[] = {{14, false, false, 2}, {14, true, false, 2}, {25, false, false, 3}, {25, true, true, 3}, {9, true, true, 2}};
+  const char* words[] = {"Intergouvernementalisation", "Oui", "Anticonstitutionnellement", "Non",
+                         "Photosynth\xC3\xA9tiquement"};
+  WordHeights measured;
+  CScreenGeneration wide(&q, measured);
+  wide.SetSettings(&settings);
+  settings.SetGenerationMaxResponses(10);
+  settings.SetGenerationDK(true);
+  int id = 100;
+  for (const Case& c : cases) {
+    CQuestion* question = Closed(++id, c.responses, c.semiOpen, c.dk);
+    for (int i = 0; i < c.responses; ++i)
+      question->GetAdrModalite(i)->SetShortCaption(std::string(words[i % 5]) + (i % 5 == 1 ? "" : " " + std::to_string(i)));
+    int index = -1;
+    CEcran* screen = wide.NewScreen("Q", 0, index);
+    std::vector<CElement*> out;
+    wide.AddSingleResponses(out, *question, 150, *screen);
+    const std::string name = std::to_string(c.responses) + (c.semiOpen ? " semi-open" : "") + (c.dk ? " dk" : "");
+    std::map<int, int> rightOfColumn;  // left edge -> the right edge of its widest element
+    for (const CElement* e : out) {
+      if (e->GetType() == kElemOtherCombo) continue;
+      int& right = rightOfColumn[static_cast<int>(e->m_rect.GetLeft())];
+      right = std::max(right, static_cast<int>(e->m_rect.GetRight()));
+    }
+    for (const CElement* e : out)
+      if (e->GetType() == kElemOtherCombo) {
+        auto column = std::prev(rightOfColumn.upper_bound(static_cast<int>(e->m_rect.GetLeft())));
+        column->second = std::max(column->second, static_cast<int>(e->m_rect.GetRight()));
+      }
+    EXPECT_EQ(static_cast<int>(rightOfColumn.size()), c.columns) << name;
+    for (auto it = rightOfColumn.begin(); std::next(it) != rightOfColumn.end(); ++it) {
+      const int next = std::next(it)->first;
+      // The gap of 100 twips, less what a fitted left edge loses to whole pixels.
+      EXPECT_GE(next, it->second + 100 - 14) << name << ": the column at " << next;
+      EXPECT_LE(next, it->second + 100) << name << ": the column at " << next;
+    }
+    for (std::size_t a = 0; a < out.size(); ++a)
+      for (std::size_t b = a + 1; b < out.size(); ++b) {
+        const CRectPixels ra = out[a]->m_rect.ToRect(), rb = out[b]->m_rect.ToRect();
+        const bool meet = ra.left < rb.right && rb.left < ra.right && ra.top < rb.bottom && rb.top < ra.bottom;
+        EXPECT_FALSE(meet) << name << ": \"" << out[a]->GetLibelle() << "\" meets \"" << out[b]->GetLibelle() << "\"";
+      }
+  }
 }
 
 TEST_F(GenerationTest, ACaptionTallerThanTheControlGrows) {

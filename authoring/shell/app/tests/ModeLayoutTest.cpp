@@ -5,6 +5,7 @@
 #include <wx/debug.h>
 #include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 
 #include <filesystem>
 #include <functional>
@@ -171,6 +172,34 @@ TEST_F(ModeLayoutTest, StartingWithAFileShowsItsTreeAndTheRightPane) {
   for (int i = 0; i < main.GetNbreQuestion(); ++i)
     EXPECT_TRUE(duvodi::FindTreeItemByData(*tree->GetTree(), i).IsOk()) << main.GetQuestion(i).GetShortcut();
   EXPECT_TRUE(duvodi::FindTreeItemByData(*tree->GetTree(), duvodi::CLeftView::kEndPlaceholder).IsOk());
+}
+
+// A file named on the command line that is not there: one message in the
+// program's language names it and says why; the window then names no file.
+TEST_F(ModeLayoutTest, AMissingFileOnTheCommandLineIsNamedOnceAndLeavesNoName) {
+  wxWindow* first = app->GetMainFrame();
+  app->ExitInstance();
+  first->Destroy();
+  nuvtest::CTempFolder folder;
+  std::string program = "Duvodi", missing = folder.File("absent-caf\xC3\xA9.qes");
+  char* args[] = {program.data(), missing.data()};
+  app->argc = 2;
+  app->argv.Init(2, args);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Le fichier " + missing + " est introuvable");
+  ASSERT_TRUE(app->InitInstance());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::size_t told = 0;
+  for (const auto& asked : nuvtest::Prompter().History()) {
+    if (asked.text.find("absent-caf") != std::string::npos) ++told;
+    EXPECT_EQ(asked.text.find("Cannot"), std::string::npos) << asked.text;
+  }
+  EXPECT_EQ(told, 1u);
+  EXPECT_TRUE(app->GetDocument().GetFilePath().empty());
+  const std::string title = app->GetMainFrame()->GetTitle().utf8_string();
+  EXPECT_EQ(title.find("absent-caf"), std::string::npos) << title;
+  if (auto* frame = dynamic_cast<wxFrame*>(app->GetMainFrame()); frame && frame->GetStatusBar())
+    for (int i = 0; i < frame->GetStatusBar()->GetFieldsCount(); ++i)
+      EXPECT_EQ(frame->GetStatusBar()->GetStatusText(i).utf8_string().find("absent-caf"), std::string::npos);
 }
 
 // A question moved in the tree before leaving question mode keeps its place

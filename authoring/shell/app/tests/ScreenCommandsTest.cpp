@@ -246,10 +246,8 @@ TEST_F(ScreenCommandsTest, GenerateAllThenF12AndADoubleClickOpenTheCaretQuestion
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(edited.GetEcran(shown->GetScreenIndex()).EstPourCodeQuestion(second));
 
-  // Generating again asks first: No changes nothing.
-  nuvtest::Prompter().AnswerMessage(IDNO,
-                                    "Des \xC3\xA9"
-                                    "crans ont \xC3\xA9t\xC3\xA9 g\xC3\xA9n\xC3\xA9r\xC3\xA9s");
+  // Generating again asks first, saying the run can be undone: No changes nothing.
+  nuvtest::Prompter().AnswerMessage(IDNO, "l'op\xC3\xA9ration pourra \xC3\xAAtre annul\xC3\xA9" "e");
   ChooseItem(*frame, kGenerateAll);
   EXPECT_EQ(LiveScreens(edited), generated);
   EXPECT_EQ(edited.GetNbreEcran(), generated);
@@ -265,11 +263,10 @@ TEST_F(ScreenCommandsTest, GenerateAllThenF12AndADoubleClickOpenTheCaretQuestion
   EXPECT_EQ(app->GetDocument().UndoList().GetPosition(), 1) << "the run is the one step left";
   for (int s = 0; s < generated; ++s) EXPECT_TRUE(edited.GetEcran(s).IsDeleted()) << s;
 
-  // The active group: asked, replaced; verification of freshly generated
-  // screens finds nothing and says so.
-  nuvtest::Prompter().AnswerMessage(IDYES,
-                                    "Des \xC3\xA9"
-                                    "crans");
+  // The active group: asked (this one clears the undo list and says so),
+  // replaced; verification of freshly generated screens finds nothing and
+  // says so.
+  nuvtest::Prompter().AnswerMessage(IDYES, "ne pourra pas \xC3\xAAtre annul\xC3\xA9" "e");
   ChooseItem(*frame, kGenerateGroup);
   EXPECT_EQ(LiveScreens(edited), generated);
   nuvtest::Prompter().AnswerMessage(IDOK, "rification termin");

@@ -1491,7 +1491,9 @@ TEST_F(ScreenListTest, NoGeneratedCaptionIsCut) {
       } else if (kind != kElemLabel) {
         continue;
       }
-      const CRectPixels box = duvodi::CaptionRect(left, pixels.Width(), pixels.Height(), false);
+      // The box starts where the font's accented capitals are whole.
+      const CRectPixels box =
+          duvodi::CaptionRect(left, pixels.Width(), pixels.Height(), false, CHTMLDrawer::InkAbove(measurer, e.m_police));
       const CHTMLLayout layout =
           CHTMLDrawer::Layout(measurer, text, e.m_police, e.m_textColour, box, CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak);
       EXPECT_LE(layout.m_height, box.Height())
@@ -1504,6 +1506,18 @@ TEST_F(ScreenListTest, NoGeneratedCaptionIsCut) {
     }
   }
   EXPECT_GT(checked, 100);
+  // No two live elements of a generated screen meet.
+  for (const wxTreeItemId& item : Screens()) {
+    const CEcran& screen = q.GetEcran(list->IndexOf(item));
+    for (int a = 0; a < screen.GetNbreElement(); ++a)
+      for (int b = a + 1; b < screen.GetNbreElement(); ++b) {
+        const CElement &ea = *screen.GetAdrElement(a), &eb = *screen.GetAdrElement(b);
+        if (ea.EstSupprime() || eb.EstSupprime()) continue;
+        const CRectPixels ra = duvodi::ElementRectToPixels(ea.m_rect), rb = duvodi::ElementRectToPixels(eb.m_rect);
+        EXPECT_FALSE(ra.left < rb.right && rb.left < ra.right && ra.top < rb.bottom && rb.top < ra.bottom)
+            << "\"" << ea.GetLibelle() << "\" meets \"" << eb.GetLibelle() << "\" on " << screen.GetCaption(q);
+      }
+  }
   for (const char* caption : {"Salari\xC3\xA9(e) \xC3\xA0 temps plein", "Auvergne-Rh\xC3\xB4ne-Alpes"})
     EXPECT_TRUE(lines.count(caption)) << caption << " not generated";
 }
