@@ -2247,13 +2247,51 @@ void Database::CopyFile(const std::string& src, const std::string& dst) {
 
 namespace {
 
+// One value of a record read from a damaged file.
+struct SalvageValue {
+  int type = SQLITE_NULL;
+  std::int64_t i = 0;
+  double d = 0;
+  std::string bytes;
+};
+
+// Whether bytes are UTF-8 as every client reads it (no overlong forms, no
+// surrogates, nothing past U+10FFFF).
+bool ValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    unsigned v = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      v = (v << 6) | (t & 0x3F);
+    }
+    static const unsigned kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (v < kLeast[n] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Bytes that are not UTF-8 read as the Windows code page the suite's older
+// files were written in.
+std::string FromWindows1252(std::string_view s) {
+  std::string out;
+  for (const char c : s) AppendUtf8(out, FromCodePage(static_cast<unsigned char>(c)));
+  return out;
+}
+
 // Reads one table of a damaged file into the new one. A walk in rowid
 // order goes on through cells whose row numbers are out of order (one
 // damaged cell, not the end of the table); at an error the next readable
 // rowid is found by probing further on, and the rowids between the last
 // row read and it are read one by one, so only what a damaged page holds is
-// left behind. Each rowid goes in once: a second cell with the same number
-// is counted as refused.
+// left behind. A row number is taken only by a record the new file
+// accepted: a refused record leaves it to another cell of that number, and
+// a whole record whose number another record holds goes in under the
+// table's next free number (moved).
 class TableSalvage {
  public:
   // `byPosition`: the damaged file's statement of the table is not to be
@@ -2266,12 +2304,7 @@ class TableSalvage {
       ok_ = out_ && Prep(out_, "SELECT rowid,* FROM " + q_, range_);
       if (!ok_) return;
       columns_ = sqlite3_column_count(range_);
-      std::string cols = "rowid", marks = "?";
-      for (int c = 1; c < columns_; ++c) {
-        cols += "," + QuoteId(sqlite3_column_name(range_, c));
-        marks += ",?";
-      }
-      ok_ = Prep(out_, "INSERT INTO " + q_ + "(" + cols + ") VALUES(" + marks + ")", write_);
+      PrepWrite();
       return;
     }
     ok_ = Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid>=?1 ORDER BY rowid", range_) &&
@@ -2287,15 +2320,10 @@ class TableSalvage {
       bound_ = sqlite3_column_int64(last, 0);
     sqlite3_finalize(last);
     if (!out_) return;  // the rows' texts are kept here (the schema)
-    std::string cols = "rowid", marks = "?";
-    for (int c = 1; c < columns_; ++c) {
-      cols += "," + QuoteId(sqlite3_column_name(range_, c));
-      marks += ",?";
-    }
-    ok_ = Prep(out_, "INSERT INTO " + q_ + "(" + cols + ") VALUES(" + marks + ")", write_);
+    PrepWrite();
   }
   ~TableSalvage() {
-    for (sqlite3_stmt* s : {range_, probe_, point_, write_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {range_, probe_, point_, write_, held_}) sqlite3_finalize(s);
   }
   TableSalvage(const TableSalvage&) = delete;
   TableSalvage& operator=(const TableSalvage&) = delete;
@@ -2304,23 +2332,25 @@ class TableSalvage {
   const std::string& Table() const { return table_; }
   // The columns of a record, rowid aside.
   int Columns() const { return columns_ - 1; }
-  bool HasKept(std::int64_t rowid) const { return taken_.count(rowid) != 0; }
   std::vector<std::int64_t> Kept() const {
     std::vector<std::int64_t> v(kept_.begin(), kept_.end());
     return v;  // a std::set: in order
   }
   std::int64_t KeptCount() const { return static_cast<std::int64_t>(kept_.size()); }
   const std::vector<std::vector<std::string>>& Texts() const { return texts_; }
-  // Rows read that the new file refused (damaged values that break a rule,
-  // or a row number another cell already gave).
-  std::int64_t Refused() const { return refused_; }
+  // Records read that the new file refused (damaged values that break a
+  // rule), each counted once however often it was read.
+  std::int64_t Refused() const { return static_cast<std::int64_t>(refused_.size()); }
+  // The new row numbers of the records moved off a number another held.
+  const std::set<std::int64_t>& Moved() const { return moved_; }
+  void Unmove(std::int64_t rowid) { moved_.erase(rowid); }
+  std::int64_t Recoded() const { return recoded_; }
 
   void Run() {
     if (byPosition_) return;
     std::int64_t next = INT64_MIN;
     for (;;) {
       sqlite3_bind_int64(range_, 1, next);
-      std::set<std::int64_t> pass;  // rowids this walk read
       int rc;
       bool any = false, read = false;
       std::int64_t pos = 0, last = 0, prev = 0, first = 0;
@@ -2328,7 +2358,7 @@ class TableSalvage {
         const std::int64_t r = sqlite3_column_int64(range_, 0);
         if (read && r <= prev) damaged_ = true;  // out of order: one damaged cell
         if (!read) first = r;
-        Take(range_, r, &pass);
+        Take(range_, r);
         prev = r;
         read = true;
         // Where the walk stands: the furthest row number it read that can
@@ -2367,42 +2397,150 @@ class TableSalvage {
     }
   }
 
-  // A record read off the file's pages: kept when its row number is new.
-  void TakeRecord(std::int64_t rowid, const std::function<void(sqlite3_stmt*)>& bind) {
-    if (!out_ || taken_.count(rowid)) return;
-    taken_.insert(rowid);
-    sqlite3_bind_int64(write_, 1, rowid);
-    bind(write_);
-    if (sqlite3_step(write_) == SQLITE_DONE) kept_.insert(rowid);
-    else ++refused_;
-    sqlite3_reset(write_);
-    sqlite3_clear_bindings(write_);
+  // A record read off the file's pages.
+  void TakeRecord(std::int64_t rowid, std::vector<SalvageValue> values) {
+    if (!out_) return;
+    Offer(rowid, std::move(values));
+  }
+
+  // The records whose row number another held, under the table's next free
+  // numbers; once every cell is read, so that no number a cell holds is given.
+  void PlaceMoved() {
+    if (!out_ || pending_.empty()) return;
+    std::int64_t next = 1;
+    sqlite3_stmt* s = nullptr;
+    if (Prep(out_, "SELECT max(rowid) FROM " + q_, s) && sqlite3_step(s) == SQLITE_ROW &&
+        sqlite3_column_type(s, 0) == SQLITE_INTEGER)
+      next = sqlite3_column_int64(s, 0) + 1;
+    sqlite3_finalize(s);
+    for (auto& [rowid, values] : pending_) {
+      if (next == INT64_MAX) break;
+      if (Write(next, values)) {
+        moved_.insert(next);
+        ++next;
+      }
+    }
+    pending_.clear();
   }
 
  private:
   static bool Prep(sqlite3* db, const std::string& sql, sqlite3_stmt*& s) {
     return sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
   }
-  // One row read: copied unless its row number was read before. A number
-  // repeated within one walk is another cell's (a walk reads each cell once).
-  void Take(sqlite3_stmt* from, std::int64_t r, std::set<std::int64_t>* pass) {
-    if (taken_.count(r)) {
-      if (pass && pass->count(r)) ++refused_;
+  void PrepWrite() {
+    std::string cols = "rowid", marks = "?";
+    for (int c = 1; c < columns_; ++c) {
+      cols += "," + QuoteId(sqlite3_column_name(range_, c));
+      marks += ",?";
+    }
+    ok_ = Prep(out_, "INSERT INTO " + q_ + "(" + cols + ") VALUES(" + marks + ")", write_) &&
+          Prep(out_, "SELECT * FROM " + q_ + " WHERE rowid=?1", held_);
+  }
+  static std::string Serial(std::int64_t rowid, const std::vector<SalvageValue>& values) {
+    std::string s(reinterpret_cast<const char*>(&rowid), sizeof rowid);
+    for (const auto& v : values) {
+      s += static_cast<char>(v.type);
+      if (v.type == SQLITE_INTEGER) s.append(reinterpret_cast<const char*>(&v.i), sizeof v.i);
+      else if (v.type == SQLITE_FLOAT) s.append(reinterpret_cast<const char*>(&v.d), sizeof v.d);
+      else s += std::to_string(v.bytes.size()) + ":" + v.bytes;
+    }
+    return s;
+  }
+  // Whether the record the new file holds under rowid has these values.
+  bool SameAsHeld(std::int64_t rowid, const std::vector<SalvageValue>& values) {
+    sqlite3_bind_int64(held_, 1, rowid);
+    bool same = sqlite3_step(held_) == SQLITE_ROW && sqlite3_column_count(held_) == static_cast<int>(values.size());
+    for (int c = 0; same && c < static_cast<int>(values.size()); ++c) {
+      const auto& v = values[c];
+      const int t = sqlite3_column_type(held_, c);
+      if (v.type == SQLITE_NULL || t == SQLITE_NULL) same = v.type == t;
+      else if (v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT)
+        same = (t == SQLITE_INTEGER || t == SQLITE_FLOAT) &&
+               (v.type == SQLITE_INTEGER && t == SQLITE_INTEGER ? v.i == sqlite3_column_int64(held_, c)
+                                                               : (v.type == SQLITE_FLOAT ? v.d : static_cast<double>(v.i)) ==
+                                                                     sqlite3_column_double(held_, c));
+      else {
+        const void* b = t == SQLITE_BLOB ? sqlite3_column_blob(held_, c) : sqlite3_column_text(held_, c);
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(held_, c));
+        same = n == v.bytes.size() && (n == 0 || std::memcmp(b, v.bytes.data(), n) == 0);
+      }
+    }
+    sqlite3_reset(held_);
+    return same;
+  }
+  bool Write(std::int64_t rowid, const std::vector<SalvageValue>& values) {
+    sqlite3_bind_int64(write_, 1, rowid);
+    for (std::size_t c = 0; c < values.size(); ++c) {
+      const auto& v = values[c];
+      const int at = static_cast<int>(c) + 2;
+      switch (v.type) {
+        case SQLITE_INTEGER: sqlite3_bind_int64(write_, at, v.i); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(write_, at, v.d); break;
+        case SQLITE_TEXT:
+          sqlite3_bind_text(write_, at, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
+          break;
+        case SQLITE_BLOB:
+          sqlite3_bind_blob(write_, at, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
+          break;
+        default: sqlite3_bind_null(write_, at); break;
+      }
+    }
+    const bool ok = sqlite3_step(write_) == SQLITE_DONE;
+    sqlite3_reset(write_);
+    sqlite3_clear_bindings(write_);
+    if (ok) {
+      taken_.insert(rowid);
+      kept_.insert(rowid);
+    } else {
+      refused_.insert(std::hash<std::string>{}(Serial(rowid, values)));
+    }
+    return ok;
+  }
+  // A record read: under its own number where that is free, else moved
+  // unless the record there is this one read again.
+  void Offer(std::int64_t rowid, std::vector<SalvageValue> values) {
+    if (static_cast<int>(values.size()) != Columns()) return;
+    // Nothing but Nulls is no record (a pointer into the wrong page).
+    if (std::all_of(values.begin(), values.end(), [](const SalvageValue& v) { return v.type == SQLITE_NULL; }))
+      return;
+    bool recoded = false;
+    for (auto& v : values)
+      if (v.type == SQLITE_TEXT && !ValidUtf8(v.bytes)) {
+        v.bytes = FromWindows1252(v.bytes);
+        recoded = true;
+      }
+    if (taken_.count(rowid)) {
+      if (SameAsHeld(rowid, values)) return;
+      if (pendingSeen_.insert(std::hash<std::string>{}(Serial(0, values))).second)
+        pending_.emplace_back(rowid, std::move(values));
+      if (recoded) ++recoded_;
       return;
     }
-    taken_.insert(r);
-    if (pass) pass->insert(r);
+    if (Write(rowid, values) && recoded) ++recoded_;
+  }
+  // One row read by SQLite's walk.
+  void Take(sqlite3_stmt* from, std::int64_t r) {
     if (!out_) {
+      if (taken_.count(r)) return;
+      taken_.insert(r);
       std::vector<std::string> row;
       for (int c = 1; c < columns_; ++c) row.push_back(Text(from, c));
       texts_.push_back(std::move(row));
       kept_.insert(r);
       return;
     }
-    for (int c = 0; c < columns_; ++c) sqlite3_bind_value(write_, c + 1, sqlite3_column_value(from, c));
-    if (sqlite3_step(write_) == SQLITE_DONE) kept_.insert(r);
-    else ++refused_;
-    sqlite3_reset(write_);
+    std::vector<SalvageValue> values(static_cast<std::size_t>(Columns()));
+    for (int c = 1; c < columns_; ++c) {
+      auto& v = values[static_cast<std::size_t>(c - 1)];
+      v.type = sqlite3_column_type(from, c);
+      if (v.type == SQLITE_INTEGER) v.i = sqlite3_column_int64(from, c);
+      else if (v.type == SQLITE_FLOAT) v.d = sqlite3_column_double(from, c);
+      else if (v.type != SQLITE_NULL) {
+        const void* b = v.type == SQLITE_BLOB ? sqlite3_column_blob(from, c) : sqlite3_column_text(from, c);
+        v.bytes.assign(static_cast<const char*>(b), static_cast<std::size_t>(sqlite3_column_bytes(from, c)));
+      }
+    }
+    Offer(r, std::move(values));
   }
   // Whether a walk from x can start (it reads a row or finds none left).
   bool Probe(std::int64_t x) {
@@ -2444,8 +2582,7 @@ class TableSalvage {
     for (std::int64_t r = from; r < end; ++r) {
       if (taken_.count(r)) continue;
       sqlite3_bind_int64(point_, 1, r);
-      if (sqlite3_step(point_) == SQLITE_ROW && sqlite3_column_int64(point_, 0) == r)
-        Take(point_, r, nullptr);
+      if (sqlite3_step(point_) == SQLITE_ROW && sqlite3_column_int64(point_, 0) == r) Take(point_, r);
       sqlite3_reset(point_);
     }
   }
@@ -2458,13 +2595,16 @@ class TableSalvage {
   sqlite3_stmt* probe_ = nullptr;
   sqlite3_stmt* point_ = nullptr;
   sqlite3_stmt* write_ = nullptr;
+  sqlite3_stmt* held_ = nullptr;
   int columns_ = 0;
   std::int64_t bound_ = INT64_MAX;
   bool byPosition_ = false;
   bool ok_ = false, damaged_ = false;
-  std::set<std::int64_t> taken_, kept_;
+  std::set<std::int64_t> taken_, kept_, moved_;
+  std::set<std::size_t> refused_, pendingSeen_;
+  std::vector<std::pair<std::int64_t, std::vector<SalvageValue>>> pending_;
   std::vector<std::vector<std::string>> texts_;
-  std::int64_t refused_ = 0;
+  std::int64_t recoded_ = 0;
 };
 
 // The file's pages read as they stand, for the table leaves SQLite's own
@@ -2473,12 +2613,7 @@ class TableSalvage {
 // set aside, and what is left that reads as a table leaf is an orphan.
 class PageScan {
  public:
-  struct Value {
-    int type = SQLITE_NULL;
-    std::int64_t i = 0;
-    double d = 0;
-    std::string bytes;
-  };
+  using Value = SalvageValue;
   struct Record {
     std::int64_t rowid = 0;
     std::vector<Value> values;
@@ -2695,6 +2830,45 @@ class PageScan {
   std::vector<char> seen_;
 };
 
+// The page numbers a line of SQLite's check names ("page 12", "Page 12").
+void PagesNamed(const std::string& line, std::set<std::uint32_t>& pages) {
+  for (std::size_t at = 0; (at = line.find("age ", at)) != std::string::npos;) {
+    at += 4;
+    if (at < 5 || (line[at - 5] != 'p' && line[at - 5] != 'P')) continue;
+    std::uint64_t n = 0;
+    std::size_t k = at;
+    for (; k < line.size() && std::isdigit(static_cast<unsigned char>(line[k])) && n <= UINT32_MAX; ++k)
+      n = n * 10 + static_cast<unsigned>(line[k] - '0');
+    if (k > at && n > 0 && n <= UINT32_MAX) pages.insert(static_cast<std::uint32_t>(n));
+  }
+}
+
+// The first table holding a text that is not UTF-8, as a finding of the
+// check; "" when every text reads. (SQLite's check does not read texts;
+// other clients fail on them.)
+std::string InvalidTextFinding(sqlite3* db) {
+  std::vector<std::string> tables;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'", -1,
+                         &s, nullptr) == SQLITE_OK)
+    while (sqlite3_step(s) == SQLITE_ROW) tables.push_back(Text(s, 0));
+  sqlite3_finalize(s);
+  for (const auto& t : tables) {
+    sqlite3_stmt* q = nullptr;
+    bool bad = false;
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + QuoteId(t)).c_str(), -1, &q, nullptr) == SQLITE_OK)
+      while (!bad && sqlite3_step(q) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(q) && !bad; ++c)
+          if (sqlite3_column_type(q, c) == SQLITE_TEXT) {
+            const auto* b = reinterpret_cast<const char*>(sqlite3_column_text(q, c));
+            bad = !ValidUtf8(std::string_view(b, static_cast<std::size_t>(sqlite3_column_bytes(q, c))));
+          }
+    sqlite3_finalize(q);
+    if (bad) return "text not UTF-8 in " + t;
+  }
+  return {};
+}
+
 // The rows the damaged file's indexes of `table` still name, with their
 // value of `keyField` where the index holds it (read from the index alone).
 void RowsNamedByIndexes(sqlite3* src, const std::string& table, const std::vector<std::string>& indexes,
@@ -2753,17 +2927,30 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   wait.path = path;
   SetLockWait(src.db, &wait);
   std::string check;
+  std::set<std::uint32_t> namedPages;  // the pages the check names
   {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(src.db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-      check = Text(s, 0);
+    int ext = SQLITE_OK;
+    if (sqlite3_prepare_v2(src.db, "PRAGMA integrity_check(100000)", -1, &s, nullptr) == SQLITE_OK) {
+      const bool row = sqlite3_step(s) == SQLITE_ROW;
+      ext = sqlite3_extended_errcode(src.db);
+      if (row) {
+        check = Text(s, 0);
+        for (bool more = true; more; more = sqlite3_step(s) == SQLITE_ROW) PagesNamed(Text(s, 0), namedPages);
+      }
+    } else {
+      ext = sqlite3_extended_errcode(src.db);
+    }
     sqlite3_finalize(s);
+    // A file another program holds is left as it is: no repair of a lock.
+    if (const FailCase c = CaseOfSqlite(src.db, ext);
+        check != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled))
+      throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
   }
-  // A file another program holds is left as it is: no repair of a lock.
-  if (const FailCase c = CaseOfSqlite(src.db, sqlite3_extended_errcode(src.db));
-      check != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled))
-    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+  if (check == "ok") {
+    const std::string text = InvalidTextFinding(src.db);
+    if (!text.empty()) check = text;
+  }
   if (check == "ok") {
     if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
     return {};
@@ -2840,48 +3027,40 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       salvage->Run();
       salvages.push_back(std::move(salvage));
     }
-    // The leaves SQLite's walk cannot reach, read off the pages.
+    // The leaves SQLite's walk cannot reach, read off the pages. The sound
+    // trees claim their pages first: a damaged pointer into another table's
+    // tree gives that table's leaves to no one else.
+    std::map<std::string, std::set<std::int64_t>> onNamedPages;  // rows read from pages the check names
     {
       PageScan scan(path);
       if (scan.Usable()) {
+        std::set<std::string> damagedNames;
+        for (auto& t : salvages)
+          if (t->Damaged()) damagedNames.insert(FoldName(t->Table()));
         std::map<std::string, std::vector<std::uint32_t>> leavesOf;
-        for (const auto& it : items)
-          if (it.root > 0 && it.root <= INT32_MAX) {
+        for (int pass = 0; pass < 2; ++pass)
+          for (const auto& it : items) {
+            const bool damagedTable = it.type == "table" && damagedNames.count(FoldName(it.name));
+            if ((pass == 0) == damagedTable || it.root <= 0 || it.root > INT32_MAX) continue;
             auto leaves = scan.Tree(static_cast<std::uint32_t>(it.root));
             if (it.type == "table") leavesOf[FoldName(it.name)] = std::move(leaves);
           }
-        auto take = [](TableSalvage& t, const PageScan::Record& r) {
-          if (static_cast<int>(r.values.size()) != t.Columns() || t.HasKept(r.rowid)) return;
-          t.TakeRecord(r.rowid, [&](sqlite3_stmt* w) {
-            for (std::size_t c = 0; c < r.values.size(); ++c) {
-              const auto& v = r.values[c];
-              const int at = static_cast<int>(c) + 2;
-              switch (v.type) {
-                case SQLITE_INTEGER: sqlite3_bind_int64(w, at, v.i); break;
-                case SQLITE_FLOAT: sqlite3_bind_double(w, at, v.d); break;
-                case SQLITE_TEXT:
-                  sqlite3_bind_text(w, at, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
-                  break;
-                case SQLITE_BLOB:
-                  sqlite3_bind_blob(w, at, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
-                  break;
-                default: sqlite3_bind_null(w, at); break;
-              }
-            }
-          });
-        };
+        for (const auto& [table, leaves] : leavesOf)
+          for (const std::uint32_t page : leaves)
+            if (namedPages.count(page))
+              for (const auto& r : scan.Records(page)) onNamedPages[table].insert(r.rowid);
         std::vector<TableSalvage*> damaged;
         for (auto& t : salvages) {
           if (!t->Damaged()) continue;
           damaged.push_back(t.get());
           for (const std::uint32_t page : leavesOf[FoldName(t->Table())])
-            for (const auto& r : scan.Records(page)) take(*t, r);
+            for (auto& r : scan.Records(page)) t->TakeRecord(r.rowid, std::move(r.values));
         }
         // A leaf no tree reaches goes to the one damaged table its records
         // fit (by their column count).
         if (!damaged.empty())
           for (const std::uint32_t page : scan.Orphans())
-            for (const auto& r : scan.Records(page)) {
+            for (auto& r : scan.Records(page)) {
               TableSalvage* to = nullptr;
               int fits = 0;
               for (TableSalvage* t : damaged)
@@ -2889,10 +3068,28 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
                   to = t;
                   ++fits;
                 }
-              if (fits == 1) take(*to, r);
+              if (fits == 1) {
+                if (namedPages.count(page)) onNamedPages[FoldName(to->Table())].insert(r.rowid);
+                to->TakeRecord(r.rowid, std::move(r.values));
+              }
             }
       }
     }
+    for (auto& t : salvages) t->PlaceMoved();
+    std::map<std::string, std::map<std::int64_t, std::string>> namedOf;  // per table, the rows its indexes name
+    std::map<std::string, TableSalvage*> salvageOf;
+    for (auto& t : salvages) salvageOf[FoldName(t->Table())] = t.get();
+    // A unique index's key columns in the damaged file (empty where its
+    // statement cannot be read there).
+    auto indexColumns = [&](const std::string& index) {
+      std::vector<std::string> cols;
+      sqlite3_stmt* info = nullptr;
+      if (sqlite3_prepare_v2(src.db, ("PRAGMA index_info(" + SqlQuote(index) + ")").c_str(), -1, &info,
+                             nullptr) == SQLITE_OK)
+        while (sqlite3_step(info) == SQLITE_ROW) cols.push_back(QuoteId(Text(info, 2)));
+      sqlite3_finalize(info);
+      return cols;
+    };
     for (auto& salvagePtr : salvages) {
       TableSalvage& salvage = *salvagePtr;
       const Item& it = *std::find_if(items.begin(), items.end(), [&](const Item& x) {
@@ -2902,43 +3099,94 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       std::vector<std::string> indexes;
       for (auto& x : items)
         if (x.type == "index" && SameName(x.table, it.name)) indexes.push_back(x.name);
-      std::map<std::int64_t, std::string> named;
+      std::map<std::int64_t, std::string>& named = namedOf[FoldName(it.name)];
       RowsNamedByIndexes(src.db, it.name, indexes, keyField, named);
       RepairedTable report;
       report.table = it.name;
       const std::vector<std::int64_t> keptRows = salvage.Kept();
       report.kept = static_cast<std::int64_t>(keptRows.size());
-      std::int64_t missing = 0;
-      std::set<std::string> keys;
+      std::map<std::int64_t, std::string> absent;  // named rows not kept under their number
       for (const auto& [rowid, key] : named)
-        if (!std::binary_search(keptRows.begin(), keptRows.end(), rowid)) {
-          ++missing;
-          if (!key.empty()) keys.insert(key);
+        if (!std::binary_search(keptRows.begin(), keptRows.end(), rowid)) absent.emplace(rowid, key);
+      // A row whose number the damage changed is kept under another: its
+      // unique key, as the damaged file's index holds it, is in the new file
+      // under a number the index does not name (a record under a number the
+      // index names is that row's own, whose key the damage may have made
+      // this one's).
+      for (const auto& x : items) {
+        if (absent.empty()) break;
+        if (x.type != "index" || !SameName(x.table, it.name) || x.sql.rfind("CREATE UNIQUE", 0) != 0) continue;
+        const auto cols = indexColumns(x.name);
+        if (cols.empty() || std::find(cols.begin(), cols.end(), QuoteId("")) != cols.end()) continue;
+        std::string list, same;
+        for (std::size_t k = 0; k < cols.size(); ++k) {
+          list += (k ? "," : "") + cols[k];
+          same += (k ? " AND " : "") + cols[k] + "=?" + std::to_string(k + 1);
         }
+        sqlite3_stmt* entries = nullptr;
+        sqlite3_stmt* held = nullptr;
+        if (sqlite3_prepare_v2(src.db,
+                               ("SELECT rowid," + list + " FROM " + QuoteId(it.name) + " INDEXED BY " +
+                                QuoteId(x.name))
+                                   .c_str(),
+                               -1, &entries, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(out.db, ("SELECT rowid FROM " + QuoteId(it.name) + " WHERE " + same).c_str(), -1,
+                               &held, nullptr) == SQLITE_OK)
+          while (sqlite3_step(entries) == SQLITE_ROW) {
+            const auto a = absent.find(sqlite3_column_int64(entries, 0));
+            if (a == absent.end()) continue;
+            for (int k = 0; k < static_cast<int>(cols.size()); ++k)
+              sqlite3_bind_value(held, k + 1, sqlite3_column_value(entries, k + 1));
+            bool renumbered = false;
+            while (!renumbered && sqlite3_step(held) == SQLITE_ROW)
+              renumbered = !named.count(sqlite3_column_int64(held, 0));
+            sqlite3_reset(held);
+            if (renumbered) absent.erase(a);
+          }
+        sqlite3_finalize(entries);
+        sqlite3_finalize(held);
+      }
+      const auto missing = static_cast<std::int64_t>(absent.size());
+      std::set<std::string> keys;
+      for (const auto& [rowid, key] : absent)
+        if (!key.empty()) keys.insert(key);
+      const auto moved = static_cast<std::int64_t>(salvage.Moved().size());
       // A damaged table whose every row its indexes name was read again
       // (off its pages) lost nothing.
-      if (missing == 0 && salvage.Refused() == 0 && (!salvage.Damaged() || !named.empty())) continue;
-      if (jetCatalogue)
+      if (missing == 0 && salvage.Refused() == 0 && moved == 0 && salvage.Recoded() == 0 &&
+          (!salvage.Damaged() || !named.empty()))
+        continue;
+      if (jetCatalogue && (missing > 0 || salvage.Refused() > 0 || named.empty()))
         throw JetError(err::CannotOpenDatabase, OwnText(Own::kRepairCatalogueLost, {path, it.name}));
-      report.lost = missing > 0 ? missing : -1;
+      report.lost = missing > 0 || named.empty() ? missing : 0;
+      if (missing == 0 && named.empty() && salvage.Damaged()) report.lost = -1;
       report.refused = salvage.Refused();
+      report.moved = moved;
+      report.recoded = salvage.Recoded();
       report.lostKeys.assign(keys.begin(), keys.end());
-      std::sort(report.lostKeys.begin(), report.lostKeys.end(), [](const std::string& a, const std::string& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-      });
       lost.push_back(std::move(report));
     }
-    // Indexes and triggers after the rows. Where damage made a key of a
-    // unique index repeat another row's, the later row is left out (counted
-    // as lost) and the index is made as it was.
-    auto makeUnique = [&](const std::string& table, const std::string& sql,
-                          const std::vector<std::string>& keys) {
+    auto sortKeys = [](std::vector<std::string>& v) {
+      std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+      });
+      v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    for (auto& t : lost) sortKeys(t.lostKeys);
+    // Indexes and triggers after the rows. Where two records claim one key
+    // of a unique index, the one the damaged file's index names for that key
+    // stays; failing that, the one read from a page the check did not name;
+    // failing that, the lower row number. The other is counted as refused,
+    // named by its interview, and the index is made as it was.
+    auto makeUnique = [&](const std::string& table, const std::string& sql, const std::vector<std::string>& keys,
+                          const std::string& srcIndex) {
       if (keys.empty()) throw engineError(out.db, OwnText(Own::kRepairWriting));
       const std::string q = QuoteId(table);
+      TableSalvage* salvage = salvageOf.count(FoldName(table)) ? salvageOf[FoldName(table)] : nullptr;
       std::string cols, same;
       for (const auto& k : keys) {
         cols += (cols.empty() ? "" : ",") + k;
-        same += " AND o." + k + "=" + q + "." + k;
+        same += " AND o." + k + "=x." + k;
       }
       // A key the table's statement does not hold: the damage took part
       // of the table's definition. (Qualified, so that a quoted name that is
@@ -2953,9 +3201,121 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         if (!known) throw engineError(out.db, OwnText(Own::kRepairDamagedAt, {table}));
       }
       exec("CREATE INDEX __jet_repair ON " + q + "(" + cols + ")");
-      exec("DELETE FROM " + q + " WHERE EXISTS (SELECT 1 FROM " + q + " AS o WHERE o.rowid<" + q +
-           ".rowid" + same + ")");
-      const std::int64_t dropped = sqlite3_changes64(out.db);
+      std::vector<std::int64_t> clashing;
+      {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(out.db,
+                               ("SELECT x.rowid FROM " + q + " AS x WHERE EXISTS (SELECT 1 FROM " + q +
+                                " AS o WHERE o.rowid<>x.rowid" + same + ") ORDER BY x.rowid")
+                                   .c_str(),
+                               -1, &s, nullptr) != SQLITE_OK) {
+          sqlite3_finalize(s);
+          throw engineError(out.db, OwnText(Own::kRepairWriting));
+        }
+        while (sqlite3_step(s) == SQLITE_ROW) clashing.push_back(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+      }
+      std::vector<std::int64_t> losers;
+      if (!clashing.empty()) {
+        const auto& onNamed = onNamedPages[FoldName(table)];
+        std::set<std::int64_t> done;
+        sqlite3_stmt* group = nullptr;
+        sqlite3_stmt* indexed = nullptr;
+        std::string keyList, keySame;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+          keyList += ",o." + keys[k];
+          keySame += keys[k] + "=?" + std::to_string(k + 1) + " AND ";
+        }
+        if (sqlite3_prepare_v2(out.db,
+                               ("SELECT o.rowid" + keyList + " FROM " + q + " AS o, " + q +
+                                " AS x WHERE x.rowid=?1" + same + " ORDER BY o.rowid")
+                                   .c_str(),
+                               -1, &group, nullptr) != SQLITE_OK) {
+          sqlite3_finalize(group);
+          throw engineError(out.db, OwnText(Own::kRepairWriting));
+        }
+        if (srcIndex.empty() ||
+            sqlite3_prepare_v2(src.db,
+                               ("SELECT 1 FROM " + q + " INDEXED BY " + QuoteId(srcIndex) + " WHERE " + keySame +
+                                "rowid=?" + std::to_string(keys.size() + 1))
+                                   .c_str(),
+                               -1, &indexed, nullptr) != SQLITE_OK) {
+          sqlite3_finalize(indexed);
+          indexed = nullptr;
+        }
+        for (const std::int64_t r : clashing) {
+          if (done.count(r)) continue;
+          std::vector<std::int64_t> claims;
+          std::int64_t byIndex = 0, sound = 0;
+          int byIndexCount = 0;
+          bool anySound = false;
+          sqlite3_bind_int64(group, 1, r);
+          while (sqlite3_step(group) == SQLITE_ROW) {
+            const std::int64_t o = sqlite3_column_int64(group, 0);
+            claims.push_back(o);
+            done.insert(o);
+            if (indexed) {
+              for (int k = 0; k < static_cast<int>(keys.size()); ++k)
+                sqlite3_bind_value(indexed, k + 1, sqlite3_column_value(group, k + 1));
+              sqlite3_bind_int64(indexed, static_cast<int>(keys.size()) + 1, o);
+              if (sqlite3_step(indexed) == SQLITE_ROW) {
+                if (byIndexCount++ == 0) byIndex = o;
+              }
+              sqlite3_reset(indexed);
+            }
+            if (!anySound && !onNamed.count(o) && !(salvage && salvage->Moved().count(o))) {
+              sound = o;
+              anySound = true;
+            }
+          }
+          sqlite3_reset(group);
+          if (claims.empty()) continue;
+          const std::int64_t winner = byIndexCount == 1 ? byIndex : anySound ? sound : claims.front();
+          for (const std::int64_t o : claims)
+            if (o != winner) losers.push_back(o);
+        }
+        sqlite3_finalize(group);
+        sqlite3_finalize(indexed);
+      }
+      // The losers' interviews: as the damaged file's index names their
+      // rows, else as the row reads.
+      std::vector<std::string> names;
+      const auto& named = namedOf[FoldName(table)];
+      sqlite3_stmt* keyOf = nullptr;
+      if (!keyField.empty() &&
+          sqlite3_prepare_v2(out.db, ("SELECT " + QuoteId(std::string(keyField)) + " FROM " + q + " WHERE rowid=?").c_str(),
+                             -1, &keyOf, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(keyOf);
+        keyOf = nullptr;
+      }
+      sqlite3_stmt* drop = nullptr;
+      if (sqlite3_prepare_v2(out.db, ("DELETE FROM " + q + " WHERE rowid=?").c_str(), -1, &drop, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(drop);
+        sqlite3_finalize(keyOf);
+        throw engineError(out.db, OwnText(Own::kRepairWriting));
+      }
+      std::int64_t droppedMoved = 0;
+      for (const std::int64_t l : losers) {
+        const auto n = named.find(l);
+        if (n != named.end() && !n->second.empty()) {
+          names.push_back(n->second);
+        } else if (keyOf) {
+          sqlite3_bind_int64(keyOf, 1, l);
+          if (sqlite3_step(keyOf) == SQLITE_ROW && sqlite3_column_type(keyOf, 0) != SQLITE_NULL)
+            names.push_back(Text(keyOf, 0));
+          sqlite3_reset(keyOf);
+        }
+        if (salvage && salvage->Moved().count(l)) {
+          salvage->Unmove(l);
+          ++droppedMoved;
+        }
+        sqlite3_bind_int64(drop, 1, l);
+        sqlite3_step(drop);
+        sqlite3_reset(drop);
+      }
+      sqlite3_finalize(drop);
+      sqlite3_finalize(keyOf);
+      const auto dropped = static_cast<std::int64_t>(losers.size());
       exec("DROP INDEX __jet_repair");
       exec(sql);
       if (dropped == 0) return;
@@ -2974,8 +3334,11 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         at = lost.end() - 1;
       }
       at->kept -= dropped;
+      at->moved -= droppedMoved;
       at->refused += dropped;
-      if (at->lost >= 0) at->lost += dropped;
+      if (at->lost >= 0) at->lost += dropped - droppedMoved;
+      at->lostKeys.insert(at->lostKeys.end(), names.begin(), names.end());
+      sortKeys(at->lostKeys);
     };
     for (auto& it : items) {
       if (it.type != "index" && it.type != "trigger" && it.type != "view") continue;
@@ -3023,7 +3386,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         sqlite3_finalize(probe);
         if (!known) continue;
       }
-      makeUnique(it.table, it.sql, keys);
+      makeUnique(it.table, it.sql, keys, it.name);
     }
     // Tables and indexes whose schema entries the damage took: such a table
     // is lost whole (its rows cannot be found without its entry) and leaves
@@ -3064,7 +3427,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         }
         const std::string sql = std::string("CREATE ") + (x.unique ? "UNIQUE " : "") + "INDEX " +
                                 PhysIndexName(x.table, x.name) + " ON " + QuoteId(x.table) + "(" + cols + ")";
-        if (x.unique) makeUnique(x.table, sql, keys);
+        if (x.unique) makeUnique(x.table, sql, keys, std::string());
         else exec(sql);
       }
     }
@@ -3233,6 +3596,10 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
   }
   if (finding == "ok" && !writable) {
     finding = CheckRulesFinding(db);
+    if (finding.empty()) finding = "ok";
+  }
+  if (finding == "ok" && !quick) {
+    finding = InvalidTextFinding(db);
     if (finding.empty()) finding = "ok";
   }
   sqlite3_close_v2(db);

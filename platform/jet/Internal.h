@@ -25,6 +25,8 @@ std::string FoldName(std::string_view name);  // case-folded key for maps
 unsigned FoldCodePoint(unsigned c);
 unsigned NextCodePoint(std::string_view s, std::size_t& i);
 void AppendUtf8(std::string& out, unsigned c);
+// A Windows-1252 byte's code point.
+unsigned FromCodePage(unsigned code);
 // Text compared in the JETTEXT collation's order (-1, 0, 1).
 int CompareJetText(std::string_view a, std::string_view b);
 // The subtype a function's result carries when it is a date (an OLE date as

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,14 +55,182 @@ struct Plain {
 
 std::string Quote(const std::string& name) { return "\"" + name + "\""; }
 
+// Windows-1252 above 127, where the repair reads a text that is not UTF-8.
+const unsigned kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                            0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+// A text as the repair keeps it: as it stands when it is UTF-8 (a
+// decoder's rules: no overlong forms, no surrogates), else read as
+// Windows-1252.
+bool Utf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+    if (n < 0 || i + n >= s.size() + (n == 0)) return false;
+    for (int k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    const auto c1 = static_cast<unsigned char>(n ? s[i + 1] : 0);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+      return false;
+    i += static_cast<std::size_t>(n) + 1;
+  }
+  return true;
+}
+std::string AsKept(const std::string& bytes) {
+  if (Utf8(bytes)) return bytes;
+  std::string out;
+  for (unsigned char b : bytes) {
+    const unsigned c = b >= 128 && b < 160 ? kHigh[b - 128] : b;
+    if (c < 0x80) out += static_cast<char>(c);
+    else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    else
+      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return out;
+}
+
+// One value as text: its type and value.
+std::string ValueText(int type, std::int64_t i, double d, const std::string& bytes) {
+  std::string out = std::to_string(type) + ":";
+  char buf[40];
+  if (type == SQLITE_INTEGER) out += std::to_string(i);
+  else if (type == SQLITE_FLOAT) out.append(buf, static_cast<std::size_t>(std::snprintf(buf, sizeof buf, "%.17g", d)));
+  else if (type == SQLITE_TEXT) out += AsKept(bytes);
+  else out += bytes;
+  return out + '\x1f';
+}
+
 // A row as text: every column's type and value.
 std::string RowText(sqlite3_stmt* s, int from) {
   std::string out;
   for (int c = from; c < sqlite3_column_count(s); ++c) {
-    out += std::to_string(sqlite3_column_type(s, c)) + ":";
-    if (auto t = sqlite3_column_blob(s, c))
-      out.append(static_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
-    out += '\x1f';
+    const int t = sqlite3_column_type(s, c);
+    std::string bytes;
+    if (t == SQLITE_TEXT || t == SQLITE_BLOB)
+      if (auto b = sqlite3_column_blob(s, c))
+        bytes.assign(static_cast<const char*>(b), static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+    out += ValueText(t, sqlite3_column_int64(s, c), sqlite3_column_double(s, c), bytes);
+  }
+  return out;
+}
+
+// The whole records on a file's table leaf pages, parsed here from the
+// file format (not through SQLite): per page, each cell's row number and
+// its values as RowText gives them, with its column count.
+struct LeafRecord {
+  std::int64_t rowid;
+  std::size_t columns;
+  std::string text;
+};
+// `real`: the columns of REAL affinity, whose whole numbers the file stores
+// as integers and SQLite reads back as reals.
+std::vector<LeafRecord> LeafRecords(const std::string& file, int page, const std::vector<bool>& real) {
+  std::vector<LeafRecord> out;
+  const std::size_t size = 4096, base = static_cast<std::size_t>(page - 1) * size;
+  if (base + size > file.size()) return out;
+  const auto* b = reinterpret_cast<const unsigned char*>(file.data());
+  const std::size_t head = base + (page == 1 ? 100 : 0);
+  if (b[head] != 0x0D) return out;
+  auto varint = [&](std::size_t& i, std::size_t end, std::uint64_t& v) {
+    v = 0;
+    for (int k = 0; k < 9; ++k) {
+      if (i >= end) return false;
+      const unsigned char c = b[i++];
+      if (k == 8) {
+        v = (v << 8) | c;
+        return true;
+      }
+      v = (v << 7) | (c & 0x7F);
+      if (!(c & 0x80)) return true;
+    }
+    return true;
+  };
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+  };
+  const unsigned cells = (b[head + 3] << 8) | b[head + 4];
+  for (unsigned c = 0; c < cells && head + 8 + 2 * c + 1 < base + size; ++c) {
+    std::size_t i = base + ((b[head + 8 + 2 * c] << 8) | b[head + 9 + 2 * c]);
+    std::uint64_t len = 0, rowid = 0;
+    if (i >= base + size || !varint(i, base + size, len) || !varint(i, base + size, rowid) || len > (1u << 24)) continue;
+    // The part on the page, the rest down the overflow chain.
+    const std::size_t x = size - 35, m = ((size - 12) * 32 / 255) - 23;
+    std::size_t local = len;
+    if (len > x) {
+      const std::size_t k = m + (len - m) % (size - 4);
+      local = k <= x ? k : m;
+    }
+    if (i + local > base + size) continue;
+    std::string rec(file, i, local);
+    bool whole = true;
+    if (local < len) {
+      if (i + local + 4 > base + size) continue;
+      std::uint32_t next = be32(i + local);
+      for (int guard = 0; rec.size() < len && whole; ++guard) {
+        const std::size_t at = static_cast<std::size_t>(next - 1) * size;
+        if (next < 2 || at + size > file.size() || guard > 1000) whole = false;
+        else {
+          rec.append(file, at + 4, std::min<std::size_t>(size - 4, len - rec.size()));
+          next = be32(at);
+        }
+      }
+    }
+    if (!whole) continue;
+    const auto* r = reinterpret_cast<const unsigned char*>(rec.data());
+    std::size_t h = 0;
+    std::uint64_t hsize = 0;
+    auto rv = [&](std::size_t& j, std::size_t end, std::uint64_t& v) {
+      v = 0;
+      for (int k = 0; k < 9; ++k) {
+        if (j >= end) return false;
+        const unsigned char ch = r[j++];
+        if (k == 8) { v = (v << 8) | ch; return true; }
+        v = (v << 7) | (ch & 0x7F);
+        if (!(ch & 0x80)) return true;
+      }
+      return true;
+    };
+    if (!rv(h, rec.size(), hsize) || hsize > rec.size()) continue;
+    std::vector<std::uint64_t> types;
+    bool ok = true;
+    while (ok && h < hsize) {
+      std::uint64_t t = 0;
+      ok = rv(h, hsize, t);
+      types.push_back(t);
+    }
+    std::size_t at = hsize;
+    std::string text;
+    for (std::size_t col = 0; col < types.size() && ok; ++col) {
+      const std::uint64_t t = types[col];
+      const bool asReal = col < real.size() && real[col];
+      static const std::size_t kIntLen[] = {0, 1, 2, 3, 4, 6, 8};
+      if (t == 0) text += ValueText(SQLITE_NULL, 0, 0, "");
+      else if (t <= 6) {
+        const std::size_t n = kIntLen[t];
+        if (at + n > rec.size()) { ok = false; break; }
+        std::int64_t v = (r[at] & 0x80) ? -1 : 0;
+        for (std::size_t k = 0; k < n; ++k) v = static_cast<std::int64_t>((static_cast<std::uint64_t>(v) << 8) | r[at + k]);
+        text += asReal ? ValueText(SQLITE_FLOAT, 0, static_cast<double>(v), "") : ValueText(SQLITE_INTEGER, v, 0, "");
+        at += n;
+      } else if (t == 7) {
+        if (at + 8 > rec.size()) { ok = false; break; }
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 8; ++k) bits = (bits << 8) | r[at + k];
+        double d;
+        std::memcpy(&d, &bits, 8);
+        text += ValueText(SQLITE_FLOAT, 0, d, "");
+        at += 8;
+      } else if (t == 8 || t == 9) {
+        text += asReal ? ValueText(SQLITE_FLOAT, 0, t == 9, "") : ValueText(SQLITE_INTEGER, t == 9, 0, "");
+      } else if (t >= 12) {
+        const std::size_t n = (t - 12) / 2;
+        if (at + n > rec.size()) { ok = false; break; }
+        text += ValueText(t & 1 ? SQLITE_TEXT : SQLITE_BLOB, 0, 0, rec.substr(at, n));
+        at += n;
+      } else ok = false;
+    }
+    if (ok && at == rec.size()) out.push_back({static_cast<std::int64_t>(rowid), types.size(), text});
   }
   return out;
 }
@@ -97,6 +267,53 @@ Rows ReadAll(const std::string& path, const std::vector<std::string>& tables) {
     sqlite3_finalize(s);
   }
   return out;
+}
+
+// Per table, the sample's table leaf pages (where its records sit).
+std::map<std::string, std::vector<int>> LeavesByTable(const std::string& path) {
+  std::map<std::string, std::vector<int>> out;
+  Plain p(path);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(p.db,
+                     "SELECT d.name, d.pageno FROM dbstat d JOIN sqlite_master m ON m.name = d.name "
+                     "WHERE m.type = 'table' AND d.pagetype = 'leaf'",
+                     -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    out[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))].push_back(sqlite3_column_int(s, 1));
+  sqlite3_finalize(s);
+  return out;
+}
+
+// Whether the repaired file refuses a record (as RowText gives it) under a
+// new row number: its values break the table's rules or its unique key is
+// another record's. Tried and rolled back.
+bool Refuses(const std::string& path, const std::string& table, const std::string& row) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  std::vector<std::pair<int, std::string>> values;
+  for (std::size_t at = 0; at < row.size();) {
+    const std::size_t colon = row.find(':', at), end = row.find('\x1f', colon);
+    values.emplace_back(std::atoi(row.c_str() + at), row.substr(colon + 1, end - colon - 1));
+    at = end + 1;
+  }
+  std::string marks;
+  for (std::size_t k = 0; k < values.size(); ++k) marks += k ? ",?" : "?";
+  sqlite3_exec(db, "SAVEPOINT probe", nullptr, nullptr, nullptr);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, ("INSERT INTO " + Quote(table) + " VALUES(" + marks + ")").c_str(), -1, &s, nullptr);
+  for (std::size_t k = 0; k < values.size() && rc == SQLITE_OK; ++k) {
+    const auto& [type, v] = values[k];
+    const int at = static_cast<int>(k) + 1;
+    if (type == SQLITE_INTEGER) sqlite3_bind_int64(s, at, std::atoll(v.c_str()));
+    else if (type == SQLITE_FLOAT) sqlite3_bind_double(s, at, std::strtod(v.c_str(), nullptr));
+    else if (type == SQLITE_TEXT) sqlite3_bind_text(s, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    else if (type == SQLITE_BLOB) sqlite3_bind_blob(s, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  sqlite3_finalize(s);
+  sqlite3_exec(db, "ROLLBACK TO probe; RELEASE probe", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  return (rc & 0xFF) == SQLITE_CONSTRAINT;
 }
 
 std::string Shell(const std::string& path, const std::string& sql) {
@@ -202,6 +419,16 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     return out;
   };
   const auto wholeStatements = statements(sample);
+  const auto leavesOf = LeavesByTable(sample);
+  std::map<std::string, std::vector<bool>> realColumns;
+  {
+    Plain p(sample);
+    for (const auto& t : tables)
+      for (const auto& type : p.Column("SELECT upper(type) FROM pragma_table_info('" + t + "') ORDER BY cid"))
+        realColumns[t].push_back(type.find("INT") == std::string::npos &&
+                                 (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
+                                  type.find("DOUB") != std::string::npos));
+  }
   for (Kind k : {kTableLeaf, kTableInterior, kIndex, kCatalogue})
     ASSERT_FALSE(pages.count(k) == 0 || pages.at(k).empty()) << kKindNames[k];
 
@@ -221,6 +448,10 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     SCOPED_TRACE(std::to_string(flips) + " bytes");
     Damage(copy, kind, pages, rng, flips);
     const Rows readable = ReadEachRowid(copy, last);
+    const std::string damagedBytes = [&] {
+      std::ifstream in(copy, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
     const auto damagedStatements = statements(copy);
     if (kind == kTableLeaf && Shell(copy, "PRAGMA integrity_check").find("out of order") != std::string::npos)
       ++orderBreaks;
@@ -244,7 +475,13 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     EXPECT_EQ(Shell(copy, "PRAGMA integrity_check"), "ok");
     const Rows kept = ReadAll(copy, tables);
     std::map<std::string, const platform::jet::Database::RepairedTable*> report;
-    for (const auto& t : lost) report[t.table] = &t;
+    for (const auto& t : lost) {
+      report[t.table] = &t;
+      if (std::getenv("NUV_REPAIR_SCAN_VERBOSE"))
+        std::printf("%s: kept %lld lost %lld refused %lld moved %lld recoded %lld\n", t.table.c_str(),
+                    static_cast<long long>(t.kept), static_cast<long long>(t.lost), static_cast<long long>(t.refused),
+                    static_cast<long long>(t.moved), static_cast<long long>(t.recoded));
+    }
     for (const auto& [table, rows] : readable) {
       if (table == "__jet_table") continue;  // its counters are stored again by the compaction
       // A table whose statement the damage changed reads wrong through it:
@@ -254,15 +491,33 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
         continue;
       }
       const auto& now = kept.count(table) ? kept.at(table) : std::multiset<std::string>{};
+      // Every record a rowid read returns, and every whole record the
+      // table's leaves hold (parsed here), is kept by value; only one the
+      // new file refuses (its values break the rules, or a kept record
+      // holds its key) may go, and it is counted as refused.
+      std::set<std::string> expected(rows.begin(), rows.end()), onLeaves;
+      std::size_t columns = 0;
+      if (!rows.empty()) columns = static_cast<std::size_t>(std::count(rows.begin()->begin(), rows.begin()->end(), '\x1f'));
+      for (const int page : leavesOf.count(table) ? leavesOf.at(table) : std::vector<int>{})
+        for (const auto& rec : LeafRecords(damagedBytes, page, realColumns[table]))
+          if (rec.columns == columns || columns == 0) {
+            expected.insert(rec.text);
+            onLeaves.insert(rec.text);
+          }
       std::size_t missing = 0;
-      for (const auto& r : rows)
-        if (!now.count(r)) ++missing;
-      // Only rows the new file could not take may go (damaged values that
-      // break the table's rules or repeat another row's key).
+      for (const auto& e : expected)
+        if (!now.count(e)) {
+          EXPECT_TRUE(Refuses(copy, table, e)) << table << ": a record not kept that the file takes: " << e;
+          ++missing;
+        }
       const auto r = report.find(table);
       const std::int64_t repeated = r == report.end() ? 0 : r->second->refused;
       EXPECT_LE(static_cast<std::int64_t>(missing), repeated)
-          << table << ": " << missing << " rows read by rowid were not kept";
+          << table << ": " << missing << " records were not kept";
+      // Nothing kept that the damaged file's pages do not hold.
+      for (const auto& k : now)
+        EXPECT_TRUE(onLeaves.count(k) || expected.count(k) || (whole.count(table) && whole.at(table).count(k)))
+            << table << ": a record kept that no leaf holds: " << k;
       const std::size_t before = whole.count(table) ? whole.at(table).size() : 0;
       if (now.size() < before) {
         // What was lost is reported, with its count where an index knows it.
