@@ -2711,11 +2711,27 @@ class PageScan {
     const auto* page = reinterpret_cast<const unsigned char*>(p.data());
     const std::size_t head = n == 1 ? 100 : 0;
     if (page[head] != 0x0D) return out;
-    const unsigned cells = (page[head + 3] << 8) | page[head + 4];
-    if (head + 8 + 2 * std::size_t{cells} > usable_) return out;
+    unsigned cells = (page[head + 3] << 8) | page[head + 4];
+    // A damaged count: the pointers fill the space before the cells'
+    // area, or where its start is damaged too, run up to the first that
+    // cannot be one.
+    bool counted = head + 8 + 2 * std::size_t{cells} <= usable_;
+    if (!counted) {
+      const std::size_t area = (page[head + 5] << 8) | page[head + 6];
+      if (area > head + 8 && area <= usable_) {
+        cells = static_cast<unsigned>((area - head - 8) / 2);
+        counted = true;
+      } else {
+        cells = static_cast<unsigned>((usable_ - head - 8) / 2);
+      }
+    }
     for (unsigned c = 0; c < cells; ++c) {
       const std::size_t at = (page[head + 8 + 2 * c] << 8) | page[head + 9 + 2 * c];
-      if (at < head + 8 + 2 * std::size_t{cells} || at >= usable_) continue;
+      const std::size_t arrayEnd = head + 8 + 2 * std::size_t{counted ? cells : c + 1};
+      if (at < arrayEnd || at >= usable_) {
+        if (counted) continue;
+        break;
+      }
       std::size_t i = at;
       std::uint64_t size = 0, rowid = 0;
       if (!Varint(page, usable_, i, size) || !Varint(page, usable_, i, rowid)) continue;

@@ -213,14 +213,23 @@ bool CToolsDocument::DeleteIncompleteInterviews(int& deleted, int& left, std::st
   return ok;
 }
 
+bool RepairLostRows(const std::vector<platform::jet::Database::RepairedTable>& tables) {
+  for (const auto& t : tables)
+    if (t.lost != 0 || t.refused > 0) return true;
+  return false;
+}
+
 std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost,
                            const std::map<std::string, std::string>& labels) {
   std::string text;
   for (const auto& t : lost) {
     const auto label = labels.find(t.table);
     const std::string name = label == labels.end() ? t.table : label->second;
-    std::string part = t.lost >= 0 ? ToolsText(61904, {name, std::to_string(t.kept), std::to_string(t.lost)})
-                                   : ToolsText(61905, {name, std::to_string(t.kept)});
+    std::string part = !RepairLostRows({t}) ? name
+                       : t.lost >= 0    ? ToolsText(61904, {name, std::to_string(t.kept), std::to_string(t.lost)})
+                                        : ToolsText(61905, {name, std::to_string(t.kept)});
+    if (t.moved > 0) part = ToolsText(66700, {part, std::to_string(t.moved)});
+    if (t.recoded > 0) part = ToolsText(66701, {part, std::to_string(t.recoded)});
     if (!t.lostKeys.empty()) {
       std::string ids;
       for (const auto& k : t.lostKeys) ids += (ids.empty() ? "" : " ") + k;
@@ -288,6 +297,7 @@ std::string CompactionReport(const std::vector<platform::jet::Database::Repaired
                              const std::map<std::string, std::string>& labels, const std::string& keptAs) {
   if (keptAs.empty() && lost.empty()) return ToolsText(61506);
   if (lost.empty()) return ToolsText(61910, {keptAs});
+  if (!RepairLostRows(lost)) return ToolsText(66702, {RepairLossText(lost, labels), keptAs});
   return ToolsText(61903, {RepairLossText(lost, labels), keptAs});
 }
 

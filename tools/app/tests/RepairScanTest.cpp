@@ -125,10 +125,14 @@ struct LeafRecord {
 };
 // `real`: the columns of REAL affinity, whose whole numbers the file stores
 // as integers and SQLite reads back as reals.
-std::vector<LeafRecord> LeafRecords(const std::string& file, int page, const std::vector<bool>& real) {
+std::vector<LeafRecord> LeafRecords(const std::string& bytes, int page, const std::vector<bool>& real) {
   std::vector<LeafRecord> out;
   const std::size_t size = 4096, base = static_cast<std::size_t>(page - 1) * size;
-  if (base + size > file.size()) return out;
+  if (base >= bytes.size()) return out;
+  // A last page cut short reads with zeros after the cut, as SQLite reads it.
+  std::string padded;
+  if (bytes.size() % size) padded.assign(bytes).resize((bytes.size() / size + 1) * size, '\0');
+  const std::string& file = padded.empty() ? bytes : padded;
   const auto* b = reinterpret_cast<const unsigned char*>(file.data());
   const std::size_t head = base + (page == 1 ? 100 : 0);
   if (b[head] != 0x0D) return out;
@@ -316,6 +320,52 @@ bool Refuses(const std::string& path, const std::string& table, const std::strin
   return (rc & 0xFF) == SQLITE_CONSTRAINT;
 }
 
+// Where the sample's tables keep their records.
+struct Layout {
+  std::map<std::string, std::vector<int>> leaves;
+  std::map<std::string, std::vector<bool>> real;
+};
+Layout LayoutOf(const std::string& sample, const std::vector<std::string>& tables) {
+  Layout out;
+  out.leaves = LeavesByTable(sample);
+  Plain p(sample);
+  for (const auto& t : tables)
+    for (const auto& type : p.Column("SELECT upper(type) FROM pragma_table_info('" + t + "') ORDER BY cid"))
+      out.real[t].push_back(type.find("INT") == std::string::npos &&
+                            (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
+                             type.find("DOUB") != std::string::npos));
+  return out;
+}
+
+// One table of a repaired copy against the damaged bytes: every record a
+// rowid read returned and every whole record the table's leaves hold
+// (parsed here) is kept by value, or is one the repaired file refuses (its
+// values break the rules, or a kept record holds its key); and every kept
+// record is one its leaves hold. Returns the records not kept.
+std::vector<std::string> CheckByValue(const std::string& repaired, const std::string& damagedBytes,
+                                      const Layout& layout, const std::string& table,
+                                      const std::multiset<std::string>& readable,
+                                      const std::multiset<std::string>& now) {
+  std::set<std::string> expected(readable.begin(), readable.end()), onLeaves;
+  const std::size_t columns = layout.real.count(table) ? layout.real.at(table).size() : 0;
+  static const std::vector<bool> kNone;
+  const auto& real = layout.real.count(table) ? layout.real.at(table) : kNone;
+  for (const int page : layout.leaves.count(table) ? layout.leaves.at(table) : std::vector<int>{})
+    for (const auto& rec : LeafRecords(damagedBytes, page, real))
+      if (rec.columns == columns) {
+        expected.insert(rec.text);
+        onLeaves.insert(rec.text);
+      }
+  std::vector<std::string> missing;
+  for (const auto& e : expected)
+    if (!now.count(e)) {
+      EXPECT_TRUE(Refuses(repaired, table, e)) << table << ": a record not kept that the file takes: " << e;
+      missing.push_back(e);
+    }
+  for (const auto& k : now) EXPECT_TRUE(onLeaves.count(k)) << table << ": a record kept that no leaf holds: " << k;
+  return missing;
+}
+
 std::string Shell(const std::string& path, const std::string& sql) {
   std::string out;
   if (FILE* p = ::popen(("sqlite3 '" + path + "' \"" + sql + "\" 2>&1").c_str(), "r")) {
@@ -419,16 +469,7 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     return out;
   };
   const auto wholeStatements = statements(sample);
-  const auto leavesOf = LeavesByTable(sample);
-  std::map<std::string, std::vector<bool>> realColumns;
-  {
-    Plain p(sample);
-    for (const auto& t : tables)
-      for (const auto& type : p.Column("SELECT upper(type) FROM pragma_table_info('" + t + "') ORDER BY cid"))
-        realColumns[t].push_back(type.find("INT") == std::string::npos &&
-                                 (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
-                                  type.find("DOUB") != std::string::npos));
-  }
+  const Layout layout = LayoutOf(sample, tables);
   for (Kind k : {kTableLeaf, kTableInterior, kIndex, kCatalogue})
     ASSERT_FALSE(pages.count(k) == 0 || pages.at(k).empty()) << kKindNames[k];
 
@@ -437,6 +478,7 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
   std::vector<int> seeds;
   for (int seed = 1; seed <= 60 * kSeedScale; ++seed) seeds.push_back(seed);
   if (kSeedScale == 1) seeds.insert(seeds.end(), {121, 175, 268});
+  if (const char* only = std::getenv("NUV_REPAIR_SCAN_ONLY")) seeds = {std::atoi(only)};  // one seed, by hand
   for (int seed : seeds) {
     const Kind kind = static_cast<Kind>(seed % 5);
     SCOPED_TRACE(std::string(kKindNames[kind]) + ", seed " + std::to_string(seed));
@@ -491,33 +533,12 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
         continue;
       }
       const auto& now = kept.count(table) ? kept.at(table) : std::multiset<std::string>{};
-      // Every record a rowid read returns, and every whole record the
-      // table's leaves hold (parsed here), is kept by value; only one the
-      // new file refuses (its values break the rules, or a kept record
-      // holds its key) may go, and it is counted as refused.
-      std::set<std::string> expected(rows.begin(), rows.end()), onLeaves;
-      std::size_t columns = 0;
-      if (!rows.empty()) columns = static_cast<std::size_t>(std::count(rows.begin()->begin(), rows.begin()->end(), '\x1f'));
-      for (const int page : leavesOf.count(table) ? leavesOf.at(table) : std::vector<int>{})
-        for (const auto& rec : LeafRecords(damagedBytes, page, realColumns[table]))
-          if (rec.columns == columns || columns == 0) {
-            expected.insert(rec.text);
-            onLeaves.insert(rec.text);
-          }
-      std::size_t missing = 0;
-      for (const auto& e : expected)
-        if (!now.count(e)) {
-          EXPECT_TRUE(Refuses(copy, table, e)) << table << ": a record not kept that the file takes: " << e;
-          ++missing;
-        }
+      // Only records the new file refuses may go, each counted as refused.
+      const std::size_t missing = CheckByValue(copy, damagedBytes, layout, table, rows, now).size();
       const auto r = report.find(table);
       const std::int64_t repeated = r == report.end() ? 0 : r->second->refused;
       EXPECT_LE(static_cast<std::int64_t>(missing), repeated)
           << table << ": " << missing << " records were not kept";
-      // Nothing kept that the damaged file's pages do not hold.
-      for (const auto& k : now)
-        EXPECT_TRUE(onLeaves.count(k) || expected.count(k) || (whole.count(table) && whole.at(table).count(k)))
-            << table << ": a record kept that no leaf holds: " << k;
       const std::size_t before = whole.count(table) ? whole.at(table).size() : 0;
       if (now.size() < before) {
         // What was lost is reported, with its count where an index knows it.
@@ -674,13 +695,59 @@ void SetTwoByteRowid(std::string& bytes, std::size_t at, std::int64_t v) {
   bytes[at + 1] = static_cast<char>(v & 0x7F);
 }
 
-// What Python's sqlite3 module counts in each table.
+// Where a table leaf's cell keeps its values (a cell whose record sits on
+// its page): the file offset and serial type of each.
+struct CellValues {
+  int page;
+  std::int64_t rowid;
+  std::vector<std::size_t> at;
+  std::vector<std::uint64_t> type;
+};
+std::vector<CellValues> CellsOf(const std::string& bytes, const std::vector<int>& pages) {
+  std::vector<CellValues> out;
+  auto varint = [&](std::size_t& i) {
+    std::uint64_t v = 0;
+    for (int k = 0; k < 9; ++k) {
+      const auto c = static_cast<unsigned char>(bytes[i++]);
+      if (k == 8) return (v << 8) | c;
+      v = (v << 7) | (c & 0x7F);
+      if (!(c & 0x80)) break;
+    }
+    return v;
+  };
+  for (const int page : pages) {
+    const std::size_t base = static_cast<std::size_t>(page - 1) * kPage;
+    if (bytes[base] != 0x0D) continue;
+    const int n = Be16(bytes, base + 3);
+    for (int c = 0; c < n; ++c) {
+      std::size_t i = base + static_cast<std::size_t>(Be16(bytes, base + 8 + 2 * c));
+      const std::uint64_t size = varint(i);
+      CellValues cell{page, static_cast<std::int64_t>(varint(i)), {}, {}};
+      if (size > kPage - 35) continue;
+      const std::size_t start = i;
+      const std::size_t headEnd = start + static_cast<std::size_t>(varint(i));
+      std::size_t body = headEnd;
+      while (i < headEnd) {
+        const std::uint64_t t = varint(i);
+        static const std::size_t kLen[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+        cell.at.push_back(body);
+        cell.type.push_back(t);
+        body += t >= 12 ? (t - 12) / 2 : kLen[t];
+      }
+      out.push_back(std::move(cell));
+    }
+  }
+  return out;
+}
+
+// What Python's sqlite3 module reads in each table (every value: a text
+// that is not UTF-8 fails there).
 std::map<std::string, std::int64_t> PythonCounts(const std::string& path, const std::vector<std::string>& tables) {
   std::map<std::string, std::int64_t> out;
   std::string names;
   for (const auto& t : tables) names += "'" + t + "',";
   const std::string cmd = "python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
-                          "[print(t+chr(9)+str(c.execute('SELECT count(*) FROM \\\"'+t+'\\\"').fetchone()[0])) "
+                          "[print(t+chr(9)+str(len(c.execute('SELECT * FROM \\\"'+t+'\\\"').fetchall()))) "
                           "for t in [" + names + "] if c.execute('SELECT 1 FROM sqlite_master WHERE name=?',(t,)).fetchone()]\" '" +
                           path + "' 2>&1";
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -768,18 +835,82 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     for (int i = 0; i < kPage; ++i) b[static_cast<std::size_t>(page - 1) * kPage + i] = static_cast<char>(rng());
   };
   const std::size_t mid = cells.size() / 2;
+  // Two interviews' main rows on different pages whose keys are one byte
+  // each (2 to 127): the lower one's key byte will read as the other's.
+  const auto interviewCells = CellsOf(whole, pagesOf("NUV Reponse1", "leaf"));
+  const CellValues* damagedInterview = nullptr;
+  const CellValues* soundInterview = nullptr;
+  for (const auto& c : interviewCells)
+    if (!c.type.empty() && c.type[0] == 1 && whole[c.at[0]] >= 2) {
+      if (!damagedInterview) damagedInterview = &c;
+      else if (c.page != damagedInterview->page) soundInterview = &c;
+    }
+  ASSERT_TRUE(damagedInterview && soundInterview);
+  // The same in the biggest loop: two turns of one number, of two
+  // interviews with one-byte keys, on different pages.
+  const auto turnCells = CellsOf(whole, pagesOf(biggest, "leaf"));
+  const CellValues* damagedTurn = nullptr;
+  const CellValues* soundTurn = nullptr;
+  auto turnKey = [&](const CellValues& c) { return c.type.size() > 1 && c.type[0] == 1 && c.type[1] == 1; };
+  for (const auto& a : turnCells) {
+    if (!turnKey(a) || whole[a.at[0]] < 2) continue;
+    for (const auto& b : turnCells)
+      if (turnKey(b) && b.page != a.page && whole[b.at[1]] == whole[a.at[1]] && whole[b.at[0]] != whole[a.at[0]] &&
+          whole[b.at[0]] >= 2) {
+        damagedTurn = &a;
+        soundTurn = &b;
+        break;
+      }
+    if (damagedTurn) break;
+  }
+  ASSERT_TRUE(damagedTurn && soundTurn);
+  // A text of the biggest loop's, one of whose ASCII letters will read as a
+  // Windows byte.
+  std::size_t textAt = 0, textColumn = 0;
+  std::string recodedText;  // the text as the repair keeps it
+  for (const auto& c : turnCells) {
+    for (std::size_t k = 0; k < c.type.size() && !textAt; ++k)
+      if (c.type[k] >= 19 && c.type[k] % 2 == 1 && std::isalpha(static_cast<unsigned char>(whole[c.at[k] + 2]))) {
+        textAt = c.at[k] + 2;
+        textColumn = k;
+        recodedText = whole.substr(c.at[k], (c.type[k] - 13) / 2).replace(2, 1, "\xC3\xA9");
+      }
+    if (textAt) break;
+  }
+  ASSERT_GT(textAt, 0u);
+  auto keyOf = [&](const CellValues& c) { return std::to_string(static_cast<int>(whole[c.at[0]])); };
   struct Case {
     const char* name;
     std::function<void(std::string&)> damage;
     bool refusesARow = false;
     bool mayLoseTheCatalogue = false;
+    // One record refused in this table, named by this interview; the
+    // sound record of the key it claimed keeps the sample's values.
+    std::string refusedIn = {}, named = {}, soundKey = {};
+    bool recodes = false, moves = false;
   };
   const std::vector<Case> cases = {
       {"a row number above the table's last", [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, 16383); }},
       {"a row number below the previous cell's",
        [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells.front().rowid - 50); }},
       {"a row number equal to a neighbour's",
-       [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells[mid - 1].rowid); }},
+       [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells[mid - 1].rowid); }, false, false, {}, {}, {},
+       false, true},
+      {"an interview's key set to another's",
+       [&](std::string& b) { b[damagedInterview->at[0]] = whole[soundInterview->at[0]]; }, false, false,
+       "NUV Reponse1", keyOf(*damagedInterview), "Cle1=" + keyOf(*soundInterview)},
+      {"a loop turn's key set to another interview's",
+       [&](std::string& b) { b[damagedTurn->at[0]] = whole[soundTurn->at[0]]; }, false, false, biggest,
+       keyOf(*damagedTurn),
+       "Cle1=" + keyOf(*soundTurn) + " AND Cle2=" + std::to_string(static_cast<int>(whole[soundTurn->at[1]]))},
+      {"the interview table's root: a child pointer sent to a loop table's leaf",
+       [&](std::string& b) {
+         const std::size_t base = static_cast<std::size_t>(root["NUV Reponse1"] - 1) * kPage;
+         const std::size_t cell = base + static_cast<std::size_t>(Be16(b, base + 12));
+         const std::uint32_t to = static_cast<std::uint32_t>(leaf);
+         for (int k = 0; k < 4; ++k) b[cell + k] = static_cast<char>(to >> (24 - 8 * k));
+       }},
+      {"a text that is not UTF-8", [&](std::string& b) { b[textAt] = '\xE9'; }, false, false, {}, {}, {}, true},
       {"garbled cell pointers",
        [&](std::string& b) {
          for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(leaf - 1) * kPage + 8 + 2 * mid + i] ^= 0x5A;
@@ -838,16 +969,17 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     EXPECT_EQ(Shell(path, "PRAGMA integrity_check"), "ok") << messages;
     const Rows now = ReadAll(path, tables);
     const auto python = PythonCounts(path, tables);
+    const auto layout = LayoutOf(sample, tables);
     for (const auto& [table, rows] : readable) {
       if (table == "__jet_table") continue;  // its counters are stored again by the compaction
       const auto& have = now.count(table) ? now.at(table) : std::multiset<std::string>{};
-      std::size_t missing = 0;
-      for (const auto& r : rows) missing += have.count(r) ? 0 : 1;
-      if (c.refusesARow && table == biggest) {
+      const std::size_t missing = CheckByValue(path, damaged, layout, table, rows, have).size();
+      if ((c.refusesARow && table == biggest) || table == c.refusedIn) {
         EXPECT_EQ(missing, 1u) << table;
-        EXPECT_NE(messages.find(biggest), std::string::npos) << messages;
+        EXPECT_NE(messages.find(table == biggest ? biggest : std::string("NUV Reponse1")), std::string::npos)
+            << messages;
       } else {
-        EXPECT_EQ(missing, 0u) << table << ": " << missing << " rows read by rowid were not kept; " << messages;
+        EXPECT_EQ(missing, 0u) << table << ": " << missing << " records were not kept; " << messages;
       }
       if (now.count(table)) EXPECT_EQ(python.count(table) ? python.at(table) : -1, static_cast<std::int64_t>(have.size())) << table;
     }
@@ -872,6 +1004,33 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
       }
       EXPECT_EQ(r, "500");
     }
+    if (!c.named.empty()) {
+      // The refused record's interview is named, as the damaged file's
+      // index knows it; the sound record of the key keeps its values.
+      EXPECT_NE(messages.find("interviews " + c.named), std::string::npos) << messages;
+      Plain before(sample), after(path);
+      const std::string q = "SELECT * FROM " + Quote(c.refusedIn) + " WHERE " + c.soundKey;
+      auto one = [&](Plain& p) {
+        sqlite3_stmt* s = nullptr;
+        std::string row;
+        sqlite3_prepare_v2(p.db, q.c_str(), -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) row = RowText(s, 0);
+        sqlite3_finalize(s);
+        return row;
+      };
+      EXPECT_FALSE(one(before).empty());
+      EXPECT_EQ(one(after), one(before)) << c.soundKey;
+    }
+    if (c.recodes) {
+      EXPECT_NE(messages.find("Windows-1252"), std::string::npos) << messages;
+      Plain p(path);
+      const auto column = p.Column("SELECT name FROM pragma_table_info('" + biggest + "') WHERE cid=" +
+                                   std::to_string(textColumn));
+      ASSERT_EQ(column.size(), 1u);
+      const auto texts = p.Column("SELECT " + Quote(column[0]) + " FROM " + Quote(biggest));
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), recodedText), 1) << recodedText;
+    }
+    if (c.moves) EXPECT_NE(messages.find("déplacé"), std::string::npos) << messages;
     if (std::string(c.name).find("interview table's root") != std::string::npos)
       EXPECT_EQ(now.count("NUV Reponse1") ? now.at("NUV Reponse1").size() : 0u, 500u) << messages;
   }
