@@ -2846,6 +2846,139 @@ class PageScan {
   std::vector<char> seen_;
 };
 
+// The layer's catalogue made whole again from the tables' and indexes' own
+// statements in the new file: a field, index or table the damage took from
+// it is described again as its statement makes it (the rows that were read
+// keep what they say). Types come from the column types and the rules the
+// layer writes: a REAL with the type rule is a Double, without it a Date; an
+// INTEGER is a Byte, Integer or Long by its range, a Boolean without one; a
+// TEXT with a length rule is a Text of that size, else a Memo.
+void RebuildCatalogue(sqlite3* db) {
+  auto rows = [&](const std::string& sql, const std::vector<std::string>& args, int columns) {
+    std::vector<std::vector<std::string>> out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(s);
+      return out;
+    }
+    for (std::size_t k = 0; k < args.size(); ++k)
+      sqlite3_bind_text(s, static_cast<int>(k) + 1, args[k].c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int c = 0; c < columns; ++c) row.push_back(Text(s, c));
+      out.push_back(std::move(row));
+    }
+    sqlite3_finalize(s);
+    return out;
+  };
+  auto run = [&](const std::string& sql, const std::vector<std::string>& args) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+      for (std::size_t k = 0; k < args.size(); ++k)
+        sqlite3_bind_text(s, static_cast<int>(k) + 1, args[k].c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(s);
+    }
+    sqlite3_finalize(s);
+  };
+  const auto tables = rows(
+      "SELECT name, sql FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' AND name NOT LIKE "
+      "'\\_\\_jet%' ESCAPE '\\'",
+      {}, 2);
+  for (const auto& t : tables) {
+    const std::string& name = t[0];
+    const std::string& sql = t[1];
+    run("INSERT OR IGNORE INTO __jet_table(name,nextauto) VALUES(?,0)", {name});
+    std::set<std::string> described;
+    for (const auto& f : rows("SELECT name FROM __jet_field WHERE tbl=?", {name}, 1)) described.insert(FoldName(f[0]));
+    // The columns of the primary key, NOT NULL by being in it.
+    std::set<std::string> inKey;
+    for (const auto& k : rows("SELECT x.name FROM pragma_index_xinfo(?1) AS x WHERE x.key AND (SELECT sql FROM "
+                              "sqlite_master WHERE name=?1) LIKE 'CREATE UNIQUE%' AND NOT EXISTS (SELECT 1 FROM "
+                              "pragma_index_xinfo(?1) AS y JOIN pragma_table_info(?2) AS c ON c.name = y.name "
+                              "WHERE y.key AND NOT c.\"notnull\")",
+                              {name + ".PrimaryKey", name}, 1))
+      inKey.insert(FoldName(k[0]));
+    std::set<std::string> columns;
+    for (const auto& c : rows("SELECT cid, name, upper(type), \"notnull\" FROM pragma_table_info(?)", {name}, 4)) {
+      columns.insert(FoldName(c[1]));
+      if (described.count(FoldName(c[1]))) continue;
+      auto rule = [&](int number) {
+        const std::string id = QuoteId("jet:" + std::to_string(number) + ":" + c[1]) + " CHECK(";
+        const std::size_t at = sql.find(id);
+        if (at == std::string::npos) return std::string();
+        // Up to the parenthesis that closes CHECK( (quoted names and texts
+        // hold none that count).
+        const std::size_t from = at + id.size();
+        int depth = 1;
+        char quote = 0;
+        std::size_t to = from;
+        for (; to < sql.size() && depth > 0; ++to) {
+          const char ch = sql[to];
+          if (quote) quote = ch == quote ? 0 : quote;
+          else if (ch == '"' || ch == '\'') quote = ch;
+          else depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+        }
+        return depth == 0 ? sql.substr(from, to - 1 - from) : std::string();
+      };
+      FieldType type = FieldType::Memo;
+      int size = 0;
+      if (c[2] == "INTEGER") {
+        const std::string range = rule(err::NumericOverflow);
+        type = range.find("0 AND 255") != std::string::npos      ? FieldType::Byte
+               : range.find("-32768 AND 32767") != std::string::npos ? FieldType::Integer
+               : range.empty()                                    ? FieldType::Boolean
+                                                                  : FieldType::Long;
+      } else if (c[2] == "REAL") {
+        type = rule(err::ConversionError).empty() ? FieldType::Date : FieldType::Double;
+      } else if (c[2] == "BLOB") {
+        type = FieldType::LongBinary;
+      } else {
+        const std::string length = rule(err::TooSmallField);
+        const std::size_t le = length.rfind("<=");
+        if (le != std::string::npos) {
+          type = FieldType::Text;
+          size = std::atoi(length.c_str() + le + 2);
+        }
+      }
+      static const int kSizes[] = {0, 1, 1, 2, 4, 8, 4, 8, 8, 0, 0, 0, 0};
+      if (type != FieldType::Text) size = static_cast<int>(type) < 13 ? kSizes[static_cast<int>(type)] : 0;
+      const bool zls = (type == FieldType::Text || type == FieldType::Memo) && rule(err::ZeroLength).empty();
+      run("INSERT INTO __jet_field(tbl,name,ord,type,size,attrs,required,zls,defval) VALUES(?,?,?,?,?,0,?,?,'')",
+          {name, c[1], c[0], std::to_string(static_cast<int>(type)), std::to_string(size),
+           c[3] == "1" && !inKey.count(FoldName(c[1])) ? "1" : "0", zls ? "1" : "0"});
+    }
+    // Fields whose names the damage changed describe no column.
+    for (const auto& f : rows("SELECT name FROM __jet_field WHERE tbl=?", {name}, 1))
+      if (!columns.count(FoldName(f[0]))) run("DELETE FROM __jet_field WHERE tbl=? AND name=?", {name, f[0]});
+    // The indexes, named "<table>.<index>" in the file.
+    std::set<std::string> indexed;
+    for (const auto& x : rows("SELECT name FROM __jet_index WHERE tbl=?", {name}, 1)) indexed.insert(FoldName(x[0]));
+    int ord = static_cast<int>(indexed.size());
+    for (const auto& x : rows("SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL",
+                              {name}, 2)) {
+      if (x[0].size() <= name.size() + 1 || FoldName(x[0].substr(0, name.size() + 1)) != FoldName(name + ".")) continue;
+      const std::string index = x[0].substr(name.size() + 1);
+      if (indexed.count(FoldName(index))) continue;
+      std::vector<IndexField> fields;
+      bool required = true;  // every key column NOT NULL: the layer's mark of a primary key
+      for (const auto& k : rows("SELECT x.name, x.\"desc\", c.\"notnull\" FROM pragma_index_xinfo(?1) AS x "
+                                "LEFT JOIN pragma_table_info(?2) AS c ON c.name = x.name WHERE x.key",
+                                {x[0], name}, 3)) {
+        fields.push_back({k[0], k[1] == "1"});
+        required = required && k[2] == "1";
+      }
+      const bool unique = x[1].rfind("CREATE UNIQUE", 0) == 0;
+      const bool primary = unique && required && SameName(index, "PrimaryKey");
+      run("INSERT INTO __jet_index(tbl,name,ord,fields,prim,uniq,req,ignnull,clus,frgn) VALUES(?,?,?,?,?,?,?,0,0,0)",
+          {name, index, std::to_string(ord++), IndexFieldsText(fields), primary ? "1" : "0", unique ? "1" : "0",
+           primary ? "1" : "0"});
+    }
+  }
+  run("INSERT OR IGNORE INTO __jet_db(key,value) VALUES('format','nuvjet1')", {});
+  run("INSERT OR IGNORE INTO __jet_db(key,value) VALUES('locale',?)", {dbLangGeneral});
+  run("INSERT OR IGNORE INTO __jet_db(key,value) VALUES('options','0')", {});
+}
+
 // The page numbers a line of SQLite's check names ("page 12", "Page 12").
 void PagesNamed(const std::string& line, std::set<std::uint32_t>& pages) {
   for (std::size_t at = 0; (at = line.find("age ", at)) != std::string::npos;) {
@@ -3002,9 +3135,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         items.push_back({row[0], row[1], row[2], row[4], std::atoll(row[3].c_str())});
     break;
   }
-  bool catalogue = false;
+  bool anyTable = false;
   for (auto& it : items) {
-    catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
+    anyTable = anyTable || (it.type == "table" && it.name.rfind("sqlite_", 0) != 0);
     // A catalogue table whose statement the damage changed (its columns no
     // longer those every file has) is made as every file has it, its rows
     // read by position.
@@ -3015,7 +3148,12 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
           it.byPosition = true;
         }
   }
-  if (!catalogue) throw engineError(src.db, OwnText(Own::kRepairCatalogue));
+  if (!anyTable) throw engineError(src.db, OwnText(Own::kRepairCatalogue));
+  // A catalogue table whose entry the damage took is made again; its rows
+  // come from leaves no tree reaches, else from the tables' statements.
+  for (const auto& [name, statement] : kCatalogueTables)
+    if (std::none_of(items.begin(), items.end(), [&](const Item& x) { return x.type == "table" && x.name == name; }))
+      items.push_back({"table", name, name, statement, 0, true});
   std::string tmp = path + ".repair";
   fs::remove(tmp, ec);
   if (sqlite3_open_v2(tmp.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
@@ -3172,6 +3310,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       if (missing == 0 && salvage.Refused() == 0 && moved == 0 && salvage.Recoded() == 0 &&
           (!salvage.Damaged() || !named.empty()))
         continue;
+      // The catalogue is made whole from the statements below; relations
+      // cannot be told from them.
+      if (jetCatalogue && it.name != "__jet_relation") continue;
       if (jetCatalogue && (missing > 0 || salvage.Refused() > 0 || named.empty()))
         throw JetError(err::CannotOpenDatabase, OwnText(Own::kRepairCatalogueLost, {path, it.name}));
       report.lost = missing > 0 || named.empty() ? missing : 0;
@@ -3447,6 +3588,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         else exec(sql);
       }
     }
+    RebuildCatalogue(out.db);
     exec("INSERT OR REPLACE INTO __jet_db VALUES('collation','nocase')");
     exec("COMMIT");
   } catch (...) {

@@ -366,6 +366,29 @@ std::vector<std::string> CheckByValue(const std::string& repaired, const std::st
   return missing;
 }
 
+// The catalogue's description of the tables a file holds, which a repair
+// makes again from their statements where the damage took it (a field's
+// attributes aside: the statements do not hold them).
+std::multiset<std::string> Described(const std::string& path, const std::string& catalogue,
+                                     const std::string& tablesOf) {
+  const std::string in = " WHERE tbl IN (SELECT name FROM '" + tablesOf + "'.sqlite_master WHERE type='table')";
+  const std::string sql =
+      catalogue == "__jet_field"
+          ? "SELECT tbl||'.'||name||':'||type||':'||size||':'||required||':'||zls FROM __jet_field" + in
+      : catalogue == "__jet_index" ? "SELECT tbl||'.'||name||':'||fields||prim||uniq||req FROM __jet_index" + in
+                                   : "SELECT key||'='||value FROM __jet_db WHERE key<>'collation'";
+  std::multiset<std::string> out;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_exec(db, ("ATTACH '" + tablesOf + "' AS '" + tablesOf + "'").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) out.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  sqlite3_close_v2(db);
+  return out;
+}
+
 std::string Shell(const std::string& path, const std::string& sql) {
   std::string out;
   if (FILE* p = ::popen(("sqlite3 '" + path + "' \"" + sql + "\" 2>&1").c_str(), "r")) {
@@ -501,15 +524,12 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     try {
       lost = platform::jet::Database::RepairAndCompactReporting(copy, "Cle1");
     } catch (const platform::jet::JetError& e) {
-      // Only a file whose schema or catalogue cannot be read is refused:
-      // then nothing of it can be read row by row either, or the layer's
-      // own tables are what lost rows.
+      // Only a file whose table list cannot be read is refused (the
+      // layer's catalogue is made again from the tables' statements).
       ++refused;
       const std::string why = e.Description();
       if (std::getenv("NUV_REPAIR_SCAN_VERBOSE")) std::printf("%s: %s\n", kKindNames[kind], why.c_str());
-      EXPECT_TRUE(why.find("catalogue") != std::string::npos ||
-                  why.find("table list") != std::string::npos)
-          << why;
+      EXPECT_NE(why.find("table list"), std::string::npos) << why;
       EXPECT_TRUE(kind == kCatalogue || kind == kCut) << why;
       continue;
     }
@@ -526,6 +546,10 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     }
     for (const auto& [table, rows] : readable) {
       if (table == "__jet_table") continue;  // its counters are stored again by the compaction
+      if (table == "__jet_field" || table == "__jet_index" || table == "__jet_db") {
+        EXPECT_EQ(Described(copy, table, copy), Described(sample, table, copy)) << table;
+        continue;
+      }
       // A table whose statement the damage changed reads wrong through it:
       // the repair reads its rows by position.
       if (damagedStatements.count(table) && damagedStatements.at(table) != wholeStatements.at(table)) {
@@ -883,7 +907,6 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     const char* name;
     std::function<void(std::string&)> damage;
     bool refusesARow = false;
-    bool mayLoseTheCatalogue = false;
     // One record refused in this table, named by this interview; the
     // sound record of the key it claimed keeps the sample's values.
     std::string refusedIn = {}, named = {}, soundKey = {};
@@ -894,13 +917,13 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
       {"a row number below the previous cell's",
        [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells.front().rowid - 50); }},
       {"a row number equal to a neighbour's",
-       [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells[mid - 1].rowid); }, false, false, {}, {}, {},
-       false, true},
+       [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells[mid - 1].rowid); }, false, {}, {}, {}, false,
+       true},
       {"an interview's key set to another's",
-       [&](std::string& b) { b[damagedInterview->at[0]] = whole[soundInterview->at[0]]; }, false, false,
+       [&](std::string& b) { b[damagedInterview->at[0]] = whole[soundInterview->at[0]]; }, false,
        "NUV Reponse1", keyOf(*damagedInterview), "Cle1=" + keyOf(*soundInterview)},
       {"a loop turn's key set to another interview's",
-       [&](std::string& b) { b[damagedTurn->at[0]] = whole[soundTurn->at[0]]; }, false, false, biggest,
+       [&](std::string& b) { b[damagedTurn->at[0]] = whole[soundTurn->at[0]]; }, false, biggest,
        keyOf(*damagedTurn),
        "Cle1=" + keyOf(*soundTurn) + " AND Cle2=" + std::to_string(static_cast<int>(whole[soundTurn->at[1]]))},
       {"the interview table's root: a child pointer sent to a loop table's leaf",
@@ -910,7 +933,7 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
          const std::uint32_t to = static_cast<std::uint32_t>(leaf);
          for (int k = 0; k < 4; ++k) b[cell + k] = static_cast<char>(to >> (24 - 8 * k));
        }},
-      {"a text that is not UTF-8", [&](std::string& b) { b[textAt] = '\xE9'; }, false, false, {}, {}, {}, true},
+      {"a text that is not UTF-8", [&](std::string& b) { b[textAt] = '\xE9'; }, false, {}, {}, {}, true},
       {"garbled cell pointers",
        [&](std::string& b) {
          for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(leaf - 1) * kPage + 8 + 2 * mid + i] ^= 0x5A;
@@ -924,8 +947,8 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
        }},
       {"an interior page of a loop table", [&](std::string& b) { randomise(b, pagesOf(loopTable, "internal")[0]); }},
       {"an index page", [&](std::string& b) { randomise(b, pagesOf(index, "leaf")[0]); }},
-      {"the catalogue", [&](std::string& b) { randomise(b, pagesOf("__jet_field", "leaf")[0]); }, false, true},
-      {"the file cut at a third", [&](std::string& b) { b.resize(b.size() / 3); }, false, true},
+      {"the catalogue", [&](std::string& b) { randomise(b, pagesOf("__jet_field", "leaf")[0]); }},
+      {"the file cut at a third", [&](std::string& b) { b.resize(b.size() / 3); }},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -957,12 +980,6 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
     const std::string messages = out.str();
     const std::string kept = dir.File("case" + std::to_string(n) + ".endommage.qes");
-    if (c.mayLoseTheCatalogue && !fs::exists(kept)) {
-      // A catalogue that lost rows cannot be rebuilt: the file stays as it was.
-      EXPECT_NE(messages.find("catalogue"), std::string::npos) << messages;
-      EXPECT_EQ(FileBytes(path), damaged) << messages;
-      continue;
-    }
     ASSERT_TRUE(fs::exists(kept)) << messages;
     EXPECT_EQ(FileBytes(kept), damaged);
     EXPECT_NE(messages.find(kept), std::string::npos) << messages;
@@ -972,6 +989,10 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     const auto layout = LayoutOf(sample, tables);
     for (const auto& [table, rows] : readable) {
       if (table == "__jet_table") continue;  // its counters are stored again by the compaction
+      if (table == "__jet_field" || table == "__jet_index" || table == "__jet_db") {
+        EXPECT_EQ(Described(path, table, path), Described(sample, table, path)) << table;
+        continue;
+      }
       const auto& have = now.count(table) ? now.at(table) : std::multiset<std::string>{};
       const std::size_t missing = CheckByValue(path, damaged, layout, table, rows, have).size();
       if ((c.refusesARow && table == biggest) || table == c.refusedIn) {
