@@ -2979,6 +2979,118 @@ void RebuildCatalogue(sqlite3* db) {
   run("INSERT OR IGNORE INTO __jet_db(key,value) VALUES('options','0')", {});
 }
 
+// The tables as the damaged file's catalogue describes them (what of it
+// reads), by folded name.
+std::map<std::string, TableDef> CatalogueDefs(sqlite3* src) {
+  std::map<std::string, TableDef> defs;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(src, "SELECT tbl,name,type,size,attrs,required,zls,defval FROM __jet_field ORDER BY tbl,ord",
+                         -1, &s, nullptr) == SQLITE_OK)
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      TableDef& def = defs[FoldName(Text(s, 0))];
+      def.name = Text(s, 0);
+      FieldDef f(Text(s, 1), FieldTypeFromCode(sqlite3_column_int(s, 2)), sqlite3_column_int(s, 3),
+                 sqlite3_column_int(s, 4));
+      f.required = sqlite3_column_int(s, 5) != 0;
+      f.allowZeroLength = sqlite3_column_int(s, 6) != 0;
+      f.defaultValue = Text(s, 7);
+      f.ordinal = static_cast<int>(def.fields.size());
+      def.fields.push_back(std::move(f));
+    }
+  sqlite3_finalize(s);
+  s = nullptr;
+  if (sqlite3_prepare_v2(src, "SELECT tbl,name,fields,prim,uniq,req FROM __jet_index ORDER BY tbl,ord", -1, &s,
+                         nullptr) == SQLITE_OK)
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      auto it = defs.find(FoldName(Text(s, 0)));
+      if (it == defs.end()) continue;
+      IndexDef x;
+      x.name = Text(s, 1);
+      x.fields = ParseIndexFields(Text(s, 2));
+      x.primary = sqlite3_column_int(s, 3) != 0;
+      x.unique = sqlite3_column_int(s, 4) != 0;
+      x.required = sqlite3_column_int(s, 5) != 0;
+      it->second.indexes.push_back(std::move(x));
+    }
+  sqlite3_finalize(s);
+  return defs;
+}
+
+// The columns a CREATE TABLE statement makes of the table `name`, in
+// order (none when it does not run or makes another table).
+std::vector<std::string> ColumnsMade(const std::string& sql, const std::string& name) {
+  std::vector<std::string> columns;
+  sqlite3* scratch = nullptr;
+  if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_exec(scratch, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(scratch, "SELECT name FROM pragma_table_info(?)", -1, &s, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(s) == SQLITE_ROW) columns.push_back(Text(s, 0));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close_v2(scratch);
+  return columns;
+}
+
+// A spoilt statement's table as the catalogue describes it, its fields in
+// the order of the file's records: the order the statement still gives
+// (one column whose name the damage changed takes the one field left), or
+// where it no longer runs, the order its text names the fields in, or the
+// catalogue's where the names it still holds are in that order (a
+// field named by no readable column keeps its place only where its name
+// reads in UTF-8 in the catalogue). Empty
+// when the order cannot be told, or the statement is sound.
+std::vector<FieldDef> FieldsInFileOrder(const std::string& sql, const std::string& name, const TableDef& def) {
+  const auto columns = ColumnsMade(sql, name);
+  auto index = [&](const std::string& column) {
+    for (std::size_t k = 0; k < def.fields.size(); ++k)
+      if (SameName(def.fields[k].name, column)) return static_cast<int>(k);
+    return -1;
+  };
+  std::vector<FieldDef> out;
+  if (!columns.empty()) {
+    if (columns.size() != def.fields.size()) return {};
+    std::vector<bool> used(def.fields.size());
+    int unknown = -1;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      // A name that reads is the statement's word against the catalogue's
+      // (whose damage the catalogue's rebuild mends).
+      if (ValidUtf8(columns[c]) && index(columns[c]) < 0) return {};
+      const int k = ValidUtf8(columns[c]) ? index(columns[c]) : -1;
+      if (k < 0 || used[static_cast<std::size_t>(k)]) {
+        if (unknown >= 0) return {};
+        unknown = static_cast<int>(c);
+        out.emplace_back();
+        continue;
+      }
+      used[static_cast<std::size_t>(k)] = true;
+      out.push_back(def.fields[static_cast<std::size_t>(k)]);
+    }
+    if (unknown < 0) return {};  // the statement makes the catalogue's table
+    for (std::size_t k = 0; k < used.size(); ++k)
+      if (!used[k]) out[static_cast<std::size_t>(unknown)] = def.fields[k];
+    if (!ValidUtf8(out[static_cast<std::size_t>(unknown)].name)) return {};
+    return out;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> at;  // where the text names each field
+  for (std::size_t k = 0; k < def.fields.size(); ++k) {
+    const std::size_t p = sql.find(QuoteId(def.fields[k].name));
+    if (p != std::string::npos) at.emplace_back(p, k);
+  }
+  std::sort(at.begin(), at.end());
+  if (at.size() < def.fields.size()) {
+    // Some names are gone (a spoilt overflow page holds the statement's
+    // end): the catalogue's order stands where the names left agree with it.
+    for (std::size_t i = 1; i < at.size(); ++i)
+      if (at[i].second < at[i - 1].second) return {};
+    return at.empty() ? std::vector<FieldDef>{} : def.fields;
+  }
+  for (const auto& [p, k] : at) out.push_back(def.fields[k]);
+  return out;
+}
+
 // The page numbers a line of SQLite's check names ("page 12", "Page 12").
 void PagesNamed(const std::string& line, std::set<std::uint32_t>& pages) {
   for (std::size_t at = 0; (at = line.find("age ", at)) != std::string::npos;) {
@@ -3135,6 +3247,31 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         items.push_back({row[0], row[1], row[2], row[4], std::atoll(row[3].c_str())});
     break;
   }
+  // A table whose statement the damage spoilt (it no longer makes the
+  // table the catalogue describes) is made again from the catalogue, its
+  // rows read off its pages by position; so is a table whose entry is gone.
+  {
+    const auto defs = CatalogueDefs(src.db);
+    for (auto& it : items) {
+      if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0 || it.name.rfind("__jet", 0) == 0) continue;
+      // (A catalogue that lost some of a table's fields says nothing
+      // against its statement.)
+      const auto def = defs.find(FoldName(it.name));
+      if (def == defs.end() || def->second.fields.empty()) continue;
+      TableDef made = def->second;
+      made.fields = FieldsInFileOrder(it.sql, it.name, def->second);
+      if (made.fields.empty()) continue;
+      it.sql = CreateTableSql(made, def->second.name);
+      it.name = def->second.name;
+      it.byPosition = true;
+    }
+    // (Its fields in the catalogue's order, as the layer writes them.)
+    for (const auto& [key, def] : defs)
+      if (!def.fields.empty() && key.rfind("__jet", 0) != 0 &&
+          std::none_of(items.begin(), items.end(),
+                       [&](const Item& x) { return x.type == "table" && FoldName(x.name) == key; }))
+        items.push_back({"table", def.name, def.name, CreateTableSql(def, def.name), 0, true});
+  }
   bool anyTable = false;
   for (auto& it : items) {
     anyTable = anyTable || (it.type == "table" && it.name.rfind("sqlite_", 0) != 0);
@@ -3148,7 +3285,8 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
           it.byPosition = true;
         }
   }
-  if (!anyTable) throw engineError(src.db, OwnText(Own::kRepairCatalogue));
+  // Neither the table list nor the catalogue names a table.
+  if (!anyTable) throw engineError(src.db, OwnText(Own::kRepairTableList));
   // A catalogue table whose entry the damage took is made again; its rows
   // come from leaves no tree reaches, else from the tables' statements.
   for (const auto& [name, statement] : kCatalogueTables)
@@ -3176,6 +3314,12 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     for (auto& it : items) {
       if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
       auto salvage = std::make_unique<TableSalvage>(src.db, out.db, it.name, it.byPosition);
+      // A table the damaged file's SQLite cannot name (its entry read in
+      // pieces): its rows off its pages.
+      if (!salvage->Usable() && !it.byPosition) {
+        it.byPosition = true;
+        salvage = std::make_unique<TableSalvage>(src.db, out.db, it.name, true);
+      }
       if (!salvage->Usable())
         throw engineError(src.db, OwnText(Own::kRepairDamagedAt, {it.name}));
       salvage->Run();
@@ -3310,11 +3454,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       if (missing == 0 && salvage.Refused() == 0 && moved == 0 && salvage.Recoded() == 0 &&
           (!salvage.Damaged() || !named.empty()))
         continue;
-      // The catalogue is made whole from the statements below; relations
-      // cannot be told from them.
-      if (jetCatalogue && it.name != "__jet_relation") continue;
-      if (jetCatalogue && (missing > 0 || salvage.Refused() > 0 || named.empty()))
-        throw JetError(err::CannotOpenDatabase, OwnText(Own::kRepairCatalogueLost, {path, it.name}));
+      // The catalogue is made whole from the statements below (a relation
+      // keeps its rules in its triggers).
+      if (jetCatalogue) continue;
       report.lost = missing > 0 || named.empty() ? missing : 0;
       if (missing == 0 && named.empty() && salvage.Damaged()) report.lost = -1;
       report.refused = salvage.Refused();
@@ -3501,9 +3643,10 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       if (it.type != "index" && it.type != "trigger" && it.type != "view") continue;
       // (The new file has no journal: a failed CREATE would leave half an
       // index, so a unique one's repeated keys go first.)
+      // A statement the damage spoilt is left: an index is made again from
+      // the catalogue below.
       if (it.type != "index" || it.sql.rfind("CREATE UNIQUE", 0) != 0) {
-        if (sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-          throw engineError(out.db, OwnText(Own::kRepairDamagedAt, {it.name}));
+        sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr);
         continue;
       }
       std::vector<std::string> keys;

@@ -911,6 +911,9 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     // sound record of the key it claimed keeps the sample's values.
     std::string refusedIn = {}, named = {}, soundKey = {};
     bool recodes = false, moves = false;
+    // Without the first page's tree the table list and the catalogue are
+    // both out of reach: the repair is refused, naming the table list.
+    bool refused = false;
   };
   const std::vector<Case> cases = {
       {"a row number above the table's last", [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, 16383); }},
@@ -933,6 +936,12 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
          const std::uint32_t to = static_cast<std::uint32_t>(leaf);
          for (int k = 0; k < 4; ++k) b[cell + k] = static_cast<char>(to >> (24 - 8 * k));
        }},
+      {"a table's statement with one byte changed",
+       [&](std::string& b) {
+         const std::size_t at = b.find("CREATE TABLE \"" + biggest + "\"");
+         ASSERT_NE(at, std::string::npos);
+         b[b.find("BETWEEN", at) + 6] = 'M';
+       }},
       {"a text that is not UTF-8", [&](std::string& b) { b[textAt] = '\xE9'; }, false, {}, {}, {}, true},
       {"garbled cell pointers",
        [&](std::string& b) {
@@ -950,8 +959,27 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
       {"the catalogue", [&](std::string& b) { randomise(b, pagesOf("__jet_field", "leaf")[0]); }},
       {"the file cut at a third", [&](std::string& b) { b.resize(b.size() / 3); }},
   };
+  // Each page of the table list randomised, and zeroed (the first page
+  // past the file's header).
+  std::vector<Case> all = cases;
+  std::vector<std::string> names;
+  for (const auto* type : {"leaf", "internal", "overflow"})
+    for (const int page : pagesOf("sqlite_schema", type))
+      for (const bool zero : {false, true}) names.push_back(std::string("the table list's ") + type + " page " +
+                                                            std::to_string(page) + (zero ? " zeroed" : " randomised"));
+  std::size_t named = 0;
+  for (const auto* type : {"leaf", "internal", "overflow"})
+    for (const int page : pagesOf("sqlite_schema", type))
+      for (const bool zero : {false, true})
+        all.push_back({names[named++].c_str(),
+                       [&, page, zero](std::string& b) {
+                         const std::size_t from = static_cast<std::size_t>(page - 1) * kPage + (page == 1 ? 100 : 0);
+                         for (std::size_t i = from; i < static_cast<std::size_t>(page) * kPage; ++i)
+                           b[i] = zero ? '\0' : static_cast<char>(rng());
+                       },
+                       false, {}, {}, {}, false, false, page == 1});
   int n = 0;
-  for (const auto& c : cases) {
+  for (const auto& c : all) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File("case" + std::to_string(++n) + ".qes");
     std::string bytes = whole;
@@ -980,6 +1008,12 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
     const std::string messages = out.str();
     const std::string kept = dir.File("case" + std::to_string(n) + ".endommage.qes");
+    if (c.refused) {
+      EXPECT_FALSE(fs::exists(kept)) << messages;
+      EXPECT_NE(messages.find("liste des tables"), std::string::npos) << messages;
+      EXPECT_EQ(FileBytes(path), damaged);
+      continue;
+    }
     ASSERT_TRUE(fs::exists(kept)) << messages;
     EXPECT_EQ(FileBytes(kept), damaged);
     EXPECT_NE(messages.find(kept), std::string::npos) << messages;
