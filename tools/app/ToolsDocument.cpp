@@ -301,6 +301,29 @@ std::string CompactionReport(const std::vector<platform::jet::Database::Repaired
   return ToolsText(61903, {RepairLossText(lost, labels), keptAs});
 }
 
+bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::string& error) {
+  const std::string keep = DamagedCopyName(path);
+  try {
+    const auto lost = platform::jet::Database::RepairAndCompactReporting(path, nuv::qes::KeyName(1), keep);
+    std::map<std::string, std::string> labels;
+    CQuestionnaire q;
+    std::string why;
+    if (!lost.empty() && ReadToolsQuestionnaire(q, path, why)) labels = RepairLossLabels(q, path, lost);
+    std::error_code ec;
+    report = CompactionReport(lost, labels, fs::exists(keep, ec) ? keep : std::string());
+  } catch (const platform::jet::JetError& e) {
+    if (e.Case() != platform::jet::FailCase::kOther && e.Case() != platform::jet::FailCase::kDamaged) {
+      const bool french = platform::ui::ProgramSpeaksFrench();
+      error = platform::ui::FileFailureMessage(french, e.Case(), path, e.Holder(),
+                                               french ? platform::jet::texts::FrenchDescription(e) : e.Description());
+    } else {
+      error = ToolsText(61901, {platform::jet::texts::FrenchDescription(e)});
+    }
+    return false;
+  }
+  return true;
+}
+
 bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
   finding.clear();
   if (!IsOpen() || GetSourceType() != CToolsData::questionnaireFile) return false;

@@ -38,6 +38,10 @@ std::map<std::string, std::string> RepairLossLabels(
 // Where a repair keeps the damaged survey: "<name>.endommage.qes" beside it
 // (a number after "endommage" when that name is taken).
 std::string DamagedCopyName(const std::string& path);
+// The repair of a survey that does not open (its table list damaged): as
+// the menu's compaction, the damaged file kept beside; `report` is its
+// closing text.
+bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::string& error);
 // The closing text of a compaction: 61506, 61910, 66702 or 61903.
 std::string CompactionReport(const std::vector<platform::jet::Database::RepairedTable>& lost,
                              const std::map<std::string, std::string>& labels, const std::string& keptAs);

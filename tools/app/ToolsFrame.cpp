@@ -10,6 +10,8 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -259,6 +261,7 @@ bool CMainFrame::OpenSurvey(const std::string& path) {
   auto document = std::make_unique<CToolsDocument>();
   std::string error;
   if (!document->Open(path, error)) {
+    if (OfferRepairAtOpen(path)) return OpenSurvey(path);
     if (!error.empty()) AfxMessageBox(error, MB_OK);
     return false;
   }
@@ -291,6 +294,31 @@ void CMainFrame::OnCompact(bool agreed) {
   }
   AfxMessageBox(CompactionReport(lost, RepairLossLabels(*doc.GetQuestionnaire(), doc.GetPath(), lost), keptAs),
                 MB_OK);
+}
+
+bool CMainFrame::OfferRepairAtOpen(const std::string& path) {
+  std::error_code ec;
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext != ".qes" || !std::filesystem::is_regular_file(path, ec)) return false;
+  // A survey that does not open and whose check finds damage; a lock or a
+  // file that cannot be read keeps the open's own message.
+  std::string finding;
+  try {
+    finding = platform::jet::Database::CheckIntegrity(path, true);
+  } catch (const platform::jet::JetError&) {
+    return false;
+  }
+  if (finding.empty() ||
+      AfxMessageBox(ToolsText(61907, {ToolsText(66703), DamagedCopyName(path)}), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  std::string report, error;
+  if (!RepairUnopenedSurvey(path, report, error)) {
+    AfxMessageBox(error, MB_OK);
+    return false;
+  }
+  AfxMessageBox(report, MB_OK);
+  return true;
 }
 
 void CMainFrame::StartDamageCheck(CChildFrame* child) {
