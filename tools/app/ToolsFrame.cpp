@@ -349,9 +349,10 @@ void CMainFrame::OfferRepair(CChildFrame* child, const std::string& finding) {
 
 void CMainFrame::UpdateMacroPane() {
   CChildFrame* child = ActiveChild();
-  std::string text;
+  // While recording, the count of actions; else a blank text of the pane's width.
+  std::string text(14, ' ');
   if (child && child->Document().IsRecording())
-    text = "Macro : " + std::to_string(child->Document().GetMacroActions().size());
+    text = ToolsText(64058, {std::to_string(child->Document().GetMacroActions().size())});
   SetStatusText(wxString::FromUTF8(text), kMacroPane);
 }
 

@@ -313,13 +313,13 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   for (const auto& c : cases) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
   FromMenu(CMainFrame::kMacroRecord);
   EXPECT_TRUE(Enabled(CMainFrame::kMacroStop));
-  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Macro : 0");
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Enregistrement en cours - 0 action(s)");
   CToolsDocument& doc = frame.ActiveChild()->Document();
   doc.AddMacroAction(std::make_unique<CToolsMacroAction>(CToolsMacroAction::kMakeLoop,
                                                          std::vector<std::int32_t>{1, 2}, "", "", "", false, false,
                                                          *doc.GetQuestionnaire()));
   frame.UpdateMacroPane();
-  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Macro : 1");
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Enregistrement en cours - 1 action(s)");
   // Stop asks for the file; Cancel keeps the recording.
   nuvtest::Prompter().AnswerFile({});
   FromMenu(CMainFrame::kMacroStop);
@@ -328,7 +328,7 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   nuvtest::Prompter().AnswerFile({macro});
   FromMenu(CMainFrame::kMacroStop);
   EXPECT_FALSE(doc.IsRecording());
-  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "");
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), std::string(14, ' '));
   std::string bytes;
   ASSERT_TRUE(platform::files::ReadFile(macro, bytes));
   EXPECT_EQ(bytes, MacroFileBytes([&] {
