@@ -1662,7 +1662,13 @@ Database Database::Open(const std::string& path, bool readOnly) {
     d->InvalidateSchema();
     return Database(d);
   }
-  return Database(OpenOwn(path, readOnly));
+  auto d = OpenOwn(path, readOnly);
+  // A repair holds the file's exclusive lock while its work file exists:
+  // opened, the file has no repair running, and a work file beside it is a
+  // killed one's.
+  if (!readOnly)
+    for (const char* left : {".repair", ".repair-journal"}) fs::remove(path + left, ec);
+  return Database(d);
 }
 
 namespace {
@@ -2184,7 +2190,17 @@ void Database::Compact(const std::string& src, const std::string& dst, std::stri
                 options);
 }
 
-void Database::CompactInPlace(const std::string& path) {
+// The file a path names: a symbolic link's target, so that a compaction or
+// a repair replaces the survey itself and leaves the link a link.
+static std::string LinkTarget(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  const fs::path target = fs::canonical(path, ec);
+  return ec ? path : target.string();
+}
+
+void Database::CompactInPlace(const std::string& given) {
+  const std::string path = LinkTarget(given);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) {
@@ -2255,9 +2271,10 @@ std::vector<std::string> Database::Repair(const std::string& path) {
   return names;
 }
 
-std::vector<Database::RepairedTable> Database::RepairReporting(const std::string& path,
+std::vector<Database::RepairedTable> Database::RepairReporting(const std::string& given,
                                                                std::string_view keyField,
                                                                const std::string& keepAs) {
+  const std::string path = LinkTarget(given);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) Throw(err::ReadOnly, path);

@@ -686,6 +686,63 @@ TEST(RepairScan, BatchCompactNamesTheInterviewsThatLostRows) {
   EXPECT_EQ(bytes(kept), bytes(dir.File("spoilt.qes")));
 }
 
+// A killed repair leaves its work file beside the survey: the next open
+// for writing removes it (no repair runs then: a repair holds the file's
+// exclusive lock), and the next repair starts afresh.
+TEST(RepairScan, AKilledRepairsWorkFileGoesAtTheNextOpen) {
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("cafe.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(path)) << survey->GetLastError();
+  }
+  const std::string work = path + ".repair";
+  std::ofstream(work, std::ios::binary) << std::string(8192, 'x');
+  platform::jet::Database::Open(path, true).Close();
+  EXPECT_TRUE(fs::exists(work)) << "a read-only open changes nothing beside the file";
+  platform::jet::Database::Open(path, false).Close();
+  EXPECT_FALSE(fs::exists(work));
+}
+
+// Through a symbolic link, the batch compaction repairs and compacts the
+// survey the link names: the link stays a link, the target is whole.
+TEST(RepairScan, ThroughASymbolicLinkTheTargetIsRepairedAndTheLinkStays) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is needed";
+  nuvtest::CTempFolder dir;
+  fs::create_directory(dir.File("real"));
+  const std::string target = dir.File("real/cafe.qes"), link = dir.File("lien.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(target)) << survey->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(target, 150, work)) << work.error;
+  }
+  // A statement of the table list with one byte changed.
+  std::string bytes;
+  {
+    std::ifstream in(target, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  const std::size_t at = bytes.find("CREATE TABLE \"NUV Reponse2\"");
+  ASSERT_NE(at, std::string::npos);
+  bytes[bytes.find("BETWEEN", at) + 6] = 'M';
+  std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+  fs::create_symlink(fs::path("real") / "cafe.qes", link);
+  std::vector<std::string> argv{"NuvraTools", link, "compact"};
+  std::ostringstream out;
+  nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
+  EXPECT_TRUE(fs::is_symlink(link)) << out.str();
+  EXPECT_EQ(fs::read_symlink(link), fs::path("real") / "cafe.qes");
+  EXPECT_EQ(Shell(target, "PRAGMA integrity_check"), "ok") << out.str();
+  EXPECT_EQ(Shell(target, "SELECT count(*) FROM \\\"NUV Reponse1\\\""), "150");
+  EXPECT_FALSE(fs::exists(target + ".repair"));
+  EXPECT_FALSE(fs::exists(link + ".repair"));
+}
+
 namespace {
 
 std::string FileBytes(const std::string& p) {
