@@ -301,6 +301,14 @@ std::string CompactionReport(const std::vector<platform::jet::Database::Repaired
   return ToolsText(61903, {RepairLossText(lost, labels), keptAs});
 }
 
+std::string DamageWords(const std::string& finding) {
+  // A text that is not UTF-8 is the check's own finding; the rest are
+  // SQLite's lines about the file's pages.
+  const std::string text = "text not UTF-8 in ";
+  if (finding.rfind(text, 0) == 0) return ToolsText(66705, {finding.substr(text.size())});
+  return ToolsText(66704);
+}
+
 bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::string& error) {
   const std::string keep = DamagedCopyName(path);
   try {
@@ -330,6 +338,8 @@ bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
   try {
     finding = platform::jet::Database::CheckIntegrity(m_path, quick);
   } catch (const platform::jet::JetError& e) {
+    // Another program's lock is no damage: the compaction names it.
+    if (e.Case() == platform::jet::FailCase::kHeld || e.Case() == platform::jet::FailCase::kCancelled) return false;
     finding = platform::jet::texts::FrenchDescription(e);
   }
   return !finding.empty();

@@ -38,6 +38,9 @@ std::map<std::string, std::string> RepairLossLabels(
 // Where a repair keeps the damaged survey: "<name>.endommage.qes" beside it
 // (a number after "endommage" when that name is taken).
 std::string DamagedCopyName(const std::string& path);
+// A finding of the survey file's check in the user's words (66704, 66705):
+// SQLite's lines stay out of the sentence.
+std::string DamageWords(const std::string& finding);
 // The repair of a survey that does not open (its table list damaged): as
 // the menu's compaction, the damaged file kept beside; `report` is its
 // closing text.

@@ -284,8 +284,8 @@ void CMainFrame::OnCompact(bool agreed) {
   CToolsDocument& doc = child->Document();
   // A damaged file is repaired only when the user agrees; it is kept beside.
   if (!agreed && doc.FindDamage(finding) &&
-      AfxMessageBox(ToolsText(61907, {finding, DamagedCopyName(doc.GetPath())}), MB_YESNO | MB_ICONQUESTION) !=
-          IDYES)
+      AfxMessageBox(ToolsText(61907, {DamageWords(finding), DamagedCopyName(doc.GetPath())}),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   std::vector<platform::jet::Database::RepairedTable> lost;
   if (!doc.Compact(error, &lost, &keptAs)) {
@@ -330,9 +330,11 @@ void CMainFrame::StartDamageCheck(CChildFrame* child) {
     try {
       finding = platform::jet::Database::CheckIntegrity(path, true);
     } catch (const platform::jet::JetError& e) {
+      // Another program's lock is no damage: nothing to repair.
+      if (e.Case() == platform::jet::FailCase::kHeld || e.Case() == platform::jet::FailCase::kCancelled) return;
       finding = platform::jet::texts::FrenchDescription(e);
     }
-    if (!finding.empty()) CallAfter([this, child, finding] { OfferRepair(child, finding); });
+    if (!finding.empty()) CallAfter([this, child, finding] { OfferRepair(child, DamageWords(finding)); });
   });
 }
 

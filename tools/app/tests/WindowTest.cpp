@@ -3666,6 +3666,11 @@ TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
     wxMilliSleep(1);
   }
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the open offered no repair";
+  // In French only: SQLite's lines stay out of the sentence.
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string offer = nuvtest::Prompter().History().back().text;
+  EXPECT_NE(offer.find("des pages du fichier sont endommagées"), std::string::npos) << offer;
+  EXPECT_EQ(offer.find("page "), std::string::npos) << offer;
   EXPECT_FALSE(std::filesystem::exists(kept));
   nuvtest::Prompter().AnswerMessage(IDYES, "endommagé");
   nuvtest::Prompter().AnswerMessage(IDOK, "lignes gardées");
