@@ -1,6 +1,8 @@
 #include "platform/jet/Database.h"
 
 #include "platform/jet/Internal.h"
+#include "platform/jet/CatalogueRebuild.h"
+#include "platform/jet/Salvage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -510,7 +512,7 @@ static void ExecBound(DbImpl& d, const std::string& sql, std::initializer_list<s
 
 static FieldType FieldTypeFromCode(int c) { return static_cast<FieldType>(c); }
 
-static std::vector<IndexField> ParseIndexFields(const std::string& s) {
+std::vector<IndexField> ParseIndexFields(const std::string& s) {
   std::vector<IndexField> out;
   std::size_t start = 0;
   while (start < s.size()) {
@@ -523,7 +525,7 @@ static std::vector<IndexField> ParseIndexFields(const std::string& s) {
   return out;
 }
 
-static std::string IndexFieldsText(const std::vector<IndexField>& f) {
+std::string IndexFieldsText(const std::vector<IndexField>& f) {
   std::string s;
   for (auto& x : f) s += (x.descending ? "-" : "+") + x.name + "\n";
   return s;
@@ -1662,7 +1664,13 @@ Database Database::Open(const std::string& path, bool readOnly) {
     d->InvalidateSchema();
     return Database(d);
   }
-  return Database(OpenOwn(path, readOnly));
+  auto d = OpenOwn(path, readOnly);
+  // A repair holds the file's exclusive lock while its work file exists:
+  // opened, the file has no repair running, and a work file beside it is a
+  // killed one's.
+  if (!readOnly)
+    for (const char* left : {".repair", ".repair-journal"}) fs::remove(path + left, ec);
+  return Database(d);
 }
 
 namespace {
@@ -2186,7 +2194,17 @@ void Database::Compact(const std::string& src, const std::string& dst, std::stri
                 options);
 }
 
-void Database::CompactInPlace(const std::string& path) {
+// The file a path names: a symbolic link's target, so that a compaction or
+// a repair replaces the survey itself and leaves the link a link.
+static std::string LinkTarget(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  const fs::path target = fs::canonical(path, ec);
+  return ec ? path : target.string();
+}
+
+void Database::CompactInPlace(const std::string& given) {
+  const std::string path = LinkTarget(given);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) {
@@ -2249,481 +2267,7 @@ void Database::CopyFile(const std::string& src, const std::string& dst) {
   }
 }
 
-namespace {
-
-// Reads one table of a damaged file into the new one. A walk in rowid
-// order goes on through cells whose row numbers are out of order (one
-// damaged cell, not the end of the table); at an error the next readable
-// rowid is found by probing further on, and the rowids between the last
-// row read and it are read one by one, so only what a damaged page holds is
-// left behind. Each rowid goes in once: a second cell with the same number
-// is counted as refused.
-class TableSalvage {
- public:
-  // `byPosition`: the damaged file's statement of the table is not to be
-  // trusted; its rows are read off its pages alone, in the new file's columns.
-  TableSalvage(sqlite3* src, sqlite3* out, const std::string& table, bool byPosition = false)
-      : src_(src), out_(out), table_(table), byPosition_(byPosition) {
-    q_ = QuoteId(table);
-    if (byPosition_) {
-      damaged_ = true;
-      ok_ = out_ && Prep(out_, "SELECT rowid,* FROM " + q_, range_);
-      if (!ok_) return;
-      columns_ = sqlite3_column_count(range_);
-      std::string cols = "rowid", marks = "?";
-      for (int c = 1; c < columns_; ++c) {
-        cols += "," + QuoteId(sqlite3_column_name(range_, c));
-        marks += ",?";
-      }
-      ok_ = Prep(out_, "INSERT INTO " + q_ + "(" + cols + ") VALUES(" + marks + ")", write_);
-      return;
-    }
-    ok_ = Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid>=?1 ORDER BY rowid", range_) &&
-          Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid>=?1 ORDER BY rowid LIMIT 1", probe_) &&
-          Prep(src_, "SELECT rowid,* FROM " + q_ + " WHERE rowid=?1", point_);
-    if (!ok_) return;
-    columns_ = sqlite3_column_count(range_);
-    // The table's last row number, where the rightmost leaf can be read: a
-    // cell numbered above it is damage and says nothing of where a walk stood.
-    sqlite3_stmt* last = nullptr;
-    if (Prep(src_, "SELECT max(rowid) FROM " + q_, last) && sqlite3_step(last) == SQLITE_ROW &&
-        sqlite3_column_type(last, 0) == SQLITE_INTEGER)
-      bound_ = sqlite3_column_int64(last, 0);
-    sqlite3_finalize(last);
-    if (!out_) return;  // the rows' texts are kept here (the schema)
-    std::string cols = "rowid", marks = "?";
-    for (int c = 1; c < columns_; ++c) {
-      cols += "," + QuoteId(sqlite3_column_name(range_, c));
-      marks += ",?";
-    }
-    ok_ = Prep(out_, "INSERT INTO " + q_ + "(" + cols + ") VALUES(" + marks + ")", write_);
-  }
-  ~TableSalvage() {
-    for (sqlite3_stmt* s : {range_, probe_, point_, write_}) sqlite3_finalize(s);
-  }
-  TableSalvage(const TableSalvage&) = delete;
-  TableSalvage& operator=(const TableSalvage&) = delete;
-  bool Usable() const { return ok_; }
-  bool Damaged() const { return damaged_; }
-  const std::string& Table() const { return table_; }
-  // The columns of a record, rowid aside.
-  int Columns() const { return columns_ - 1; }
-  bool HasKept(std::int64_t rowid) const { return taken_.count(rowid) != 0; }
-  std::vector<std::int64_t> Kept() const {
-    std::vector<std::int64_t> v(kept_.begin(), kept_.end());
-    return v;  // a std::set: in order
-  }
-  std::int64_t KeptCount() const { return static_cast<std::int64_t>(kept_.size()); }
-  const std::vector<std::vector<std::string>>& Texts() const { return texts_; }
-  // Rows read that the new file refused (damaged values that break a rule,
-  // or a row number another cell already gave).
-  std::int64_t Refused() const { return refused_; }
-
-  void Run() {
-    if (byPosition_) return;
-    std::int64_t next = INT64_MIN;
-    for (;;) {
-      sqlite3_bind_int64(range_, 1, next);
-      std::set<std::int64_t> pass;  // rowids this walk read
-      int rc;
-      bool any = false, read = false;
-      std::int64_t pos = 0, last = 0, prev = 0, first = 0;
-      while ((rc = sqlite3_step(range_)) == SQLITE_ROW) {
-        const std::int64_t r = sqlite3_column_int64(range_, 0);
-        if (read && r <= prev) damaged_ = true;  // out of order: one damaged cell
-        if (!read) first = r;
-        Take(range_, r, &pass);
-        prev = r;
-        read = true;
-        // Where the walk stands: the furthest row number it read that can
-        // be a real one (not before its start nor past the table's last).
-        if (r >= next && r <= bound_) {
-          if (!any || r > pos) pos = r;
-          last = r;
-          any = true;
-        }
-      }
-      sqlite3_reset(range_);
-      if (rc == SQLITE_DONE) break;
-      damaged_ = true;
-      std::int64_t gap = next;
-      if (any) {
-        if (pos == INT64_MAX) break;
-        gap = pos + 1;
-      }
-      // A walk from anywhere up to the row this one started at starts there
-      // again, and fails again: the next start lies past it, even when that
-      // row's number is damage (past the table's last).
-      if (read && first >= next) {
-        if (first == INT64_MAX) break;
-        gap = std::max(gap, first + 1);
-      }
-      // Rows after the last one read in order may sit before `pos` (a cell
-      // numbered too high): they are read one by one too.
-      const std::int64_t reach = gap > INT64_MIN + (std::int64_t{1} << 16) ? gap - (std::int64_t{1} << 16) : INT64_MIN;
-      std::int64_t low = any ? std::max(last + 1, reach) : gap;
-      if (low > gap) low = gap;
-      std::int64_t resume = 0;
-      const bool found = FindResume(gap, resume);
-      ReadEach(low, found ? resume : INT64_MAX, (found ? 1 << 16 : 1 << 12) + (gap - low));
-      if (!found) break;
-      next = resume;
-    }
-  }
-
-  // A record read off the file's pages: kept when its row number is new.
-  void TakeRecord(std::int64_t rowid, const std::function<void(sqlite3_stmt*)>& bind) {
-    if (!out_ || taken_.count(rowid)) return;
-    taken_.insert(rowid);
-    sqlite3_bind_int64(write_, 1, rowid);
-    bind(write_);
-    if (sqlite3_step(write_) == SQLITE_DONE) kept_.insert(rowid);
-    else ++refused_;
-    sqlite3_reset(write_);
-    sqlite3_clear_bindings(write_);
-  }
-
- private:
-  static bool Prep(sqlite3* db, const std::string& sql, sqlite3_stmt*& s) {
-    return sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
-  }
-  // One row read: copied unless its row number was read before. A number
-  // repeated within one walk is another cell's (a walk reads each cell once).
-  void Take(sqlite3_stmt* from, std::int64_t r, std::set<std::int64_t>* pass) {
-    if (taken_.count(r)) {
-      if (pass && pass->count(r)) ++refused_;
-      return;
-    }
-    taken_.insert(r);
-    if (pass) pass->insert(r);
-    if (!out_) {
-      std::vector<std::string> row;
-      for (int c = 1; c < columns_; ++c) row.push_back(Text(from, c));
-      texts_.push_back(std::move(row));
-      kept_.insert(r);
-      return;
-    }
-    for (int c = 0; c < columns_; ++c) sqlite3_bind_value(write_, c + 1, sqlite3_column_value(from, c));
-    if (sqlite3_step(write_) == SQLITE_DONE) kept_.insert(r);
-    else ++refused_;
-    sqlite3_reset(write_);
-  }
-  // Whether a walk from x can start (it reads a row or finds none left).
-  bool Probe(std::int64_t x) {
-    sqlite3_bind_int64(probe_, 1, x);
-    const int rc = sqlite3_step(probe_);
-    sqlite3_reset(probe_);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW;
-  }
-  // The first start after `from` a walk can go on from: by doubling steps,
-  // then halving back.
-  bool FindResume(std::int64_t from, std::int64_t& resume) {
-    std::int64_t bad = from, good = 0;
-    bool found = false;
-    for (int k = 0; k < 64 && !found; ++k) {
-      const std::int64_t step = k >= 63 ? INT64_MAX : (std::int64_t{1} << k);
-      const std::int64_t x = from > INT64_MAX - step ? INT64_MAX : from + step;
-      if (Probe(x)) {
-        good = x;
-        found = true;
-      } else {
-        bad = x;
-      }
-      if (x == INT64_MAX) break;
-    }
-    if (!found) return false;
-    while (good - bad > 1) {
-      const std::int64_t mid = bad + (good - bad) / 2;
-      (Probe(mid) ? good : bad) = mid;
-    }
-    resume = good;
-    return true;
-  }
-  // Rowids [from, to) one by one (at most `span` of them), as far as rows
-  // can sit in a damaged page.
-  void ReadEach(std::int64_t from, std::int64_t to, std::int64_t span) {
-    if (from < 0) from = 0;  // the layer's rowids are counters from 1
-    if (to <= from) return;
-    const std::int64_t end = to - from <= span ? to : from + span;
-    for (std::int64_t r = from; r < end; ++r) {
-      if (taken_.count(r)) continue;
-      sqlite3_bind_int64(point_, 1, r);
-      if (sqlite3_step(point_) == SQLITE_ROW && sqlite3_column_int64(point_, 0) == r)
-        Take(point_, r, nullptr);
-      sqlite3_reset(point_);
-    }
-  }
-
-  sqlite3* src_;
-  sqlite3* out_;
-  std::string table_;
-  std::string q_;
-  sqlite3_stmt* range_ = nullptr;
-  sqlite3_stmt* probe_ = nullptr;
-  sqlite3_stmt* point_ = nullptr;
-  sqlite3_stmt* write_ = nullptr;
-  int columns_ = 0;
-  std::int64_t bound_ = INT64_MAX;
-  bool byPosition_ = false;
-  bool ok_ = false, damaged_ = false;
-  std::set<std::int64_t> taken_, kept_;
-  std::vector<std::vector<std::string>> texts_;
-  std::int64_t refused_ = 0;
-};
-
-// The file's pages read as they stand, for the table leaves SQLite's own
-// walk cannot reach (below a damaged interior page), as a recovery tool
-// reads them: the b-trees are followed from their roots, the free list is
-// set aside, and what is left that reads as a table leaf is an orphan.
-class PageScan {
- public:
-  struct Value {
-    int type = SQLITE_NULL;
-    std::int64_t i = 0;
-    double d = 0;
-    std::string bytes;
-  };
-  struct Record {
-    std::int64_t rowid = 0;
-    std::vector<Value> values;
-  };
-
-  explicit PageScan(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    unsigned char head[100] = {};
-    if (fd_ < 0 || ::pread(fd_, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return;
-    if (std::string_view(reinterpret_cast<const char*>(head), 16) != std::string_view("SQLite format 3\0", 16))
-      return;
-    page_ = (head[16] << 8) | head[17];
-    if (page_ == 1) page_ = 65536;
-    if (page_ < 512 || (page_ & (page_ - 1)) != 0 || head[20] > 64 || head[56 + 3] > 1) {
-      page_ = 0;
-      return;
-    }
-    usable_ = page_ - head[20];
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return;
-    pages_ = static_cast<std::uint32_t>(std::min<off_t>(st.st_size / static_cast<off_t>(page_), UINT32_MAX));
-    // Pages past the size the header gives (where it is valid) are left
-    // over from before: they may hold rows since deleted.
-    const std::uint32_t counted = Be32(head + 28);
-    if (counted > 0 && counted < pages_ && Be32(head + 24) == Be32(head + 92)) pages_ = counted;
-    if (pages_ == 0) return;  // shorter than one page: nothing to scan
-    seen_.assign(pages_ + 1, 0);
-    seen_[1] = 1;
-    // The free list: trunk pages name the freed leaves, which hold old rows.
-    std::uint32_t trunk = Be32(head + 32);
-    for (std::uint32_t guard = 0; trunk >= 2 && trunk <= pages_ && !seen_[trunk] && guard < pages_; ++guard) {
-      seen_[trunk] = 1;
-      std::string p;
-      if (!Page(trunk, p)) break;
-      const auto* b = reinterpret_cast<const unsigned char*>(p.data());
-      const std::uint32_t n = std::min<std::uint32_t>(Be32(b + 4), (usable_ - 8) / 4);
-      for (std::uint32_t k = 0; k < n; ++k) {
-        const std::uint32_t leaf = Be32(b + 8 + 4 * k);
-        if (leaf >= 2 && leaf <= pages_) seen_[leaf] = 1;
-      }
-      trunk = Be32(b);
-    }
-  }
-  ~PageScan() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PageScan(const PageScan&) = delete;
-  PageScan& operator=(const PageScan&) = delete;
-  bool Usable() const { return page_ != 0 && pages_ > 0; }
-
-  // Follows the b-tree at root (interior pages whose header reads), marking
-  // its pages; returns its table leaves.
-  std::vector<std::uint32_t> Tree(std::uint32_t root) {
-    std::vector<std::uint32_t> leaves;
-    std::vector<std::pair<std::uint32_t, int>> todo{{root, 0}};
-    while (!todo.empty()) {
-      auto [n, depth] = todo.back();
-      todo.pop_back();
-      if (n < 1 || n > pages_ || (seen_[n] && n != 1) || depth > 24) continue;
-      seen_[n] = 1;
-      std::string p;
-      if (!Page(n, p)) continue;
-      const auto* b = reinterpret_cast<const unsigned char*>(p.data()) + (n == 1 ? 100 : 0);
-      const unsigned type = b[0];
-      if (type == 0x0D) leaves.push_back(n);
-      if (type != 0x05 && type != 0x02) continue;
-      const unsigned cells = (b[3] << 8) | b[4];
-      const std::size_t start = (n == 1 ? 100 : 0) + 12;
-      if (start + 2 * std::size_t{cells} > usable_) continue;
-      todo.push_back({Be32(b + 8), depth + 1});
-      const auto* page = reinterpret_cast<const unsigned char*>(p.data());
-      for (unsigned c = 0; c < cells; ++c) {
-        const unsigned at = (page[start + 2 * c] << 8) | page[start + 2 * c + 1];
-        if (at + 4 <= usable_) todo.push_back({Be32(page + at), depth + 1});
-      }
-      // Overflow pages of index cells stay unmarked: they never read as leaves.
-    }
-    return leaves;
-  }
-  // The pages no tree and no free list reached that read as table leaves.
-  std::vector<std::uint32_t> Orphans() {
-    std::vector<std::uint32_t> out;
-    for (std::uint32_t n = 2; n <= pages_; ++n) {
-      if (seen_[n]) continue;
-      unsigned char type = 0;
-      if (::pread(fd_, &type, 1, static_cast<off_t>(n - 1) * page_) == 1 && type == 0x0D) out.push_back(n);
-    }
-    return out;
-  }
-  // The whole records of a table leaf; a cell that does not read is left.
-  std::vector<Record> Records(std::uint32_t n) {
-    std::vector<Record> out;
-    std::string p;
-    if (!Page(n, p)) return out;
-    const auto* page = reinterpret_cast<const unsigned char*>(p.data());
-    const std::size_t head = n == 1 ? 100 : 0;
-    if (page[head] != 0x0D) return out;
-    const unsigned cells = (page[head + 3] << 8) | page[head + 4];
-    if (head + 8 + 2 * std::size_t{cells} > usable_) return out;
-    for (unsigned c = 0; c < cells; ++c) {
-      const std::size_t at = (page[head + 8 + 2 * c] << 8) | page[head + 9 + 2 * c];
-      if (at < head + 8 + 2 * std::size_t{cells} || at >= usable_) continue;
-      std::size_t i = at;
-      std::uint64_t size = 0, rowid = 0;
-      if (!Varint(page, usable_, i, size) || !Varint(page, usable_, i, rowid)) continue;
-      std::string payload;
-      if (!Payload(page, i, size, payload)) continue;
-      Record r;
-      r.rowid = static_cast<std::int64_t>(rowid);
-      if (ParseRecord(payload, r.values)) out.push_back(std::move(r));
-    }
-    return out;
-  }
-
- private:
-  static std::uint32_t Be32(const unsigned char* b) {
-    return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
-  }
-  static bool Varint(const unsigned char* b, std::size_t end, std::size_t& i, std::uint64_t& v) {
-    v = 0;
-    for (int k = 0; k < 9; ++k) {
-      if (i >= end) return false;
-      const unsigned char c = b[i++];
-      if (k == 8) {
-        v = (v << 8) | c;
-        return true;
-      }
-      v = (v << 7) | (c & 0x7F);
-      if (!(c & 0x80)) return true;
-    }
-    return true;
-  }
-  bool Page(std::uint32_t n, std::string& p) const {
-    p.resize(page_);
-    return ::pread(fd_, p.data(), page_, static_cast<off_t>(n - 1) * page_) == static_cast<ssize_t>(page_);
-  }
-  // A cell's payload, from the page and its overflow chain.
-  bool Payload(const unsigned char* page, std::size_t i, std::uint64_t size, std::string& out) const {
-    if (size > (std::uint64_t{1} << 30) || size > std::uint64_t{pages_} * usable_) return false;
-    const std::size_t x = usable_ - 35;
-    std::size_t local = static_cast<std::size_t>(size);
-    if (size > x) {
-      const std::size_t m = ((usable_ - 12) * 32 / 255) - 23;
-      const std::size_t k = m + static_cast<std::size_t>((size - m) % (usable_ - 4));
-      local = k <= x ? k : m;
-    }
-    if (i + local > usable_) return false;
-    out.assign(reinterpret_cast<const char*>(page) + i, local);
-    if (local == size) return true;
-    if (i + local + 4 > usable_) return false;
-    std::uint32_t next = Be32(page + i + local);
-    std::string p;
-    for (std::uint32_t guard = 0; out.size() < size; ++guard) {
-      if (next < 2 || next > pages_ || guard > pages_ || !Page(next, p)) return false;
-      const auto* b = reinterpret_cast<const unsigned char*>(p.data());
-      const std::size_t take = std::min<std::size_t>(usable_ - 4, static_cast<std::size_t>(size - out.size()));
-      out.append(p.data() + 4, take);
-      next = Be32(b);
-    }
-    return true;
-  }
-  static bool ParseRecord(const std::string& rec, std::vector<Value>& values) {
-    const auto* b = reinterpret_cast<const unsigned char*>(rec.data());
-    std::size_t i = 0;
-    std::uint64_t headSize = 0;
-    if (!Varint(b, rec.size(), i, headSize) || headSize > rec.size() || headSize < i) return false;
-    std::vector<std::uint64_t> types;
-    while (i < headSize) {
-      std::uint64_t t = 0;
-      if (!Varint(b, headSize, i, t)) return false;
-      types.push_back(t);
-    }
-    if (i != headSize) return false;
-    std::size_t at = static_cast<std::size_t>(headSize);
-    for (const std::uint64_t t : types) {
-      Value v;
-      std::size_t len = 0;
-      if (t == 0) {
-      } else if (t <= 6 || t == 7) {
-        static const std::size_t kLen[] = {0, 1, 2, 3, 4, 6, 8, 8};
-        len = kLen[t];
-        if (len > rec.size() - at) return false;
-        std::uint64_t u = (b[at] & 0x80) ? ~std::uint64_t{0} : 0;
-        for (std::size_t k = 0; k < len; ++k) u = (u << 8) | b[at + k];
-        if (t == 7) {
-          std::uint64_t bits = 0;
-          for (std::size_t k = 0; k < 8; ++k) bits = (bits << 8) | b[at + k];
-          v.type = SQLITE_FLOAT;
-          std::memcpy(&v.d, &bits, sizeof v.d);
-        } else {
-          v.type = SQLITE_INTEGER;
-          v.i = static_cast<std::int64_t>(u);
-        }
-      } else if (t == 8 || t == 9) {
-        v.type = SQLITE_INTEGER;
-        v.i = t == 9;
-      } else if (t >= 12) {
-        if ((t - 12) / 2 > rec.size() - at) return false;
-        len = static_cast<std::size_t>((t - 12) / 2);
-        v.type = (t & 1) ? SQLITE_TEXT : SQLITE_BLOB;
-        v.bytes.assign(rec.data() + at, len);
-      } else {
-        return false;
-      }
-      at += len;
-      values.push_back(std::move(v));
-    }
-    return at == rec.size();
-  }
-
-  int fd_ = -1;
-  std::size_t page_ = 0, usable_ = 0;
-  std::uint32_t pages_ = 0;
-  std::vector<char> seen_;
-};
-
-// The rows the damaged file's indexes of `table` still name, with their
-// value of `keyField` where the index holds it (read from the index alone).
-void RowsNamedByIndexes(sqlite3* src, const std::string& table, const std::vector<std::string>& indexes,
-                        std::string_view keyField, std::map<std::int64_t, std::string>& rows) {
-  for (const std::string& index : indexes) {
-    bool hasKey = false;
-    sqlite3_stmt* info = nullptr;
-    if (sqlite3_prepare_v2(src, ("PRAGMA index_info(" + SqlQuote(index) + ")").c_str(), -1, &info, nullptr) ==
-        SQLITE_OK)
-      while (sqlite3_step(info) == SQLITE_ROW)
-        if (!keyField.empty() && SameName(Text(info, 2), std::string(keyField))) hasKey = true;
-    sqlite3_finalize(info);
-    const std::string sql = std::string("SELECT rowid") + (hasKey ? "," + QuoteId(std::string(keyField)) : "") +
-                            " FROM " + QuoteId(table) + " INDEXED BY " + QuoteId(index);
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(src, sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
-      while (sqlite3_step(s) == SQLITE_ROW) {
-        std::string& key = rows[sqlite3_column_int64(s, 0)];
-        if (hasKey && key.empty()) key = Text(s, 1);
-      }
-    sqlite3_finalize(s);
-  }
-}
-
-}  // namespace
+using namespace repair;
 
 std::vector<std::string> Database::Repair(const std::string& path) {
   std::vector<std::string> names;
@@ -2731,9 +2275,10 @@ std::vector<std::string> Database::Repair(const std::string& path) {
   return names;
 }
 
-std::vector<Database::RepairedTable> Database::RepairReporting(const std::string& path,
+std::vector<Database::RepairedTable> Database::RepairReporting(const std::string& given,
                                                                std::string_view keyField,
                                                                const std::string& keepAs) {
+  const std::string path = LinkTarget(given);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) Throw(err::ReadOnly, path);
@@ -2757,17 +2302,30 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   wait.path = path;
   SetLockWait(src.db, &wait);
   std::string check;
+  std::set<std::uint32_t> namedPages;  // the pages the check names
   {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(src.db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-      check = Text(s, 0);
+    int ext = SQLITE_OK;
+    if (sqlite3_prepare_v2(src.db, "PRAGMA integrity_check(100000)", -1, &s, nullptr) == SQLITE_OK) {
+      const bool row = sqlite3_step(s) == SQLITE_ROW;
+      ext = sqlite3_extended_errcode(src.db);
+      if (row) {
+        check = Text(s, 0);
+        for (bool more = true; more; more = sqlite3_step(s) == SQLITE_ROW) PagesNamed(Text(s, 0), namedPages);
+      }
+    } else {
+      ext = sqlite3_extended_errcode(src.db);
+    }
     sqlite3_finalize(s);
+    // A file another program holds is left as it is: no repair of a lock.
+    if (const FailCase c = CaseOfSqlite(src.db, ext);
+        check != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled))
+      throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
   }
-  // A file another program holds is left as it is: no repair of a lock.
-  if (const FailCase c = CaseOfSqlite(src.db, sqlite3_extended_errcode(src.db));
-      check != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled))
-    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+  if (check == "ok") {
+    const std::string text = InvalidTextFinding(src.db);
+    if (!text.empty()) check = text;
+  }
   if (check == "ok") {
     if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
     return {};
@@ -2803,9 +2361,63 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         items.push_back({row[0], row[1], row[2], row[4], std::atoll(row[3].c_str())});
     break;
   }
-  bool catalogue = false;
+  // A table whose statement the damage spoilt (it no longer makes the
+  // table the catalogue describes) is made again from the catalogue, its
+  // rows read off its pages by position; so is a table whose entry is gone.
+  {
+    const auto defs = CatalogueDefs(src.db);
+    for (auto& it : items) {
+      if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0 || it.name.rfind("__jet", 0) == 0) continue;
+      // A name the damage made other than UTF-8: the one table the
+      // catalogue describes with these columns that has no entry, else the
+      // name read as Windows-1252.
+      if (!ValidUtf8(it.name)) {
+        const auto columns = ColumnsMade(it.sql, it.name);
+        const TableDef* match = nullptr;
+        int matches = 0;
+        for (const auto& [key, def] : defs) {
+          if (def.fields.size() != columns.size() ||
+              std::any_of(items.begin(), items.end(),
+                          [&](const Item& x) { return x.type == "table" && FoldName(x.name) == key; }))
+            continue;
+          bool same = !columns.empty();
+          for (std::size_t k = 0; same && k < columns.size(); ++k)
+            same = std::any_of(def.fields.begin(), def.fields.end(),
+                               [&](const FieldDef& f) { return SameName(f.name, columns[k]); });
+          if (same) {
+            match = &def;
+            ++matches;
+          }
+        }
+        const std::string name = matches == 1 ? match->name : FromWindows1252(it.name);
+        const std::size_t at = it.sql.find(QuoteId(it.name));
+        if (at != std::string::npos) it.sql.replace(at, QuoteId(it.name).size(), QuoteId(name));
+        else it.sql = matches == 1 ? CreateTableSql(*match, name) : it.sql;
+        it.name = name;
+        it.byPosition = true;
+        if (matches == 1) continue;
+      }
+      // (A catalogue that lost some of a table's fields says nothing
+      // against its statement.)
+      const auto def = defs.find(FoldName(it.name));
+      if (def == defs.end() || def->second.fields.empty()) continue;
+      TableDef made = def->second;
+      made.fields = FieldsInFileOrder(it.sql, it.name, def->second);
+      if (made.fields.empty()) continue;
+      it.sql = CreateTableSql(made, def->second.name);
+      it.name = def->second.name;
+      it.byPosition = true;
+    }
+    // (Its fields in the catalogue's order, as the layer writes them.)
+    for (const auto& [key, def] : defs)
+      if (!def.fields.empty() && key.rfind("__jet", 0) != 0 &&
+          std::none_of(items.begin(), items.end(),
+                       [&](const Item& x) { return x.type == "table" && FoldName(x.name) == key; }))
+        items.push_back({"table", def.name, def.name, CreateTableSql(def, def.name), 0, true});
+  }
+  bool anyTable = false;
   for (auto& it : items) {
-    catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
+    anyTable = anyTable || (it.type == "table" && it.name.rfind("sqlite_", 0) != 0);
     // A catalogue table whose statement the damage changed (its columns no
     // longer those every file has) is made as every file has it, its rows
     // read by position.
@@ -2816,7 +2428,13 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
           it.byPosition = true;
         }
   }
-  if (!catalogue) throw engineError(src.db, OwnText(Own::kRepairCatalogue));
+  // Neither the table list nor the catalogue names a table.
+  if (!anyTable) throw engineError(src.db, OwnText(Own::kRepairTableList));
+  // A catalogue table whose entry the damage took is made again; its rows
+  // come from leaves no tree reaches, else from the tables' statements.
+  for (const auto& [name, statement] : kCatalogueTables)
+    if (std::none_of(items.begin(), items.end(), [&](const Item& x) { return x.type == "table" && x.name == name; }))
+      items.push_back({"table", name, name, statement, 0, true});
   std::string tmp = path + ".repair";
   fs::remove(tmp, ec);
   if (sqlite3_open_v2(tmp.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
@@ -2839,53 +2457,51 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     for (auto& it : items) {
       if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
       auto salvage = std::make_unique<TableSalvage>(src.db, out.db, it.name, it.byPosition);
+      // A table the damaged file's SQLite cannot name (its entry read in
+      // pieces): its rows off its pages.
+      if (!salvage->Usable() && !it.byPosition) {
+        it.byPosition = true;
+        salvage = std::make_unique<TableSalvage>(src.db, out.db, it.name, true);
+      }
       if (!salvage->Usable())
         throw engineError(src.db, OwnText(Own::kRepairDamagedAt, {it.name}));
       salvage->Run();
       salvages.push_back(std::move(salvage));
     }
-    // The leaves SQLite's walk cannot reach, read off the pages.
+    // The leaves SQLite's walk cannot reach, read off the pages. The sound
+    // trees claim their pages first: a damaged pointer into another table's
+    // tree gives that table's leaves to no one else.
+    std::map<std::string, std::set<std::int64_t>> onNamedPages;  // rows read from pages the check names
     {
       PageScan scan(path);
       if (scan.Usable()) {
+        std::set<std::string> damagedNames;
+        for (auto& t : salvages)
+          if (t->Damaged()) damagedNames.insert(FoldName(t->Table()));
         std::map<std::string, std::vector<std::uint32_t>> leavesOf;
-        for (const auto& it : items)
-          if (it.root > 0 && it.root <= INT32_MAX) {
+        for (int pass = 0; pass < 2; ++pass)
+          for (const auto& it : items) {
+            const bool damagedTable = it.type == "table" && damagedNames.count(FoldName(it.name));
+            if ((pass == 0) == damagedTable || it.root <= 0 || it.root > INT32_MAX) continue;
             auto leaves = scan.Tree(static_cast<std::uint32_t>(it.root));
             if (it.type == "table") leavesOf[FoldName(it.name)] = std::move(leaves);
           }
-        auto take = [](TableSalvage& t, const PageScan::Record& r) {
-          if (static_cast<int>(r.values.size()) != t.Columns() || t.HasKept(r.rowid)) return;
-          t.TakeRecord(r.rowid, [&](sqlite3_stmt* w) {
-            for (std::size_t c = 0; c < r.values.size(); ++c) {
-              const auto& v = r.values[c];
-              const int at = static_cast<int>(c) + 2;
-              switch (v.type) {
-                case SQLITE_INTEGER: sqlite3_bind_int64(w, at, v.i); break;
-                case SQLITE_FLOAT: sqlite3_bind_double(w, at, v.d); break;
-                case SQLITE_TEXT:
-                  sqlite3_bind_text(w, at, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
-                  break;
-                case SQLITE_BLOB:
-                  sqlite3_bind_blob(w, at, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
-                  break;
-                default: sqlite3_bind_null(w, at); break;
-              }
-            }
-          });
-        };
+        for (const auto& [table, leaves] : leavesOf)
+          for (const std::uint32_t page : leaves)
+            if (namedPages.count(page))
+              for (const auto& r : scan.Records(page)) onNamedPages[table].insert(r.rowid);
         std::vector<TableSalvage*> damaged;
         for (auto& t : salvages) {
           if (!t->Damaged()) continue;
           damaged.push_back(t.get());
           for (const std::uint32_t page : leavesOf[FoldName(t->Table())])
-            for (const auto& r : scan.Records(page)) take(*t, r);
+            for (auto& r : scan.Records(page)) t->TakeRecord(r.rowid, std::move(r.values));
         }
         // A leaf no tree reaches goes to the one damaged table its records
         // fit (by their column count).
         if (!damaged.empty())
           for (const std::uint32_t page : scan.Orphans())
-            for (const auto& r : scan.Records(page)) {
+            for (auto& r : scan.Records(page)) {
               TableSalvage* to = nullptr;
               int fits = 0;
               for (TableSalvage* t : damaged)
@@ -2893,10 +2509,28 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
                   to = t;
                   ++fits;
                 }
-              if (fits == 1) take(*to, r);
+              if (fits == 1) {
+                if (namedPages.count(page)) onNamedPages[FoldName(to->Table())].insert(r.rowid);
+                to->TakeRecord(r.rowid, std::move(r.values));
+              }
             }
       }
     }
+    for (auto& t : salvages) t->PlaceMoved();
+    std::map<std::string, std::map<std::int64_t, std::string>> namedOf;  // per table, the rows its indexes name
+    std::map<std::string, TableSalvage*> salvageOf;
+    for (auto& t : salvages) salvageOf[FoldName(t->Table())] = t.get();
+    // A unique index's key columns in the damaged file (empty where its
+    // statement cannot be read there).
+    auto indexColumns = [&](const std::string& index) {
+      std::vector<std::string> cols;
+      sqlite3_stmt* info = nullptr;
+      if (sqlite3_prepare_v2(src.db, ("PRAGMA index_info(" + SqlQuote(index) + ")").c_str(), -1, &info,
+                             nullptr) == SQLITE_OK)
+        while (sqlite3_step(info) == SQLITE_ROW) cols.push_back(QuoteId(Text(info, 2)));
+      sqlite3_finalize(info);
+      return cols;
+    };
     for (auto& salvagePtr : salvages) {
       TableSalvage& salvage = *salvagePtr;
       const Item& it = *std::find_if(items.begin(), items.end(), [&](const Item& x) {
@@ -2906,43 +2540,95 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       std::vector<std::string> indexes;
       for (auto& x : items)
         if (x.type == "index" && SameName(x.table, it.name)) indexes.push_back(x.name);
-      std::map<std::int64_t, std::string> named;
+      std::map<std::int64_t, std::string>& named = namedOf[FoldName(it.name)];
       RowsNamedByIndexes(src.db, it.name, indexes, keyField, named);
       RepairedTable report;
       report.table = it.name;
       const std::vector<std::int64_t> keptRows = salvage.Kept();
       report.kept = static_cast<std::int64_t>(keptRows.size());
-      std::int64_t missing = 0;
-      std::set<std::string> keys;
+      std::map<std::int64_t, std::string> absent;  // named rows not kept under their number
       for (const auto& [rowid, key] : named)
-        if (!std::binary_search(keptRows.begin(), keptRows.end(), rowid)) {
-          ++missing;
-          if (!key.empty()) keys.insert(key);
+        if (!std::binary_search(keptRows.begin(), keptRows.end(), rowid)) absent.emplace(rowid, key);
+      // A row whose number the damage changed is kept under another: its
+      // unique key, as the damaged file's index holds it, is in the new file
+      // under a number the index does not name (a record under a number the
+      // index names is that row's own, whose key the damage may have made
+      // this one's).
+      for (const auto& x : items) {
+        if (absent.empty()) break;
+        if (x.type != "index" || !SameName(x.table, it.name) || x.sql.rfind("CREATE UNIQUE", 0) != 0) continue;
+        const auto cols = indexColumns(x.name);
+        if (cols.empty() || std::find(cols.begin(), cols.end(), QuoteId("")) != cols.end()) continue;
+        std::string list, same;
+        for (std::size_t k = 0; k < cols.size(); ++k) {
+          list += (k ? "," : "") + cols[k];
+          same += (k ? " AND " : "") + cols[k] + "=?" + std::to_string(k + 1);
         }
+        sqlite3_stmt* entries = nullptr;
+        sqlite3_stmt* held = nullptr;
+        if (sqlite3_prepare_v2(src.db,
+                               ("SELECT rowid," + list + " FROM " + QuoteId(it.name) + " INDEXED BY " +
+                                QuoteId(x.name))
+                                   .c_str(),
+                               -1, &entries, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(out.db, ("SELECT rowid FROM " + QuoteId(it.name) + " WHERE " + same).c_str(), -1,
+                               &held, nullptr) == SQLITE_OK)
+          while (sqlite3_step(entries) == SQLITE_ROW) {
+            const auto a = absent.find(sqlite3_column_int64(entries, 0));
+            if (a == absent.end()) continue;
+            for (int k = 0; k < static_cast<int>(cols.size()); ++k)
+              sqlite3_bind_value(held, k + 1, sqlite3_column_value(entries, k + 1));
+            bool renumbered = false;
+            while (!renumbered && sqlite3_step(held) == SQLITE_ROW)
+              renumbered = !named.count(sqlite3_column_int64(held, 0));
+            sqlite3_reset(held);
+            if (renumbered) absent.erase(a);
+          }
+        sqlite3_finalize(entries);
+        sqlite3_finalize(held);
+      }
+      const auto missing = static_cast<std::int64_t>(absent.size());
+      std::set<std::string> keys;
+      for (const auto& [rowid, key] : absent)
+        if (!key.empty()) keys.insert(key);
+      const auto moved = static_cast<std::int64_t>(salvage.Moved().size());
       // A damaged table whose every row its indexes name was read again
       // (off its pages) lost nothing.
-      if (missing == 0 && salvage.Refused() == 0 && (!salvage.Damaged() || !named.empty())) continue;
-      if (jetCatalogue)
-        throw JetError(err::CannotOpenDatabase, OwnText(Own::kRepairCatalogueLost, {path, it.name}));
-      report.lost = missing > 0 ? missing : -1;
+      if (missing == 0 && salvage.Refused() == 0 && moved == 0 && salvage.Recoded() == 0 &&
+          (!salvage.Damaged() || !named.empty()))
+        continue;
+      // The catalogue is made whole from the statements below (a relation
+      // keeps its rules in its triggers).
+      if (jetCatalogue) continue;
+      report.lost = missing > 0 || named.empty() ? missing : 0;
+      if (missing == 0 && named.empty() && salvage.Damaged()) report.lost = -1;
       report.refused = salvage.Refused();
+      report.moved = moved;
+      report.recoded = salvage.Recoded();
       report.lostKeys.assign(keys.begin(), keys.end());
-      std::sort(report.lostKeys.begin(), report.lostKeys.end(), [](const std::string& a, const std::string& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-      });
       lost.push_back(std::move(report));
     }
-    // Indexes and triggers after the rows. Where damage made a key of a
-    // unique index repeat another row's, the later row is left out (counted
-    // as lost) and the index is made as it was.
-    auto makeUnique = [&](const std::string& table, const std::string& sql,
-                          const std::vector<std::string>& keys) {
+    auto sortKeys = [](std::vector<std::string>& v) {
+      std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+      });
+      v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    for (auto& t : lost) sortKeys(t.lostKeys);
+    // Indexes and triggers after the rows. Where two records claim one key
+    // of a unique index, the one the damaged file's index names for that key
+    // stays; failing that, the one read from a page the check did not name;
+    // failing that, the lower row number. The other is counted as refused,
+    // named by its interview, and the index is made as it was.
+    auto makeUnique = [&](const std::string& table, const std::string& sql, const std::vector<std::string>& keys,
+                          const std::string& srcIndex) {
       if (keys.empty()) throw engineError(out.db, OwnText(Own::kRepairWriting));
       const std::string q = QuoteId(table);
+      TableSalvage* salvage = salvageOf.count(FoldName(table)) ? salvageOf[FoldName(table)] : nullptr;
       std::string cols, same;
       for (const auto& k : keys) {
         cols += (cols.empty() ? "" : ",") + k;
-        same += " AND o." + k + "=" + q + "." + k;
+        same += " AND o." + k + "=x." + k;
       }
       // A key the table's statement does not hold: the damage took part
       // of the table's definition. (Qualified, so that a quoted name that is
@@ -2957,9 +2643,121 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         if (!known) throw engineError(out.db, OwnText(Own::kRepairDamagedAt, {table}));
       }
       exec("CREATE INDEX __jet_repair ON " + q + "(" + cols + ")");
-      exec("DELETE FROM " + q + " WHERE EXISTS (SELECT 1 FROM " + q + " AS o WHERE o.rowid<" + q +
-           ".rowid" + same + ")");
-      const std::int64_t dropped = sqlite3_changes64(out.db);
+      std::vector<std::int64_t> clashing;
+      {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(out.db,
+                               ("SELECT x.rowid FROM " + q + " AS x WHERE EXISTS (SELECT 1 FROM " + q +
+                                " AS o WHERE o.rowid<>x.rowid" + same + ") ORDER BY x.rowid")
+                                   .c_str(),
+                               -1, &s, nullptr) != SQLITE_OK) {
+          sqlite3_finalize(s);
+          throw engineError(out.db, OwnText(Own::kRepairWriting));
+        }
+        while (sqlite3_step(s) == SQLITE_ROW) clashing.push_back(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+      }
+      std::vector<std::int64_t> losers;
+      if (!clashing.empty()) {
+        const auto& onNamed = onNamedPages[FoldName(table)];
+        std::set<std::int64_t> done;
+        sqlite3_stmt* group = nullptr;
+        sqlite3_stmt* indexed = nullptr;
+        std::string keyList, keySame;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+          keyList += ",o." + keys[k];
+          keySame += keys[k] + "=?" + std::to_string(k + 1) + " AND ";
+        }
+        if (sqlite3_prepare_v2(out.db,
+                               ("SELECT o.rowid" + keyList + " FROM " + q + " AS o, " + q +
+                                " AS x WHERE x.rowid=?1" + same + " ORDER BY o.rowid")
+                                   .c_str(),
+                               -1, &group, nullptr) != SQLITE_OK) {
+          sqlite3_finalize(group);
+          throw engineError(out.db, OwnText(Own::kRepairWriting));
+        }
+        if (srcIndex.empty() ||
+            sqlite3_prepare_v2(src.db,
+                               ("SELECT 1 FROM " + q + " INDEXED BY " + QuoteId(srcIndex) + " WHERE " + keySame +
+                                "rowid=?" + std::to_string(keys.size() + 1))
+                                   .c_str(),
+                               -1, &indexed, nullptr) != SQLITE_OK) {
+          sqlite3_finalize(indexed);
+          indexed = nullptr;
+        }
+        for (const std::int64_t r : clashing) {
+          if (done.count(r)) continue;
+          std::vector<std::int64_t> claims;
+          std::int64_t byIndex = 0, sound = 0;
+          int byIndexCount = 0;
+          bool anySound = false;
+          sqlite3_bind_int64(group, 1, r);
+          while (sqlite3_step(group) == SQLITE_ROW) {
+            const std::int64_t o = sqlite3_column_int64(group, 0);
+            claims.push_back(o);
+            done.insert(o);
+            if (indexed) {
+              for (int k = 0; k < static_cast<int>(keys.size()); ++k)
+                sqlite3_bind_value(indexed, k + 1, sqlite3_column_value(group, k + 1));
+              sqlite3_bind_int64(indexed, static_cast<int>(keys.size()) + 1, o);
+              if (sqlite3_step(indexed) == SQLITE_ROW) {
+                if (byIndexCount++ == 0) byIndex = o;
+              }
+              sqlite3_reset(indexed);
+            }
+            if (!anySound && !onNamed.count(o) && !(salvage && salvage->Moved().count(o))) {
+              sound = o;
+              anySound = true;
+            }
+          }
+          sqlite3_reset(group);
+          if (claims.empty()) continue;
+          const std::int64_t winner = byIndexCount == 1 ? byIndex : anySound ? sound : claims.front();
+          for (const std::int64_t o : claims)
+            if (o != winner) losers.push_back(o);
+        }
+        sqlite3_finalize(group);
+        sqlite3_finalize(indexed);
+      }
+      // The losers' interviews: as the damaged file's index names their
+      // rows, else as the row reads.
+      std::vector<std::string> names;
+      const auto& named = namedOf[FoldName(table)];
+      sqlite3_stmt* keyOf = nullptr;
+      if (!keyField.empty() &&
+          sqlite3_prepare_v2(out.db, ("SELECT " + QuoteId(std::string(keyField)) + " FROM " + q + " WHERE rowid=?").c_str(),
+                             -1, &keyOf, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(keyOf);
+        keyOf = nullptr;
+      }
+      sqlite3_stmt* drop = nullptr;
+      if (sqlite3_prepare_v2(out.db, ("DELETE FROM " + q + " WHERE rowid=?").c_str(), -1, &drop, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(drop);
+        sqlite3_finalize(keyOf);
+        throw engineError(out.db, OwnText(Own::kRepairWriting));
+      }
+      std::int64_t droppedMoved = 0;
+      for (const std::int64_t l : losers) {
+        const auto n = named.find(l);
+        if (n != named.end() && !n->second.empty()) {
+          names.push_back(n->second);
+        } else if (keyOf) {
+          sqlite3_bind_int64(keyOf, 1, l);
+          if (sqlite3_step(keyOf) == SQLITE_ROW && sqlite3_column_type(keyOf, 0) != SQLITE_NULL)
+            names.push_back(Text(keyOf, 0));
+          sqlite3_reset(keyOf);
+        }
+        if (salvage && salvage->Moved().count(l)) {
+          salvage->Unmove(l);
+          ++droppedMoved;
+        }
+        sqlite3_bind_int64(drop, 1, l);
+        sqlite3_step(drop);
+        sqlite3_reset(drop);
+      }
+      sqlite3_finalize(drop);
+      sqlite3_finalize(keyOf);
+      const auto dropped = static_cast<std::int64_t>(losers.size());
       exec("DROP INDEX __jet_repair");
       exec(sql);
       if (dropped == 0) return;
@@ -2978,16 +2776,20 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         at = lost.end() - 1;
       }
       at->kept -= dropped;
+      at->moved -= droppedMoved;
       at->refused += dropped;
-      if (at->lost >= 0) at->lost += dropped;
+      if (at->lost >= 0) at->lost += dropped - droppedMoved;
+      at->lostKeys.insert(at->lostKeys.end(), names.begin(), names.end());
+      sortKeys(at->lostKeys);
     };
     for (auto& it : items) {
       if (it.type != "index" && it.type != "trigger" && it.type != "view") continue;
       // (The new file has no journal: a failed CREATE would leave half an
       // index, so a unique one's repeated keys go first.)
+      // A statement the damage spoilt is left: an index is made again from
+      // the catalogue below.
       if (it.type != "index" || it.sql.rfind("CREATE UNIQUE", 0) != 0) {
-        if (sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-          throw engineError(out.db, OwnText(Own::kRepairDamagedAt, {it.name}));
+        sqlite3_exec(out.db, it.sql.c_str(), nullptr, nullptr, nullptr);
         continue;
       }
       std::vector<std::string> keys;
@@ -3027,7 +2829,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         sqlite3_finalize(probe);
         if (!known) continue;
       }
-      makeUnique(it.table, it.sql, keys);
+      makeUnique(it.table, it.sql, keys, it.name);
     }
     // Tables and indexes whose schema entries the damage took: such a table
     // is lost whole (its rows cannot be found without its entry) and leaves
@@ -3068,10 +2870,11 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         }
         const std::string sql = std::string("CREATE ") + (x.unique ? "UNIQUE " : "") + "INDEX " +
                                 PhysIndexName(x.table, x.name) + " ON " + QuoteId(x.table) + "(" + cols + ")";
-        if (x.unique) makeUnique(x.table, sql, keys);
+        if (x.unique) makeUnique(x.table, sql, keys, std::string());
         else exec(sql);
       }
     }
+    RebuildCatalogue(out.db);
     exec("INSERT OR REPLACE INTO __jet_db VALUES('collation','nocase')");
     exec("COMMIT");
   } catch (...) {
@@ -3237,6 +3040,10 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
   }
   if (finding == "ok" && !writable) {
     finding = CheckRulesFinding(db);
+    if (finding.empty()) finding = "ok";
+  }
+  if (finding == "ok" && !quick) {
+    finding = InvalidTextFinding(db);
     if (finding.empty()) finding = "ok";
   }
   sqlite3_close_v2(db);

@@ -158,6 +158,10 @@ class Database {
     // the table's rules, or a unique key or rowid repeating another row's.
     std::int64_t refused = 0;
     std::vector<std::string> lostKeys;
+    // Whole records whose row number another record held, kept under a new
+    // one; texts that were not UTF-8, kept read as Windows-1252.
+    std::int64_t moved = 0;
+    std::int64_t recoded = 0;
   };
   // keepAs, when given (a path that must not exist), receives the damaged
   // file as it was, byte for byte, when the repaired one takes its place.

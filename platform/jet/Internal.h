@@ -25,6 +25,11 @@ std::string FoldName(std::string_view name);  // case-folded key for maps
 unsigned FoldCodePoint(unsigned c);
 unsigned NextCodePoint(std::string_view s, std::size_t& i);
 void AppendUtf8(std::string& out, unsigned c);
+// A Windows-1252 byte's code point.
+unsigned FromCodePage(unsigned code);
+// An index's fields as the catalogue keeps them ("+name\n", "-" descending).
+std::vector<IndexField> ParseIndexFields(const std::string& s);
+std::string IndexFieldsText(const std::vector<IndexField>& f);
 // Text compared in the JETTEXT collation's order (-1, 0, 1).
 int CompareJetText(std::string_view a, std::string_view b);
 // The subtype a function's result carries when it is a date (an OLE date as

@@ -66,9 +66,6 @@ const unsigned kCp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026
                                   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
 
-unsigned FromCodePage(unsigned code) {
-  return code >= 128 && code < 160 ? kCp1252High[code - 128] : code;
-}
 
 int ToCodePage(unsigned c) {
   if (c < 128 || (c >= 160 && c < 256)) return static_cast<int>(c);
@@ -345,6 +342,10 @@ void FnRadix(sqlite3_context* ctx, int, sqlite3_value** a) {
 }
 
 }  // namespace
+
+unsigned FromCodePage(unsigned code) {
+  return code >= 128 && code < 160 ? kCp1252High[code - 128] : code;
+}
 
 void RegisterJetMoreFunctions(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -117,6 +117,8 @@ bool Compact(CBatchContext& c, std::string& error) {
       CQuestionnaire q;
       std::string why;
       if (ReadToolsQuestionnaire(q, c.survey, why)) labels = RepairLossLabels(q, c.survey, lost);
+    }
+    if (RepairLostRows(lost)) {
       error = CompactionReport(lost, labels, keptAs);
       return false;
     }

@@ -213,14 +213,23 @@ bool CToolsDocument::DeleteIncompleteInterviews(int& deleted, int& left, std::st
   return ok;
 }
 
+bool RepairLostRows(const std::vector<platform::jet::Database::RepairedTable>& tables) {
+  for (const auto& t : tables)
+    if (t.lost != 0 || t.refused > 0) return true;
+  return false;
+}
+
 std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost,
                            const std::map<std::string, std::string>& labels) {
   std::string text;
   for (const auto& t : lost) {
     const auto label = labels.find(t.table);
     const std::string name = label == labels.end() ? t.table : label->second;
-    std::string part = t.lost >= 0 ? ToolsText(61904, {name, std::to_string(t.kept), std::to_string(t.lost)})
-                                   : ToolsText(61905, {name, std::to_string(t.kept)});
+    std::string part = !RepairLostRows({t}) ? name
+                       : t.lost >= 0    ? ToolsText(61904, {name, std::to_string(t.kept), std::to_string(t.lost)})
+                                        : ToolsText(61905, {name, std::to_string(t.kept)});
+    if (t.moved > 0) part = ToolsText(66700, {part, std::to_string(t.moved)});
+    if (t.recoded > 0) part = ToolsText(66701, {part, std::to_string(t.recoded)});
     if (!t.lostKeys.empty()) {
       std::string ids;
       for (const auto& k : t.lostKeys) ids += (ids.empty() ? "" : " ") + k;
@@ -288,7 +297,39 @@ std::string CompactionReport(const std::vector<platform::jet::Database::Repaired
                              const std::map<std::string, std::string>& labels, const std::string& keptAs) {
   if (keptAs.empty() && lost.empty()) return ToolsText(61506);
   if (lost.empty()) return ToolsText(61910, {keptAs});
+  if (!RepairLostRows(lost)) return ToolsText(66702, {RepairLossText(lost, labels), keptAs});
   return ToolsText(61903, {RepairLossText(lost, labels), keptAs});
+}
+
+std::string DamageWords(const std::string& finding) {
+  // A text that is not UTF-8 is the check's own finding; the rest are
+  // SQLite's lines about the file's pages.
+  const std::string text = "text not UTF-8 in ";
+  if (finding.rfind(text, 0) == 0) return ToolsText(66705, {finding.substr(text.size())});
+  return ToolsText(66704);
+}
+
+bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::string& error) {
+  const std::string keep = DamagedCopyName(path);
+  try {
+    const auto lost = platform::jet::Database::RepairAndCompactReporting(path, nuv::qes::KeyName(1), keep);
+    std::map<std::string, std::string> labels;
+    CQuestionnaire q;
+    std::string why;
+    if (!lost.empty() && ReadToolsQuestionnaire(q, path, why)) labels = RepairLossLabels(q, path, lost);
+    std::error_code ec;
+    report = CompactionReport(lost, labels, fs::exists(keep, ec) ? keep : std::string());
+  } catch (const platform::jet::JetError& e) {
+    if (e.Case() != platform::jet::FailCase::kOther && e.Case() != platform::jet::FailCase::kDamaged) {
+      const bool french = platform::ui::ProgramSpeaksFrench();
+      error = platform::ui::FileFailureMessage(french, e.Case(), path, e.Holder(),
+                                               french ? platform::jet::texts::FrenchDescription(e) : e.Description());
+    } else {
+      error = ToolsText(61901, {platform::jet::texts::FrenchDescription(e)});
+    }
+    return false;
+  }
+  return true;
 }
 
 bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
@@ -297,6 +338,8 @@ bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
   try {
     finding = platform::jet::Database::CheckIntegrity(m_path, quick);
   } catch (const platform::jet::JetError& e) {
+    // Another program's lock is no damage: the compaction names it.
+    if (e.Case() == platform::jet::FailCase::kHeld || e.Case() == platform::jet::FailCase::kCancelled) return false;
     finding = platform::jet::texts::FrenchDescription(e);
   }
   return !finding.empty();

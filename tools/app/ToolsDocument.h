@@ -23,6 +23,9 @@ class CToolsData;
 
 inline constexpr std::uint32_t kToolsLanguage = 1036;
 
+// Whether a repair lost or refused rows (rather than only moving them to
+// new numbers or reading texts in the Windows code page).
+bool RepairLostRows(const std::vector<platform::jet::Database::RepairedTable>& tables);
 // What a repair lost, table by table, for message 61903 (61904 to 61906);
 // `labels` names a table by its questions where known (61908, 61909).
 std::string RepairLossText(const std::vector<platform::jet::Database::RepairedTable>& lost,
@@ -35,7 +38,14 @@ std::map<std::string, std::string> RepairLossLabels(
 // Where a repair keeps the damaged survey: "<name>.endommage.qes" beside it
 // (a number after "endommage" when that name is taken).
 std::string DamagedCopyName(const std::string& path);
-// The closing text of a compaction: 61506, 61910 or 61903.
+// A finding of the survey file's check in the user's words (66704, 66705):
+// SQLite's lines stay out of the sentence.
+std::string DamageWords(const std::string& finding);
+// The repair of a survey that does not open (its table list damaged): as
+// the menu's compaction, the damaged file kept beside; `report` is its
+// closing text.
+bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::string& error);
+// The closing text of a compaction: 61506, 61910, 66702 or 61903.
 std::string CompactionReport(const std::vector<platform::jet::Database::RepairedTable>& lost,
                              const std::map<std::string, std::string>& labels, const std::string& keptAs);
 

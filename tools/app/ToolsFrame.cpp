@@ -10,6 +10,8 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -259,6 +261,7 @@ bool CMainFrame::OpenSurvey(const std::string& path) {
   auto document = std::make_unique<CToolsDocument>();
   std::string error;
   if (!document->Open(path, error)) {
+    if (OfferRepairAtOpen(path)) return OpenSurvey(path);
     if (!error.empty()) AfxMessageBox(error, MB_OK);
     return false;
   }
@@ -281,8 +284,8 @@ void CMainFrame::OnCompact(bool agreed) {
   CToolsDocument& doc = child->Document();
   // A damaged file is repaired only when the user agrees; it is kept beside.
   if (!agreed && doc.FindDamage(finding) &&
-      AfxMessageBox(ToolsText(61907, {finding, DamagedCopyName(doc.GetPath())}), MB_YESNO | MB_ICONQUESTION) !=
-          IDYES)
+      AfxMessageBox(ToolsText(61907, {DamageWords(finding), DamagedCopyName(doc.GetPath())}),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   std::vector<platform::jet::Database::RepairedTable> lost;
   if (!doc.Compact(error, &lost, &keptAs)) {
@@ -291,6 +294,31 @@ void CMainFrame::OnCompact(bool agreed) {
   }
   AfxMessageBox(CompactionReport(lost, RepairLossLabels(*doc.GetQuestionnaire(), doc.GetPath(), lost), keptAs),
                 MB_OK);
+}
+
+bool CMainFrame::OfferRepairAtOpen(const std::string& path) {
+  std::error_code ec;
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext != ".qes" || !std::filesystem::is_regular_file(path, ec)) return false;
+  // A survey that does not open and whose check finds damage; a lock or a
+  // file that cannot be read keeps the open's own message.
+  std::string finding;
+  try {
+    finding = platform::jet::Database::CheckIntegrity(path, true);
+  } catch (const platform::jet::JetError&) {
+    return false;
+  }
+  if (finding.empty() ||
+      AfxMessageBox(ToolsText(61907, {ToolsText(66703), DamagedCopyName(path)}), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  std::string report, error;
+  if (!RepairUnopenedSurvey(path, report, error)) {
+    AfxMessageBox(error, MB_OK);
+    return false;
+  }
+  AfxMessageBox(report, MB_OK);
+  return true;
 }
 
 void CMainFrame::StartDamageCheck(CChildFrame* child) {
@@ -302,9 +330,11 @@ void CMainFrame::StartDamageCheck(CChildFrame* child) {
     try {
       finding = platform::jet::Database::CheckIntegrity(path, true);
     } catch (const platform::jet::JetError& e) {
+      // Another program's lock is no damage: nothing to repair.
+      if (e.Case() == platform::jet::FailCase::kHeld || e.Case() == platform::jet::FailCase::kCancelled) return;
       finding = platform::jet::texts::FrenchDescription(e);
     }
-    if (!finding.empty()) CallAfter([this, child, finding] { OfferRepair(child, finding); });
+    if (!finding.empty()) CallAfter([this, child, finding] { OfferRepair(child, DamageWords(finding)); });
   });
 }
 
@@ -321,9 +351,10 @@ void CMainFrame::OfferRepair(CChildFrame* child, const std::string& finding) {
 
 void CMainFrame::UpdateMacroPane() {
   CChildFrame* child = ActiveChild();
-  std::string text;
+  // While recording, the count of actions; else a blank text of the pane's width.
+  std::string text(14, ' ');
   if (child && child->Document().IsRecording())
-    text = "Macro : " + std::to_string(child->Document().GetMacroActions().size());
+    text = ToolsText(64058, {std::to_string(child->Document().GetMacroActions().size())});
   SetStatusText(wxString::FromUTF8(text), kMacroPane);
 }
 

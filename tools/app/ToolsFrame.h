@@ -194,6 +194,9 @@ class CMainFrame : public wxFrame {
   // After a survey's window shows: its quick check on a thread of its own,
   // and the repair offered when it finds damage.
   void StartDamageCheck(CChildFrame* child);
+  // A survey that did not open is checked: a damaged one is offered its
+  // repair (61907), and true once repaired.
+  bool OfferRepairAtOpen(const std::string& path);
   void OfferRepair(CChildFrame* child, const std::string& finding);
   void OnExportDimensions();
   void OnDeleteIncompletes();

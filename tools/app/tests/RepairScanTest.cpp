@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,14 +55,186 @@ struct Plain {
 
 std::string Quote(const std::string& name) { return "\"" + name + "\""; }
 
+// Windows-1252 above 127, where the repair reads a text that is not UTF-8.
+const unsigned kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                            0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+// A text as the repair keeps it: as it stands when it is UTF-8 (a
+// decoder's rules: no overlong forms, no surrogates), else read as
+// Windows-1252.
+bool Utf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+    if (n < 0 || i + n >= s.size() + (n == 0)) return false;
+    for (int k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    const auto c1 = static_cast<unsigned char>(n ? s[i + 1] : 0);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+      return false;
+    i += static_cast<std::size_t>(n) + 1;
+  }
+  return true;
+}
+std::string AsKept(const std::string& bytes) {
+  if (Utf8(bytes)) return bytes;
+  std::string out;
+  for (unsigned char b : bytes) {
+    const unsigned c = b >= 128 && b < 160 ? kHigh[b - 128] : b;
+    if (c < 0x80) out += static_cast<char>(c);
+    else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    else
+      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return out;
+}
+
+// One value as text: its type and value.
+std::string ValueText(int type, std::int64_t i, double d, const std::string& bytes) {
+  std::string out = std::to_string(type) + ":";
+  char buf[40];
+  if (type == SQLITE_INTEGER) out += std::to_string(i);
+  else if (type == SQLITE_FLOAT) out.append(buf, static_cast<std::size_t>(std::snprintf(buf, sizeof buf, "%.17g", d)));
+  else if (type == SQLITE_TEXT) out += AsKept(bytes);
+  else out += bytes;
+  return out + '\x1f';
+}
+
 // A row as text: every column's type and value.
 std::string RowText(sqlite3_stmt* s, int from) {
   std::string out;
   for (int c = from; c < sqlite3_column_count(s); ++c) {
-    out += std::to_string(sqlite3_column_type(s, c)) + ":";
-    if (auto t = sqlite3_column_blob(s, c))
-      out.append(static_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
-    out += '\x1f';
+    const int t = sqlite3_column_type(s, c);
+    std::string bytes;
+    if (t == SQLITE_TEXT || t == SQLITE_BLOB)
+      if (auto b = sqlite3_column_blob(s, c))
+        bytes.assign(static_cast<const char*>(b), static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+    out += ValueText(t, sqlite3_column_int64(s, c), sqlite3_column_double(s, c), bytes);
+  }
+  return out;
+}
+
+// The whole records on a file's table leaf pages, parsed here from the
+// file format (not through SQLite): per page, each cell's row number and
+// its values as RowText gives them, with its column count.
+struct LeafRecord {
+  std::int64_t rowid;
+  std::size_t columns;
+  std::string text;
+};
+// `real`: the columns of REAL affinity, whose whole numbers the file stores
+// as integers and SQLite reads back as reals.
+std::vector<LeafRecord> LeafRecords(const std::string& bytes, int page, const std::vector<bool>& real) {
+  std::vector<LeafRecord> out;
+  const std::size_t size = 4096, base = static_cast<std::size_t>(page - 1) * size;
+  if (base >= bytes.size()) return out;
+  // A last page cut short reads with zeros after the cut, as SQLite reads it.
+  std::string padded;
+  if (bytes.size() % size) padded.assign(bytes).resize((bytes.size() / size + 1) * size, '\0');
+  const std::string& file = padded.empty() ? bytes : padded;
+  const auto* b = reinterpret_cast<const unsigned char*>(file.data());
+  const std::size_t head = base + (page == 1 ? 100 : 0);
+  if (b[head] != 0x0D) return out;
+  auto varint = [&](std::size_t& i, std::size_t end, std::uint64_t& v) {
+    v = 0;
+    for (int k = 0; k < 9; ++k) {
+      if (i >= end) return false;
+      const unsigned char c = b[i++];
+      if (k == 8) {
+        v = (v << 8) | c;
+        return true;
+      }
+      v = (v << 7) | (c & 0x7F);
+      if (!(c & 0x80)) return true;
+    }
+    return true;
+  };
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+  };
+  const unsigned cells = (b[head + 3] << 8) | b[head + 4];
+  for (unsigned c = 0; c < cells && head + 8 + 2 * c + 1 < base + size; ++c) {
+    std::size_t i = base + ((b[head + 8 + 2 * c] << 8) | b[head + 9 + 2 * c]);
+    std::uint64_t len = 0, rowid = 0;
+    if (i >= base + size || !varint(i, base + size, len) || !varint(i, base + size, rowid) || len > (1u << 24)) continue;
+    // The part on the page, the rest down the overflow chain.
+    const std::size_t x = size - 35, m = ((size - 12) * 32 / 255) - 23;
+    std::size_t local = len;
+    if (len > x) {
+      const std::size_t k = m + (len - m) % (size - 4);
+      local = k <= x ? k : m;
+    }
+    if (i + local > base + size) continue;
+    std::string rec(file, i, local);
+    bool whole = true;
+    if (local < len) {
+      if (i + local + 4 > base + size) continue;
+      std::uint32_t next = be32(i + local);
+      for (int guard = 0; rec.size() < len && whole; ++guard) {
+        const std::size_t at = static_cast<std::size_t>(next - 1) * size;
+        if (next < 2 || at + size > file.size() || guard > 1000) whole = false;
+        else {
+          rec.append(file, at + 4, std::min<std::size_t>(size - 4, len - rec.size()));
+          next = be32(at);
+        }
+      }
+    }
+    if (!whole) continue;
+    const auto* r = reinterpret_cast<const unsigned char*>(rec.data());
+    std::size_t h = 0;
+    std::uint64_t hsize = 0;
+    auto rv = [&](std::size_t& j, std::size_t end, std::uint64_t& v) {
+      v = 0;
+      for (int k = 0; k < 9; ++k) {
+        if (j >= end) return false;
+        const unsigned char ch = r[j++];
+        if (k == 8) { v = (v << 8) | ch; return true; }
+        v = (v << 7) | (ch & 0x7F);
+        if (!(ch & 0x80)) return true;
+      }
+      return true;
+    };
+    if (!rv(h, rec.size(), hsize) || hsize > rec.size()) continue;
+    std::vector<std::uint64_t> types;
+    bool ok = true;
+    while (ok && h < hsize) {
+      std::uint64_t t = 0;
+      ok = rv(h, hsize, t);
+      types.push_back(t);
+    }
+    std::size_t at = hsize;
+    std::string text;
+    for (std::size_t col = 0; col < types.size() && ok; ++col) {
+      const std::uint64_t t = types[col];
+      const bool asReal = col < real.size() && real[col];
+      static const std::size_t kIntLen[] = {0, 1, 2, 3, 4, 6, 8};
+      if (t == 0) text += ValueText(SQLITE_NULL, 0, 0, "");
+      else if (t <= 6) {
+        const std::size_t n = kIntLen[t];
+        if (at + n > rec.size()) { ok = false; break; }
+        std::int64_t v = (r[at] & 0x80) ? -1 : 0;
+        for (std::size_t k = 0; k < n; ++k) v = static_cast<std::int64_t>((static_cast<std::uint64_t>(v) << 8) | r[at + k]);
+        text += asReal ? ValueText(SQLITE_FLOAT, 0, static_cast<double>(v), "") : ValueText(SQLITE_INTEGER, v, 0, "");
+        at += n;
+      } else if (t == 7) {
+        if (at + 8 > rec.size()) { ok = false; break; }
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 8; ++k) bits = (bits << 8) | r[at + k];
+        double d;
+        std::memcpy(&d, &bits, 8);
+        text += ValueText(SQLITE_FLOAT, 0, d, "");
+        at += 8;
+      } else if (t == 8 || t == 9) {
+        text += asReal ? ValueText(SQLITE_FLOAT, 0, t == 9, "") : ValueText(SQLITE_INTEGER, t == 9, 0, "");
+      } else if (t >= 12) {
+        const std::size_t n = (t - 12) / 2;
+        if (at + n > rec.size()) { ok = false; break; }
+        text += ValueText(t & 1 ? SQLITE_TEXT : SQLITE_BLOB, 0, 0, rec.substr(at, n));
+        at += n;
+      } else ok = false;
+    }
+    if (ok && at == rec.size()) out.push_back({static_cast<std::int64_t>(rowid), types.size(), text});
   }
   return out;
 }
@@ -96,6 +270,122 @@ Rows ReadAll(const std::string& path, const std::vector<std::string>& tables) {
     while (sqlite3_step(s) == SQLITE_ROW) out[table].insert(RowText(s, 0));
     sqlite3_finalize(s);
   }
+  return out;
+}
+
+// Per table, the sample's table leaf pages (where its records sit).
+std::map<std::string, std::vector<int>> LeavesByTable(const std::string& path) {
+  std::map<std::string, std::vector<int>> out;
+  Plain p(path);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(p.db,
+                     "SELECT d.name, d.pageno FROM dbstat d JOIN sqlite_master m ON m.name = d.name "
+                     "WHERE m.type = 'table' AND d.pagetype = 'leaf'",
+                     -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    out[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))].push_back(sqlite3_column_int(s, 1));
+  sqlite3_finalize(s);
+  return out;
+}
+
+// Whether the repaired file refuses a record (as RowText gives it) under a
+// new row number: its values break the table's rules or its unique key is
+// another record's. Tried and rolled back.
+bool Refuses(const std::string& path, const std::string& table, const std::string& row) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  std::vector<std::pair<int, std::string>> values;
+  for (std::size_t at = 0; at < row.size();) {
+    const std::size_t colon = row.find(':', at), end = row.find('\x1f', colon);
+    values.emplace_back(std::atoi(row.c_str() + at), row.substr(colon + 1, end - colon - 1));
+    at = end + 1;
+  }
+  std::string marks;
+  for (std::size_t k = 0; k < values.size(); ++k) marks += k ? ",?" : "?";
+  sqlite3_exec(db, "SAVEPOINT probe", nullptr, nullptr, nullptr);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, ("INSERT INTO " + Quote(table) + " VALUES(" + marks + ")").c_str(), -1, &s, nullptr);
+  for (std::size_t k = 0; k < values.size() && rc == SQLITE_OK; ++k) {
+    const auto& [type, v] = values[k];
+    const int at = static_cast<int>(k) + 1;
+    if (type == SQLITE_INTEGER) sqlite3_bind_int64(s, at, std::atoll(v.c_str()));
+    else if (type == SQLITE_FLOAT) sqlite3_bind_double(s, at, std::strtod(v.c_str(), nullptr));
+    else if (type == SQLITE_TEXT) sqlite3_bind_text(s, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    else if (type == SQLITE_BLOB) sqlite3_bind_blob(s, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  sqlite3_finalize(s);
+  sqlite3_exec(db, "ROLLBACK TO probe; RELEASE probe", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  return (rc & 0xFF) == SQLITE_CONSTRAINT;
+}
+
+// Where the sample's tables keep their records.
+struct Layout {
+  std::map<std::string, std::vector<int>> leaves;
+  std::map<std::string, std::vector<bool>> real;
+};
+Layout LayoutOf(const std::string& sample, const std::vector<std::string>& tables) {
+  Layout out;
+  out.leaves = LeavesByTable(sample);
+  Plain p(sample);
+  for (const auto& t : tables)
+    for (const auto& type : p.Column("SELECT upper(type) FROM pragma_table_info('" + t + "') ORDER BY cid"))
+      out.real[t].push_back(type.find("INT") == std::string::npos &&
+                            (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
+                             type.find("DOUB") != std::string::npos));
+  return out;
+}
+
+// One table of a repaired copy against the damaged bytes: every record a
+// rowid read returned and every whole record the table's leaves hold
+// (parsed here) is kept by value, or is one the repaired file refuses (its
+// values break the rules, or a kept record holds its key); and every kept
+// record is one its leaves hold. Returns the records not kept.
+std::vector<std::string> CheckByValue(const std::string& repaired, const std::string& damagedBytes,
+                                      const Layout& layout, const std::string& table,
+                                      const std::multiset<std::string>& readable,
+                                      const std::multiset<std::string>& now) {
+  std::set<std::string> expected(readable.begin(), readable.end()), onLeaves;
+  const std::size_t columns = layout.real.count(table) ? layout.real.at(table).size() : 0;
+  static const std::vector<bool> kNone;
+  const auto& real = layout.real.count(table) ? layout.real.at(table) : kNone;
+  for (const int page : layout.leaves.count(table) ? layout.leaves.at(table) : std::vector<int>{})
+    for (const auto& rec : LeafRecords(damagedBytes, page, real))
+      if (rec.columns == columns) {
+        expected.insert(rec.text);
+        onLeaves.insert(rec.text);
+      }
+  std::vector<std::string> missing;
+  for (const auto& e : expected)
+    if (!now.count(e)) {
+      EXPECT_TRUE(Refuses(repaired, table, e)) << table << ": a record not kept that the file takes: " << e;
+      missing.push_back(e);
+    }
+  for (const auto& k : now) EXPECT_TRUE(onLeaves.count(k)) << table << ": a record kept that no leaf holds: " << k;
+  return missing;
+}
+
+// The catalogue's description of the tables a file holds, which a repair
+// makes again from their statements where the damage took it (a field's
+// attributes aside: the statements do not hold them).
+std::multiset<std::string> Described(const std::string& path, const std::string& catalogue,
+                                     const std::string& tablesOf) {
+  const std::string in = " WHERE tbl IN (SELECT name FROM '" + tablesOf + "'.sqlite_master WHERE type='table')";
+  const std::string sql =
+      catalogue == "__jet_field"
+          ? "SELECT tbl||'.'||name||':'||type||':'||size||':'||required||':'||zls FROM __jet_field" + in
+      : catalogue == "__jet_index" ? "SELECT tbl||'.'||name||':'||fields||prim||uniq||req FROM __jet_index" + in
+                                   : "SELECT key||'='||value FROM __jet_db WHERE key<>'collation'";
+  std::multiset<std::string> out;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_exec(db, ("ATTACH '" + tablesOf + "' AS '" + tablesOf + "'").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) out.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  sqlite3_close_v2(db);
   return out;
 }
 
@@ -202,6 +492,7 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     return out;
   };
   const auto wholeStatements = statements(sample);
+  const Layout layout = LayoutOf(sample, tables);
   for (Kind k : {kTableLeaf, kTableInterior, kIndex, kCatalogue})
     ASSERT_FALSE(pages.count(k) == 0 || pages.at(k).empty()) << kKindNames[k];
 
@@ -210,6 +501,7 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
   std::vector<int> seeds;
   for (int seed = 1; seed <= 60 * kSeedScale; ++seed) seeds.push_back(seed);
   if (kSeedScale == 1) seeds.insert(seeds.end(), {121, 175, 268});
+  if (const char* only = std::getenv("NUV_REPAIR_SCAN_ONLY")) seeds = {std::atoi(only)};  // one seed, by hand
   for (int seed : seeds) {
     const Kind kind = static_cast<Kind>(seed % 5);
     SCOPED_TRACE(std::string(kKindNames[kind]) + ", seed " + std::to_string(seed));
@@ -221,6 +513,10 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     SCOPED_TRACE(std::to_string(flips) + " bytes");
     Damage(copy, kind, pages, rng, flips);
     const Rows readable = ReadEachRowid(copy, last);
+    const std::string damagedBytes = [&] {
+      std::ifstream in(copy, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
     const auto damagedStatements = statements(copy);
     if (kind == kTableLeaf && Shell(copy, "PRAGMA integrity_check").find("out of order") != std::string::npos)
       ++orderBreaks;
@@ -228,15 +524,12 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     try {
       lost = platform::jet::Database::RepairAndCompactReporting(copy, "Cle1");
     } catch (const platform::jet::JetError& e) {
-      // Only a file whose schema or catalogue cannot be read is refused:
-      // then nothing of it can be read row by row either, or the layer's
-      // own tables are what lost rows.
+      // Only a file whose table list cannot be read is refused (the
+      // layer's catalogue is made again from the tables' statements).
       ++refused;
       const std::string why = e.Description();
       if (std::getenv("NUV_REPAIR_SCAN_VERBOSE")) std::printf("%s: %s\n", kKindNames[kind], why.c_str());
-      EXPECT_TRUE(why.find("catalogue") != std::string::npos ||
-                  why.find("table list") != std::string::npos)
-          << why;
+      EXPECT_NE(why.find("table list"), std::string::npos) << why;
       EXPECT_TRUE(kind == kCatalogue || kind == kCut) << why;
       continue;
     }
@@ -244,9 +537,24 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     EXPECT_EQ(Shell(copy, "PRAGMA integrity_check"), "ok");
     const Rows kept = ReadAll(copy, tables);
     std::map<std::string, const platform::jet::Database::RepairedTable*> report;
-    for (const auto& t : lost) report[t.table] = &t;
+    for (const auto& t : lost) {
+      report[t.table] = &t;
+      if (std::getenv("NUV_REPAIR_SCAN_VERBOSE"))
+        std::printf("%s: kept %lld lost %lld refused %lld moved %lld recoded %lld\n", t.table.c_str(),
+                    static_cast<long long>(t.kept), static_cast<long long>(t.lost), static_cast<long long>(t.refused),
+                    static_cast<long long>(t.moved), static_cast<long long>(t.recoded));
+    }
     for (const auto& [table, rows] : readable) {
       if (table == "__jet_table") continue;  // its counters are stored again by the compaction
+      if (table == "__jet_field" || table == "__jet_index") {
+        const auto now = Described(copy, table, copy), before = Described(sample, table, copy);
+        std::vector<std::string> extra, gone;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(extra));
+        std::set_difference(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(gone));
+        EXPECT_TRUE(extra.empty() && gone.empty())
+            << table << ": " << (extra.empty() ? "" : "made " + extra[0]) << (gone.empty() ? "" : " lost " + gone[0]);
+        continue;
+      }
       // A table whose statement the damage changed reads wrong through it:
       // the repair reads its rows by position.
       if (damagedStatements.count(table) && damagedStatements.at(table) != wholeStatements.at(table)) {
@@ -254,15 +562,12 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
         continue;
       }
       const auto& now = kept.count(table) ? kept.at(table) : std::multiset<std::string>{};
-      std::size_t missing = 0;
-      for (const auto& r : rows)
-        if (!now.count(r)) ++missing;
-      // Only rows the new file could not take may go (damaged values that
-      // break the table's rules or repeat another row's key).
+      // Only records the new file refuses may go, each counted as refused.
+      const std::size_t missing = CheckByValue(copy, damagedBytes, layout, table, rows, now).size();
       const auto r = report.find(table);
       const std::int64_t repeated = r == report.end() ? 0 : r->second->refused;
       EXPECT_LE(static_cast<std::int64_t>(missing), repeated)
-          << table << ": " << missing << " rows read by rowid were not kept";
+          << table << ": " << missing << " records were not kept";
       const std::size_t before = whole.count(table) ? whole.at(table).size() : 0;
       if (now.size() < before) {
         // What was lost is reported, with its count where an index knows it.
@@ -274,6 +579,7 @@ TEST(RepairScan, DamagedSampleCopiesKeepEveryReadableRowAndCountWhatWasLost) {
     }
     lostSome += !lost.empty();
   }
+  if (std::getenv("NUV_REPAIR_SCAN_ONLY")) return;
   EXPECT_GT(repaired, 30 * kSeedScale);
   EXPECT_GT(lostSome, 5 * kSeedScale);
   // Among the leaves' damage, cells whose row numbers went wrong.
@@ -380,6 +686,63 @@ TEST(RepairScan, BatchCompactNamesTheInterviewsThatLostRows) {
   EXPECT_EQ(bytes(kept), bytes(dir.File("spoilt.qes")));
 }
 
+// A killed repair leaves its work file beside the survey: the next open
+// for writing removes it (no repair runs then: a repair holds the file's
+// exclusive lock), and the next repair starts afresh.
+TEST(RepairScan, AKilledRepairsWorkFileGoesAtTheNextOpen) {
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("cafe.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(path)) << survey->GetLastError();
+  }
+  const std::string work = path + ".repair";
+  std::ofstream(work, std::ios::binary) << std::string(8192, 'x');
+  platform::jet::Database::Open(path, true).Close();
+  EXPECT_TRUE(fs::exists(work)) << "a read-only open changes nothing beside the file";
+  platform::jet::Database::Open(path, false).Close();
+  EXPECT_FALSE(fs::exists(work));
+}
+
+// Through a symbolic link, the batch compaction repairs and compacts the
+// survey the link names: the link stays a link, the target is whole.
+TEST(RepairScan, ThroughASymbolicLinkTheTargetIsRepairedAndTheLinkStays) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is needed";
+  nuvtest::CTempFolder dir;
+  fs::create_directory(dir.File("real"));
+  const std::string target = dir.File("real/cafe.qes"), link = dir.File("lien.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(target)) << survey->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(target, 150, work)) << work.error;
+  }
+  // A statement of the table list with one byte changed.
+  std::string bytes;
+  {
+    std::ifstream in(target, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  const std::size_t at = bytes.find("CREATE TABLE \"NUV Reponse2\"");
+  ASSERT_NE(at, std::string::npos);
+  bytes[bytes.find("BETWEEN", at) + 6] = 'M';
+  std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+  fs::create_symlink(fs::path("real") / "cafe.qes", link);
+  std::vector<std::string> argv{"NuvraTools", link, "compact"};
+  std::ostringstream out;
+  nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
+  EXPECT_TRUE(fs::is_symlink(link)) << out.str();
+  EXPECT_EQ(fs::read_symlink(link), fs::path("real") / "cafe.qes");
+  EXPECT_EQ(Shell(target, "PRAGMA integrity_check"), "ok") << out.str();
+  EXPECT_EQ(Shell(target, "SELECT count(*) FROM \\\"NUV Reponse1\\\""), "150");
+  EXPECT_FALSE(fs::exists(target + ".repair"));
+  EXPECT_FALSE(fs::exists(link + ".repair"));
+}
+
 namespace {
 
 std::string FileBytes(const std::string& p) {
@@ -419,13 +782,59 @@ void SetTwoByteRowid(std::string& bytes, std::size_t at, std::int64_t v) {
   bytes[at + 1] = static_cast<char>(v & 0x7F);
 }
 
-// What Python's sqlite3 module counts in each table.
+// Where a table leaf's cell keeps its values (a cell whose record sits on
+// its page): the file offset and serial type of each.
+struct CellValues {
+  int page;
+  std::int64_t rowid;
+  std::vector<std::size_t> at;
+  std::vector<std::uint64_t> type;
+};
+std::vector<CellValues> CellsOf(const std::string& bytes, const std::vector<int>& pages) {
+  std::vector<CellValues> out;
+  auto varint = [&](std::size_t& i) {
+    std::uint64_t v = 0;
+    for (int k = 0; k < 9; ++k) {
+      const auto c = static_cast<unsigned char>(bytes[i++]);
+      if (k == 8) return (v << 8) | c;
+      v = (v << 7) | (c & 0x7F);
+      if (!(c & 0x80)) break;
+    }
+    return v;
+  };
+  for (const int page : pages) {
+    const std::size_t base = static_cast<std::size_t>(page - 1) * kPage;
+    if (bytes[base] != 0x0D) continue;
+    const int n = Be16(bytes, base + 3);
+    for (int c = 0; c < n; ++c) {
+      std::size_t i = base + static_cast<std::size_t>(Be16(bytes, base + 8 + 2 * c));
+      const std::uint64_t size = varint(i);
+      CellValues cell{page, static_cast<std::int64_t>(varint(i)), {}, {}};
+      if (size > kPage - 35) continue;
+      const std::size_t start = i;
+      const std::size_t headEnd = start + static_cast<std::size_t>(varint(i));
+      std::size_t body = headEnd;
+      while (i < headEnd) {
+        const std::uint64_t t = varint(i);
+        static const std::size_t kLen[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+        cell.at.push_back(body);
+        cell.type.push_back(t);
+        body += t >= 12 ? (t - 12) / 2 : kLen[t];
+      }
+      out.push_back(std::move(cell));
+    }
+  }
+  return out;
+}
+
+// What Python's sqlite3 module reads in each table (every value: a text
+// that is not UTF-8 fails there).
 std::map<std::string, std::int64_t> PythonCounts(const std::string& path, const std::vector<std::string>& tables) {
   std::map<std::string, std::int64_t> out;
   std::string names;
   for (const auto& t : tables) names += "'" + t + "',";
   const std::string cmd = "python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
-                          "[print(t+chr(9)+str(c.execute('SELECT count(*) FROM \\\"'+t+'\\\"').fetchone()[0])) "
+                          "[print(t+chr(9)+str(len(c.execute('SELECT * FROM \\\"'+t+'\\\"').fetchall()))) "
                           "for t in [" + names + "] if c.execute('SELECT 1 FROM sqlite_master WHERE name=?',(t,)).fetchone()]\" '" +
                           path + "' 2>&1";
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -513,18 +922,90 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     for (int i = 0; i < kPage; ++i) b[static_cast<std::size_t>(page - 1) * kPage + i] = static_cast<char>(rng());
   };
   const std::size_t mid = cells.size() / 2;
+  // Two interviews' main rows on different pages whose keys are one byte
+  // each (2 to 127): the lower one's key byte will read as the other's.
+  const auto interviewCells = CellsOf(whole, pagesOf("NUV Reponse1", "leaf"));
+  const CellValues* damagedInterview = nullptr;
+  const CellValues* soundInterview = nullptr;
+  for (const auto& c : interviewCells)
+    if (!c.type.empty() && c.type[0] == 1 && whole[c.at[0]] >= 2) {
+      if (!damagedInterview) damagedInterview = &c;
+      else if (c.page != damagedInterview->page) soundInterview = &c;
+    }
+  ASSERT_TRUE(damagedInterview && soundInterview);
+  // The same in the biggest loop: two turns of one number, of two
+  // interviews with one-byte keys, on different pages.
+  const auto turnCells = CellsOf(whole, pagesOf(biggest, "leaf"));
+  const CellValues* damagedTurn = nullptr;
+  const CellValues* soundTurn = nullptr;
+  auto turnKey = [&](const CellValues& c) { return c.type.size() > 1 && c.type[0] == 1 && c.type[1] == 1; };
+  for (const auto& a : turnCells) {
+    if (!turnKey(a) || whole[a.at[0]] < 2) continue;
+    for (const auto& b : turnCells)
+      if (turnKey(b) && b.page != a.page && whole[b.at[1]] == whole[a.at[1]] && whole[b.at[0]] != whole[a.at[0]] &&
+          whole[b.at[0]] >= 2) {
+        damagedTurn = &a;
+        soundTurn = &b;
+        break;
+      }
+    if (damagedTurn) break;
+  }
+  ASSERT_TRUE(damagedTurn && soundTurn);
+  // A text of the biggest loop's, one of whose ASCII letters will read as a
+  // Windows byte.
+  std::size_t textAt = 0, textColumn = 0;
+  std::string recodedText;  // the text as the repair keeps it
+  for (const auto& c : turnCells) {
+    for (std::size_t k = 0; k < c.type.size() && !textAt; ++k)
+      if (c.type[k] >= 19 && c.type[k] % 2 == 1 && std::isalpha(static_cast<unsigned char>(whole[c.at[k] + 2]))) {
+        textAt = c.at[k] + 2;
+        textColumn = k;
+        recodedText = whole.substr(c.at[k], (c.type[k] - 13) / 2).replace(2, 1, "\xC3\xA9");
+      }
+    if (textAt) break;
+  }
+  ASSERT_GT(textAt, 0u);
+  auto keyOf = [&](const CellValues& c) { return std::to_string(static_cast<int>(whole[c.at[0]])); };
   struct Case {
     const char* name;
     std::function<void(std::string&)> damage;
     bool refusesARow = false;
-    bool mayLoseTheCatalogue = false;
+    // One record refused in this table, named by this interview; the
+    // sound record of the key it claimed keeps the sample's values.
+    std::string refusedIn = {}, named = {}, soundKey = {};
+    bool recodes = false, moves = false;
+    // Without the first page's tree the table list and the catalogue are
+    // both out of reach: the repair is refused, naming the table list.
+    bool refused = false;
   };
   const std::vector<Case> cases = {
       {"a row number above the table's last", [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, 16383); }},
       {"a row number below the previous cell's",
        [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells.front().rowid - 50); }},
       {"a row number equal to a neighbour's",
-       [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells[mid - 1].rowid); }},
+       [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, cells[mid - 1].rowid); }, false, {}, {}, {}, false,
+       true},
+      {"an interview's key set to another's",
+       [&](std::string& b) { b[damagedInterview->at[0]] = whole[soundInterview->at[0]]; }, false,
+       "NUV Reponse1", keyOf(*damagedInterview), "Cle1=" + keyOf(*soundInterview)},
+      {"a loop turn's key set to another interview's",
+       [&](std::string& b) { b[damagedTurn->at[0]] = whole[soundTurn->at[0]]; }, false, biggest,
+       keyOf(*damagedTurn),
+       "Cle1=" + keyOf(*soundTurn) + " AND Cle2=" + std::to_string(static_cast<int>(whole[soundTurn->at[1]]))},
+      {"the interview table's root: a child pointer sent to a loop table's leaf",
+       [&](std::string& b) {
+         const std::size_t base = static_cast<std::size_t>(root["NUV Reponse1"] - 1) * kPage;
+         const std::size_t cell = base + static_cast<std::size_t>(Be16(b, base + 12));
+         const std::uint32_t to = static_cast<std::uint32_t>(leaf);
+         for (int k = 0; k < 4; ++k) b[cell + k] = static_cast<char>(to >> (24 - 8 * k));
+       }},
+      {"a table's statement with one byte changed",
+       [&](std::string& b) {
+         const std::size_t at = b.find("CREATE TABLE \"" + biggest + "\"");
+         ASSERT_NE(at, std::string::npos);
+         b[b.find("BETWEEN", at) + 6] = 'M';
+       }},
+      {"a text that is not UTF-8", [&](std::string& b) { b[textAt] = '\xE9'; }, false, {}, {}, {}, true},
       {"garbled cell pointers",
        [&](std::string& b) {
          for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(leaf - 1) * kPage + 8 + 2 * mid + i] ^= 0x5A;
@@ -538,11 +1019,30 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
        }},
       {"an interior page of a loop table", [&](std::string& b) { randomise(b, pagesOf(loopTable, "internal")[0]); }},
       {"an index page", [&](std::string& b) { randomise(b, pagesOf(index, "leaf")[0]); }},
-      {"the catalogue", [&](std::string& b) { randomise(b, pagesOf("__jet_field", "leaf")[0]); }, false, true},
-      {"the file cut at a third", [&](std::string& b) { b.resize(b.size() / 3); }, false, true},
+      {"the catalogue", [&](std::string& b) { randomise(b, pagesOf("__jet_field", "leaf")[0]); }},
+      {"the file cut at a third", [&](std::string& b) { b.resize(b.size() / 3); }},
   };
+  // Each page of the table list randomised, and zeroed (the first page
+  // past the file's header).
+  std::vector<Case> all = cases;
+  std::vector<std::string> names;
+  for (const auto* type : {"leaf", "internal", "overflow"})
+    for (const int page : pagesOf("sqlite_schema", type))
+      for (const bool zero : {false, true}) names.push_back(std::string("the table list's ") + type + " page " +
+                                                            std::to_string(page) + (zero ? " zeroed" : " randomised"));
+  std::size_t named = 0;
+  for (const auto* type : {"leaf", "internal", "overflow"})
+    for (const int page : pagesOf("sqlite_schema", type))
+      for (const bool zero : {false, true})
+        all.push_back({names[named++].c_str(),
+                       [&, page, zero](std::string& b) {
+                         const std::size_t from = static_cast<std::size_t>(page - 1) * kPage + (page == 1 ? 100 : 0);
+                         for (std::size_t i = from; i < static_cast<std::size_t>(page) * kPage; ++i)
+                           b[i] = zero ? '\0' : static_cast<char>(rng());
+                       },
+                       false, {}, {}, {}, false, false, page == 1});
   int n = 0;
-  for (const auto& c : cases) {
+  for (const auto& c : all) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File("case" + std::to_string(++n) + ".qes");
     std::string bytes = whole;
@@ -571,10 +1071,10 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
     const std::string messages = out.str();
     const std::string kept = dir.File("case" + std::to_string(n) + ".endommage.qes");
-    if (c.mayLoseTheCatalogue && !fs::exists(kept)) {
-      // A catalogue that lost rows cannot be rebuilt: the file stays as it was.
-      EXPECT_NE(messages.find("catalogue"), std::string::npos) << messages;
-      EXPECT_EQ(FileBytes(path), damaged) << messages;
+    if (c.refused) {
+      EXPECT_FALSE(fs::exists(kept)) << messages;
+      EXPECT_NE(messages.find("liste des tables"), std::string::npos) << messages;
+      EXPECT_EQ(FileBytes(path), damaged);
       continue;
     }
     ASSERT_TRUE(fs::exists(kept)) << messages;
@@ -583,16 +1083,21 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     EXPECT_EQ(Shell(path, "PRAGMA integrity_check"), "ok") << messages;
     const Rows now = ReadAll(path, tables);
     const auto python = PythonCounts(path, tables);
+    const auto layout = LayoutOf(sample, tables);
     for (const auto& [table, rows] : readable) {
       if (table == "__jet_table") continue;  // its counters are stored again by the compaction
+      if (table == "__jet_field" || table == "__jet_index" || table == "__jet_db") {
+        EXPECT_EQ(Described(path, table, path), Described(sample, table, path)) << table;
+        continue;
+      }
       const auto& have = now.count(table) ? now.at(table) : std::multiset<std::string>{};
-      std::size_t missing = 0;
-      for (const auto& r : rows) missing += have.count(r) ? 0 : 1;
-      if (c.refusesARow && table == biggest) {
+      const std::size_t missing = CheckByValue(path, damaged, layout, table, rows, have).size();
+      if ((c.refusesARow && table == biggest) || table == c.refusedIn) {
         EXPECT_EQ(missing, 1u) << table;
-        EXPECT_NE(messages.find(biggest), std::string::npos) << messages;
+        EXPECT_NE(messages.find(table == biggest ? biggest : std::string("NUV Reponse1")), std::string::npos)
+            << messages;
       } else {
-        EXPECT_EQ(missing, 0u) << table << ": " << missing << " rows read by rowid were not kept; " << messages;
+        EXPECT_EQ(missing, 0u) << table << ": " << missing << " records were not kept; " << messages;
       }
       if (now.count(table)) EXPECT_EQ(python.count(table) ? python.at(table) : -1, static_cast<std::int64_t>(have.size())) << table;
     }
@@ -617,6 +1122,33 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
       }
       EXPECT_EQ(r, "500");
     }
+    if (!c.named.empty()) {
+      // The refused record's interview is named, as the damaged file's
+      // index knows it; the sound record of the key keeps its values.
+      EXPECT_NE(messages.find("interviews " + c.named), std::string::npos) << messages;
+      Plain before(sample), after(path);
+      const std::string q = "SELECT * FROM " + Quote(c.refusedIn) + " WHERE " + c.soundKey;
+      auto one = [&](Plain& p) {
+        sqlite3_stmt* s = nullptr;
+        std::string row;
+        sqlite3_prepare_v2(p.db, q.c_str(), -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) row = RowText(s, 0);
+        sqlite3_finalize(s);
+        return row;
+      };
+      EXPECT_FALSE(one(before).empty());
+      EXPECT_EQ(one(after), one(before)) << c.soundKey;
+    }
+    if (c.recodes) {
+      EXPECT_NE(messages.find("Windows-1252"), std::string::npos) << messages;
+      Plain p(path);
+      const auto column = p.Column("SELECT name FROM pragma_table_info('" + biggest + "') WHERE cid=" +
+                                   std::to_string(textColumn));
+      ASSERT_EQ(column.size(), 1u);
+      const auto texts = p.Column("SELECT " + Quote(column[0]) + " FROM " + Quote(biggest));
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), recodedText), 1) << recodedText;
+    }
+    if (c.moves) EXPECT_NE(messages.find("déplacé"), std::string::npos) << messages;
     if (std::string(c.name).find("interview table's root") != std::string::npos)
       EXPECT_EQ(now.count("NUV Reponse1") ? now.at("NUV Reponse1").size() : 0u, 500u) << messages;
   }

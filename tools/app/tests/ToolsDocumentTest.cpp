@@ -194,7 +194,8 @@ TEST(ToolsDocument, CompactionKilledAtEachStepLeavesTheSurveyWhole) {
 }
 
 // A compaction while another program holds the survey exclusively, the
-// wait left at once: said as the file being held, not as a failed repair,
+// wait left at once: no damage found, said as the file being held, not as a
+// failed repair,
 // the file as it was; once it is free the compaction runs.
 TEST(ToolsDocument, ACompactionOnAHeldSurveySaysItIsHeld) {
   if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
@@ -215,6 +216,9 @@ TEST(ToolsDocument, ACompactionOnAHeldSurveySaysItIsHeld) {
     nuvtest::CPythonLockHolder holder(path, nuvtest::CPythonLockHolder::Mode::kExclusive);
     ASSERT_TRUE(holder.Holds());
     platform::jet::SetLockWaitHook([](const platform::jet::LockWait&) { return false; });
+    // The lock is no damage: no repair is offered for it.
+    std::string finding;
+    EXPECT_FALSE(doc.FindDamage(finding)) << finding;
     EXPECT_FALSE(doc.Compact(error));
     platform::jet::SetLockWaitHook({});
     EXPECT_EQ(error.rfind(platform::ui::FileFailureMessage(platform::ui::ProgramSpeaksFrench(),

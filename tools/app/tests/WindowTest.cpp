@@ -313,13 +313,13 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   for (const auto& c : cases) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
   FromMenu(CMainFrame::kMacroRecord);
   EXPECT_TRUE(Enabled(CMainFrame::kMacroStop));
-  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Macro : 0");
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Enregistrement en cours - 0 action(s)");
   CToolsDocument& doc = frame.ActiveChild()->Document();
   doc.AddMacroAction(std::make_unique<CToolsMacroAction>(CToolsMacroAction::kMakeLoop,
                                                          std::vector<std::int32_t>{1, 2}, "", "", "", false, false,
                                                          *doc.GetQuestionnaire()));
   frame.UpdateMacroPane();
-  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Macro : 1");
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Enregistrement en cours - 1 action(s)");
   // Stop asks for the file; Cancel keeps the recording.
   nuvtest::Prompter().AnswerFile({});
   FromMenu(CMainFrame::kMacroStop);
@@ -328,7 +328,7 @@ TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
   nuvtest::Prompter().AnswerFile({macro});
   FromMenu(CMainFrame::kMacroStop);
   EXPECT_FALSE(doc.IsRecording());
-  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "");
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), std::string(14, ' '));
   std::string bytes;
   ASSERT_TRUE(platform::files::ReadFile(macro, bytes));
   EXPECT_EQ(bytes, MacroFileBytes([&] {
@@ -3666,6 +3666,11 @@ TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
     wxMilliSleep(1);
   }
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the open offered no repair";
+  // In French only: SQLite's lines stay out of the sentence.
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string offer = nuvtest::Prompter().History().back().text;
+  EXPECT_NE(offer.find("des pages du fichier sont endommagées"), std::string::npos) << offer;
+  EXPECT_EQ(offer.find("page "), std::string::npos) << offer;
   EXPECT_FALSE(std::filesystem::exists(kept));
   nuvtest::Prompter().AnswerMessage(IDYES, "endommagé");
   nuvtest::Prompter().AnswerMessage(IDOK, "lignes gardées");
@@ -3680,6 +3685,50 @@ TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
   platform::files::ReadFile(kept, keptBytes);
   EXPECT_TRUE(keptBytes == damaged) << "the damaged file is kept byte for byte";
   EXPECT_EQ(shell("PRAGMA integrity_check"), "ok");
+}
+
+// A copy of the sample whose table list has one byte changed in a table's
+// statement does not open: the open offers the repair, in French, which
+// makes the statement again from the catalogue; the tree then shows the
+// survey with every interview, and the damaged file is kept beside.
+TEST_F(WindowTest, ASurveyWhoseTableListIsDamagedIsOfferedItsRepairAtOpen) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is needed";
+  const std::string path = m_dir.File("liste.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(path)) << survey->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(path, 150, work)) << work.error;
+  }
+  std::string damaged;
+  platform::files::ReadFile(path, damaged);
+  const std::size_t at = damaged.find("CREATE TABLE \"NUV Reponse2\"");
+  ASSERT_NE(at, std::string::npos);
+  damaged[damaged.find("BETWEEN", at) + 6] = 'M';
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+  const std::string kept = m_dir.File("liste.endommage.qes");
+  nuvtest::Prompter().AnswerMessage(IDYES, "la liste des tables est illisible");
+  nuvtest::Prompter().AnswerMessage(IDOK, "« " + kept + " »");
+  CMainFrame& frame = Start({path});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the open offered no repair";
+  for (const auto& shown : nuvtest::Prompter().History())
+    EXPECT_EQ(shown.text.find("syntax"), std::string::npos) << shown.text;
+  ASSERT_NE(frame.ActiveChild(), nullptr) << "the repaired survey did not open";
+  CNuvraToolsView& tree = frame.ActiveChild()->View();
+  wxTreeItemIdValue cookie;
+  EXPECT_TRUE(tree.GetFirstChild(tree.GetRootItem(), cookie).IsOk());
+  std::string keptBytes;
+  platform::files::ReadFile(kept, keptBytes);
+  EXPECT_TRUE(keptBytes == damaged) << "the damaged file is kept byte for byte";
+  std::string check, count;
+  if (FILE* p = ::popen(("sqlite3 '" + path + "' 'PRAGMA integrity_check' 'SELECT count(*) FROM \"NUV Reponse1\"'").c_str(), "r")) {
+    char buf[256];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) check.append(buf, n);
+    ::pclose(p);
+  }
+  EXPECT_EQ(check, "ok\n150\n");
 }
 
 // The question tree opens on its first rows: the survey's first question is
