@@ -2088,10 +2088,17 @@ void Database::ConvertTo(const std::string& path) const {
 }
 
 // Compacts the file at src, whose exclusive lock the caller holds, into dst.
-// An empty locale keeps the source's locale and options.
+// An empty locale keeps the source's locale and options. Our lock keeps out
+// only our programs: any SQLite client may write meanwhile. So a compaction
+// in place holds SQLite's own write lock from its first read and compacts the
+// file where it is (VACUUM keeps that lock to its end, and a killed one is
+// undone by its journal): other clients read on, and their writes wait, then
+// go into the compacted file. A file another program holds says so, after
+// the wait, never that its format is unknown.
 static void CompactLocked(const std::string& src, const std::uint64_t dev, const std::uint64_t ino,
                           const std::string& dst, std::string locale, int options) {
   std::error_code ec;
+  const bool inPlace = dst == src;
   std::string tmp = dst + ".part";
   fs::remove(tmp, ec);
   fs::remove(tmp + "-journal", ec);
@@ -2102,21 +2109,45 @@ static void CompactLocked(const std::string& src, const std::uint64_t dev, const
   d.closed = false;
   RegisterFunctions(d.db);
   sqlite3_extended_result_codes(d.db, 1);
+  d.wait.path = src;
+  SetLockWait(d.db, &d.wait);
+  auto busy = [&] {
+    const int ext = sqlite3_extended_errcode(d.db) & 0xff;
+    return ext == SQLITE_BUSY || ext == SQLITE_LOCKED;
+  };
+  if (inPlace && sqlite3_exec(d.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (busy()) d.Fail(SQLITE_BUSY, "BEGIN IMMEDIATE");
+    Throw(err::UnrecognizedFormat, src);
+  }
   {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(d.db, "SELECT key,value FROM __jet_db", -1, &s, nullptr) != SQLITE_OK) {
       sqlite3_finalize(s);
+      if (busy()) d.Fail(SQLITE_BUSY, "__jet_db");
       Throw(err::UnrecognizedFormat, src);
     }
     bool keep = locale.empty();
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
       std::string k = Text(s, 0);
       if (keep && k == "locale") locale = Text(s, 1);
       if (keep && k == "options") options = std::atoi(Text(s, 1).c_str());
     }
     sqlite3_finalize(s);
+    if (rc != SQLITE_DONE && busy()) d.Fail(SQLITE_BUSY, "__jet_db");
   }
   if (!SameFileAt(src, dev, ino)) Throw(err::FileInUse, src);
+  if (inPlace) {
+    // Jet's compaction resets the counters to the highest number in use.
+    d.Exec("UPDATE __jet_table SET nextauto=0");
+    CompactStep("copied");
+    d.Exec("COMMIT");
+    d.Exec("VACUUM");
+    CompactStep("written");
+    d.Shutdown();
+    CompactStep("renamed");
+    return;
+  }
   try {
     ExecBound(d, "VACUUM INTO ?", {tmp});
   } catch (...) {
@@ -2125,9 +2156,8 @@ static void CompactLocked(const std::string& src, const std::uint64_t dev, const
   }
   d.Shutdown();
   CompactStep("copied");
-  // Jet's compaction resets the counters to the highest number in use. The
-  // copy is not in use yet: no journal, so a killed compaction leaves only
-  // the .part file, which the next one removes.
+  // The copy is not in use yet: no journal, so a killed compaction leaves
+  // only the .part file, which the next one removes.
   {
     sqlite3* out = nullptr;
     bool ok = false;
@@ -2484,10 +2514,16 @@ class PageScan {
     std::vector<Value> values;
   };
 
-  explicit PageScan(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // With `db`, the file is read through that connection's own handle: a
+  // descriptor of ours closed would drop every lock this process holds on
+  // the file, SQLite's write lock among them.
+  explicit PageScan(const std::string& path, sqlite3* db = nullptr) {
+    if (db && (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK || !file_ ||
+               !file_->pMethods))
+      file_ = nullptr;
+    if (!file_) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     unsigned char head[100] = {};
-    if (fd_ < 0 || ::pread(fd_, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return;
+    if ((!file_ && fd_ < 0) || !Read(head, sizeof head, 0)) return;
     if (std::string_view(reinterpret_cast<const char*>(head), 16) != std::string_view("SQLite format 3\0", 16))
       return;
     page_ = (head[16] << 8) | head[17];
@@ -2497,9 +2533,9 @@ class PageScan {
       return;
     }
     usable_ = page_ - head[20];
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return;
-    pages_ = static_cast<std::uint32_t>(std::min<off_t>(st.st_size / static_cast<off_t>(page_), UINT32_MAX));
+    off_t size = 0;
+    if (!FileSize(size)) return;
+    pages_ = static_cast<std::uint32_t>(std::min<off_t>(size / static_cast<off_t>(page_), UINT32_MAX));
     // Pages past the size the header gives (where it is valid) are left
     // over from before: they may hold rows since deleted.
     const std::uint32_t counted = Be32(head + 28);
@@ -2564,7 +2600,7 @@ class PageScan {
     for (std::uint32_t n = 2; n <= pages_; ++n) {
       if (seen_[n]) continue;
       unsigned char type = 0;
-      if (::pread(fd_, &type, 1, static_cast<off_t>(n - 1) * page_) == 1 && type == 0x0D) out.push_back(n);
+      if (Read(&type, 1, static_cast<off_t>(n - 1) * page_) && type == 0x0D) out.push_back(n);
     }
     return out;
   }
@@ -2613,7 +2649,7 @@ class PageScan {
   }
   bool Page(std::uint32_t n, std::string& p) const {
     p.resize(page_);
-    return ::pread(fd_, p.data(), page_, static_cast<off_t>(n - 1) * page_) == static_cast<ssize_t>(page_);
+    return Read(p.data(), static_cast<int>(page_), static_cast<off_t>(n - 1) * page_);
   }
   // A cell's payload, from the page and its overflow chain.
   bool Payload(const unsigned char* page, std::size_t i, std::uint64_t size, std::string& out) const {
@@ -2689,6 +2725,23 @@ class PageScan {
     return at == rec.size();
   }
 
+  bool Read(void* into, int amount, off_t at) const {
+    if (file_) return file_->pMethods->xRead(file_, into, amount, at) == SQLITE_OK;
+    return ::pread(fd_, into, static_cast<std::size_t>(amount), at) == static_cast<ssize_t>(amount);
+  }
+  bool FileSize(off_t& size) const {
+    if (file_) {
+      sqlite3_int64 n = 0;
+      if (file_->pMethods->xFileSize(file_, &n) != SQLITE_OK) return false;
+      size = static_cast<off_t>(n);
+      return true;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    size = st.st_size;
+    return true;
+  }
+  sqlite3_file* file_ = nullptr;
   int fd_ = -1;
   std::size_t page_ = 0, usable_ = 0;
   std::uint32_t pages_ = 0;
@@ -2721,6 +2774,77 @@ void RowsNamedByIndexes(sqlite3* src, const std::string& table, const std::vecto
 
 }  // namespace
 
+namespace {
+
+// The damaged file's bytes copied to `keepAs`, read through the connection's
+// own handle: a descriptor of ours closed would drop this process's locks.
+bool KeepThroughHandle(sqlite3_file* file, const std::string& keepAs) {
+  sqlite3_int64 size = 0;
+  if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) return false;
+  const int fd = ::open(keepAs.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::vector<char> buffer(1 << 20);
+  bool ok = true;
+  for (sqlite3_int64 at = 0; ok && at < size;) {
+    const int n = static_cast<int>(std::min<sqlite3_int64>(static_cast<sqlite3_int64>(buffer.size()), size - at));
+    ok = file->pMethods->xRead(file, buffer.data(), n, at) == SQLITE_OK &&
+         ::write(fd, buffer.data(), static_cast<std::size_t>(n)) == n;
+    at += n;
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+std::uint32_t ChangeCounter(sqlite3_file* file) {
+  unsigned char b[4] = {};
+  if (file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK) return 0;
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+
+}  // namespace
+
+// The repaired copy `tmp` written over the damaged file through `db`, which
+// holds SQLite's write lock on it: the file stays where every other client
+// has it open (a file moved in under them would take their next writes, or
+// their journal, to the wrong file). The damaged bytes are kept first. The
+// backup needs the lock given back for a moment; a commit another client
+// made in it refuses the repair as the file held, nothing overwritten. A
+// killed copy is undone by its journal, the damaged file back as it was.
+static void PutRepairInPlace(sqlite3* db, const std::string& path, const std::string& tmp,
+                             const std::string& keepAs, LockWaitState& wait) {
+  std::error_code ec;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, path);
+  }
+  if (!keepAs.empty() && !KeepThroughHandle(file, keepAs)) {
+    fs::remove(keepAs, ec);
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, keepAs);
+  }
+  const std::uint32_t counter = ChangeCounter(file);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3* from = nullptr;
+  int rc = sqlite3_open_v2(tmp.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_backup* b = rc == SQLITE_OK ? sqlite3_backup_init(db, "main", from, "main") : nullptr;
+  rc = b ? sqlite3_backup_step(b, 0) : SQLITE_ERROR;
+  const bool moved = rc == SQLITE_OK && ChangeCounter(file) != counter;
+  CompactStep("repair-locked");
+  if (rc == SQLITE_OK && !moved) rc = sqlite3_backup_step(b, -1);
+  const int ext = sqlite3_extended_errcode(db);
+  if (b) sqlite3_backup_finish(b);
+  sqlite3_close_v2(from);
+  fs::remove(tmp, ec);
+  if (rc == SQLITE_DONE) return;
+  if (!keepAs.empty()) fs::remove(keepAs, ec);
+  const FailCase c = moved ? FailCase::kHeld : CaseOfSqlite(db, ext);
+  if (moved || c == FailCase::kHeld || c == FailCase::kCancelled)
+    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+  throw JetError(err::CannotOpenDatabase, OwnText(Own::kRepair, {path, OwnText(Own::kRepairWriting), sqlite3_errmsg(db)}));
+}
+
 std::vector<std::string> Database::Repair(const std::string& path) {
   std::vector<std::string> names;
   for (const auto& t : RepairReporting(path)) names.push_back(t.table);
@@ -2752,6 +2876,14 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   LockWaitState wait;
   wait.path = path;
   SetLockWait(src.db, &wait);
+  // SQLite's write lock from the first read to the rename: another client's
+  // commit meanwhile would stay behind in the damaged file. Its writes wait,
+  // then find the repaired file moved in. A file too damaged to begin one is
+  // read without it.
+  if (sqlite3_exec(src.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (const FailCase c = CaseOfSqlite(src.db, sqlite3_extended_errcode(src.db));
+        c == FailCase::kHeld || c == FailCase::kCancelled)
+      throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
   std::string check;
   {
     sqlite3_stmt* s = nullptr;
@@ -2766,6 +2898,8 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
   if (check == "ok") {
     if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
+    if (!sqlite3_get_autocommit(src.db) && sqlite3_exec(src.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw engineError(src.db, "REINDEX");
     return {};
   }
   // The schema, as SQLite keeps it; without it nothing can be saved.
@@ -2842,7 +2976,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     }
     // The leaves SQLite's walk cannot reach, read off the pages.
     {
-      PageScan scan(path);
+      PageScan scan(path, src.db);
       if (scan.Usable()) {
         std::map<std::string, std::vector<std::uint32_t>> leavesOf;
         for (const auto& it : items)
@@ -3079,10 +3213,14 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
 
   sqlite3_close_v2(out.db);
   out.db = nullptr;
-  sqlite3_close_v2(src.db);
-  src.db = nullptr;
   int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
   if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  if (!InWriteAheadLog(src.db) && sqlite3_get_autocommit(src.db) == 0) {
+    PutRepairInPlace(src.db, path, tmp, keepAs, wait);
+    return lost;
+  }
+  // Without SQLite's lock (a file too damaged to begin a transaction, or one
+  // in its log) the repaired file is moved in.
   fs::remove(path + "-journal", ec);
   // The damaged file keeps its bytes under its new name: a second link to
   // it first (a copy where links cannot be made), so the path always holds
@@ -3102,6 +3240,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     if (!keepAs.empty()) fs::remove(keepAs, ec);
     Throw(err::InvalidPath, path);
   }
+  // The damaged file's lock goes only now, the repaired one in its place.
+  sqlite3_close_v2(src.db);
+  src.db = nullptr;
   return lost;
 }
 
