@@ -2861,6 +2861,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   FileLockGuard lock;
   if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
   lock.held = true;
+  fs::remove(path + ".repair", ec);  // what a killed repair left
   struct Conn {
     sqlite3* db = nullptr;
     ~Conn() { if (db) sqlite3_close_v2(db); }

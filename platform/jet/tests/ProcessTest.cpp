@@ -500,6 +500,57 @@ TEST(JetProcesses, AnOpenWriteTransactionMakesCompactionAndRepairWaitThenRefuse)
   }
 }
 
+// A repair killed at seeded moments of its copy over the damaged file: the
+// file opens whole afterwards, as it was or as repaired, with every row of
+// the sound table; the next repair runs and leaves no work file.
+TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("s.qes");
+  MakeWrittenFile(path, true);
+  const std::set<long> rows = IdsOf(path, 1);
+  ASSERT_FALSE(rows.empty());
+  const std::string damage = ShellCheck(path);
+  ASSERT_NE(damage, "ok\n");
+  std::mt19937 seed(168);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      static int s_fd = -1;
+      s_fd = ready[1];
+      g_compactStep = [](const char* at) {
+        if (std::string_view(at) == "repair-locked" && ::write(s_fd, "x", 1) != 1) ::_exit(3);
+      };
+      try {
+        Database::RepairReporting(path, "Id", "");
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool reached = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    ::usleep(std::uniform_int_distribution<int>(0, 20000)(seed));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    if (!reached) break;  // repaired before the moment: nothing to kill
+    // The shell's open undoes a copy cut short: as damaged as before, or repaired.
+    const std::string check = ShellCheck(path);
+    EXPECT_TRUE(check == "ok\n" || check == damage) << check;
+    EXPECT_EQ(IdsOf(path, 1), rows);
+  }
+  Database::RepairReporting(path, "Id", "");
+  EXPECT_EQ(ShellCheck(path), "ok\n");
+  EXPECT_EQ(IdsOf(path, 1), rows);
+  for (const auto& e : fs::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string(), "s.qes") << "left beside";
+}
+
 TEST(JetProcesses, ReadOnlyOpensSeeTheLastCommitAfterAWriterIsKilled) {
   nuvtest::CTempFolder dir;
   std::string path = dir.File("crash.qes");
