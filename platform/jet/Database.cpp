@@ -2233,6 +2233,34 @@ void Database::CompactInPlace(const std::string& path) {
   CompactLocked(path, lock.dev, lock.ino, path, std::string(), 0);
 }
 
+struct ReplacementHold::Impl {
+  FileLockGuard lock;
+  LockWaitState wait;
+  sqlite3* db = nullptr;
+  ~Impl() {
+    if (db) sqlite3_close_v2(db);  // rolls back: nothing was written
+  }
+};
+
+ReplacementHold::ReplacementHold(const std::string& path) : m(std::make_unique<Impl>()) {
+  if (!LockFile(path, true, m->lock.dev, m->lock.ino)) Throw(err::FileNotFound, path);
+  m->lock.held = true;
+  if (Database::IsJetFile(path)) return;  // an outside file: no SQLite client writes it
+  if (sqlite3_open_v2(path.c_str(), &m->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+  sqlite3_extended_result_codes(m->db, 1);
+  m->wait.path = path;
+  SetLockWait(m->db, &m->wait);
+  // A file SQLite cannot begin on (not a database, damaged) is only ours to replace.
+  if (sqlite3_exec(m->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+  if (const FailCase c = CaseOfSqlite(m->db, sqlite3_extended_errcode(m->db));
+      c == FailCase::kHeld || c == FailCase::kCancelled)
+    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, m->wait.holder);
+  sqlite3_close_v2(m->db);
+  m->db = nullptr;
+}
+
+ReplacementHold::~ReplacementHold() = default;
+
 void Database::CopyFile(const std::string& src, const std::string& dst) {
   std::error_code ec;
   if (!fs::is_regular_file(src, ec)) Throw(err::FileNotFound, src);

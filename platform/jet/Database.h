@@ -243,6 +243,24 @@ bool CanWriteFile(const std::string& path);
 // names itself ("duvodi", "window" ...); empty when it names none.
 std::string LockFileHolder(const std::string& path);
 
+// Holds an existing file while a whole new one is moved over it (an import
+// into a survey's name): our programs' lock, exclusive, and SQLite's write
+// lock, waited for as any write, so no other program's commit goes to the
+// file being replaced. Throws JetError: FileInUse while one of our programs
+// (this one too, a window's tab) has it open; 3218 (held, or the wait left)
+// while another client writes. Released when it goes, after the move.
+class ReplacementHold {
+ public:
+  explicit ReplacementHold(const std::string& path);
+  ~ReplacementHold();
+  ReplacementHold(const ReplacementHold&) = delete;
+  ReplacementHold& operator=(const ReplacementHold&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m;
+};
+
 // Names and literals for statements built by code: a name is checked (Jet's
 // rules: 1-64 characters, no . ! ` [ ] or control characters, no leading
 // blank) and bracketed, else 3125; text is quoted with quotes doubled.

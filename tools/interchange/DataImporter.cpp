@@ -19,6 +19,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/ui/FileCases.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/NumberEntryCodes.h"
 
@@ -438,6 +439,17 @@ bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted
   RemoveStaleWorkFiles(fs::path(target));
   if (auto* table = dynamic_cast<CTableImporter*>(this); table && !table->IsOpen())
     return report(DatabaseErrorText("NuvraTools", m_lastError));
+  // A survey of that name is held to its replacement: refused while one of
+  // our windows or programs has it open, or another client writes it.
+  std::unique_ptr<platform::jet::ReplacementHold> hold;
+  std::error_code held;
+  if (fs::exists(target, held)) {
+    try {
+      hold = std::make_unique<platform::jet::ReplacementHold>(target);
+    } catch (const platform::jet::JetError& e) {
+      return report(platform::ui::FileFailureMessage(e, target));
+    }
+  }
   // Built beside the target under a name of its own, moved over it at the end.
   fs::path t(target);
   std::string temp = (t.parent_path() / ("." + t.stem().string() + "." + std::to_string(getpid()) + ".import.qes")).string();

@@ -16,6 +16,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/tests/PythonLockHolder.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
@@ -510,4 +511,48 @@ TEST(DataImporter, ACancelStopsAtTheNextRowAndLeavesTheTarget) {
   EXPECT_TRUE(again->ImportIntoNewSurvey(target, false, 20, 10, &never));
   EXPECT_FALSE(again->WasCancelled());
   EXPECT_GT(never.asked, 0);
+}
+
+// A survey another SQLite client is writing (its write transaction open) is
+// not replaced: the import waits, the wait left, and refuses it as held,
+// the target byte for byte and no work file beside; once the client lets go
+// the import runs.
+TEST(DataImporter, AnImportOverASurveyAnotherClientWritesIsRefused) {
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  nuvtest::CTempFolder dir;
+  const std::string target = dir.File("s.qes");
+  auto table = [](int rows) {
+    std::vector<std::vector<Value>> r;
+    for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3)});
+    return std::make_unique<CMemoryTable>(std::vector<std::string>{"a"}, r);
+  };
+  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes(target);
+  {
+    nuvtest::CPythonLockHolder holder(target, nuvtest::CPythonLockHolder::Mode::kWrite);
+    ASSERT_TRUE(holder.Holds());
+    int waits = 0;
+    auto hook = platform::jet::SetLockWaitHook([&](const platform::jet::LockWait& w) {
+      ++waits;
+      return w.elapsedMs < 200;
+    });
+    CRecordingUi ui;
+    auto importer = table(9);
+    EXPECT_FALSE(importer->ImportIntoNewSurvey(target, false, 20, 10, &ui));
+    platform::jet::SetLockWaitHook(hook);
+    EXPECT_GT(waits, 0);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_NE(ui.errors[0].find(target), std::string::npos) << ui.errors[0];
+    EXPECT_EQ(ui.errors[0].find("format"), std::string::npos) << ui.errors[0];
+    EXPECT_TRUE(bytes(target) == before);
+    EXPECT_TRUE(holder.Release());
+  }
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
+  EXPECT_TRUE(table(9)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  EXPECT_FALSE(bytes(target) == before);
 }
