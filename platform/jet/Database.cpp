@@ -272,6 +272,7 @@ FailCase CaseOfSqlite(sqlite3* db, int ext) {
 }
 
 void (*g_compactStep)(const char* step) = nullptr;
+void (*g_checkStep)() = nullptr;
 
 static void CompactStep(const char* step) {
   if (g_compactStep) g_compactStep(step);
@@ -3355,7 +3356,48 @@ std::string CheckRulesFinding(sqlite3* db) {
 
 }  // namespace
 
-std::string Database::CheckIntegrity(const std::string& path, bool quick) {
+namespace {
+
+const std::atomic<bool> kNeverStop{false};
+
+int StopRequested(void* flag) {
+  if (g_checkStep) g_checkStep();
+  return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+void WatchCheck(sqlite3* db, const std::atomic<bool>* stop) {
+  sqlite3_progress_handler(db, 2000, StopRequested, const_cast<std::atomic<bool>*>(stop ? stop : &kNeverStop));
+}
+
+}  // namespace
+
+std::string Database::CheckIntegrityBeside(const std::string& path, const std::atomic<bool>* stop) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) return {};
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close_v2(db);
+    Throw(err::CannotOpenDatabase, path);
+  }
+  RegisterFunctions(db);
+  WatchCheck(db, stop);
+  std::string finding;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK) {
+    const int rc = sqlite3_step(s);
+    finding = rc == SQLITE_ROW ? Text(s, 0) : sqlite3_errmsg(db);
+  } else {
+    finding = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close_v2(db);
+  if (finding == "ok" || (stop && stop->load())) return {};
+  return CheckIntegrity(path, true, stop);
+}
+
+std::string Database::CheckIntegrity(const std::string& path, bool quick, const std::atomic<bool>* stop) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) return {};  // outside files are read whole or refused at open
@@ -3384,6 +3426,7 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
   LockWaitState wait;
   wait.path = path;
   SetLockWait(db, &wait);
+  WatchCheck(db, stop);
   std::string finding = OwnText(Own::kCheckNotRun);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &s, nullptr) ==
@@ -3395,6 +3438,10 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
     finding = sqlite3_errmsg(db);
   }
   sqlite3_finalize(s);
+  if (stop && stop->load()) {
+    sqlite3_close_v2(db);
+    return {};
+  }
   // Another program's lock is no finding about the file.
   if (const FailCase c = CaseOfSqlite(db, sqlite3_extended_errcode(db));
       finding != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled)) {

@@ -8,6 +8,7 @@
 #include "platform/jet/Value.h"
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <functional>
 #include <string>
@@ -167,7 +168,14 @@ class Database {
   // SQLite's integrity check of one of our files: "" when whole, else the
   // engine's first finding. Fails like Open on a file it cannot read.
   // `quick`: SQLite's quick check (the indexes' contents not compared).
-  static std::string CheckIntegrity(const std::string& path, bool quick = false);
+  // `stop`, when given and set, ends the check at once: "" (nothing found).
+  static std::string CheckIntegrity(const std::string& path, bool quick = false,
+                                    const std::atomic<bool>* stop = nullptr);
+  // The quick check of a file other programs may be writing: its pages are
+  // read without SQLite's locks, so no writer waits on it; a finding (which
+  // a page caught mid-write can give) stands only once SQLite's own check,
+  // with its lock, confirms it. `stop` as above.
+  static std::string CheckIntegrityBeside(const std::string& path, const std::atomic<bool>* stop = nullptr);
   // Compaction that repairs: the check runs first and a damaged file is
   // repaired (returning the tables that lost rows, as Repair), then
   // compacted, then checked again; a file still damaged fails with 3049

@@ -191,11 +191,13 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
     AppServices().SetOpenSurvey({});
     // A long operation still running stops at its next pump and says why.
     AppServices().SetClosing(true);
+    StopDamageChecks(true);
     e.Skip();
   });
 }
 
 CMainFrame::~CMainFrame() {
+  StopDamageChecks(true);
   for (auto& check : m_damageChecks) check.join();
   AppServices().SetOpenSurvey({});
 }
@@ -238,7 +240,14 @@ void CMainFrame::DisableUnbuilt(const wxMenuBar& bar) {
   }
 }
 
+void CMainFrame::StopDamageChecks(bool all) {
+  const auto open = Children();
+  for (auto& [child, stop] : m_checkStops)
+    if (all || std::find(open.begin(), open.end(), child) == open.end()) stop->store(true);
+}
+
 void CMainFrame::ChildrenChanged() {
+  StopDamageChecks(false);
   ShowMenu(m_notebook->GetPageCount() > 0 ? 129 : 128);
   UpdateMacroPane();
 }
@@ -297,13 +306,18 @@ void CMainFrame::StartDamageCheck(CChildFrame* child) {
   CToolsDocument& doc = child->Document();
   if (doc.GetSourceType() != CToolsData::questionnaireFile) return;
   const std::string path = doc.GetPath();
-  m_damageChecks.emplace_back([this, child, path] {
+  // Read beside the programs writing the survey, never holding them up;
+  // closing the survey or the program ends it.
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  m_checkStops.emplace_back(child, stop);
+  m_damageChecks.emplace_back([this, child, path, stop] {
     std::string finding;
     try {
-      finding = platform::jet::Database::CheckIntegrity(path, true);
+      finding = platform::jet::Database::CheckIntegrityBeside(path, stop.get());
     } catch (const platform::jet::JetError& e) {
       finding = platform::jet::texts::FrenchDescription(e);
     }
+    if (stop->load()) return;
     if (!finding.empty()) CallAfter([this, child, finding] { OfferRepair(child, finding); });
   });
 }

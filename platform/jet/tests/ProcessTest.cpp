@@ -5,6 +5,7 @@
 #include "platform/jet/tests/JetFixtures.h"
 #include "platform/process/tests/Python.h"
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -244,19 +245,21 @@ namespace {
 // of its id; a refused one is "E <why>". Waits 10 s for a lock, as the suite.
 class CPythonWriter {
  public:
-  CPythonWriter(const std::string& path, int first, bool fresh) : m_out(path + ".writes"), m_stop(path + ".stop") {
+  CPythonWriter(const std::string& path, int first, bool fresh, double waitSeconds = 10)
+      : m_out(path + ".writes"), m_stop(path + ".stop") {
     const std::string python = nuvtest::PythonWith("sqlite3");
     if (python.empty()) return;
     static const char* kScript =
         "import os, sqlite3, sys, time\n"
         "path, i, fresh, stop, out = sys.argv[1], int(sys.argv[2]), sys.argv[3] == '1', sys.argv[4], sys.argv[5]\n"
+        "wait = float(sys.argv[6])\n"
         "f = open(out, 'w', buffering=1)\n"
         "c = None\n"
         "while not os.path.exists(stop):\n"
         "    try:\n"
         "        if c is None or fresh:\n"
         "            if c: c.close()\n"
-        "            c = sqlite3.connect(path, timeout=10, isolation_level=None)\n"
+        "            c = sqlite3.connect(path, timeout=wait, isolation_level=None)\n"
         "        c.execute(\"INSERT INTO T(Id,Who,Pad) VALUES(?,4,'')\", (i,))\n"
         "        f.write('%d\\n' % i)\n"
         "    except Exception as e:\n"
@@ -269,9 +272,9 @@ class CPythonWriter {
     fs::remove(m_stop, ec);
     m_pid = ::fork();
     if (m_pid == 0) {
-      const std::string id = std::to_string(first);
+      const std::string id = std::to_string(first), wait = std::to_string(waitSeconds);
       ::execl(python.c_str(), python.c_str(), "-c", kScript, path.c_str(), id.c_str(), fresh ? "1" : "0",
-              m_stop.c_str(), m_out.c_str(), static_cast<char*>(nullptr));
+              m_stop.c_str(), m_out.c_str(), wait.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
   }
@@ -498,6 +501,44 @@ TEST(JetProcesses, AnOpenWriteTransactionMakesCompactionAndRepairWaitThenRefuse)
     EXPECT_EQ(IdsOf(path, 5), std::set<long>{1});
     EXPECT_EQ(ShellCheck(path), "ok\n");
   }
+}
+
+// Another client commits from inside the open-time check, at a seeded
+// moment of it, waiting only a tenth of a second for a lock: beside the
+// file the check holds none, so every commit lands (where SQLite's locked
+// check refuses it), and the survey is found whole. A damaged copy is still
+// found, and a stop set ends a check with nothing found.
+TEST(JetProcesses, TheCheckBesideWritersHoldsNoneUp) {
+  const std::string python = nuvtest::PythonWith("sqlite3");
+  if (python.empty()) GTEST_SKIP() << "no Python with sqlite3";
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("s.qes"), damaged = dir.File("d.qes");
+  MakeWrittenFile(path, false);
+  MakeWrittenFile(damaged, true);
+  static std::string s_command;
+  static int s_calls = 0, s_moment = 0, s_status = -1;
+  s_command = python + " -c \"import sqlite3, sys; c = sqlite3.connect(sys.argv[1], timeout=0.1, "
+              "isolation_level=None); c.execute('INSERT INTO T(Id,Who,Pad) VALUES(2000000, 6, \\'\\')')\" '" + path +
+              "' 2>/dev/null";
+  g_checkStep = [] {
+    if (++s_calls == s_moment) s_status = std::system(s_command.c_str());
+  };
+  std::mt19937 seed(1682);
+  for (const bool beside : {true, false}) {
+    SCOPED_TRACE(beside ? "beside" : "locked");
+    s_calls = 0;
+    s_status = -1;
+    s_moment = std::uniform_int_distribution<int>(1, 3)(seed);
+    EXPECT_EQ(beside ? Database::CheckIntegrityBeside(path) : Database::CheckIntegrity(path, true), "");
+    ASSERT_GE(s_calls, s_moment) << "the check ended before its moment";
+    EXPECT_EQ(s_status == 0, beside) << "status " << s_status;
+  }
+  g_checkStep = nullptr;
+  EXPECT_EQ(IdsOf(path, 6).size(), 1u);
+  EXPECT_NE(Database::CheckIntegrityBeside(damaged), "");
+  const std::atomic<bool> stop{true};
+  EXPECT_EQ(Database::CheckIntegrityBeside(damaged, &stop), "");
+  EXPECT_EQ(Database::CheckIntegrity(damaged, true, &stop), "");
 }
 
 // A repair killed at seeded moments of its copy over the damaged file: the
