@@ -33,6 +33,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <map>
 #include <chrono>
@@ -111,6 +112,9 @@
 #include "platform/ui/testing/MenuUser.h"
 
 extern const char* const kCommands_nuvratools_fr;
+namespace platform::jet {
+extern void (*g_checkStep)();
+}
 extern const char* const kCommands_nuvratools_en;
 
 using namespace nuvratools;
@@ -3629,6 +3633,38 @@ TEST_F(WindowTest, TheLevelImportFillsItsIdsAsThePathIsTyped) {
 // the open offers the repair once the window shows; declined there, the
 // menu's compaction asks again, repairs, keeps the damaged file beside and
 // names, in French, the questions and interviews that lost answers.
+// The open-time check runs beside the window; closing the survey's tab from
+// the menu stops it at its next step, and the program ends without waiting
+// for the rest of it. (Its first step waits here until the tab is closed,
+// and each one after is slow.)
+TEST_F(WindowTest, ClosingTheSurveyStopsItsOpenTimeCheck) {
+  static std::atomic<int> s_steps{0};
+  static std::atomic<bool> s_closed{false};
+  s_steps = 0;
+  s_closed = false;
+  platform::jet::g_checkStep = [] {
+    if (++s_steps == 1)
+      while (!s_closed) wxMilliSleep(5);
+    else
+      wxMilliSleep(20);
+  };
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_EQ(frame.Children().size(), 1u);
+  for (int i = 0; i < 2000 && s_steps == 0; ++i) nuvtest::PumpRounds(1);
+  ASSERT_GT(s_steps.load(), 0) << "the check did not start";
+  FromMenu(CMainFrame::kFileClose);
+  ASSERT_EQ(frame.Children().size(), 0u);
+  s_closed = true;
+  // Time for a check that went on to take more steps; one stopped takes none.
+  for (int i = 0; i < 20; ++i) {
+    nuvtest::PumpRounds(1);
+    wxMilliSleep(20);
+  }
+  EXPECT_EQ(s_steps.load(), 1) << "the check went on after its survey closed";
+  m_app.ExitInstance();  // joins the check
+  platform::jet::g_checkStep = nullptr;
+}
+
 TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
   if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is needed";
   const std::string path = m_dir.File("abime.qes");
