@@ -274,6 +274,7 @@ FailCase CaseOfSqlite(sqlite3* db, int ext) {
 }
 
 void (*g_compactStep)(const char* step) = nullptr;
+void (*g_checkStep)() = nullptr;
 
 static void CompactStep(const char* step) {
   if (g_compactStep) g_compactStep(step);
@@ -2100,10 +2101,17 @@ void Database::ConvertTo(const std::string& path) const {
 }
 
 // Compacts the file at src, whose exclusive lock the caller holds, into dst.
-// An empty locale keeps the source's locale and options.
+// An empty locale keeps the source's locale and options. Our lock keeps out
+// only our programs: any SQLite client may write meanwhile. So a compaction
+// in place holds SQLite's own write lock from its first read and compacts the
+// file where it is (VACUUM keeps that lock to its end, and a killed one is
+// undone by its journal): other clients read on, and their writes wait, then
+// go into the compacted file. A file another program holds says so, after
+// the wait, never that its format is unknown.
 static void CompactLocked(const std::string& src, const std::uint64_t dev, const std::uint64_t ino,
                           const std::string& dst, std::string locale, int options) {
   std::error_code ec;
+  const bool inPlace = dst == src;
   std::string tmp = dst + ".part";
   fs::remove(tmp, ec);
   fs::remove(tmp + "-journal", ec);
@@ -2114,21 +2122,45 @@ static void CompactLocked(const std::string& src, const std::uint64_t dev, const
   d.closed = false;
   RegisterFunctions(d.db);
   sqlite3_extended_result_codes(d.db, 1);
+  d.wait.path = src;
+  SetLockWait(d.db, &d.wait);
+  auto busy = [&] {
+    const int ext = sqlite3_extended_errcode(d.db) & 0xff;
+    return ext == SQLITE_BUSY || ext == SQLITE_LOCKED;
+  };
+  if (inPlace && sqlite3_exec(d.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (busy()) d.Fail(SQLITE_BUSY, "BEGIN IMMEDIATE");
+    Throw(err::UnrecognizedFormat, src);
+  }
   {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(d.db, "SELECT key,value FROM __jet_db", -1, &s, nullptr) != SQLITE_OK) {
       sqlite3_finalize(s);
+      if (busy()) d.Fail(SQLITE_BUSY, "__jet_db");
       Throw(err::UnrecognizedFormat, src);
     }
     bool keep = locale.empty();
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
       std::string k = Text(s, 0);
       if (keep && k == "locale") locale = Text(s, 1);
       if (keep && k == "options") options = std::atoi(Text(s, 1).c_str());
     }
     sqlite3_finalize(s);
+    if (rc != SQLITE_DONE && busy()) d.Fail(SQLITE_BUSY, "__jet_db");
   }
   if (!SameFileAt(src, dev, ino)) Throw(err::FileInUse, src);
+  if (inPlace) {
+    // Jet's compaction resets the counters to the highest number in use.
+    d.Exec("UPDATE __jet_table SET nextauto=0");
+    CompactStep("copied");
+    d.Exec("COMMIT");
+    d.Exec("VACUUM");
+    CompactStep("written");
+    d.Shutdown();
+    CompactStep("renamed");
+    return;
+  }
   try {
     ExecBound(d, "VACUUM INTO ?", {tmp});
   } catch (...) {
@@ -2137,9 +2169,8 @@ static void CompactLocked(const std::string& src, const std::uint64_t dev, const
   }
   d.Shutdown();
   CompactStep("copied");
-  // Jet's compaction resets the counters to the highest number in use. The
-  // copy is not in use yet: no journal, so a killed compaction leaves only
-  // the .part file, which the next one removes.
+  // The copy is not in use yet: no journal, so a killed compaction leaves
+  // only the .part file, which the next one removes.
   {
     sqlite3* out = nullptr;
     bool ok = false;
@@ -2225,6 +2256,34 @@ void Database::CompactInPlace(const std::string& given) {
   CompactLocked(path, lock.dev, lock.ino, path, std::string(), 0);
 }
 
+struct ReplacementHold::Impl {
+  FileLockGuard lock;
+  LockWaitState wait;
+  sqlite3* db = nullptr;
+  ~Impl() {
+    if (db) sqlite3_close_v2(db);  // rolls back: nothing was written
+  }
+};
+
+ReplacementHold::ReplacementHold(const std::string& path) : m(std::make_unique<Impl>()) {
+  if (!LockFile(path, true, m->lock.dev, m->lock.ino)) Throw(err::FileNotFound, path);
+  m->lock.held = true;
+  if (Database::IsJetFile(path)) return;  // an outside file: no SQLite client writes it
+  if (sqlite3_open_v2(path.c_str(), &m->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+  sqlite3_extended_result_codes(m->db, 1);
+  m->wait.path = path;
+  SetLockWait(m->db, &m->wait);
+  // A file SQLite cannot begin on (not a database, damaged) is only ours to replace.
+  if (sqlite3_exec(m->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+  if (const FailCase c = CaseOfSqlite(m->db, sqlite3_extended_errcode(m->db));
+      c == FailCase::kHeld || c == FailCase::kCancelled)
+    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, m->wait.holder);
+  sqlite3_close_v2(m->db);
+  m->db = nullptr;
+}
+
+ReplacementHold::~ReplacementHold() = default;
+
 void Database::CopyFile(const std::string& src, const std::string& dst) {
   std::error_code ec;
   if (!fs::is_regular_file(src, ec)) Throw(err::FileNotFound, src);
@@ -2269,6 +2328,77 @@ void Database::CopyFile(const std::string& src, const std::string& dst) {
 
 using namespace repair;
 
+namespace {
+
+// The damaged file's bytes copied to `keepAs`, read through the connection's
+// own handle: a descriptor of ours closed would drop this process's locks.
+bool KeepThroughHandle(sqlite3_file* file, const std::string& keepAs) {
+  sqlite3_int64 size = 0;
+  if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) return false;
+  const int fd = ::open(keepAs.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::vector<char> buffer(1 << 20);
+  bool ok = true;
+  for (sqlite3_int64 at = 0; ok && at < size;) {
+    const int n = static_cast<int>(std::min<sqlite3_int64>(static_cast<sqlite3_int64>(buffer.size()), size - at));
+    ok = file->pMethods->xRead(file, buffer.data(), n, at) == SQLITE_OK &&
+         ::write(fd, buffer.data(), static_cast<std::size_t>(n)) == n;
+    at += n;
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+std::uint32_t ChangeCounter(sqlite3_file* file) {
+  unsigned char b[4] = {};
+  if (file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK) return 0;
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+
+}  // namespace
+
+// The repaired copy `tmp` written over the damaged file through `db`, which
+// holds SQLite's write lock on it: the file stays where every other client
+// has it open (a file moved in under them would take their next writes, or
+// their journal, to the wrong file). The damaged bytes are kept first. The
+// backup needs the lock given back for a moment; a commit another client
+// made in it refuses the repair as the file held, nothing overwritten. A
+// killed copy is undone by its journal, the damaged file back as it was.
+static void PutRepairInPlace(sqlite3* db, const std::string& path, const std::string& tmp,
+                             const std::string& keepAs, LockWaitState& wait) {
+  std::error_code ec;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, path);
+  }
+  if (!keepAs.empty() && !KeepThroughHandle(file, keepAs)) {
+    fs::remove(keepAs, ec);
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, keepAs);
+  }
+  const std::uint32_t counter = ChangeCounter(file);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3* from = nullptr;
+  int rc = sqlite3_open_v2(tmp.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_backup* b = rc == SQLITE_OK ? sqlite3_backup_init(db, "main", from, "main") : nullptr;
+  rc = b ? sqlite3_backup_step(b, 0) : SQLITE_ERROR;
+  const bool moved = rc == SQLITE_OK && ChangeCounter(file) != counter;
+  CompactStep("repair-locked");
+  if (rc == SQLITE_OK && !moved) rc = sqlite3_backup_step(b, -1);
+  const int ext = sqlite3_extended_errcode(db);
+  if (b) sqlite3_backup_finish(b);
+  sqlite3_close_v2(from);
+  fs::remove(tmp, ec);
+  if (rc == SQLITE_DONE) return;
+  if (!keepAs.empty()) fs::remove(keepAs, ec);
+  const FailCase c = moved ? FailCase::kHeld : CaseOfSqlite(db, ext);
+  if (moved || c == FailCase::kHeld || c == FailCase::kCancelled)
+    throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+  throw JetError(err::CannotOpenDatabase, OwnText(Own::kRepair, {path, OwnText(Own::kRepairWriting), sqlite3_errmsg(db)}));
+}
+
 std::vector<std::string> Database::Repair(const std::string& path) {
   std::vector<std::string> names;
   for (const auto& t : RepairReporting(path)) names.push_back(t.table);
@@ -2286,6 +2416,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   FileLockGuard lock;
   if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
   lock.held = true;
+  fs::remove(path + ".repair", ec);  // what a killed repair left
   struct Conn {
     sqlite3* db = nullptr;
     ~Conn() { if (db) sqlite3_close_v2(db); }
@@ -2301,6 +2432,14 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   LockWaitState wait;
   wait.path = path;
   SetLockWait(src.db, &wait);
+  // SQLite's write lock from the first read to the rename: another client's
+  // commit meanwhile would stay behind in the damaged file. Its writes wait,
+  // then find the repaired file moved in. A file too damaged to begin one is
+  // read without it.
+  if (sqlite3_exec(src.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (const FailCase c = CaseOfSqlite(src.db, sqlite3_extended_errcode(src.db));
+        c == FailCase::kHeld || c == FailCase::kCancelled)
+      throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
   std::string check;
   std::set<std::uint32_t> namedPages;  // the pages the check names
   {
@@ -2328,6 +2467,8 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   }
   if (check == "ok") {
     if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
+    if (!sqlite3_get_autocommit(src.db) && sqlite3_exec(src.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw engineError(src.db, "REINDEX");
     return {};
   }
   // The schema, as SQLite keeps it; without it nothing can be saved.
@@ -2473,7 +2614,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     // tree gives that table's leaves to no one else.
     std::map<std::string, std::set<std::int64_t>> onNamedPages;  // rows read from pages the check names
     {
-      PageScan scan(path);
+      PageScan scan(path, src.db);
       if (scan.Usable()) {
         std::set<std::string> damagedNames;
         for (auto& t : salvages)
@@ -2886,10 +3027,14 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
 
   sqlite3_close_v2(out.db);
   out.db = nullptr;
-  sqlite3_close_v2(src.db);
-  src.db = nullptr;
   int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
   if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  if (!InWriteAheadLog(src.db) && sqlite3_get_autocommit(src.db) == 0) {
+    PutRepairInPlace(src.db, path, tmp, keepAs, wait);
+    return lost;
+  }
+  // Without SQLite's lock (a file too damaged to begin a transaction, or one
+  // in its log) the repaired file is moved in.
   fs::remove(path + "-journal", ec);
   // The damaged file keeps its bytes under its new name: a second link to
   // it first (a copy where links cannot be made), so the path always holds
@@ -2909,6 +3054,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     if (!keepAs.empty()) fs::remove(keepAs, ec);
     Throw(err::InvalidPath, path);
   }
+  // The damaged file's lock goes only now, the repaired one in its place.
+  sqlite3_close_v2(src.db);
+  src.db = nullptr;
   return lost;
 }
 
@@ -2992,7 +3140,48 @@ std::string CheckRulesFinding(sqlite3* db) {
 
 }  // namespace
 
-std::string Database::CheckIntegrity(const std::string& path, bool quick) {
+namespace {
+
+const std::atomic<bool> kNeverStop{false};
+
+int StopRequested(void* flag) {
+  if (g_checkStep) g_checkStep();
+  return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+void WatchCheck(sqlite3* db, const std::atomic<bool>* stop) {
+  sqlite3_progress_handler(db, 2000, StopRequested, const_cast<std::atomic<bool>*>(stop ? stop : &kNeverStop));
+}
+
+}  // namespace
+
+std::string Database::CheckIntegrityBeside(const std::string& path, const std::atomic<bool>* stop) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) return {};
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close_v2(db);
+    Throw(err::CannotOpenDatabase, path);
+  }
+  RegisterFunctions(db);
+  WatchCheck(db, stop);
+  std::string finding;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK) {
+    const int rc = sqlite3_step(s);
+    finding = rc == SQLITE_ROW ? Text(s, 0) : sqlite3_errmsg(db);
+  } else {
+    finding = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close_v2(db);
+  if (finding == "ok" || (stop && stop->load())) return {};
+  return CheckIntegrity(path, true, stop);
+}
+
+std::string Database::CheckIntegrity(const std::string& path, bool quick, const std::atomic<bool>* stop) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
   if (IsJetFile(path)) return {};  // outside files are read whole or refused at open
@@ -3021,6 +3210,7 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
   LockWaitState wait;
   wait.path = path;
   SetLockWait(db, &wait);
+  WatchCheck(db, stop);
   std::string finding = OwnText(Own::kCheckNotRun);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &s, nullptr) ==
@@ -3032,6 +3222,10 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick) {
     finding = sqlite3_errmsg(db);
   }
   sqlite3_finalize(s);
+  if (stop && stop->load()) {
+    sqlite3_close_v2(db);
+    return {};
+  }
   // Another program's lock is no finding about the file.
   if (const FailCase c = CaseOfSqlite(db, sqlite3_extended_errcode(db));
       finding != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled)) {

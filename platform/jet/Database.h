@@ -8,6 +8,7 @@
 #include "platform/jet/Value.h"
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <functional>
 #include <string>
@@ -171,7 +172,14 @@ class Database {
   // SQLite's integrity check of one of our files: "" when whole, else the
   // engine's first finding. Fails like Open on a file it cannot read.
   // `quick`: SQLite's quick check (the indexes' contents not compared).
-  static std::string CheckIntegrity(const std::string& path, bool quick = false);
+  // `stop`, when given and set, ends the check at once: "" (nothing found).
+  static std::string CheckIntegrity(const std::string& path, bool quick = false,
+                                    const std::atomic<bool>* stop = nullptr);
+  // The quick check of a file other programs may be writing: its pages are
+  // read without SQLite's locks, so no writer waits on it; a finding (which
+  // a page caught mid-write can give) stands only once SQLite's own check,
+  // with its lock, confirms it. `stop` as above.
+  static std::string CheckIntegrityBeside(const std::string& path, const std::atomic<bool>* stop = nullptr);
   // Compaction that repairs: the check runs first and a damaged file is
   // repaired (returning the tables that lost rows, as Repair), then
   // compacted, then checked again; a file still damaged fails with 3049
@@ -246,6 +254,24 @@ bool CanWriteFile(const std::string& path);
 // Who holds `path`, as the lock file the suite's programs keep beside it
 // names itself ("duvodi", "window" ...); empty when it names none.
 std::string LockFileHolder(const std::string& path);
+
+// Holds an existing file while a whole new one is moved over it (an import
+// into a survey's name): our programs' lock, exclusive, and SQLite's write
+// lock, waited for as any write, so no other program's commit goes to the
+// file being replaced. Throws JetError: FileInUse while one of our programs
+// (this one too, a window's tab) has it open; 3218 (held, or the wait left)
+// while another client writes. Released when it goes, after the move.
+class ReplacementHold {
+ public:
+  explicit ReplacementHold(const std::string& path);
+  ~ReplacementHold();
+  ReplacementHold(const ReplacementHold&) = delete;
+  ReplacementHold& operator=(const ReplacementHold&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m;
+};
 
 // Names and literals for statements built by code: a name is checked (Jet's
 // rules: 1-64 characters, no . ! ` [ ] or control characters, no leading

@@ -178,6 +178,9 @@ bool SameFileAt(const std::string& path, std::uint64_t dev, std::uint64_t ino);
 bool OpenInProcess(const std::string& path);
 // Test hook: called at each step of a compaction, with the step's name.
 extern void (*g_compactStep)(const char* step);
+// Called from inside a running integrity check, a few times a second; tests
+// commit from another program there.
+extern void (*g_checkStep)();
 
 // --- ODBC connections behind the ADO facade ----------------------------------
 

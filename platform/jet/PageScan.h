@@ -36,10 +36,16 @@ class PageScan {
     std::vector<Value> values;
   };
 
-  explicit PageScan(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // `db`, when given, holds the file: its pages are read through SQLite's
+  // own handle, since closing a descriptor of ours would drop every lock
+  // this process holds on the file.
+  explicit PageScan(const std::string& path, sqlite3* db = nullptr) {
+    if (db && (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK || !file_ ||
+               !file_->pMethods))
+      file_ = nullptr;
+    if (!file_) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     unsigned char head[100] = {};
-    if (fd_ < 0 || ::pread(fd_, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return;
+    if ((!file_ && fd_ < 0) || !Read(head, sizeof head, 0)) return;
     if (std::string_view(reinterpret_cast<const char*>(head), 16) != std::string_view("SQLite format 3\0", 16))
       return;
     page_ = (head[16] << 8) | head[17];
@@ -49,9 +55,9 @@ class PageScan {
       return;
     }
     usable_ = page_ - head[20];
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return;
-    pages_ = static_cast<std::uint32_t>(std::min<off_t>(st.st_size / static_cast<off_t>(page_), UINT32_MAX));
+    off_t size = 0;
+    if (!FileSize(size)) return;
+    pages_ = static_cast<std::uint32_t>(std::min<off_t>(size / static_cast<off_t>(page_), UINT32_MAX));
     // Pages past the size the header gives (where it is valid) are left
     // over from before: they may hold rows since deleted.
     const std::uint32_t counted = Be32(head + 28);
@@ -116,7 +122,7 @@ class PageScan {
     for (std::uint32_t n = 2; n <= pages_; ++n) {
       if (seen_[n]) continue;
       unsigned char type = 0;
-      if (::pread(fd_, &type, 1, static_cast<off_t>(n - 1) * page_) == 1 && type == 0x0D) out.push_back(n);
+      if (Read(&type, 1, static_cast<off_t>(n - 1) * page_) && type == 0x0D) out.push_back(n);
     }
     return out;
   }
@@ -181,7 +187,7 @@ class PageScan {
   }
   bool Page(std::uint32_t n, std::string& p) const {
     p.resize(page_);
-    return ::pread(fd_, p.data(), page_, static_cast<off_t>(n - 1) * page_) == static_cast<ssize_t>(page_);
+    return Read(p.data(), static_cast<int>(page_), static_cast<off_t>(n - 1) * page_);
   }
   // A cell's payload, from the page and its overflow chain.
   bool Payload(const unsigned char* page, std::size_t i, std::uint64_t size, std::string& out) const {
@@ -257,6 +263,23 @@ class PageScan {
     return at == rec.size();
   }
 
+  bool Read(void* into, int amount, off_t at) const {
+    if (file_) return file_->pMethods->xRead(file_, into, amount, at) == SQLITE_OK;
+    return ::pread(fd_, into, static_cast<std::size_t>(amount), at) == static_cast<ssize_t>(amount);
+  }
+  bool FileSize(off_t& size) const {
+    if (file_) {
+      sqlite3_int64 n = 0;
+      if (file_->pMethods->xFileSize(file_, &n) != SQLITE_OK) return false;
+      size = static_cast<off_t>(n);
+      return true;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    size = st.st_size;
+    return true;
+  }
+  sqlite3_file* file_ = nullptr;
   int fd_ = -1;
   std::size_t page_ = 0, usable_ = 0;
   std::uint32_t pages_ = 0;

@@ -78,4 +78,10 @@ std::string FileFailureMessage(bool french, FailCase c, std::string_view file, s
 
 bool ProgramSpeaksFrench() { return platform::strings::GetLanguage() != platform::strings::kLangEnglish; }
 
+std::string FileFailureMessage(const platform::jet::JetError& e, std::string_view file) {
+  const bool french = ProgramSpeaksFrench();
+  return FileFailureMessage(french, e.Case(), file, e.Holder(),
+                            french ? platform::jet::texts::FrenchDescription(e) : e.Description());
+}
+
 }  // namespace platform::ui

@@ -50,5 +50,7 @@ std::string FileFailureMessage(bool french, FailCase c, std::string_view file, s
                                std::string_view detail);
 // Whether the program's string tables speak French (platform/strings).
 bool ProgramSpeaksFrench();
+// The layer's failure on `file` in the program's language, by its case.
+std::string FileFailureMessage(const platform::jet::JetError& e, std::string_view file);
 
 }  // namespace platform::ui

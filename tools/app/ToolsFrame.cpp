@@ -15,6 +15,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <fstream>
 #include <optional>
 
 #include "authoring/export/RTFImport.h"
@@ -193,11 +195,13 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
     AppServices().SetOpenSurvey({});
     // A long operation still running stops at its next pump and says why.
     AppServices().SetClosing(true);
+    StopDamageChecks(true);
     e.Skip();
   });
 }
 
 CMainFrame::~CMainFrame() {
+  StopDamageChecks(true);
   for (auto& check : m_damageChecks) check.join();
   AppServices().SetOpenSurvey({});
 }
@@ -240,7 +244,14 @@ void CMainFrame::DisableUnbuilt(const wxMenuBar& bar) {
   }
 }
 
+void CMainFrame::StopDamageChecks(bool all) {
+  const auto open = Children();
+  for (auto& [child, stop] : m_checkStops)
+    if (all || std::find(open.begin(), open.end(), child) == open.end()) stop->store(true);
+}
+
 void CMainFrame::ChildrenChanged() {
+  StopDamageChecks(false);
   ShowMenu(m_notebook->GetPageCount() > 0 ? 129 : 128);
   UpdateMacroPane();
 }
@@ -301,6 +312,14 @@ bool CMainFrame::OfferRepairAtOpen(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext != ".qes" || !std::filesystem::is_regular_file(path, ec)) return false;
+  // A file that is no SQLite database at all is no damaged survey: the
+  // open's own message says what it is.
+  {
+    std::ifstream f(path, std::ios::binary);
+    char head[16] = {};
+    if (!f.read(head, sizeof head) || std::string_view(head, sizeof head) != std::string_view("SQLite format 3\0", 16))
+      return false;
+  }
   // A survey that does not open and whose check finds damage; a lock or a
   // file that cannot be read keeps the open's own message.
   std::string finding;
@@ -325,15 +344,20 @@ void CMainFrame::StartDamageCheck(CChildFrame* child) {
   CToolsDocument& doc = child->Document();
   if (doc.GetSourceType() != CToolsData::questionnaireFile) return;
   const std::string path = doc.GetPath();
-  m_damageChecks.emplace_back([this, child, path] {
+  // Read beside the programs writing the survey, never holding them up;
+  // closing the survey or the program ends it.
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  m_checkStops.emplace_back(child, stop);
+  m_damageChecks.emplace_back([this, child, path, stop] {
     std::string finding;
     try {
-      finding = platform::jet::Database::CheckIntegrity(path, true);
+      finding = platform::jet::Database::CheckIntegrityBeside(path, stop.get());
     } catch (const platform::jet::JetError& e) {
       // Another program's lock is no damage: nothing to repair.
       if (e.Case() == platform::jet::FailCase::kHeld || e.Case() == platform::jet::FailCase::kCancelled) return;
       finding = platform::jet::texts::FrenchDescription(e);
     }
+    if (stop->load()) return;
     if (!finding.empty()) CallAfter([this, child, finding] { OfferRepair(child, DamageWords(finding)); });
   });
 }

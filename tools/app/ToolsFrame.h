@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -230,6 +231,9 @@ class CMainFrame : public wxFrame {
 
   wxAuiNotebook* m_notebook = nullptr;
   std::vector<std::thread> m_damageChecks;  // joined when the frame goes
+  // Each check's survey and its stop, set when that survey or the program closes.
+  std::vector<std::pair<CChildFrame*, std::shared_ptr<std::atomic<bool>>>> m_checkStops;
+  void StopDamageChecks(bool all);
   unsigned m_menuShown = 0;
   std::unique_ptr<platform::ui::CRecentFiles> m_recent;
   std::set<unsigned> m_built, m_disabled;

@@ -22,13 +22,17 @@ namespace {
 constexpr const char* kWorkMark = ".nuvtmp";
 
 // A work file is `.<target>.nuvtmp<pid>.<random>` (older programs wrote
-// `.nuvtmp<random>`); its writer is gone when that process no longer runs.
-bool WriterGone(const std::string& name, std::size_t mark) {
+// `.nuvtmp<random>`). Its writer is asked: one that has gone leaves it to be
+// removed at once, one still running keeps it. An older name has no writer
+// to ask: it goes once an hour old.
+enum class Writer { kGone, kRunning, kUnknown };
+
+Writer WriterOf(const std::string& name, std::size_t mark) {
   const char* digits = name.c_str() + mark + std::strlen(kWorkMark);
   char* end = nullptr;
   const long pid = std::strtol(digits, &end, 10);
-  if (end == digits || *end != '.' || pid <= 0) return true;  // an older name: no writer to ask
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  if (end == digits || *end != '.' || pid <= 0) return Writer::kUnknown;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH ? Writer::kGone : Writer::kRunning;
 }
 
 }  // namespace
@@ -44,8 +48,9 @@ int RemoveStaleWorkFiles(const std::string& folder) {
     const std::size_t mark = name.find(kWorkMark);
     if (name.empty() || name[0] != '.' || mark == std::string::npos) continue;
     struct stat st{};
-    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || now - st.st_mtime < kAge) continue;
-    if (!WriterGone(name, mark)) continue;
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const Writer writer = WriterOf(name, mark);
+    if (writer == Writer::kRunning || (writer == Writer::kUnknown && now - st.st_mtime < kAge)) continue;
     if (::unlink(it->path().c_str()) == 0) ++removed;
   }
   return removed;

@@ -19,6 +19,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/ui/FileCases.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/NumberEntryCodes.h"
 
@@ -141,6 +142,7 @@ bool CDataImporter::BuildQuestionnaire(CQuestionnaire& q, std::vector<SColumn>& 
   double number = 0;
   std::string text;
   for (MoveFirst(); !IsEOF(); MoveNext()) {
+    if (Cancelled(ui)) return false;
     if (ui) ui->SetPosition(++position);
     for (int c = 0; c < count; ++c) {
       Kind kind = KindOf(GetValue(c), number, text);
@@ -231,6 +233,11 @@ bool CDataImporter::BuildQuestionnaire(CQuestionnaire& q, std::vector<SColumn>& 
   return true;
 }
 
+bool CDataImporter::Cancelled(IImportUi* ui) {
+  if (!m_cancelled && ui && ui->IsCancelRequested()) m_cancelled = true;
+  return m_cancelled;
+}
+
 bool CDataImporter::WriteInterviews(CQuestionnaire& q, std::vector<SColumn>& columns, const std::string& path,
                                     IImportUi* ui) {
   CDBStructure store(path);
@@ -249,6 +256,7 @@ bool CDataImporter::WriteInterviews(CQuestionnaire& q, std::vector<SColumn>& col
   std::string text;
   CMasqueSaisie m(&q);
   for (MoveFirst(); !IsEOF(); MoveNext()) {
+    if (Cancelled(ui)) return false;
     ++n;
     if (ui) ui->SetPosition(n);
     m.Creer(n, 0, false);
@@ -335,6 +343,7 @@ bool CDataImporter::WriteInvertedStore(CQuestionnaire& q, std::vector<SColumn>& 
     }
     std::int32_t r = 0;
     for (MoveFirst(); !IsEOF(); MoveNext(), ++r) {
+      if (Cancelled(ui)) return false;
       if (ui && records > 0)
         ui->SetPosition(static_cast<int>((static_cast<double>(end - start) / count * (r + 1) / records +
                                           static_cast<double>(start) / count) * 32768));
@@ -426,9 +435,21 @@ bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted
     if (ui) ui->ShowError(text);
     return false;
   };
+  m_cancelled = false;
   RemoveStaleWorkFiles(fs::path(target));
   if (auto* table = dynamic_cast<CTableImporter*>(this); table && !table->IsOpen())
     return report(DatabaseErrorText("NuvraTools", m_lastError));
+  // A survey of that name is held to its replacement: refused while one of
+  // our windows or programs has it open, or another client writes it.
+  std::unique_ptr<platform::jet::ReplacementHold> hold;
+  std::error_code held;
+  if (fs::exists(target, held)) {
+    try {
+      hold = std::make_unique<platform::jet::ReplacementHold>(target);
+    } catch (const platform::jet::JetError& e) {
+      return report(platform::ui::FileFailureMessage(e, target));
+    }
+  }
   // Built beside the target under a name of its own, moved over it at the end.
   fs::path t(target);
   std::string temp = (t.parent_path() / ("." + t.stem().string() + "." + std::to_string(getpid()) + ".import.qes")).string();
@@ -459,7 +480,7 @@ bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted
       } else {
         ok = WriteInterviews(q, columns, temp, ui);
       }
-      if (!ok && ui) ui->ShowError(m_lastError);
+      if (!ok && ui && !m_cancelled) ui->ShowError(m_lastError);
       // A pass that stopped short would leave interviews out.
       if (ok && !GetReadError().empty()) ok = report(GetReadError());
     }

@@ -29,6 +29,8 @@ class IImportUi {
   virtual void ShowError(const std::string& text) = 0;
   // After a failed interview write: 0 stop, 1 show the next errors, 2 go on silently.
   virtual int AskShowNextErrors() = 0;
+  // Asked at every row: true stops the import there, its work file removed.
+  virtual bool IsCancelRequested() { return false; }
 };
 
 class CDataImporter {
@@ -49,6 +51,8 @@ class CDataImporter {
   bool ImportIntoNewSurvey(const std::string& target, bool inverted, int maxResponses, int maxNumeric,
                            IImportUi* ui);
   const std::string& GetLastError() const { return m_lastError; }
+  // Whether the last import stopped on the window's Annuler.
+  bool WasCancelled() const { return m_cancelled; }
 
   // Value kinds of a cell.
   enum class Kind { none, number, date, text };
@@ -57,9 +61,11 @@ class CDataImporter {
  protected:
   bool Fail(std::string text);
   std::string m_lastError;
+  bool m_cancelled = false;
 
  private:
   struct SColumn;
+  bool Cancelled(IImportUi* ui);
   bool BuildQuestionnaire(CQuestionnaire& q, std::vector<SColumn>& columns, int maxResponses, int maxNumeric,
                           IImportUi* ui);
   bool WriteInterviews(CQuestionnaire& q, std::vector<SColumn>& columns, const std::string& path, IImportUi* ui);

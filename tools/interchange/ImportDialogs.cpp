@@ -9,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
+#include "tools/shell/ImportTarget.h"
 #include "platform/files/Files.h"
 #include "tools/interchange/XlsxSheet.h"
 #include "tools/shell/Choosers.h"
@@ -92,6 +93,10 @@ void CGaugeImportUi::SetPosition(int position) {
 
 void CGaugeImportUi::ShowError(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
 
+bool CGaugeImportUi::IsCancelRequested() {
+  return (m_gauge && m_gauge->IsCancelRequested()) || AppServices().IsClosing();
+}
+
 int CGaugeImportUi::AskShowNextErrors() {
   switch (AfxMessageBox(kShowNext, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return 1;
@@ -123,29 +128,37 @@ void CImportTableDlg::OnBrowseTarget() {
   std::vector<std::string> paths;
   if (!nuvratools::ChooseFiles(request, paths) || paths.empty()) return;
   m_target = paths.front();
+  m_browsedTarget = m_target;
   UpdateData(false);
 }
 
 void CImportTableDlg::OnOK() {
-  if (!UpdateData(true)) return;
+  if (m_busy || !UpdateData(true)) return;
   if (m_target.empty()) {
     AfxMessageBox(kNoTarget);
     return;
   }
+  if (!ConfirmReplaceSurvey(m_target, m_browsedTarget)) return;
+  // The dialog stays under the progress window, which alone takes input.
+  m_busy = true;
   auto gauge = std::make_unique<CGaugeDlg>(GetSafeHwnd());
-  if (GetSafeHwnd()) GetSafeHwnd()->Hide();
   PumpMessages();
   std::unique_ptr<CDataImporter> importer = MakeImporter();
   CGaugeImportUi ui(gauge.get());
   const bool ok = importer->ImportIntoNewSurvey(m_target, m_inverted != 0, m_maxResponses, m_maxNumeric, &ui);
   gauge.reset();
+  m_busy = false;
   if (ok) {
     AppServices().OpenSurvey(m_target);
     EndDialog(IDOK);
     return;
   }
   // The reason was shown; the user corrects the source or the target.
-  if (GetSafeHwnd()) GetSafeHwnd()->Show();
+  if (importer->WasCancelled()) SayImportCancelled(m_target);
+}
+
+void CImportTableDlg::OnCancel() {
+  if (!m_busy) CDialog::OnCancel();
 }
 
 CImportDatabaseDlg::CImportDatabaseDlg(wxWindow* parent) : CImportTableDlg(DatabaseTemplate(), parent) {

@@ -22,6 +22,7 @@ class CGaugeImportUi : public IImportUi {
   void SetPosition(int position) override;
   void ShowError(const std::string& text) override;
   int AskShowNextErrors() override;
+  bool IsCancelRequested() override;
 
  private:
   CGaugeDlg* m_gauge;
@@ -39,8 +40,13 @@ class CImportTableDlg : public platform::ui::CDialog {
   CImportTableDlg(platform::ui::CDialogTemplate t, wxWindow* parent);
   void DoDataExchange(platform::ui::CDataExchange& dx) override;
   void OnOK() override;
+  void OnCancel() override;
   virtual std::unique_ptr<CDataImporter> MakeImporter() = 0;
   void OnBrowseTarget();
+
+ private:
+  std::string m_browsedTarget;  // confirmed by the save dialog already
+  bool m_busy = false;          // an import runs
 };
 
 class CImportDatabaseDlg : public CImportTableDlg {

@@ -1,5 +1,7 @@
 #include "tools/interchange/XlsxSheet.h"
 
+#include <filesystem>
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -9,10 +11,20 @@
 #include <map>
 
 #include "nuvcmn/Zip.h"
+#include "platform/ui/FileCases.h"
 
 namespace nuvratools {
 
 using platform::jet::Value;
+
+namespace {
+
+// The reader's texts, in the program's language.
+std::string Said(unsigned id, std::initializer_list<std::string_view> args = {}) {
+  return platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), id, args);
+}
+
+}  // namespace
 
 namespace {
 
@@ -34,16 +46,16 @@ struct ZipCloser {
 bool Part(HZIP zip, const std::string& name, std::string& out, bool required, std::string& error) {
   ZIPENTRY entry;
   if (FindZipItemW(zip, name, entry) != ZR_OK) {
-    if (required) error = "workbook without " + name;
+    if (required) error = Said(66803, {name});
     return !required;
   }
   ZRESULT r = UnzipItem(zip, entry.index, out, kMaxPart);
   if (r == ZR_MORE) {
-    error = name + " is too large";
+    error = Said(66804, {name});
     return false;
   }
   if (r != ZR_OK) {
-    error = name + ": " + FormatZipMessage(r);
+    error = Said(66805, {name, "« " + FormatZipMessage(r) + " »"});
     return false;
   }
   return true;
@@ -51,7 +63,7 @@ bool Part(HZIP zip, const std::string& name, std::string& out, bool required, st
 
 bool Xml(pugi::xml_document& doc, const std::string& text, const std::string& name, std::string& error) {
   if (!doc.load_buffer(text.data(), text.size())) {
-    error = name + " is not well-formed XML";
+    error = Said(66806, {name});
     return false;
   }
   return true;
@@ -155,8 +167,8 @@ class CXmlPull {
     for (;;) {
       int c = Get();
       if (c < 0) {
-        if (c == kFault) return Fail("cannot be unpacked");
-        if (!m_stack.empty() || !m_rooted) return Fail("is not well-formed XML");
+        if (c == kFault) return Fail(66807);
+        if (!m_stack.empty() || !m_rooted) return Fail(66806);
         return Event::done;
       }
       if (c != '<') {
@@ -169,23 +181,23 @@ class CXmlPull {
       }
       c = Get();
       if (c == '?') {
-        if (!SkipPast("?>")) return Fail("is not well-formed XML");
+        if (!SkipPast("?>")) return Fail(66806);
         continue;
       }
       if (c == '!') {
         if (Get() == '-' && Get() == '-') {
-          if (!SkipPast("-->")) return Fail("is not well-formed XML");
+          if (!SkipPast("-->")) return Fail(66806);
           continue;
         }
-        if (!Expect("CDATA[")) return Fail("holds a document type or markup it does not take");
+        if (!Expect("CDATA[")) return Fail(66808);
         if (!CData()) return Event::error;
         continue;
       }
       if (c == '/') {
         std::string name;
-        if (!ReadName(Get(), name)) return Fail("is not well-formed XML");
+        if (!ReadName(Get(), name)) return Fail(66806);
         c = SkipSpace(m_lookahead);
-        if (c != '>' || m_stack.empty() || m_stack.back() != name) return Fail("is not well-formed XML");
+        if (c != '>' || m_stack.empty() || m_stack.back() != name) return Fail(66806);
         m_stack.pop_back();
         m_name = Local(name);
         return Event::end;
@@ -218,8 +230,8 @@ class CXmlPull {
     return colon == std::string::npos ? name : name.substr(colon + 1);
   }
 
-  Event Fail(const std::string& why) {
-    if (m_error.empty()) m_error = m_part + " " + why;
+  Event Fail(unsigned id, const std::string& detail = {}) {
+    if (m_error.empty()) m_error = Said(id, {m_part, detail});
     return Event::error;
   }
 
@@ -241,7 +253,7 @@ class CXmlPull {
   bool Keep(char c) {
     if (!m_sink) return true;
     if (m_sink->size() >= m_sinkCap) {
-      Fail("holds a cell text longer than " + std::to_string(m_sinkCap >> 20) + " MB");
+      Fail(66809, std::to_string(m_sinkCap >> 20));
       return false;
     }
     *m_sink += c;
@@ -280,7 +292,7 @@ class CXmlPull {
     for (;;) {
       const int c = Get();
       if (c < 0) {
-        Fail("is not well-formed XML");
+        Fail(66806);
         return false;
       }
       held += static_cast<char>(c);
@@ -302,7 +314,7 @@ class CXmlPull {
     std::string name;
     for (int c = Get(); c != ';'; c = Get()) {
       if (c < 0 || name.size() > 12) {
-        Fail("is not well-formed XML");
+        Fail(66806);
         return false;
       }
       name += static_cast<char>(c);
@@ -320,12 +332,12 @@ class CXmlPull {
       unsigned long code = 0;
       auto [at, ec] = std::from_chars(b, e, code, hex ? 16 : 10);
       if (ec != std::errc() || at != e || b == e || code == 0 || code > 0x10FFFF) {
-        Fail("holds a bad character reference");
+        Fail(66810);
         return false;
       }
       AppendUtf8(text, code);
     } else {
-      Fail("holds an entity it does not define: &" + name + ";");
+      Fail(66811, name);
       return false;
     }
     if (out == m_sink) {
@@ -350,34 +362,34 @@ class CXmlPull {
 
   Event StartTag(int c) {
     std::string name;
-    if (!ReadName(c, name)) return Fail("is not well-formed XML");
-    if (m_stack.empty() && m_rooted) return Fail("has more than one root element");
+    if (!ReadName(c, name)) return Fail(66806);
+    if (m_stack.empty() && m_rooted) return Fail(66812);
     m_attributes.clear();
     c = m_lookahead;
     for (;;) {
       c = SkipSpace(c);
       if (c == '>' || c == '/') break;
       std::string attribute, value;
-      if (!ReadName(c, attribute)) return Fail("is not well-formed XML");
+      if (!ReadName(c, attribute)) return Fail(66806);
       c = SkipSpace(m_lookahead);
-      if (c != '=') return Fail("is not well-formed XML");
+      if (c != '=') return Fail(66806);
       const int quote = SkipSpace(Get());
-      if (quote != '"' && quote != '\'') return Fail("is not well-formed XML");
+      if (quote != '"' && quote != '\'') return Fail(66806);
       for (c = Get(); c != quote; c = Get()) {
-        if (c < 0 || c == '<' || value.size() >= kMaxTag) return Fail("is not well-formed XML");
+        if (c < 0 || c == '<' || value.size() >= kMaxTag) return Fail(66806);
         if (c == '&') {
           if (!Entity(&value)) return Event::error;
         } else {
           value += static_cast<char>(c);
         }
       }
-      if (m_attributes.size() >= kMaxAttributes) return Fail("has a tag with too many attributes");
+      if (m_attributes.size() >= kMaxAttributes) return Fail(66813);
       m_attributes.emplace_back(std::move(attribute), std::move(value));
       c = Get();
-      if (!IsSpace(c) && c != '>' && c != '/') return Fail("is not well-formed XML");
+      if (!IsSpace(c) && c != '>' && c != '/') return Fail(66806);
     }
-    if (c == '/' && Get() != '>') return Fail("is not well-formed XML");
-    if (m_stack.size() >= kMaxDepth) return Fail("nests its elements too deeply");
+    if (c == '/' && Get() != '>') return Fail(66806);
+    if (m_stack.size() >= kMaxDepth) return Fail(66814);
     m_rooted = true;
     m_stack.push_back(name);
     m_closing = c == '/';
@@ -420,7 +432,7 @@ struct CXlsxSheetStream::SImpl {
     if (FindZipItemW(zip.zip, "xl/sharedStrings.xml", entry) != ZR_OK) return true;
     HZIPITEM item = OpenZipItem(zip.zip, entry.index);
     if (!item) {
-      error = "xl/sharedStrings.xml cannot be unpacked";
+      error = Said(66807, {"xl/sharedStrings.xml"});
       return false;
     }
     CXmlPull x(item, "xl/sharedStrings.xml");
@@ -449,8 +461,7 @@ struct CXlsxSheetStream::SImpl {
           inString = false;
           total += text.size() + sizeof(std::string);
           if (total > kMaxSharedStrings) {
-            error = "the workbook's shared strings are larger than " + std::to_string(kMaxSharedStrings >> 20) +
-                    " MB";
+            error = Said(66815, {std::to_string(kMaxSharedStrings >> 20)});
             return false;
           }
           strings.push_back(std::move(text));
@@ -464,7 +475,7 @@ struct CXlsxSheetStream::SImpl {
   bool Start(std::string& error) {
     HZIPITEM item = OpenZipItem(zip.zip, sheetIndex);
     if (!item) {
-      error = target + " cannot be unpacked";
+      error = Said(66807, {target});
       return false;
     }
     xml = std::make_unique<CXmlPull>(item, target);
@@ -499,13 +510,13 @@ struct CXlsxSheetStream::SImpl {
           if (const std::string& r = xml->Attribute("r"); !r.empty()) {
             long n = std::strtol(r.c_str(), nullptr, 10);
             if (n < 1 || n > kMaxRows) {
-              error = "bad row number " + r;
+              error = Said(66816, {r, target});
               return false;
             }
             rowIndex = n - 1;
           }
           if (rowIndex < nextRow) {
-            error = "rows out of order in " + target;
+            error = Said(66817, {target});
             return false;
           }
         } else if (inRow && !inCell && name == "c" && xml->Enclosing(1) == "row") {
@@ -514,11 +525,11 @@ struct CXlsxSheetStream::SImpl {
           long cellRow = rowIndex;
           if (const std::string& ref = xml->Attribute("r");
               !ref.empty() && (!CellReference(ref.c_str(), column, cellRow) || cellRow != rowIndex)) {
-            error = "bad cell reference " + ref;
+            error = Said(66818, {ref, target});
             return false;
           }
           if (column < nextColumn) {
-            error = "cells out of order in " + target;
+            error = Said(66819, {target});
             return false;
           }
           type = xml->Attribute("t");
@@ -582,7 +593,9 @@ bool CXlsxSheetStream::OpenFile(const std::string& path, const std::string& shee
   m = std::make_unique<SImpl>();
   m->zip.zip = OpenZipU(path);
   if (!m->zip.zip) {
-    error = "not an .xlsx workbook (no zip): " + path;
+    std::error_code ec;
+    // A name that leads nowhere is told apart from a file that is no workbook.
+    error = std::filesystem::exists(path, ec) ? Said(66801, {path}) : Said(66800, {path});
     return false;
   }
   return Open(sheet, sheetNames, error);
@@ -593,7 +606,7 @@ bool CXlsxSheetStream::OpenBytes(const std::string& bytes, const std::string& sh
   m = std::make_unique<SImpl>();
   m->zip.zip = OpenZipU(std::string_view(bytes), true);
   if (!m->zip.zip) {
-    error = "not an .xlsx workbook (no zip)";
+    error = Said(66802);
     return false;
   }
   return Open(sheet, sheetNames, error);
@@ -616,20 +629,20 @@ bool CXlsxSheetStream::Open(const std::string& sheet, std::vector<std::string>* 
     if (relation.empty() && (sheet.empty() || name == sheet)) relation = s.attribute("r:id").value();
   }
   if (relation.empty()) {
-    error = sheet.empty() ? "workbook without sheets" : "no sheet named " + sheet;
+    error = sheet.empty() ? Said(66820) : Said(66821, {sheet});
     return false;
   }
   std::string target;
   for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
     if (relation == r.attribute("Id").value()) target = r.attribute("Target").value();
   if (target.empty() || target.find("..") != std::string::npos) {
-    error = "sheet " + relation + " has no part";
+    error = Said(66822, {relation});
     return false;
   }
   m->target = target[0] == '/' ? target.substr(1) : "xl/" + target;
   ZIPENTRY entry;
   if (FindZipItemW(m->zip.zip, m->target, entry) != ZR_OK) {
-    error = "workbook without " + m->target;
+    error = Said(66803, {m->target});
     return false;
   }
   m->sheetIndex = entry.index;
@@ -639,7 +652,7 @@ bool CXlsxSheetStream::Open(const std::string& sheet, std::vector<std::string>* 
 
 bool CXlsxSheetStream::Rewind(std::string& error) {
   if (m->sheetIndex < 0) {
-    error = "no sheet is open";
+    error = Said(66823);
     return false;
   }
   return m->Start(error);

@@ -23,6 +23,8 @@
 #include "nuvcmn/store/ResponsePlanner.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/FileCases.h"
 #include "tools/dataops/InvertedSwap.h"
 #include "tools/datamap/DetailedDataMap.h"
 #include "tools/datamap/TextFile.h"
@@ -382,6 +384,16 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     if (!m_cancelled && !m_silent && m_prompter && !why.empty()) m_prompter->Show(why);
     return run;
   };
+  // A survey of that name is held to its replacement: refused while one of
+  // our windows or programs has it open, or another client writes it.
+  std::unique_ptr<platform::jet::ReplacementHold> hold;
+  if (std::filesystem::exists(target, ec)) {
+    try {
+      hold = std::make_unique<platform::jet::ReplacementHold>(target);
+    } catch (const platform::jet::JetError& e) {
+      return fail(platform::ui::FileFailureMessage(e, target));
+    }
+  }
   {
     CDBStructure db(temp);
     if (!db.CreateDatabase(q.GetFileVersion()) || !db.DoSaveQuestionnaire(q)) {

@@ -3,14 +3,19 @@
 // The other program is this test program run again (JetHelper.Role).
 #include "platform/jet/Internal.h"
 #include "platform/jet/tests/JetFixtures.h"
+#include "platform/process/tests/Python.h"
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
+#include <set>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,6 +235,361 @@ TEST(JetProcesses, NoRowLostBesideACompaction) {
   EXPECT_GE(s_reported, 4);
   EXPECT_FALSE(fs::exists(path + ".part"));
   EXPECT_FALSE(fs::exists(path + ".part-journal"));
+}
+
+namespace {
+
+// Python's sqlite3 as any other client of the file: it commits one row of
+// T after another (Who 4, ids from `first`), on one connection or a new one
+// each time, until a stop file appears. Each commit it was told of is a line
+// of its id; a refused one is "E <why>". Waits 10 s for a lock, as the suite.
+class CPythonWriter {
+ public:
+  CPythonWriter(const std::string& path, int first, bool fresh, double waitSeconds = 10)
+      : m_out(path + ".writes"), m_stop(path + ".stop") {
+    const std::string python = nuvtest::PythonWith("sqlite3");
+    if (python.empty()) return;
+    static const char* kScript =
+        "import os, sqlite3, sys, time\n"
+        "path, i, fresh, stop, out = sys.argv[1], int(sys.argv[2]), sys.argv[3] == '1', sys.argv[4], sys.argv[5]\n"
+        "wait = float(sys.argv[6])\n"
+        "f = open(out, 'w', buffering=1)\n"
+        "c = None\n"
+        "while not os.path.exists(stop):\n"
+        "    try:\n"
+        "        if c is None or fresh:\n"
+        "            if c: c.close()\n"
+        "            c = sqlite3.connect(path, timeout=wait, isolation_level=None)\n"
+        "        c.execute(\"INSERT INTO T(Id,Who,Pad) VALUES(?,4,'')\", (i,))\n"
+        "        f.write('%d\\n' % i)\n"
+        "    except Exception as e:\n"
+        "        f.write('E %s\\n' % e)\n"
+        "        if c: c.close()\n"
+        "        c = None\n"
+        "    i += 1\n"
+        "    time.sleep(0.002)\n";
+    std::error_code ec;
+    fs::remove(m_stop, ec);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      const std::string id = std::to_string(first), wait = std::to_string(waitSeconds);
+      ::execl(python.c_str(), python.c_str(), "-c", kScript, path.c_str(), id.c_str(), fresh ? "1" : "0",
+              m_stop.c_str(), m_out.c_str(), wait.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~CPythonWriter() { Stop(); }
+  bool Started() const { return m_pid > 0; }
+  // Waits until `more` commits beyond those told so far are told.
+  bool WaitForCommits(std::size_t more) {
+    const std::size_t goal = Lines().committed.size() + more;
+    for (int i = 0; i < 3000; ++i) {
+      if (Lines().committed.size() >= goal) return true;
+      ::usleep(10000);
+    }
+    return false;
+  }
+  struct SLines {
+    std::vector<long> committed;
+    std::vector<std::string> refused;
+  };
+  SLines Lines() const {
+    SLines l;
+    std::ifstream in(m_out);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("E ", 0) == 0) l.refused.push_back(line);
+      else if (!line.empty()) l.committed.push_back(std::atol(line.c_str()));
+    return l;
+  }
+  void Stop() {
+    if (m_pid <= 0) return;
+    std::ofstream(m_stop) << "";
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
+
+ private:
+  std::string m_out, m_stop;
+  pid_t m_pid = -1;
+};
+
+// The stock shell's check of the file.
+std::string ShellCheck(const std::string& path) {
+  std::string out;
+  if (FILE* p = ::popen(("sqlite3 '" + path + "' 'PRAGMA integrity_check' 2>&1").c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// The ids of T's rows from `who`, read by the plain SQLite library.
+std::set<long> IdsOf(const std::string& path, int who) {
+  std::set<long> ids;
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, ("SELECT Id FROM T WHERE Who=" + std::to_string(who)).c_str(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) ids.insert(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(raw);
+  return ids;
+}
+
+// A survey-sized T beside a table Big whose middle page is spoilt when `damage`.
+void MakeWrittenFile(const std::string& path, bool damage) {
+  MakeTable(path);
+  {
+    Database db = Database::Open(path);
+    db.Execute("CREATE TABLE Big (N LONG, Label TEXT(255))");
+    db.BeginTrans();
+    // Big's pages first, all together: the spoilt page is one of them.
+    for (int i = 0; i < 3000; ++i)
+      db.Execute("INSERT INTO Big (N, Label) VALUES (?, ?)", dbFailOnError, {i, std::string(200, 'b')});
+    const std::string pad(200, 'p');
+    for (int i = 0; i < 20000; ++i)
+      db.Execute("INSERT INTO T (Who, Pad) VALUES (1, ?)", dbFailOnError, {pad});
+    db.Execute("DELETE FROM T WHERE Id % 3 = 0", dbFailOnError);  // room for the compaction to win
+    db.CommitTrans();
+  }
+  if (!damage) return;
+  sqlite3* raw = nullptr;
+  long root = 0;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE name='Big'", -1, &s, nullptr);
+  if (sqlite3_step(s) == SQLITE_ROW) root = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+  ASSERT_GT(root, 0);
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((root + 60 - 1) * 4096 + 100);
+  const std::string junk(3000, '\xA5');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+}  // namespace
+
+// Python's sqlite3 commits row after row through a compaction in place and
+// through a repair, a sound file and a damaged one (on one connection, on a
+// new one each time): every commit it was told of is in the survey
+// afterwards, which the stock shell finds sound, and none is refused: the
+// file stays where the client has it open.
+TEST(JetProcesses, AnotherClientsCommitsSurviveACompactionAndARepair) {
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "sound");
+    nuvtest::CTempFolder dir;
+    const std::string path = dir.File("s.qes"), kept = dir.File("s.endommage.qes");
+    MakeWrittenFile(path, damaged);
+    const auto before = fs::file_size(path);
+    CPythonWriter writer(path, 1000000, damaged);
+    ASSERT_TRUE(writer.Started());
+    ASSERT_TRUE(writer.WaitForCommits(3));
+    // The writer is seen to wait at the moment SQLite's lock is held.
+    static CPythonWriter* s_writer = nullptr;
+    static std::size_t s_atLock = 0;
+    s_writer = &writer;
+    g_compactStep = [](const char* at) {
+      if (std::string_view(at) == "copied") s_atLock = s_writer->Lines().committed.size();
+    };
+    std::vector<Database::RepairedTable> lost;
+    // A commit made in the moment the repair gives the lock back for its
+    // copy refuses it as the file held, the file as it was; run again.
+    for (int attempt = 0;; ++attempt) {
+      try {
+        lost = Database::RepairAndCompactReporting(path, "Id", kept);
+        break;
+      } catch (const JetError& e) {
+        ASSERT_TRUE(damaged && e.Case() == FailCase::kHeld && attempt < 5) << e.Description();
+        EXPECT_FALSE(fs::exists(kept));
+      }
+    }
+    g_compactStep = nullptr;
+    EXPECT_EQ(fs::exists(kept), damaged);
+    EXPECT_EQ(lost.size(), damaged ? 1u : 0u);
+    if (!lost.empty()) EXPECT_EQ(lost[0].table, "Big");
+    ASSERT_TRUE(writer.WaitForCommits(3));
+    writer.Stop();
+    const auto lines = writer.Lines();
+    EXPECT_EQ(lines.refused, std::vector<std::string>{});
+    if (!damaged) EXPECT_LT(fs::file_size(path), before);
+    const std::set<long> in = IdsOf(path, 4);
+    for (long id : lines.committed) EXPECT_TRUE(in.count(id)) << "commit " << id << " lost";
+    EXPECT_EQ(in.size(), lines.committed.size());
+    EXPECT_EQ(ShellCheck(path), "ok\n");
+    EXPECT_GT(s_atLock, 0u);
+  }
+}
+
+// Python's sqlite3 holds a write transaction with a change: the compaction
+// and the repair wait for it (the wait is shown), then refuse as the file
+// held, the file untouched; the client's commit lands and is read back, and
+// the compaction runs once it is free.
+TEST(JetProcesses, AnOpenWriteTransactionMakesCompactionAndRepairWaitThenRefuse) {
+  const std::string python = nuvtest::PythonWith("sqlite3");
+  if (python.empty()) GTEST_SKIP() << "no Python with sqlite3";
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "sound");
+    nuvtest::CTempFolder dir;
+    const std::string path = dir.File("s.qes"), kept = dir.File("s.endommage.qes");
+    MakeWrittenFile(path, damaged);
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::execl(python.c_str(), python.c_str(), "-c",
+              "import sqlite3, sys\n"
+              "c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=30)\n"
+              "c.execute('BEGIN IMMEDIATE')\n"
+              "c.execute('UPDATE T SET Who=5 WHERE Id=1')\n"
+              "print('held', flush=True)\n"
+              "sys.stdin.readline()\n"
+              "c.execute('COMMIT')\n"
+              "print('committed', flush=True)\n",
+              path.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    auto readLine = [&] {
+      std::string line;
+      char c = 0;
+      while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+      return line;
+    };
+    ASSERT_EQ(readLine(), "held");
+    const std::string bytes = [&] {
+      std::ifstream f(path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(f), {});
+    }();
+    static int s_waits = 0;
+    s_waits = 0;
+    // The user leaves the wait once it has lasted a moment.
+    auto hook = SetLockWaitHook([](const LockWait& w) {
+      ++s_waits;
+      return w.elapsedMs < 300;
+    });
+    try {
+      Database::RepairAndCompactReporting(path, "Id", kept);
+      ADD_FAILURE() << "the compaction ran beside an open write transaction";
+    } catch (const JetError& e) {
+      EXPECT_EQ(e.Number(), 3218) << e.Description();
+      EXPECT_EQ(e.Case(), FailCase::kCancelled) << e.Description();
+    }
+    SetLockWaitHook(hook);
+    EXPECT_GT(s_waits, 1);
+    EXPECT_FALSE(fs::exists(kept));
+    {
+      std::ifstream f(path, std::ios::binary);
+      EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(f), {}) == bytes) << "the file changed";
+    }
+    ASSERT_EQ(::write(in[1], "\n", 1), 1);
+    EXPECT_EQ(readLine(), "committed");
+    ::close(in[1]);
+    ::close(out[0]);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(IdsOf(path, 5), std::set<long>{1});
+    Database::RepairAndCompactReporting(path, "Id", kept);
+    EXPECT_EQ(IdsOf(path, 5), std::set<long>{1});
+    EXPECT_EQ(ShellCheck(path), "ok\n");
+  }
+}
+
+// Another client commits from inside the open-time check, at a seeded
+// moment of it, waiting only a tenth of a second for a lock: beside the
+// file the check holds none, so every commit lands (where SQLite's locked
+// check refuses it), and the survey is found whole. A damaged copy is still
+// found, and a stop set ends a check with nothing found.
+TEST(JetProcesses, TheCheckBesideWritersHoldsNoneUp) {
+  const std::string python = nuvtest::PythonWith("sqlite3");
+  if (python.empty()) GTEST_SKIP() << "no Python with sqlite3";
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("s.qes"), damaged = dir.File("d.qes");
+  MakeWrittenFile(path, false);
+  MakeWrittenFile(damaged, true);
+  static std::string s_command;
+  static int s_calls = 0, s_moment = 0, s_status = -1;
+  s_command = python + " -c \"import sqlite3, sys; c = sqlite3.connect(sys.argv[1], timeout=0.1, "
+              "isolation_level=None); c.execute('INSERT INTO T(Id,Who,Pad) VALUES(2000000, 6, \\'\\')')\" '" + path +
+              "' 2>/dev/null";
+  g_checkStep = [] {
+    if (++s_calls == s_moment) s_status = std::system(s_command.c_str());
+  };
+  std::mt19937 seed(1682);
+  for (const bool beside : {true, false}) {
+    SCOPED_TRACE(beside ? "beside" : "locked");
+    s_calls = 0;
+    s_status = -1;
+    s_moment = std::uniform_int_distribution<int>(1, 3)(seed);
+    EXPECT_EQ(beside ? Database::CheckIntegrityBeside(path) : Database::CheckIntegrity(path, true), "");
+    ASSERT_GE(s_calls, s_moment) << "the check ended before its moment";
+    EXPECT_EQ(s_status == 0, beside) << "status " << s_status;
+  }
+  g_checkStep = nullptr;
+  EXPECT_EQ(IdsOf(path, 6).size(), 1u);
+  EXPECT_NE(Database::CheckIntegrityBeside(damaged), "");
+  const std::atomic<bool> stop{true};
+  EXPECT_EQ(Database::CheckIntegrityBeside(damaged, &stop), "");
+  EXPECT_EQ(Database::CheckIntegrity(damaged, true, &stop), "");
+}
+
+// A repair killed at seeded moments of its copy over the damaged file: the
+// file opens whole afterwards, as it was or as repaired, with every row of
+// the sound table; the next repair runs and leaves no work file.
+TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("s.qes");
+  MakeWrittenFile(path, true);
+  const std::set<long> rows = IdsOf(path, 1);
+  ASSERT_FALSE(rows.empty());
+  const std::string damage = ShellCheck(path);
+  ASSERT_NE(damage, "ok\n");
+  std::mt19937 seed(168);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      static int s_fd = -1;
+      s_fd = ready[1];
+      g_compactStep = [](const char* at) {
+        if (std::string_view(at) == "repair-locked" && ::write(s_fd, "x", 1) != 1) ::_exit(3);
+      };
+      try {
+        Database::RepairReporting(path, "Id", "");
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool reached = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    ::usleep(std::uniform_int_distribution<int>(0, 20000)(seed));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    if (!reached) break;  // repaired before the moment: nothing to kill
+    // The shell's open undoes a copy cut short: as damaged as before, or repaired.
+    const std::string check = ShellCheck(path);
+    EXPECT_TRUE(check == "ok\n" || check == damage) << check;
+    EXPECT_EQ(IdsOf(path, 1), rows);
+  }
+  Database::RepairReporting(path, "Id", "");
+  EXPECT_EQ(ShellCheck(path), "ok\n");
+  EXPECT_EQ(IdsOf(path, 1), rows);
+  for (const auto& e : fs::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string(), "s.qes") << "left beside";
 }
 
 TEST(JetProcesses, ReadOnlyOpensSeeTheLastCommitAfterAWriterIsKilled) {

@@ -33,6 +33,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <map>
 #include <chrono>
@@ -53,11 +54,13 @@
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Zip.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
@@ -109,6 +112,9 @@
 #include "platform/ui/testing/MenuUser.h"
 
 extern const char* const kCommands_nuvratools_fr;
+namespace platform::jet {
+extern void (*g_checkStep)();
+}
 extern const char* const kCommands_nuvratools_en;
 
 using namespace nuvratools;
@@ -819,8 +825,8 @@ std::unique_ptr<CDataMap> SaveGeneratedMap(CToolsData& data) {
 }  // namespace
 
 // Importer > "Fichier Excel...": a workbook LibreOffice wrote becomes a new
-// survey, opened; its .sav gives PSPP the workbook's numbers, those of the
-// closed questions made from numbers too.
+// survey, opened; its .sav gives PSPP and R the workbook's numbers, those of
+// the closed questions made from numbers too.
 TEST_F(WindowTest, ExcelImportFromTheMenuKeepsTheSourcesNumbers) {
   const std::string csv = m_dir.File("book.csv"), book = m_dir.File("book.xlsx"), target = m_dir.File("book.qes");
   std::ofstream(csv, std::ios::binary) << "ident,sexe,note\n100007,2,3\n100014,1,5\n100021,2,1\n";
@@ -844,6 +850,13 @@ TEST_F(WindowTest, ExcelImportFromTheMenuKeepsTheSourcesNumbers) {
                           sav + "' '" + back + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(run.c_str()), 0);
   EXPECT_EQ(TextLines(back), (std::vector<std::string>{"IDENT,SEXE,NOTE", "100007,2,3", "100014,1,5", "100021,2,1"}));
+  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0) {
+    const std::string byR = m_dir.File("book-r.csv");
+    const std::string r = "Rscript -e \"d <- haven::zap_labels(haven::read_sav('" + sav +
+                          "')); write.csv(d, '" + byR + "', row.names = FALSE, quote = FALSE)\" >/dev/null 2>&1";
+    ASSERT_EQ(std::system(r.c_str()), 0);
+    EXPECT_EQ(TextLines(byR), (std::vector<std::string>{"IDENT,SEXE,NOTE", "100007,2,3", "100014,1,5", "100021,2,1"}));
+  }
 }
 
 TEST_F(WindowTest, TheDataMapEditorFromTheMenuOpensOnTheSurveysMap) {
@@ -3620,6 +3633,38 @@ TEST_F(WindowTest, TheLevelImportFillsItsIdsAsThePathIsTyped) {
 // the open offers the repair once the window shows; declined there, the
 // menu's compaction asks again, repairs, keeps the damaged file beside and
 // names, in French, the questions and interviews that lost answers.
+// The open-time check runs beside the window; closing the survey's tab from
+// the menu stops it at its next step, and the program ends without waiting
+// for the rest of it. (Its first step waits here until the tab is closed,
+// and each one after is slow.)
+TEST_F(WindowTest, ClosingTheSurveyStopsItsOpenTimeCheck) {
+  static std::atomic<int> s_steps{0};
+  static std::atomic<bool> s_closed{false};
+  s_steps = 0;
+  s_closed = false;
+  platform::jet::g_checkStep = [] {
+    if (++s_steps == 1)
+      while (!s_closed) wxMilliSleep(5);
+    else
+      wxMilliSleep(20);
+  };
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_EQ(frame.Children().size(), 1u);
+  for (int i = 0; i < 2000 && s_steps == 0; ++i) nuvtest::PumpRounds(1);
+  ASSERT_GT(s_steps.load(), 0) << "the check did not start";
+  FromMenu(CMainFrame::kFileClose);
+  ASSERT_EQ(frame.Children().size(), 0u);
+  s_closed = true;
+  // Time for a check that went on to take more steps; one stopped takes none.
+  for (int i = 0; i < 20; ++i) {
+    nuvtest::PumpRounds(1);
+    wxMilliSleep(20);
+  }
+  EXPECT_EQ(s_steps.load(), 1) << "the check went on after its survey closed";
+  m_app.ExitInstance();  // joins the check
+  platform::jet::g_checkStep = nullptr;
+}
+
 TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
   if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is needed";
   const std::string path = m_dir.File("abime.qes");
@@ -3768,7 +3813,9 @@ std::vector<std::string> LeftBeside(const std::string& folder) {
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(".nuv", 0) == 0 || name.find(".tmp") != std::string::npos) left.push_back(name);
+    if (name.rfind(".nuv", 0) == 0 || name.find(".tmp") != std::string::npos ||
+        name.find(".import.") != std::string::npos)
+      left.push_back(name);
   }
   return left;
 }
@@ -3788,15 +3835,33 @@ std::string DumpBesideCounters(const std::string& path) {
 
 // Annuler clicked with the pointer in the progress window at a seeded
 // moment of each import into a new survey (Triple-S text and XML, the
-// delimited import) and each merge into the open survey (by id, as a level),
-// over an existing survey of 100,000 interviews and into a new name. The
-// target stays byte for byte (the open survey a merge rolls back: every
-// table and row), nothing is left beside it, the message says so; while the
-// dialog stays open the frame's menus do not open and the survey's tab does
-// not close.
+// delimited import, a workbook, a database table) and each merge into the
+// open survey (by id, as a level), over an existing survey of 100,000
+// interviews and into a new name. An existing target is asked about first,
+// and "Non" runs nothing. The target stays byte for byte (the open survey a
+// merge rolls back: every table and row), nothing is left beside it, the
+// message says so; while the dialog stays open the frame's menus do not open
+// and the survey's tab does not close.
 TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
   constexpr int kLines = 100000;
   const std::string meta = m_dir.File("big.sss"), xml = m_dir.File("bigx.xml"), delimited = m_dir.File("big.txt");
+  const std::string book = m_dir.File("big.xlsx"), table = m_dir.File("big.mdb");
+  {
+    std::string rows = "<row><c t=\"inlineStr\"><is><t>S</t></is></c><c t=\"inlineStr\"><is><t>N</t></is></c></row>";
+    for (int i = 1; i <= kLines; ++i)
+      rows += "<row><c><v>" + std::to_string(1 + i % 2) + "</v></c><c><v>" + std::to_string(i) + "</v></c></row>";
+    HZIP zip = CreateZipZ(book);
+    ZipAdd(zip, "xl/workbook.xml",
+           "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>");
+    ZipAdd(zip, "xl/_rels/workbook.xml.rels",
+           "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    ZipAdd(zip, "xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+    ASSERT_EQ(CloseZipZ(zip), ZR_OK);
+    platform::jet::Database::Create(table).Execute("CREATE TABLE t (S LONG, N LONG)");
+    const std::string fill = "sqlite3 '" + table + "' 'WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k "
+                             "WHERE i < " + std::to_string(kLines) + ") INSERT INTO t SELECT 1 + i % 2, i FROM k'";
+    ASSERT_EQ(std::system(fill.c_str()), 0);
+  }
   {
     std::string data, text = "S;N\r\n";
     data.reserve(kLines * 9);
@@ -3839,6 +3904,8 @@ TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
   const SCase cases[] = {{"Triple-S text", CMainFrame::kImportTripleS, CImportTripleSDlg::IDD, false},
                          {"Triple-S XML", CMainFrame::kImportTripleSXml, CImportTripleSDlg::IDD, false},
                          {"delimited", CMainFrame::kImportDelimited, 222, false},
+                         {"workbook", CMainFrame::kImportExcel, 351, false},
+                         {"database", CMainFrame::kImportDatabase, 224, false},
                          {"merge by id", CMainFrame::kMergeById, CImportLevelDlg::IDD, true},
                          {"level", CMainFrame::kImportLevel, CImportLevelDlg::IDD, true}};
   for (const SCase& c : cases) {
@@ -3882,12 +3949,26 @@ TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
           TypeInto(u, 1014, delimited);
           TypeInto(u, 1030, into);
           TypeInto(u, 1032, ";");
+        } else if (c.dialog == 351) {
+          TypeInto(u, 1101, book);
+          TypeInto(u, 1030, into);
+        } else if (c.dialog == 224) {
+          TypeInto(u, 1019, table);
+          TypeInto(u, 1020, "SELECT * FROM [t]");
+          TypeInto(u, 1030, into);
         } else {
           TypeInto(u, 1000, c.command == CMainFrame::kImportTripleS ? meta : xml);
           TypeInto(u, 1002, into);
         }
-        // A typed name of an existing survey is asked about first.
-        if (overExisting && !c.merge) nuvtest::Prompter().AnswerMessage(IDYES, "existe déjà");
+        // A typed name of an existing survey is asked about first; "Non" runs nothing.
+        if (overExisting && !c.merge) {
+          nuvtest::Prompter().AnswerMessage(IDNO, "existe déjà");
+          EXPECT_TRUE(u.Click(IDOK));
+          EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+          EXPECT_TRUE(u.Dialog().IsOpen());
+          EXPECT_TRUE(FileBytes(into) == targetBefore) << "the target changed after Non";
+          nuvtest::Prompter().AnswerMessage(IDYES, "existe déjà");
+        }
         nuvtest::Prompter().AnswerMessage(IDOK, "Importation annulée : '" + into + "' est inchangé");
         timer.Start(25);
         EXPECT_TRUE(u.Click(IDOK));

@@ -490,9 +490,10 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
     ASSERT_TRUE(platform::files::ReadFile(file, bytes));
     EXPECT_EQ(bytes, previous);
   }
-  // The killed writers' files carry the target's name. Aged past an hour,
-  // the next export removes them; a recent one, an old one of an older
-  // program and one whose writer still runs are told apart.
+  // The killed writers' files carry the target's name and their writer's
+  // number: the next export removes them at once, however recent, and keeps
+  // one whose writer still runs; an older program's, without a writer to
+  // ask, goes once an hour old.
   std::vector<std::filesystem::path> killed;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec))
@@ -505,9 +506,9 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
     if (aged) std::filesystem::last_write_time(path, old);
     return path;
   };
-  for (const auto& k : killed) std::filesystem::last_write_time(k, old);
   const std::string legacy = plant(".nuvtmpAbC123", true);
-  const std::string recent = plant(".kill.txt.nuvtmp999999999.x1", false);
+  const std::string legacyRecent = plant(".nuvtmpDeF456", false);
+  const std::string gone = plant(".kill.txt.nuvtmp999999999.x1", false);
   const std::string running = plant(".kill.txt.nuvtmp" + std::to_string(getpid()) + ".x2", true);
   SDataMapRun run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
   ASSERT_TRUE(run.ok);
@@ -516,9 +517,10 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
   EXPECT_NE(bytes, previous);
   for (const auto& k : killed) EXPECT_FALSE(std::filesystem::exists(k)) << k;
   EXPECT_FALSE(std::filesystem::exists(legacy));
-  EXPECT_TRUE(std::filesystem::exists(recent));
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_TRUE(std::filesystem::exists(legacyRecent));
   EXPECT_TRUE(std::filesystem::exists(running));
-  std::filesystem::remove(recent, ec);
+  std::filesystem::remove(legacyRecent, ec);
   std::filesystem::remove(running, ec);
 }
 

@@ -16,6 +16,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/tests/PythonLockHolder.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
@@ -444,4 +445,114 @@ TEST(DataImporter, AKilledImportsWorkFileGoesAtTheNextImport) {
   ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
+}
+
+namespace {
+
+// Asks to stop once `after` positions of the `stage`-th stage have gone by.
+class CCancellingUi : public CRecordingUi {
+ public:
+  CCancellingUi(int stage, int after) : m_stage(stage), m_after(after) {}
+  void SetStage(int range, const std::string& text) override {
+    CRecordingUi::SetStage(range, text);
+    inStage = 0;
+  }
+  void SetPosition(int p) override {
+    CRecordingUi::SetPosition(p);
+    ++inStage;
+  }
+  bool IsCancelRequested() override {
+    ++asked;
+    return static_cast<int>(stages.size()) == m_stage && inStage >= m_after;
+  }
+  int inStage = 0, asked = 0;
+
+ private:
+  int m_stage, m_after;
+};
+
+}  // namespace
+
+// Annuler at a row of either pass, into the interviews or the inverted store:
+// the import stops at that row, says nothing of its own, removes its work
+// file and leaves an existing target byte for byte.
+TEST(DataImporter, ACancelStopsAtTheNextRowAndLeavesTheTarget) {
+  nuvtest::CTempFolder dir;
+  const std::string target = dir.File("s.qes");
+  auto table = [](int rows) {
+    std::vector<std::vector<Value>> r;
+    for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3), Value::Text("t" + std::to_string(i % 2))});
+    return std::make_unique<CMemoryTable>(std::vector<std::string>{"a", "b"}, r);
+  };
+  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes(target);
+  for (const bool inverted : {false, true}) {
+    for (const int stage : {1, 2}) {
+      SCOPED_TRACE(std::string(inverted ? "inverted" : "interviews") + " pass " + std::to_string(stage));
+      CCancellingUi ui(stage, 7);
+      auto importer = table(300);
+      EXPECT_FALSE(importer->ImportIntoNewSurvey(target, inverted, 20, 10, &ui));
+      EXPECT_TRUE(importer->WasCancelled());
+      EXPECT_EQ(ui.stages.size(), static_cast<std::size_t>(stage));
+      EXPECT_EQ(ui.inStage, 7) << "rows went on after the cancel";
+      EXPECT_EQ(ui.errors, std::vector<std::string>{});
+      EXPECT_TRUE(bytes(target) == before);
+      for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
+    }
+  }
+  // The next import runs whole.
+  auto again = table(3);
+  CCancellingUi never(9, 0);
+  EXPECT_TRUE(again->ImportIntoNewSurvey(target, false, 20, 10, &never));
+  EXPECT_FALSE(again->WasCancelled());
+  EXPECT_GT(never.asked, 0);
+}
+
+// A survey another SQLite client is writing (its write transaction open) is
+// not replaced: the import waits, the wait left, and refuses it as held,
+// the target byte for byte and no work file beside; once the client lets go
+// the import runs.
+TEST(DataImporter, AnImportOverASurveyAnotherClientWritesIsRefused) {
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  nuvtest::CTempFolder dir;
+  const std::string target = dir.File("s.qes");
+  auto table = [](int rows) {
+    std::vector<std::vector<Value>> r;
+    for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3)});
+    return std::make_unique<CMemoryTable>(std::vector<std::string>{"a"}, r);
+  };
+  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes(target);
+  {
+    nuvtest::CPythonLockHolder holder(target, nuvtest::CPythonLockHolder::Mode::kWrite);
+    ASSERT_TRUE(holder.Holds());
+    int waits = 0;
+    auto hook = platform::jet::SetLockWaitHook([&](const platform::jet::LockWait& w) {
+      ++waits;
+      return w.elapsedMs < 200;
+    });
+    CRecordingUi ui;
+    auto importer = table(9);
+    EXPECT_FALSE(importer->ImportIntoNewSurvey(target, false, 20, 10, &ui));
+    platform::jet::SetLockWaitHook(hook);
+    EXPECT_GT(waits, 0);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_NE(ui.errors[0].find(target), std::string::npos) << ui.errors[0];
+    EXPECT_EQ(ui.errors[0].find("format"), std::string::npos) << ui.errors[0];
+    EXPECT_TRUE(bytes(target) == before);
+    EXPECT_TRUE(holder.Release());
+  }
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
+  EXPECT_TRUE(table(9)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  EXPECT_FALSE(bytes(target) == before);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nuvcmn/Zip.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/interchange/DataImporter.h"
 #include "tools/interchange/XlsxSheet.h"
@@ -100,19 +101,19 @@ TEST(XlsxStream, HostileSheetsAreRefusedWithTheirReason) {
     std::string sheet, shared, said;
   } cases[] = {
       {"document type", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]>" + Sheet("<row><c t=\"str\"><v>&a;</v></c></row>"), "",
-       "document type"},
-      {"unknown entity", Sheet("<row><c t=\"str\"><v>&nbsp;</v></c></row>"), "", "entity it does not define"},
-      {"bad reference", Sheet("<row><c t=\"str\"><v>&#0;</v></c></row>"), "", "bad character reference"},
-      {"unclosed", "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData>", "", "not well-formed"},
-      {"crossed", Sheet("<row><c><v>1</c></v></row>"), "", "not well-formed"},
-      {"two roots", Sheet("") + "<worksheet/>", "", "more than one root"},
-      {"rows out of order", Sheet("<row r=\"3\"/><row r=\"2\"/>"), "", "rows out of order"},
-      {"cells out of order", Sheet("<row><c r=\"B1\"/><c r=\"A1\"/></row>"), "", "cells out of order"},
-      {"cell past the columns", Sheet("<row><c r=\"XFE1\"/></row>"), "", "bad cell reference"},
-      {"row past the rows", Sheet("<row r=\"1048577\"/>"), "", "bad row number"},
-      {"oversized cell", Sheet("<row><c t=\"str\"><v>" + big + "</v></c></row>"), "", "longer than 1 MB"},
-      {"oversized shared string", Sheet(""), "<sst><si><t>" + big + "</t></si></sst>", "longer than 1 MB"},
-      {"deep nesting", Sheet(Repeat("<a>", 300)), "", "too deeply"},
+       "type de document"},
+      {"unknown entity", Sheet("<row><c t=\"str\"><v>&nbsp;</v></c></row>"), "", "entité qu'elle ne définit pas"},
+      {"bad reference", Sheet("<row><c t=\"str\"><v>&#0;</v></c></row>"), "", "référence de caractère invalide"},
+      {"unclosed", "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData>", "", "pas un XML bien formé"},
+      {"crossed", Sheet("<row><c><v>1</c></v></row>"), "", "pas un XML bien formé"},
+      {"two roots", Sheet("") + "<worksheet/>", "", "plus d'un élément racine"},
+      {"rows out of order", Sheet("<row r=\"3\"/><row r=\"2\"/>"), "", "Lignes dans le désordre"},
+      {"cells out of order", Sheet("<row><c r=\"B1\"/><c r=\"A1\"/></row>"), "", "Cellules dans le désordre"},
+      {"cell past the columns", Sheet("<row><c r=\"XFE1\"/></row>"), "", "Référence de cellule invalide"},
+      {"row past the rows", Sheet("<row r=\"1048577\"/>"), "", "Numéro de ligne invalide"},
+      {"oversized cell", Sheet("<row><c t=\"str\"><v>" + big + "</v></c></row>"), "", "plus de 1 Mo"},
+      {"oversized shared string", Sheet(""), "<sst><si><t>" + big + "</t></si></sst>", "plus de 1 Mo"},
+      {"deep nesting", Sheet(Repeat("<a>", 300)), "", "trop profondément"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,7 +152,36 @@ TEST(XlsxStream, TheImporterCountsAndReadsTheSheetWithoutHoldingIt) {
   Write(path, Workbook(Sheet(data + "<row r=\"2\"/>")));
   CExcelImporter broken(path, "");
   EXPECT_FALSE(broken.IsOpen());
-  EXPECT_NE(broken.GetLastError().find("rows out of order"), std::string::npos) << broken.GetLastError();
+  EXPECT_NE(broken.GetLastError().find("Lignes dans le désordre"), std::string::npos) << broken.GetLastError();
 }
 
 }  // namespace
+
+// A name that leads nowhere is told apart from a file that is no workbook,
+// in the program's language, and the import says the same.
+TEST(XlsxStream, AMissingWorkbookIsToldApartFromAFileThatIsNone) {
+  nuvtest::CTempFolder dir;
+  const std::string missing = dir.File("absent.xlsx"), text = dir.File("texte.xlsx");
+  Write(text, "ident;sexe\n1;2\n");
+  const int language = platform::strings::GetLanguage();
+  const struct {
+    int language;
+    const char *missing, *notWorkbook;
+  } cases[] = {{platform::strings::kLangFrench, "n'existe pas", "n'est pas un classeur .xlsx"},
+               {platform::strings::kLangEnglish, "does not exist", "is not an .xlsx workbook"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    platform::strings::SetLanguage(c.language);
+    for (const auto& [path, said] : {std::pair{missing, c.missing}, std::pair{text, c.notWorkbook}}) {
+      CXlsxSheetStream s;
+      std::string error;
+      EXPECT_FALSE(s.OpenFile(path, "", nullptr, error));
+      EXPECT_NE(error.find(said), std::string::npos) << error;
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+      CExcelImporter importer(path, "");
+      EXPECT_FALSE(importer.ImportIntoNewSurvey(dir.File("s.qes"), false, 20, 10, nullptr));
+      EXPECT_NE(importer.GetLastError().find(said), std::string::npos) << importer.GetLastError();
+    }
+  }
+  platform::strings::SetLanguage(language);
+}
