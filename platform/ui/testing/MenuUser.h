@@ -17,6 +17,7 @@ class wxFrame;
 class wxToolBar;
 class wxTreeCtrl;
 class wxTreeItemId;
+class wxUIActionSimulator;
 class wxWindow;
 
 namespace nuvtest {
@@ -156,6 +157,12 @@ class CAnswerInTheWay {
  private:
   std::function<bool(wxWindow&)> m_answer;
 };
+
+// The simulated hand of the helpers: one wxUIActionSimulator kept for the
+// program. Each one made anew opens a connection to the server and sleeps
+// 50 ms; what its making does besides (pending events served, the server's
+// focus given to the active top-level window) is done at each call.
+wxUIActionSimulator& Hand();
 
 // Presses the keys of `accelerator` ("Ctrl+Z", "F12", "Ctrl+Shift+V") as
 // the keyboard does, with the focus in `window`: its top-level window shown
