@@ -191,7 +191,7 @@ void MoveTo(wxPoint to) {
 
 // A button pressed or let go and the toolkit done with it.
 void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
-  wxUIActionSimulator& user = Hand();
+  wxUIActionSimulator user;
   if (down)
     user.MouseDown(button);
   else
@@ -655,7 +655,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       timer.Stop();
       // The button is let go once the popup is up, as a hand would.
       if (pressed) {
-        Hand().MouseUp(button);
+        wxUIActionSimulator().MouseUp(button);
         pressed = false;
         Serve({}, 50);
         // A release long after the press (a loaded machine brought the
@@ -672,7 +672,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
     timer.Start(50);
-    wxUIActionSimulator& user = Hand();
+    wxUIActionSimulator user;
     if (button == wxMOUSE_BTN_NONE) {
       // The keyboard's menu key (Shift+F10) with the focus in the window, the
       // pointer over it (the test display gives keys to the window under it).
@@ -934,13 +934,13 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
 }  // namespace
 
 wxUIActionSimulator& Hand() {
-  // Made once: its making sleeps 50 ms, and a long walk makes hundreds.
+  // Made once: its making sleeps 50 ms.
   static wxUIActionSimulator* const hand = new wxUIActionSimulator;
-  // What each making does besides, as it does it: pending events served,
-  // then the server's focus given to the active top-level window (none
-  // when no top-level window is active: the toolkit's own hidden window is
-  // not viewable and refuses it).
+  // What each making does besides: pending events served, then the server's
+  // focus given to the active top-level window (none when none is active:
+  // the toolkit's own hidden window, which it names then, refuses it).
   wxYield();
+  Settle();
   wxWindow* const active = wxGetActiveWindow();
   if (active && active->IsTopLevel() && active->GetHandle()) FocusOnServer(Gtk().window(active->GetHandle()));
   return *hand;
@@ -1342,7 +1342,7 @@ bool PressKeys(wxWindow& window, const std::string& accelerator) {
   };
   if (!inside()) window.SetFocus();
   if (!Await(inside, "the focus in the window before " + accelerator)) return false;
-  Hand().Char(key, modifiers);
+  wxUIActionSimulator().Char(key, modifiers);
   Settle();
   PumpRounds();
   return true;
@@ -1545,7 +1545,7 @@ bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
   if (clicks == 2) {
     // The toolkit tells a double click by the time between the presses on
     // the server: both are sent at once.
-    Hand().MouseDblClick();
+    wxUIActionSimulator().MouseDblClick();
     if (!ButtonsUp()) return false;
   } else {
     Button(true);
