@@ -22,6 +22,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/store/FieldSurveys.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 
 namespace nuvraentry {
@@ -93,8 +94,11 @@ void CEnterIntegerDlg::DoDataExchange(CDataExchange& dx) {
   DDV_MinMaxInt(dx, m_value, m_minimum, m_maximum);
 }
 
-std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent) {
+std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent,
+                                    const std::string& surveyFile) {
   if (!duvodi::AsksInterviewVersion(questionnaire)) return 0;
+  if (!surveyFile.empty())
+    AfxMessageBox(FileText(ProgramSpeaksFrench(), IDS_VERSION_NOT_KEPT, {surveyFile}), MB_OK | MB_ICONEXCLAMATION);
   duvodi::CVersionChoiceDlg dlg(questionnaire, duvodi::kIdsNewInterviewVersionPrompt, parent);
   // Cancelled: keyed without a version, as before versions were asked.
   return dlg.DoModal() == IDOK ? dlg.m_version : 0;

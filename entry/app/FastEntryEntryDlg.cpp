@@ -24,6 +24,7 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "tools/datastore/ToolsData.h"
@@ -88,6 +89,13 @@ void CFastEntryEntryDlg::OnOK() {
 }
 
 void CFastEntryEntryDlg::OnCancel() { OnOK(); }
+
+void CFastEntryEntryDlg::CancelForm() {
+  if (m_engine && IsChanged() &&
+      AfxMessageBox(ui::FileText(ui::ProgramSpeaksFrench(), IDS_ABANDON_INTERVIEW), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  CloseForm(false);
+}
 
 std::string CFastEntryEntryDlg::GetPositionText() const {
   return m_bottom ? m_bottom->GetPositionText() : std::string();
@@ -243,11 +251,18 @@ bool CFastEntryEntryDlg::IsChanged() const {
   return false;
 }
 
-std::int32_t CFastEntryEntryDlg::NewInterviewVersion() { return AskNewInterviewVersion(*m_questionnaire, GetSafeHwnd()); }
+std::int32_t CFastEntryEntryDlg::NewInterviewVersion() {
+  return AskNewInterviewVersion(*m_questionnaire, GetSafeHwnd(), m_versionsLostIn);
+}
 
 void CFastEntryEntryDlg::StartInterview() {
   CFastEntryDlg::StartInterview();
-  if (m_engine) m_engine->SetStartTime(Now());
+  if (!m_engine) {
+    // The file gave no number (the message is shown): the form closes.
+    GetSafeHwnd()->CallAfter([this] { CloseForm(false); });
+    return;
+  }
+  m_engine->SetStartTime(Now());
   TakeSnapshot();
 }
 

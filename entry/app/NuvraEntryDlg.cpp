@@ -315,13 +315,18 @@ bool CInterviewPage::RunScreens(CMasqueSaisie& engine, bool& completed, std::int
   return nuvraentry::RunScreens(engine, completed, host);
 }
 
-void CInterviewPage::RunFastEntry(int position) {
+void CInterviewPage::RunFastEntry(int position, std::int32_t seed) {
   CEntrySession& session = m_main.Session();
   const std::int32_t agent = session.GetCurrentAgent();
   const auto* ids = session.GetCurrentAgentInterviews();
   CFastEntryEntryDlg form(session.Survey().questionnaire.get(), GetSafeHwnd());
-  form.SetSeeds([this] { return m_main.NextSeed(); });
+  form.SetSeeds([this, seed]() mutable {
+    const std::int32_t drawn = seed;
+    seed = 0;
+    return drawn > 0 ? drawn : m_main.NextSeed();
+  });
   form.SetUpBrowsing(session.Survey().source.get(), ids ? *ids : std::vector<std::int32_t>{}, position, agent);
+  if (!session.Survey().keepsVersions) form.SetVersionsLostIn(session.Survey().path);
   form.DoModal();
   for (std::int32_t id : form.GetFullList()) session.AddInterviewToAgent(id, agent);
   m_count = static_cast<int>(form.GetFullList().size());
@@ -341,17 +346,21 @@ void CInterviewPage::OnNew() {
     AfxMessageBox(IDS_NO_QUESTION, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  // Drawn from the file before anything is keyed: used up even when the
+  // interview is not kept; a file that cannot give one starts no interview.
+  const std::int32_t seed = m_main.NextSeed();
+  if (seed <= 0) return;
   if (m_entryMode != 1) {
-    RunFastEntry(m_count + 1);
+    RunFastEntry(m_count + 1, seed);
     return;
   }
   CMasqueSaisie engine(session.Survey().questionnaire.get());
-  const std::int32_t seed = m_main.NextSeed();  // used up even when the interview is not kept
   if (!engine.Creer(seed, 0, true)) {
     AfxMessageBox(IDS_CANNOT_CREATE, MB_OK);
     return;
   }
-  engine.SetVersion(AskNewInterviewVersion(*session.Survey().questionnaire, GetSafeHwnd()));
+  engine.SetVersion(AskNewInterviewVersion(*session.Survey().questionnaire, GetSafeHwnd(),
+                                           session.Survey().keepsVersions ? std::string() : session.Survey().path));
   engine.SetAgentId(session.GetCurrentAgent());
   engine.SetStartTime(Now());
   engine.EvaluateScreenGroup(0, nullptr);
@@ -461,6 +470,17 @@ bool CNuvraEntryDlg::OnInitDialog() {
 void CNuvraEntryDlg::DoDataExchange(CDataExchange& dx) { DDX_Text(dx, IDC_PATH, m_path); }
 
 void CNuvraEntryDlg::ShowPath() { SetDlgItemText(IDC_PATH, m_path); }
+
+std::int32_t CNuvraEntryDlg::NextSeed() {
+  std::string error;
+  std::int32_t seed = 0;
+  {
+    CWaitingForFile waiting(GetSafeHwnd());
+    seed = m_session.NextSeed(&error);
+  }
+  if (seed <= 0) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  return seed;
+}
 
 bool CNuvraEntryDlg::OpenSurvey(const std::string& chosen, bool showReadError) {
   const std::string path = AbsolutePath(chosen);

@@ -4,6 +4,7 @@
 
 #include "entry/core/IniFile.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
 #include "tools/datastore/ToolsData.h"
 
@@ -67,11 +68,22 @@ std::int32_t CEntrySession::GetInterviewIdAt(int index) {
 
 void CEntrySession::LoadSeed() { m_seed = CIniFile().GetSeed(); }
 
-std::int32_t CEntrySession::NextSeed() {
+std::int32_t CEntrySession::NextSeed(std::string* error) {
   // Another run may have handed out seeds since this one read the counter,
   // and the survey's interviews may come from elsewhere (another machine,
   // the fieldwork): a seed is above them all.
-  m_seed = std::max({m_seed, CIniFile().GetSeed(), m_survey.highestSeed}) + 1;
+  const std::int32_t floor = std::max({m_seed, CIniFile().GetSeed(), m_survey.highestSeed});
+  std::int32_t seed = floor + 1;
+  // A survey file keeps its own counter: other clerks key into it too.
+  std::string why;
+  auto store = m_survey.source ? CreateEntryStore(*m_survey.source, &why) : nullptr;
+  if (auto* file = dynamic_cast<CDBStructure*>(store.get())) {
+    if (!file->Open(false) || !file->DrawInterviewSeed(floor, seed)) {
+      if (error) *error = file->GetLastError();
+      return 0;
+    }
+  }
+  m_seed = seed;
   CIniFile().SetSeed(m_seed);
   return m_seed;
 }

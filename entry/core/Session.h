@@ -36,8 +36,11 @@ class CEntrySession {
   std::int32_t GetInterviewIdAt(int index);
   const std::vector<std::int32_t>* GetCurrentAgentInterviews();
 
-  // The next seed, written to the settings at once: never handed out twice.
-  std::int32_t NextSeed();
+  // The next seed, drawn from the survey file when it is one (its counter
+  // moved on at once, so two programs on one file never share a seed) and
+  // written to the settings: never handed out twice. 0 when the file could
+  // not give one, with the store's message in `error`.
+  std::int32_t NextSeed(std::string* error = nullptr);
   void LoadSeed();
   std::int32_t GetSeed() const { return m_seed; }
 

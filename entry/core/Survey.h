@@ -33,6 +33,9 @@ struct CEntrySurvey {
   CAgentRegistry agents;
   bool hasScreens = false;
   std::int32_t highestSeed = 0;  // of the interviews stored when it was opened
+  // False when the file lacks the version column and it could not be added:
+  // interviews are stored there without their version.
+  bool keepsVersions = true;
   bool IsFieldSurvey() const;
 };
 
