@@ -259,10 +259,14 @@ wxWindow* CFastEntryFilterClosedDlg::CreateCustomControl(const CDialogControl& c
 bool CFastEntryFilterClosedDlg::OnInitDialog() {
   const bool r = CDialog::OnInitDialog();
   SetWindowText(m_question.GetShortcut());
-  for (int i = 0; i < m_question.GetNbreModalite(); ++i) {
-    const CModalite& m = m_question.GetModalite(i);
-    m_list->Append(wxString::FromUTF8(m.GetShortCaption(m_language)));
-    m_values.push_back(m.GetCode());
+  // A linked question offers its source's responses too, as the form does
+  // (a link-only one has none of its own).
+  ObArray<CModalite> responses;
+  m_question.DonnerModalites(responses, true);
+  for (const auto& m : responses) {
+    if (!m || std::find(m_values.begin(), m_values.end(), m->GetCode()) != m_values.end()) continue;
+    m_list->Append(wxString::FromUTF8(m->GetShortCaption(m_language)));
+    m_values.push_back(m->GetCode());
   }
   if (m_question.m_allowDK) {
     m_list->Append("No response");

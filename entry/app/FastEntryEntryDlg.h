@@ -45,6 +45,10 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   void SetSeeds(std::function<std::int32_t()> next) { SetInterviewNumbers(std::move(next)); }
   // The survey file, when it cannot keep interviews' versions.
   void SetVersionsLostIn(std::string file) { m_versionsLostIn = std::move(file); }
+  // A file opened to look at only: no save, no delete, no Completed.
+  void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+  bool IsReadOnly() override { return m_readOnly; }
+  bool CanDeleteInterviews() override { return !m_readOnly; }
   const std::vector<std::int32_t>& GetFullList() const { return m_fullList; }
   std::size_t GetFilterDepth() const { return m_filterStack.size(); }
 
@@ -102,6 +106,8 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   std::vector<std::pair<std::vector<std::int32_t>, std::string>> m_snapshot;
   wxWindow* m_page;
   std::string m_versionsLostIn;
+  bool m_readOnly = false;
+  bool m_shown = false;  // an interview was shown since the form opened
   std::vector<std::vector<std::int32_t>> m_filterStack;
   bool m_filterRunning = false;
 };

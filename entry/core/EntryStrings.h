@@ -31,6 +31,8 @@ enum : unsigned {
   // In the suite's shared table (resources/files), in both languages.
   IDS_ABANDON_INTERVIEW = 66900,
   IDS_VERSION_NOT_KEPT = 66901,
+  IDS_SURVEY_DAMAGED_READ_ONLY = 66902,
+  IDS_FILTER_UNREADABLE = 66904,
   // The shared windows' Cancel in this program's words.
   IDS_CANCEL = 64408,
 };

@@ -15,17 +15,22 @@ CEntrySession::CEntrySession() = default;
 bool CEntrySession::Replace(CEntrySurvey&& survey) {
   m_survey = std::move(survey);
   m_currentAgent = 0;
+  m_readOnly = false;
   return true;
 }
 
-bool CEntrySession::OpenSurvey(const std::string& path, bool showReadError) {
+void CEntrySession::CloseSurvey() { Replace(CEntrySurvey()); }
+
+bool CEntrySession::OpenSurvey(const std::string& path, bool showReadError, bool readOnly, std::string* why) {
   CEntrySurvey survey;
   COpenFailure failure;
-  if (!LoadSurveyFile(path, survey, failure, m_checkStructure)) {
-    if (showReadError || failure.always) AfxMessageBox(failure.text, MB_OK | MB_ICONEXCLAMATION);
+  if (!LoadSurveyFile(path, survey, failure, m_checkStructure, readOnly)) {
+    if (why) *why = failure.text;
+    else if (showReadError || failure.always) AfxMessageBox(failure.text, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   Replace(std::move(survey));
+  m_readOnly = readOnly;
   CIniFile().SetLastSurvey(path);
   return true;
 }

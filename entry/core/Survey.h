@@ -58,8 +58,10 @@ bool CheckEntryStructure(CQuestionnaire& q, const std::string& path);
 
 // A questionnaire file as a survey: read, checked, prepared for entry, its
 // interviews and agents listed.
+// `readOnly`: nothing is written into the file (a file from before versions
+// keeps no version then).
 bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& failure,
-                    const StructureCheck& check = CheckEntryStructure);
+                    const StructureCheck& check = CheckEntryStructure, bool readOnly = false);
 // A field survey: the questionnaire file's questionnaire over the
 // interviews of a database (legacy or single-table), the interviewers read
 // from the field database. A field database that cannot be read is
