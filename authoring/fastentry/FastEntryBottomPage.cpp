@@ -15,6 +15,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Types.h"
+#include "nuvcmn/interview/LeaveRule.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/strings/StringTable.h"
@@ -247,7 +248,7 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool leaving) {
   // as it stands (not asked), whatever its "no answer" flag; one answered
   // before and emptied by the clerk is stored empty, unchecked.
   auto leftEmpty = [&](bool empty) { return leaving && empty; };
-  auto keepAsItStands = [&] { return r.EstTypeReponseLisible() ? StoreAnswer(false) : true; };
+  auto keepAsItStands = [&] { return KeepsNotAskedOnLeaving(*engine, m_current, true) || StoreAnswer(false); };
   // Nothing given is an answer only where the question allows "no answer".
   auto refusedEmpty = [&](bool empty) {
     if (!report || !empty || !engine->RefusesEmpty(question)) return false;
