@@ -15,6 +15,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Types.h"
+#include "nuvcmn/interview/LeaveRule.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/strings/StringTable.h"
@@ -99,7 +100,7 @@ CFastEntryBottomPage::CFastEntryBottomPage(CFastEntryDlg* form)
     return 1;
   });
   ui::BindMessage(*this, fastentry::kBack, [this](WPARAM, LPARAM) -> LRESULT {
-    StoreAnswer(false);
+    StoreAnswer(false, true);
     m_form->MoveBack(0);
     return 0;
   });
@@ -228,7 +229,7 @@ void CFastEntryBottomPage::FlagInterviewModified() {
   if (CMasqueSaisie* engine = GetEngine()) engine->FlagInterviewModified();
 }
 
-bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
+bool CFastEntryBottomPage::StoreAnswer(bool report, bool leaving) {
   ShowKeyStrokes();
   CMasqueSaisie* engine = GetEngine();
   if (m_current < 0 || !engine || m_current >= engine->GetNbreReponse()) return true;
@@ -243,6 +244,11 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
   const CQuestion& question = q->GetQuestion(r.GetQuestionIndex());
   CMasqueSaisie::ErrorPtr error;
   bool stored = true;
+  // Leaving is not answering: an empty box keeps a question never answered
+  // as it stands (not asked), whatever its "no answer" flag; one answered
+  // before and emptied by the clerk is stored empty, unchecked.
+  auto leftEmpty = [&](bool empty) { return leaving && empty; };
+  auto keepAsItStands = [&] { return KeepsNotAskedOnLeaving(*engine, m_current, true) || StoreAnswer(false); };
   // Nothing given is an answer only where the question allows "no answer".
   auto refusedEmpty = [&](bool empty) {
     if (!report || !empty || !engine->RefusesEmpty(question)) return false;
@@ -254,9 +260,10 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
   } else if (question.EstAModalite()) {
     std::vector<std::int32_t> codes;
     if (!m_closed->CollectCodes(codes, report)) return false;
+    if (!question.EstBoucle() && leftEmpty(codes.empty())) return keepAsItStands();
     // An empty box where the question allows "no answer" is that answer, as
     // the no-answer entry gives it: the form never stores "asked, no code".
-    if (report && codes.empty() && question.m_allowDK && !question.EstBoucle()) codes = {nuv::kCodeNoAnswer};
+    if (report && !leaving && codes.empty() && question.m_allowDK && !question.EstBoucle()) codes = {nuv::kCodeNoAnswer};
     // A loop's answer chooses its iterations.
     stored = question.EstBoucle()     ? engine->StockerBoucle(m_current, codes, error)
              : refusedEmpty(codes.empty()) ? false
@@ -275,6 +282,7 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
     stored = engine->StockerBoucle(m_current, items, error);
   } else if (question.EstNumeriqueLibre()) {
     const std::string text = m_numeric->GetEditText();
+    if (leftEmpty(CStaticTools::Trim(text).empty())) return keepAsItStands();
     stored = !refusedEmpty(CStaticTools::Trim(text).empty()) &&
              engine->StockerReponseNumerique(m_current, text, report, error);
   } else if (question.EstOuverte()) {
@@ -297,14 +305,13 @@ bool CFastEntryBottomPage::StoreAnswer(bool report, bool emptyAllowed) {
   } else if (question.EstDate()) {
     std::string text;
     if (!m_date->ReadValue(report, text)) return false;
+    if (leftEmpty(CStaticTools::Trim(text).empty())) return keepAsItStands();
     stored = !refusedEmpty(CStaticTools::Trim(text).empty()) &&
              engine->StockerReponseDate(m_current, text, report, error);
   } else {
     engine->StockerAutreReponse(m_current, report);
   }
   if (!stored) {
-    // Left on a question not answered yet: kept as it stands, unchecked.
-    if (emptyAllowed && error && error->m_kind == CMasqueSaisie::kNoAnswerGiven) return StoreAnswer(false);
     if (report && error) AfxMessageBox(error->m_message, MB_OK);
     return false;
   }
@@ -383,7 +390,7 @@ void CFastEntryBottomPage::OnOK() {
   if (!m_form->IsBrowseMode() || !GetEngine() || CanLeaveInterview()) m_form->CloseForm(true);
 }
 
-void CFastEntryBottomPage::OnCancel() { m_form->CloseForm(false); }
+void CFastEntryBottomPage::OnCancel() { m_form->CancelForm(); }
 
 void CFastEntryBottomPage::LayoutControls() {
   const wxSize s = GetClientSize();

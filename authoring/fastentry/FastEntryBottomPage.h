@@ -46,9 +46,9 @@ class CFastEntryBottomPage : public wxPanel {
   void ResetPages();
   void ShowKeyStrokes();
   void ShowResponse(int slot);
-  // `emptyAllowed`: an empty answer the question refuses is kept unchecked
-  // (an interview left on a question not answered yet).
-  bool StoreAnswer(bool report, bool emptyAllowed = false);
+  // `leaving`: the interview is being left (OK, navigation, a filter), not
+  // answered: an empty box gives no "no answer" and no refusal.
+  bool StoreAnswer(bool report, bool leaving = false);
   bool CanLeaveInterview();
   void UpdateNavigation();
   void ShowBrowseControls();

@@ -139,8 +139,16 @@ void CFastEntryDlg::FillList() {
 }
 
 void CFastEntryDlg::StartInterview() {
+  const int number = m_nextNumber ? m_nextNumber() : ++m_testNumber;
+  if (number <= 0) {
+    // No number to give (said by whoever draws them): no interview starts.
+    m_engine.reset();
+    m_list->DeleteAllItems();
+    m_bottom->ResetPages();
+    return;
+  }
   m_engine = std::make_unique<CMasqueSaisie>(m_questionnaire);
-  m_engine->Creer(m_nextNumber ? m_nextNumber() : ++m_testNumber, 0, true);
+  m_engine->Creer(number, 0, true);
   m_engine->SetVersion(NewInterviewVersion());
   m_engine->SetAgentId(m_agentId);
   m_engine->SetDebugWindow(m_debugWindow);
@@ -282,7 +290,7 @@ void CFastEntryDlg::OnItemSelected(long row) {
   const int target = m_list->SlotOfRow(row);
   if (target < 0) return;
   const int current = m_engine->m_currentPosition;
-  m_bottom->StoreAnswer(true);
+  m_bottom->StoreAnswer(true, true);  // a click elsewhere is no Enter: no "no answer"
   m_list->RefreshAnswer(current);
   const std::int16_t state = m_engine->GetReponse(target).GetState();
   bool allowed = true;
@@ -292,8 +300,8 @@ void CFastEntryDlg::OnItemSelected(long row) {
     ArmTimer();
     allowed = false;
   } else if (target < current) {
-    m_bottom->StoreAnswer(false);
-  } else if (target > current && !m_bottom->StoreAnswer(false)) {
+    m_bottom->StoreAnswer(false, true);
+  } else if (target > current && !m_bottom->StoreAnswer(false, true)) {
     wxBell();
     ArmTimer();
     allowed = false;

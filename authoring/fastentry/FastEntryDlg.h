@@ -49,6 +49,8 @@ class CFastEntryDlg : public platform::ui::CDialog {
   virtual bool CanLeaveBrowsedInterview();
   // Asked before the delete button deletes the interview.
   virtual bool ConfirmDeleteInterview() { return true; }
+  // The bottom page's Cancel button: closes the form, dropping the interview.
+  virtual void CancelForm() { CloseForm(false); }
   void SetPosition(int position) { m_position = position; }
 
   void MoveNext(int depth);

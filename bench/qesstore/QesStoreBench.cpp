@@ -2,6 +2,7 @@
 // 300-question questionnaire with a loop.
 //   qesstore_bench [interviews] [batch|commit|byid|write|plain|durable]
 //   qesstore_bench [hold ms] waiting|window
+//   qesstore_bench [interviews] seed
 // batch (default 100,000): every interview written in one transaction of the caller's, then
 // every interview read back in one pass (byid: one ReadMasque each); commit (default 2,000): one
 // durable transaction per interview, as a save outside a caller's transaction is. The interviews
@@ -15,6 +16,8 @@
 // durable the same with the store's commits. waiting: one save while another process holds the
 // file's write lock for the given time (500 ms by default), beside the same save without it;
 // window: the same, then once more with the shared wait window over a frame (needs a display).
+// seed: 200 new interviews begun beside the given number stored (2,000 by default), each seed
+// counted on in the program, then each drawn from the file's own counter, in one run.
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -278,12 +281,59 @@ int WaitingSave(int holdMs, bool window) {
   return 0;
 }
 
+// A new interview begun `news` times beside a file of `stored` interviews:
+// with its seed counted on in the program (as before) and with its seed
+// drawn from the file (the store opened, the counter moved on in a write
+// transaction of its own, the store closed), in the same run.
+int NewInterviews(int stored, int news) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("qesstore_bench_seed_" + std::to_string(getpid()) + ".qes"))
+                               .string();
+  std::filesystem::remove(path);
+  auto q = MakeQuestionnaire();
+  {
+    CDBStructure s(path);
+    if (!s.CreateDatabase(q->GetFileVersion()) || !s.DoSaveQuestionnaire(*q) || !s.VerifyResponseStructure(*q))
+      Die(s.GetLastError());
+    CMasqueSaisie m(q.get());
+    s.GetDatabase().BeginTrans();
+    for (int i = 1; i <= stored; ++i) {
+      Fill(m, *q, i);
+      std::int32_t id = 0;
+      if (!s.WriteMasque(*q, m, id, i, 1, true, true)) Die(s.GetLastError());
+    }
+    s.GetDatabase().CommitTrans();
+  }
+  std::int32_t counted = stored;
+  auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < news; ++k) {
+    CMasqueSaisie m(q.get());
+    m.Creer(++counted, 0, true);
+  }
+  const double before = Seconds(start);
+  std::int32_t drawn = 0;
+  start = std::chrono::steady_clock::now();
+  for (int k = 0; k < news; ++k) {
+    CDBStructure s(path);
+    if (!s.Open(false) || !s.DrawInterviewSeed(0, drawn)) Die(s.GetLastError());
+    CMasqueSaisie m(q.get());
+    m.Creer(drawn, 0, true);
+  }
+  const double fromFile = Seconds(start);
+  if (drawn != stored + news) Die("the seeds drawn do not follow the stored ones");
+  std::printf("new interviews (%d, beside %d stored): seed counted on %.6f s a New; drawn from the file %.6f s a New\n",
+              news, stored, before / news, fromFile / news);
+  std::filesystem::remove(path);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const long sized = nuvbench::TakeSize(argc, argv, 0);
   if (argc > 2 && std::strcmp(argv[2], "waiting") == 0) return WaitingSave(std::max(1, std::atoi(argv[1])), false);
   if (argc > 2 && std::strcmp(argv[2], "window") == 0) return WaitingSave(std::max(1, std::atoi(argv[1])), true);
+  if (argc > 2 && std::strcmp(argv[2], "seed") == 0) return NewInterviews(std::max(1, std::atoi(argv[1])), 200);
   const bool commit = argc > 2 && std::strcmp(argv[2], "commit") == 0;
   // "byid": read back one interview at a time by id instead of in one pass.
   const bool byId = argc > 2 && std::strcmp(argv[2], "byid") == 0;

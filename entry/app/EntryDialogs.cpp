@@ -22,6 +22,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/store/FieldSurveys.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 
 namespace nuvraentry {
@@ -93,8 +94,11 @@ void CEnterIntegerDlg::DoDataExchange(CDataExchange& dx) {
   DDV_MinMaxInt(dx, m_value, m_minimum, m_maximum);
 }
 
-std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent) {
+std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent,
+                                    const std::string& surveyFile) {
   if (!duvodi::AsksInterviewVersion(questionnaire)) return 0;
+  if (!surveyFile.empty())
+    AfxMessageBox(FileText(ProgramSpeaksFrench(), IDS_VERSION_NOT_KEPT, {surveyFile}), MB_OK | MB_ICONEXCLAMATION);
   duvodi::CVersionChoiceDlg dlg(questionnaire, duvodi::kIdsNewInterviewVersionPrompt, parent);
   // Cancelled: keyed without a version, as before versions were asked.
   return dlg.DoModal() == IDOK ? dlg.m_version : 0;
@@ -255,10 +259,14 @@ wxWindow* CFastEntryFilterClosedDlg::CreateCustomControl(const CDialogControl& c
 bool CFastEntryFilterClosedDlg::OnInitDialog() {
   const bool r = CDialog::OnInitDialog();
   SetWindowText(m_question.GetShortcut());
-  for (int i = 0; i < m_question.GetNbreModalite(); ++i) {
-    const CModalite& m = m_question.GetModalite(i);
-    m_list->Append(wxString::FromUTF8(m.GetShortCaption(m_language)));
-    m_values.push_back(m.GetCode());
+  // A linked question offers its source's responses too, as the form does
+  // (a link-only one has none of its own).
+  ObArray<CModalite> responses;
+  m_question.DonnerModalites(responses, true);
+  for (const auto& m : responses) {
+    if (!m || std::find(m_values.begin(), m_values.end(), m->GetCode()) != m_values.end()) continue;
+    m_list->Append(wxString::FromUTF8(m->GetShortCaption(m_language)));
+    m_values.push_back(m->GetCode());
   }
   if (m_question.m_allowDK) {
     m_list->Append("No response");

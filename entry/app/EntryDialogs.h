@@ -86,7 +86,10 @@ class CSelectFieldTaskDlg : public CDialog {
 
 // The version a new interview of `questionnaire` is keyed in: the clerk's
 // choice when the survey has versions and no routing chooses one, else 0.
-std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent);
+// `surveyFile`: the file the interview goes to, when it cannot keep versions
+// (said before the question).
+std::int32_t AskNewInterviewVersion(const CQuestionnaire& questionnaire, wxWindow* parent,
+                                    const std::string& surveyFile = {});
 
 // While it lives, the title of `window` (a form or the main window) says that
 // the program is waiting for the survey file, and the pointer is busy: a

@@ -24,6 +24,7 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "tools/datastore/ToolsData.h"
@@ -89,6 +90,13 @@ void CFastEntryEntryDlg::OnOK() {
 
 void CFastEntryEntryDlg::OnCancel() { OnOK(); }
 
+void CFastEntryEntryDlg::CancelForm() {
+  if (m_engine && IsChanged() &&
+      AfxMessageBox(ui::FileText(ui::ProgramSpeaksFrench(), IDS_ABANDON_INTERVIEW), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  CloseForm(false);
+}
+
 std::string CFastEntryEntryDlg::GetPositionText() const {
   return m_bottom ? m_bottom->GetPositionText() : std::string();
 }
@@ -136,6 +144,15 @@ void CFastEntryEntryDlg::LoadInterviewAtPosition(bool advance) {
         AfxMessageBox(IDS_CANNOT_READ, MB_OK);
     }
   }
+  if (!read && !m_shown) {
+    // Modify of an interview that cannot be read: the message said why, and
+    // the form closes rather than open empty.
+    m_engine.reset();
+    m_list->DeleteAllItems();
+    m_bottom->ResetPages();
+    GetSafeHwnd()->CallAfter([this] { CloseForm(false); });
+    return;
+  }
   if (!read) {
     // No list click may reach a response the empty engine does not have.
     m_engine = std::move(engine);
@@ -156,12 +173,13 @@ void CFastEntryEntryDlg::LoadInterviewAtPosition(bool advance) {
       SelectResponseRow(kept);
     }
   }
+  m_shown = true;
   TakeSnapshot();
   UpdateBar();
 }
 
 bool CFastEntryEntryDlg::SaveInterview(bool completed) {
-  if (!m_engine) return false;
+  if (!m_engine || m_readOnly) return false;
   auto store = OpenStore(false);
   if (!store) return false;
   const bool isNew = InNewInterview();
@@ -243,11 +261,19 @@ bool CFastEntryEntryDlg::IsChanged() const {
   return false;
 }
 
-std::int32_t CFastEntryEntryDlg::NewInterviewVersion() { return AskNewInterviewVersion(*m_questionnaire, GetSafeHwnd()); }
+std::int32_t CFastEntryEntryDlg::NewInterviewVersion() {
+  return AskNewInterviewVersion(*m_questionnaire, GetSafeHwnd(), m_versionsLostIn);
+}
 
 void CFastEntryEntryDlg::StartInterview() {
   CFastEntryDlg::StartInterview();
-  if (m_engine) m_engine->SetStartTime(Now());
+  if (!m_engine) {
+    // The file gave no number (the message is shown): the form closes.
+    GetSafeHwnd()->CallAfter([this] { CloseForm(false); });
+    return;
+  }
+  m_engine->SetStartTime(Now());
+  m_shown = true;
   TakeSnapshot();
 }
 
@@ -255,7 +281,8 @@ bool CFastEntryEntryDlg::CanLeaveInterview() {
   if (!m_engine) return true;
   // The answer being typed goes into the engine first.
   if (!m_bottom->CanLeaveInterview()) return false;
-  if (!IsChanged()) return true;
+  // Nothing can be saved into a file opened read-only.
+  if (!IsChanged() || m_readOnly) return true;
   const int answer = AfxMessageBox(IDS_INTERVIEW_MODIFIED, MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return false;
   return answer == IDNO || SaveInterview(false);
@@ -376,6 +403,7 @@ void CFastEntryEntryDlg::RunFilter(const CQuestion& question, const std::vector<
   std::vector<std::int32_t> matching;
   std::string error;
   bool ran = false, cancelled = false;
+  std::size_t unreadable = 0;
   {
     nuvratools::CGaugeDlg gauge(GetSafeHwnd());
     // The tools' progress window, in this program's words.
@@ -390,7 +418,8 @@ void CFastEntryEntryDlg::RunFilter(const CQuestion& question, const std::vector<
                                   // Annuler stops the pass; a partial result is no filter.
                                   cancelled = gauge.IsCancelRequested();
                                   return !cancelled;
-                                });
+                                },
+                                &unreadable);
   }
   m_filterRunning = false;
   if (cancelled) return;
@@ -398,6 +427,11 @@ void CFastEntryEntryDlg::RunFilter(const CQuestion& question, const std::vector<
     AfxMessageBox(error, MB_OK);
     return;
   }
+  // Said before the result: those interviews are neither in nor out of it.
+  if (unreadable > 0)
+    AfxMessageBox(ui::FileText(ui::ProgramSpeaksFrench(), IDS_FILTER_UNREADABLE,
+                               {std::to_string(unreadable), m_source ? m_source->GetSurveyPath() : std::string()}),
+                  MB_OK | MB_ICONEXCLAMATION);
   ApplyFilterResult(matching);
 }
 

@@ -43,6 +43,12 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   void SetUpBrowsing(nuvratools::CToolsData* source, const std::vector<std::int32_t>& ids, int position, std::int32_t agent);
   // Where new interviews take their seeds.
   void SetSeeds(std::function<std::int32_t()> next) { SetInterviewNumbers(std::move(next)); }
+  // The survey file, when it cannot keep interviews' versions.
+  void SetVersionsLostIn(std::string file) { m_versionsLostIn = std::move(file); }
+  // A file opened to look at only: no save, no delete, no Completed.
+  void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+  bool IsReadOnly() override { return m_readOnly; }
+  bool CanDeleteInterviews() override { return !m_readOnly; }
   const std::vector<std::int32_t>& GetFullList() const { return m_fullList; }
   std::size_t GetFilterDepth() const { return m_filterStack.size(); }
 
@@ -60,6 +66,8 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   bool BrowsesStoredInterviews() const override { return true; }
   bool CanLeaveBrowsedInterview() override { return CanLeaveInterview(); }
   bool ConfirmDeleteInterview() override;
+  // Cancel drops a changed interview only once the clerk says so.
+  void CancelForm() override;
 
   // Asks to save a changed interview (Yes saves it); false keeps it.
   bool CanLeaveInterview();
@@ -97,6 +105,9 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   nuvratools::CToolsData* m_source = nullptr;
   std::vector<std::pair<std::vector<std::int32_t>, std::string>> m_snapshot;
   wxWindow* m_page;
+  std::string m_versionsLostIn;
+  bool m_readOnly = false;
+  bool m_shown = false;  // an interview was shown since the form opened
   std::vector<std::vector<std::int32_t>> m_filterStack;
   bool m_filterRunning = false;
 };

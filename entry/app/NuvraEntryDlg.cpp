@@ -187,7 +187,8 @@ void CAgentPage::EditAgent() {
   CEntrySession& session = m_main.Session();
   const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   CAgent* agent = row < 0 ? nullptr : session.FindAgent(AgentOfRow(row));
-  if (!agent || session.Survey().IsFieldSurvey()) return;
+  // A file opened read-only keeps its agents' names too.
+  if (!agent || session.Survey().IsFieldSurvey() || session.IsReadOnly()) return;
   CAgentDlg dialog(GetSafeHwnd());
   dialog.m_surname = agent->m_name;
   dialog.m_firstName = agent->m_firstName;
@@ -287,6 +288,12 @@ bool CInterviewPage::RunScreens(CMasqueSaisie& engine, bool& completed, std::int
   CScreenLoopHost host;
   host.save = [this, &id](CMasqueSaisie& written, bool done) {
     CEntrySession& session = m_main.Session();
+    if (session.IsReadOnly()) {
+      AfxMessageBox(platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly,
+                                           {session.Survey().path}),
+                    MB_OK | MB_ICONINFORMATION);
+      return false;
+    }
     std::string why;
     auto store = CreateEntryStore(*session.Survey().source, &why);
     if (!store || !store->Open(false)) {
@@ -315,13 +322,19 @@ bool CInterviewPage::RunScreens(CMasqueSaisie& engine, bool& completed, std::int
   return nuvraentry::RunScreens(engine, completed, host);
 }
 
-void CInterviewPage::RunFastEntry(int position) {
+void CInterviewPage::RunFastEntry(int position, std::int32_t seed) {
   CEntrySession& session = m_main.Session();
   const std::int32_t agent = session.GetCurrentAgent();
   const auto* ids = session.GetCurrentAgentInterviews();
   CFastEntryEntryDlg form(session.Survey().questionnaire.get(), GetSafeHwnd());
-  form.SetSeeds([this] { return m_main.NextSeed(); });
+  form.SetSeeds([this, seed]() mutable {
+    const std::int32_t drawn = seed;
+    seed = 0;
+    return drawn > 0 ? drawn : m_main.NextSeed();
+  });
   form.SetUpBrowsing(session.Survey().source.get(), ids ? *ids : std::vector<std::int32_t>{}, position, agent);
+  if (!session.Survey().keepsVersions) form.SetVersionsLostIn(session.Survey().path);
+  form.SetReadOnly(session.IsReadOnly());
   form.DoModal();
   for (std::int32_t id : form.GetFullList()) session.AddInterviewToAgent(id, agent);
   m_count = static_cast<int>(form.GetFullList().size());
@@ -341,17 +354,21 @@ void CInterviewPage::OnNew() {
     AfxMessageBox(IDS_NO_QUESTION, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  // Drawn from the file before anything is keyed: used up even when the
+  // interview is not kept; a file that cannot give one starts no interview.
+  const std::int32_t seed = m_main.NextSeed();
+  if (seed <= 0) return;
   if (m_entryMode != 1) {
-    RunFastEntry(m_count + 1);
+    RunFastEntry(m_count + 1, seed);
     return;
   }
   CMasqueSaisie engine(session.Survey().questionnaire.get());
-  const std::int32_t seed = m_main.NextSeed();  // used up even when the interview is not kept
   if (!engine.Creer(seed, 0, true)) {
     AfxMessageBox(IDS_CANNOT_CREATE, MB_OK);
     return;
   }
-  engine.SetVersion(AskNewInterviewVersion(*session.Survey().questionnaire, GetSafeHwnd()));
+  engine.SetVersion(AskNewInterviewVersion(*session.Survey().questionnaire, GetSafeHwnd(),
+                                           session.Survey().keepsVersions ? std::string() : session.Survey().path));
   engine.SetAgentId(session.GetCurrentAgent());
   engine.SetStartTime(Now());
   engine.EvaluateScreenGroup(0, nullptr);
@@ -462,9 +479,71 @@ void CNuvraEntryDlg::DoDataExchange(CDataExchange& dx) { DDX_Text(dx, IDC_PATH, 
 
 void CNuvraEntryDlg::ShowPath() { SetDlgItemText(IDC_PATH, m_path); }
 
+std::int32_t CNuvraEntryDlg::NextSeed() {
+  std::string error;
+  std::int32_t seed = 0;
+  {
+    CWaitingForFile waiting(GetSafeHwnd());
+    seed = m_session.NextSeed(&error);
+  }
+  if (seed <= 0) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  return seed;
+}
+
+namespace {
+
+// SQLite's quick check of a survey file, as NuvraTools runs it at open: its
+// finding, empty when the file is whole (or held by another program, which
+// the open then says).
+std::string DamageFinding(const std::string& path) {
+  std::string finding;
+  try {
+    finding = platform::jet::Database::CheckIntegrity(path, true);
+  } catch (const platform::jet::JetError& e) {
+    if (e.Case() == platform::jet::FailCase::kHeld || e.Case() == platform::jet::FailCase::kCancelled) return {};
+    finding = e.what();
+  }
+  // Its first two lines, one after the other: a scrambled page lists each cell.
+  std::string shown;
+  int lines = 0;
+  for (std::size_t from = 0; from < finding.size() && lines < 3;) {
+    const std::size_t end = std::min(finding.find('\n', from), finding.size());
+    const std::string line = finding.substr(from, end - from);
+    from = end + 1;
+    if (line.empty() || line.rfind("***", 0) == 0) continue;
+    if (++lines == 3) shown += "; ...";
+    else shown += (shown.empty() ? "" : "; ") + line;
+  }
+  return shown.empty() ? finding : shown;
+}
+
+}  // namespace
+
 bool CNuvraEntryDlg::OpenSurvey(const std::string& chosen, bool showReadError) {
   const std::string path = AbsolutePath(chosen);
-  if (!m_session.OpenSurvey(path, showReadError)) return false;
+  const bool french = platform::ui::ProgramSpeaksFrench();
+  // Checked before anything is keyed: a damaged file is named with its
+  // reason and opened read-only, or not at all; it is never written into.
+  const std::string finding = DamageFinding(path);
+  bool readOnly = !platform::jet::CanWriteFile(path);
+  if (!finding.empty()) {
+    std::string why;
+    if (!m_session.OpenSurvey(path, false, true, &why)) {
+      // Not even readable: the open's own reason, as for any file it refuses.
+      if (showReadError) AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+    if (AfxMessageBox(platform::ui::FileText(french, IDS_SURVEY_DAMAGED_READ_ONLY, {path, finding}),
+                      MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+      m_session.CloseSurvey();
+      m_agents->Refresh();
+      m_interviews->Refresh();
+      return false;
+    }
+    readOnly = true;
+  } else if (!m_session.OpenSurvey(path, showReadError, readOnly)) {
+    return false;
+  }
   m_path = path;
   ShowPath();
   m_agents->Refresh();
@@ -473,10 +552,9 @@ bool CNuvraEntryDlg::OpenSurvey(const std::string& chosen, bool showReadError) {
   if (m_tabs) m_tabs->ChangeSelection(0);
   // A survey this user cannot change is said so at once; nothing new can
   // be keyed into it.
-  const bool writable = platform::jet::CanWriteFile(path);
-  m_agents->EnableItem(CAgentPage::IDC_NEW, writable);
-  m_interviews->EnableItem(CInterviewPage::IDC_NEW, writable);
-  if (!writable)
+  m_agents->EnableItem(CAgentPage::IDC_NEW, !readOnly);
+  m_interviews->EnableItem(CInterviewPage::IDC_NEW, !readOnly);
+  if (readOnly && finding.empty())
     AfxMessageBox(platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly,
                                          {path}),
                   MB_OK | MB_ICONINFORMATION);

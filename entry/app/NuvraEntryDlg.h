@@ -77,7 +77,8 @@ class CInterviewPage : public CDialog {
 
  private:
   void Navigate(int id);
-  void RunFastEntry(int position);
+  // `seed`: the new interview's, drawn already (0: none drawn yet).
+  void RunFastEntry(int position, std::int32_t seed = 0);
   void ShowPosition();
   CNuvraEntryDlg& m_main;
   int m_count = 0, m_position = 0, m_entryMode = -1;
@@ -94,7 +95,9 @@ class CNuvraEntryDlg : public CDialog {
   bool OpenFieldSurvey(const std::string& path, std::int32_t surveyId, const std::string& surveyConnection,
                        const std::string& fieldConnection, bool newFormat, bool showReadError);
   void SetCurrentAgent(std::int32_t id);
-  std::int32_t NextSeed() { return m_session.NextSeed(); }
+  // A new interview's seed from the survey file; 0 when the file could not
+  // give one, said in a message (no interview starts then).
+  std::int32_t NextSeed();
   // Button 1001 and button 1037, as their clicks run them.
   void OnOpenFile();
   void OnOpenField();

@@ -28,6 +28,11 @@ enum : unsigned {
   IDS_NO_QUESTION = 61022,
   IDS_WAITING_FOR_FILE = 61023,
   IDS_SURVEY_UNREADABLE = 61024,
+  // In the suite's shared table (resources/files), in both languages.
+  IDS_ABANDON_INTERVIEW = 66900,
+  IDS_VERSION_NOT_KEPT = 66901,
+  IDS_SURVEY_DAMAGED_READ_ONLY = 66902,
+  IDS_FILTER_UNREADABLE = 66904,
   // The shared windows' Cancel in this program's words.
   IDS_CANCEL = 64408,
 };

@@ -171,8 +171,9 @@ std::vector<std::int32_t> LoopCodesOf(const CMasqueSaisie& engine, int slot) {
 bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, std::int32_t questionId,
                const std::vector<std::int32_t>& loopCodes, const CFilterCondition& condition,
                const std::vector<std::int32_t>& ids, std::vector<std::int32_t>& matching, std::string& error,
-               const std::function<bool(std::size_t)>& progress) {
+               const std::function<bool(std::size_t)>& progress, std::size_t* unreadable) {
   matching.clear();
+  if (unreadable) *unreadable = 0;
   int index = -1;
   if (!questionnaire.FindQuestionById(questionId, index)) {
     error = "The question " + std::to_string(questionId) + " is not in the questionnaire";
@@ -251,7 +252,11 @@ bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, 
     engine = CMasqueSaisie(&sub);
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (store.ReadMasque(engine, list[i], true) && matches(engine)) matching.push_back(list[i]);
+    if (store.ReadMasque(engine, list[i], true)) {
+      if (matches(engine)) matching.push_back(list[i]);
+    } else if (unreadable && store.GetLastCase() != platform::jet::FailCase::kOther) {
+      ++*unreadable;  // not a missing interview: one the file holds and could not give
+    }
     if (progress && !progress(i)) break;
   }
   return true;

@@ -46,11 +46,12 @@ std::vector<std::int32_t> LoopCodesOf(const CMasqueSaisie& engine, int slot);
 // the iteration of `loopCodes`, matches. An interview that cannot be read
 // does not match. `progress` sees each index done and may stop the pass by
 // returning false. False (with `error`) when the question is not in the
-// questionnaire or its working copy cannot be made.
+// questionnaire or its working copy cannot be made. `unreadable` gets how
+// many interviews of `ids` the store could not read (a damaged page, a lock).
 bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, std::int32_t questionId,
                const std::vector<std::int32_t>& loopCodes, const CFilterCondition& condition,
                const std::vector<std::int32_t>& ids, std::vector<std::int32_t>& matching, std::string& error,
-               const std::function<bool(std::size_t)>& progress = {});
+               const std::function<bool(std::size_t)>& progress = {}, std::size_t* unreadable = nullptr);
 
 // The identifiers of `current`, in its order, that are in `matching`.
 std::vector<std::int32_t> KeepMatching(const std::vector<std::int32_t>& current, const std::vector<std::int32_t>& matching);

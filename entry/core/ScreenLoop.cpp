@@ -1,15 +1,43 @@
 #include "entry/core/ScreenLoop.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "authoring/screens/run/ScreenRun.h"
 #include "authoring/screens/run/VorcallRun.h"
 #include "entry/core/EntryStrings.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/Reponse.h"
 #include "platform/ui/MessageBox.h"
 
 namespace nuvraentry {
+
+namespace {
+
+// One slot's answer as the interview stood when its screens were opened.
+struct SKeptAnswer {
+  bool answered = false;
+  std::vector<std::int32_t> codes;
+  std::string text;
+  std::int32_t duration = 0;
+  bool operator==(const CReponse& r) const {
+    return answered == r.EstTypeReponseLisible() && (!answered || (codes == r.GetCodes() && text == r.GetReponse()));
+  }
+};
+
+std::vector<SKeptAnswer> KeepAnswers(const CMasqueSaisie& engine) {
+  std::vector<SKeptAnswer> kept(static_cast<std::size_t>(engine.GetNbreReponse()));
+  for (int s = 0; s < engine.GetNbreReponse(); ++s) {
+    const CReponse& r = engine.GetReponse(s);
+    kept[static_cast<std::size_t>(s)] = {r.EstTypeReponseLisible(), r.GetCodes(), r.GetReponse(), r.GetDuration()};
+  }
+  return kept;
+}
+
+}  // namespace
 
 void FillEntryInfo(CNuvraEntryInfo& info, const CMasqueSaisie& engine) {
   duvodi::CScreenRun::PrepareGeoInfo(info, engine);
@@ -36,6 +64,23 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
   std::unique_ptr<IEntryScreenWindow> previous;
   std::shared_ptr<CEcran> previousScreen;
   bool result = false;
+  // Passing screens stores their answers again, which flags the engine
+  // modified: the interview is changed only when an answer differs from
+  // what it held when its screens opened.
+  const std::vector<SKeptAnswer> opened = KeepAnswers(engine);
+  // Compared as it would be written: a fresh walk takes the later answers
+  // kept ahead of the screen shown. A slot the walk does not reach yet (a
+  // loop past the screen) keeps what it held: not a change of the clerk's.
+  auto changed = [&] {
+    if (!engine.IsModified()) return false;
+    CMasqueSaisie written(engine);
+    written.AvancerReponsesGardees();
+    if (static_cast<int>(opened.size()) != written.GetNbreReponse()) return true;
+    for (int s = 0; s < written.GetNbreReponse(); ++s)
+      if (written.GetReponse(s).EstTypeReponseLisible() && !(opened[static_cast<std::size_t>(s)] == written.GetReponse(s)))
+        return true;
+    return false;
+  };
   // Asks the engine for the screen after the one shown; false when none.
   auto advance = [&] {
     std::unique_ptr<CEcran> next;
@@ -56,6 +101,13 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
     if (!host.save) return true;
     CMasqueSaisie written(engine);
     written.AvancerReponsesGardees();
+    // The time on screen of an answer not changed stays as it was.
+    if (static_cast<int>(opened.size()) == written.GetNbreReponse())
+      for (int s = 0; s < written.GetNbreReponse(); ++s) {
+        const SKeptAnswer& was = opened[static_cast<std::size_t>(s)];
+        if (was.answered && was == written.GetReponse(s) && written.GetReponse(s).GetDuration() != was.duration)
+          written.GetAdrReponse(s)->SetDuration(was.duration);
+      }
     // An interview a routing ended as incomplete (a screen-out) is not complete.
     return host.save(written, ranToEnd && !written.IsIncomplete());
   };
@@ -88,7 +140,7 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
         break;
       case kEndStop:
         // Cancel at the save question goes back to the same screen.
-        if (engine.IsModified()) {
+        if (changed()) {
           const int answer = AfxMessageBox(IDS_SAVE_INTERVIEW, MB_YESNOCANCEL | MB_ICONQUESTION);
           // A save that failed keeps the screen too.
           if (answer == IDYES) result = save(completed);
@@ -106,7 +158,7 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
         AfxMessageBox(IDS_SCREEN_FAILED, MB_OK | MB_ICONEXCLAMATION);
         going = false;
         // A save that failed is offered again.
-        while (engine.IsModified() && !result && AfxMessageBox(IDS_SAVE_INTERVIEW, MB_YESNO | MB_ICONQUESTION) == IDYES)
+        while (changed() && !result && AfxMessageBox(IDS_SAVE_INTERVIEW, MB_YESNO | MB_ICONQUESTION) == IDYES)
           result = save(completed);
         break;
       default:

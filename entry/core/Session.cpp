@@ -4,6 +4,7 @@
 
 #include "entry/core/IniFile.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
 #include "tools/datastore/ToolsData.h"
 
@@ -14,17 +15,22 @@ CEntrySession::CEntrySession() = default;
 bool CEntrySession::Replace(CEntrySurvey&& survey) {
   m_survey = std::move(survey);
   m_currentAgent = 0;
+  m_readOnly = false;
   return true;
 }
 
-bool CEntrySession::OpenSurvey(const std::string& path, bool showReadError) {
+void CEntrySession::CloseSurvey() { Replace(CEntrySurvey()); }
+
+bool CEntrySession::OpenSurvey(const std::string& path, bool showReadError, bool readOnly, std::string* why) {
   CEntrySurvey survey;
   COpenFailure failure;
-  if (!LoadSurveyFile(path, survey, failure, m_checkStructure)) {
-    if (showReadError || failure.always) AfxMessageBox(failure.text, MB_OK | MB_ICONEXCLAMATION);
+  if (!LoadSurveyFile(path, survey, failure, m_checkStructure, readOnly)) {
+    if (why) *why = failure.text;
+    else if (showReadError || failure.always) AfxMessageBox(failure.text, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   Replace(std::move(survey));
+  m_readOnly = readOnly;
   CIniFile().SetLastSurvey(path);
   return true;
 }
@@ -67,11 +73,22 @@ std::int32_t CEntrySession::GetInterviewIdAt(int index) {
 
 void CEntrySession::LoadSeed() { m_seed = CIniFile().GetSeed(); }
 
-std::int32_t CEntrySession::NextSeed() {
+std::int32_t CEntrySession::NextSeed(std::string* error) {
   // Another run may have handed out seeds since this one read the counter,
   // and the survey's interviews may come from elsewhere (another machine,
   // the fieldwork): a seed is above them all.
-  m_seed = std::max({m_seed, CIniFile().GetSeed(), m_survey.highestSeed}) + 1;
+  const std::int32_t floor = std::max({m_seed, CIniFile().GetSeed(), m_survey.highestSeed});
+  std::int32_t seed = floor + 1;
+  // A survey file keeps its own counter: other clerks key into it too.
+  std::string why;
+  auto store = m_survey.source ? CreateEntryStore(*m_survey.source, &why) : nullptr;
+  if (auto* file = dynamic_cast<CDBStructure*>(store.get())) {
+    if (!file->Open(false) || !file->DrawInterviewSeed(floor, seed)) {
+      if (error) *error = file->GetLastError();
+      return 0;
+    }
+  }
+  m_seed = seed;
   CIniFile().SetSeed(m_seed);
   return m_seed;
 }

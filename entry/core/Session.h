@@ -18,7 +18,13 @@ class CEntrySession {
 
   // The failure text is shown through the prompter: a read error only when
   // `showReadError`, the structure check and store failures always.
-  bool OpenSurvey(const std::string& path, bool showReadError);
+  // `readOnly`: opened to look at only (a damaged file, a file this user
+  // cannot change): nothing is written into it, not even the version column.
+  // `why`: when given, gets the reason of a failure, and nothing is shown.
+  bool OpenSurvey(const std::string& path, bool showReadError, bool readOnly = false, std::string* why = nullptr);
+  // Back to no survey.
+  void CloseSurvey();
+  bool IsReadOnly() const { return m_readOnly; }
   bool OpenFieldSurvey(const std::string& path, std::int32_t surveyId, const std::string& surveyConnection,
                        const std::string& fieldConnection, bool newFormat, bool showReadError);
 
@@ -36,8 +42,11 @@ class CEntrySession {
   std::int32_t GetInterviewIdAt(int index);
   const std::vector<std::int32_t>* GetCurrentAgentInterviews();
 
-  // The next seed, written to the settings at once: never handed out twice.
-  std::int32_t NextSeed();
+  // The next seed, drawn from the survey file when it is one (its counter
+  // moved on at once, so two programs on one file never share a seed) and
+  // written to the settings: never handed out twice. 0 when the file could
+  // not give one, with the store's message in `error`.
+  std::int32_t NextSeed(std::string* error = nullptr);
   void LoadSeed();
   std::int32_t GetSeed() const { return m_seed; }
 
@@ -48,6 +57,7 @@ class CEntrySession {
  private:
   bool Replace(CEntrySurvey&& survey);
   CEntrySurvey m_survey;
+  bool m_readOnly = false;
   std::int32_t m_currentAgent = 0;
   std::int32_t m_seed = 1;
 };

@@ -84,7 +84,8 @@ std::unique_ptr<CDBStructureVirtual> CreateEntryStore(const CToolsData& source, 
 
 bool CheckEntryStructure(CQuestionnaire& q, const std::string& path) { return q.VerifyDataEntryStructure(path, false); }
 
-bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& failure, const StructureCheck& check) {
+bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& failure, const StructureCheck& check,
+                    bool readOnly) {
   CEntrySurvey s;
   if (!ReadQuestionnaire(path, s, failure)) return false;
   CQuestionnaire& q = *s.questionnaire;
@@ -108,6 +109,13 @@ bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& fa
                             : Fill(platform::strings::LoadString(IDS_NO_ANSWER_FIELDS),
                                    {q.GetQuestion(lacking).GetShortcut(), path}),
                 true);
+  // A file from before versions gets the column, as the structure check
+  // adds it, its interviews untouched; without it no version is kept.
+  if (!store.HasVersionColumn()) {
+    store.Close();
+    CDBStructure writer(path);
+    s.keepsVersions = !readOnly && writer.Open(false) && writer.AddVersionColumn();
+  }
   BuildRegistry(s.agents, agentIds, firstNames, surnames, ids, agents);
   for (std::int32_t seed : seeds) s.highestSeed = std::max(s.highestSeed, seed);
   out = std::move(s);

@@ -33,6 +33,9 @@ struct CEntrySurvey {
   CAgentRegistry agents;
   bool hasScreens = false;
   std::int32_t highestSeed = 0;  // of the interviews stored when it was opened
+  // False when the file lacks the version column and it could not be added:
+  // interviews are stored there without their version.
+  bool keepsVersions = true;
   bool IsFieldSurvey() const;
 };
 
@@ -55,8 +58,10 @@ bool CheckEntryStructure(CQuestionnaire& q, const std::string& path);
 
 // A questionnaire file as a survey: read, checked, prepared for entry, its
 // interviews and agents listed.
+// `readOnly`: nothing is written into the file (a file from before versions
+// keeps no version then).
 bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& failure,
-                    const StructureCheck& check = CheckEntryStructure);
+                    const StructureCheck& check = CheckEntryStructure, bool readOnly = false);
 // A field survey: the questionnaire file's questionnaire over the
 // interviews of a database (legacy or single-table), the interviewers read
 // from the field database. A field database that cannot be read is

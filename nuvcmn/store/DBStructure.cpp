@@ -1,7 +1,10 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/jet/Statement.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -213,6 +216,35 @@ bool CDBStructure::RunQueryAndReturnFirstField(std::string_view sql,
   } catch (const std::exception& e) {
     return Report("RunQueryAndReturnFirstField", e);
   }
+}
+
+namespace {
+constexpr const char* kSeedCounter = "Entry:LastSeed";
+}
+
+bool CDBStructure::DrawInterviewSeed(std::int32_t floor, std::int32_t& seed) {
+  std::int32_t drawn = 0;
+  const bool ok = Transaction("DrawInterviewSeed", [&] {
+    EnsureTable(m_db, kParametre);
+    std::int64_t highest = floor;
+    {
+      Recordset rs = m_db.OpenRecordset("SELECT [Valeur] FROM [NUV Parametre] WHERE [Cle]=?",
+                                        platform::jet::dbOpenSnapshot, {Value::Text(kSeedCounter)});
+      if (!rs.IsEOF()) highest = std::max<std::int64_t>(highest, CStaticTools::ToInt(rs.GetField(0).ToText()));
+    }
+    const std::string first = ResponseTableName(1);
+    if (m_db.TableExists(first)) {
+      Recordset rs = m_db.OpenRecordset("SELECT MAX([Seed]) FROM [" + first + "]", platform::jet::dbOpenSnapshot);
+      if (!rs.IsEOF() && !rs.GetField(0).IsNull()) highest = std::max<std::int64_t>(highest, rs.GetField(0).ToLong(0));
+    }
+    if (highest >= INT32_MAX) throw std::runtime_error("no interview number left");
+    drawn = static_cast<std::int32_t>(highest + 1);
+    m_db.Execute("DELETE FROM [NUV Parametre] WHERE [Cle]=?", platform::jet::dbFailOnError, {Value::Text(kSeedCounter)});
+    m_db.Execute("INSERT INTO [NUV Parametre] ([Cle],[Valeur]) VALUES (?,?)", platform::jet::dbFailOnError,
+                 {Value::Text(kSeedCounter), Value::Text(std::to_string(drawn))});
+  });
+  if (ok) seed = drawn;
+  return ok;
 }
 
 // ---- Agents ------------------------------------------------------------------------------

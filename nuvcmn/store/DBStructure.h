@@ -134,6 +134,17 @@ class CDBStructure : public CDBStructureVirtual {
   bool SetInterviewCompleted(std::int32_t id, bool completed) override;
   // The number of consecutive response tables from 1.
   int GetResponseTableCount();
+  // Whether the first response table keeps interviews' versions (true when
+  // there is no response table: it is created with the column).
+  bool HasVersionColumn();
+  // Adds the version column a file from before versions lacks, alone in a
+  // transaction: the interviews are not touched and read as without version.
+  bool AddVersionColumn();
+  // A new interview's seed drawn from the file itself, in a short write
+  // transaction of its own: one past the counter kept in "NUV Parametre",
+  // the highest seed stored and `floor`; the counter moves on to it. Two
+  // programs on one file never draw the same seed.
+  bool DrawInterviewSeed(std::int32_t floor, std::int32_t& seed);
   // Runs a query and gives the first column's values; values taken from
   // outside go in `params` ('?' markers), never into the text.
   bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,

@@ -1475,6 +1475,25 @@ void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
   RecordTableNumbers(m_db, q, nullptr);
 }
 
+bool CDBStructure::HasVersionColumn() {
+  if (!RequireOpen(false)) return false;
+  return Guarded("HasVersionColumn", [&] {
+    const std::string first = ResponseTableName(1);
+    return !m_db.TableExists(first) || m_db.GetTableDef(first).FindField("VersionId") != nullptr;
+  });
+}
+
+bool CDBStructure::AddVersionColumn() {
+  return Transaction("AddVersionColumn", [&] {
+    const std::string first = ResponseTableName(1);
+    if (!m_db.TableExists(first) || m_db.GetTableDef(first).FindField("VersionId")) return;
+    for (const auto& f : InterviewColumns())
+      if (f.name == "VersionId") m_db.AddField(first, f);
+    DropRecordsets();
+    m_layout.reset();
+  });
+}
+
 bool CDBStructure::VerifyResponseStructure(CQuestionnaire& q) { return CheckResponseStructure(q, false); }
 
 bool CDBStructure::CompleteResponseStructure(CQuestionnaire& q) { return CheckResponseStructure(q, true); }

@@ -3,6 +3,8 @@
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/interview/LeaveRule.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/strings/StringTable.h"
@@ -94,6 +96,8 @@ bool StoreScreen(CMasqueSaisie& engine, IScreenAnswerSource& source, const CList
     } else {
       continue;
     }
+    // Backward and Stop leave the screen: an empty box is no answer then.
+    if (!check && KeepsNotAskedOnLeaving(engine, p, a.codes.empty() && CStaticTools::Trim(a.text).empty())) continue;
     answers.push_back(std::move(a));
   }
   if (answers.empty()) return true;

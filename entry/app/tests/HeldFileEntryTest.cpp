@@ -13,6 +13,8 @@
 #include "SurveyFixture.h"
 #include "authoring/fastentry/FastEntryBottomPage.h"
 #include "entry/app/FastEntryEntryDlg.h"
+#include "entry/app/NuvraEntryDlg.h"
+#include "entry/core/IniFile.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/tests/PythonLockHolder.h"
@@ -163,6 +165,41 @@ TEST_F(HeldFileRead, ACancelledReadSaysSoAndTheFormGoesOn) {
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(form.GetPositionText(), "1 / 3");
     EXPECT_EQ(N(form), "10");
+  });
+}
+
+// Modify from the Interviews page while another program holds the file
+// exclusively: the read fails with the store's message, the form does not
+// open empty, and the page stays on the interview it showed.
+TEST_F(HeldFileRead, AModifyThatCannotReadSaysWhyAndThePageKeepsItsPlace) {
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Smith");
+  ini.SetFirstname("Jane");
+  RunMain(file->path, [&](CDialogUser& user, nuvraentry::CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    nuvraentry::CInterviewPage& interviews = d.InterviewPage();
+    ASSERT_TRUE(user.Click(*interviews.GetDlgItem(nuvraentry::CInterviewPage::IDC_FASTENTRY)));
+    user.Click(*interviews.GetDlgItem(nuvraentry::CInterviewPage::IDC_FIRST));
+    user.Click(*interviews.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEXT));
+    const std::string before = interviews.GetPositionText();
+    ASSERT_EQ(before.rfind("2 / ", 0), 0u) << before;
+    CPythonLockHolder holder(file->path, CPythonLockHolder::Mode::kExclusive);
+    ASSERT_TRUE(holder.Holds());
+    bool empty = false;
+    nuvtest::Prompter().AnswerMessage(IDOK, "is in use by another program");
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow& w) {
+          CDialogUser u(w);
+          auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
+          // Closed by itself once the message is answered.
+          ASSERT_TRUE(nuvtest::PumpUntil([&] { return !form.IsOpen(); }, 30000)) << "the form stays open";
+          empty = form.GetEngine() != nullptr;
+        },
+        CFastEntryEntryDlg::IDD);
+    user.Click(*interviews.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_FALSE(empty) << "an empty interview was shown";
+    EXPECT_EQ(interviews.GetPositionText(), before);
   });
 }
 

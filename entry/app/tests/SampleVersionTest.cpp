@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +24,7 @@
 #include "authoring/fastentry/FastEntryBottomPage.h"
 #include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/FastEntryRules.h"
+#include "authoring/fastentry/MasqueGotoDlg.h"
 #include "authoring/screens/controls/ControlEntry.h"
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
@@ -278,6 +281,103 @@ TEST_F(SampleVersions, AFullVersionInterviewChangedThroughItsScreensKeepsEveryOt
   EXPECT_NE(after->GetReponse(SlotOf(*after, "SEXE")).GetCodes().at(0), sexBefore) << "the screen's change is stored";
   EXPECT_EQ(after->GetVersion(), nuvsample::kVersionFull);
   ExpectOnlyChanged(copy, id, "SEXE");
+}
+
+// Modify through the screens, then Stop: passing screens unchanged (Next,
+// a go-to back to the first question) is no change, so Stop asks nothing
+// and the file stays byte for byte as it was; one answer changed asks, and
+// Yes stores that answer alone (with its time on screen), every other field
+// as the copy taken before holds it.
+TEST_F(SampleVersions, StopAfterScreensPassedUnchangedAsksNothingAndWritesNothing) {
+  enum Step { kNext = 1, kStop = 2, kGoToFirst = 4, kChangeSex = 10 };
+  struct SCase {
+    const char* name;
+    std::vector<int> steps;  // one a screen shown
+    bool asks;
+  };
+  const SCase cases[] = {{"Next, Next, Stop", {kNext, kNext, kStop}, false},
+                         {"Next, go-to SEXE, Stop", {kNext, kGoToFirst, kStop}, false},
+                         {"Next, go-to SEXE, Next, Stop", {kNext, kGoToFirst, kNext, kStop}, false},
+                         {"SEXE changed, Next, Next, Stop", {kChangeSex, kNext, kNext, kStop}, true}};
+  auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const CQuestion& sexQuestion = q.GetQuestion(q.FindQuestionByShortcut("SEXE"));
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string copy = folder.File(std::string("before-") + std::to_string(&c - cases) + ".qes");
+    std::int32_t id = -1, sexBefore = -1;
+    int shown = 0;
+    entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+      ASSERT_TRUE(d.SelectTab(1));
+      nuvraentry::CInterviewPage& page = d.InterviewPage();
+      const auto* ids = d.Session().GetCurrentAgentInterviews();
+      ASSERT_NE(ids, nullptr);
+      const int position = FullVersionInterview(*ids, id);
+      ASSERT_GT(position, 0);
+      auto stored = Stored(id);
+      sexBefore = stored->GetReponse(SlotOf(*stored, "SEXE")).GetCodes().at(0);
+      const std::int32_t other = sexBefore == sexQuestion.GetModalite(0).GetCode() ? sexQuestion.GetModalite(1).GetCode()
+                                                                                   : sexQuestion.GetModalite(0).GetCode();
+      std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+      page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+        w.m_forcedRect = wxRect(0, 0, 1000, 700);
+        nuvtest::Prompter().AnswerDialog(
+            [&](platform::ui::CModalWindow&) {
+              const bool past = shown >= static_cast<int>(c.steps.size());
+              const int step = past ? kStop : c.steps[static_cast<std::size_t>(shown)];
+              ++shown;
+              // A screen more than the case has: a question came where none
+              // should; No ends the interview (the count of screens fails).
+              if (past) nuvtest::Prompter().AnswerMessage(IDNO, "save this interview");
+              if (step == kChangeSex) {
+                const int slot = SlotOf(*w.GetEngine(), "SEXE");
+                for (const auto& [element, control] : w.Controls())
+                  if (control.m_position == slot && (control.m_kind == kElemSingle || control.m_kind == kElemMultiple) &&
+                      w.GetScreen().GetAdrElement(element)->GetCodeModalite() == other)
+                    ClickControl(*control.m_window);
+                w.DoAction(kNext);
+              } else if (step == kGoToFirst) {
+                nuvtest::Prompter().AnswerDialog(
+                    [&](platform::ui::CModalWindow& dialog) {
+                      CDialogUser u(dialog);
+                      ASSERT_TRUE(u.Ready());
+                      auto& go = static_cast<duvodi::CMasqueGotoDlg&>(u.Dialog());
+                      auto* list = go.GetList();
+                      ASSERT_NE(list, nullptr);
+                      const long row = list->RowOfSlot(SlotOf(*w.GetEngine(), "SEXE"));
+                      ASSERT_GE(row, 0);
+                      list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                      u.Click(*go.GetDlgItem(IDOK));
+                    },
+                    duvodi::CMasqueGotoDlg::IDD);
+                w.DoAction(kGoToFirst);
+              } else {
+                if (step == kStop && c.asks) nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+                w.DoAction(step);
+              }
+              if (w.IsOpen()) w.DoAction(kStop);
+            },
+            duvodi::CScreenWnd::kTemplate);
+      });
+      ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)));
+      user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_FIRST));
+      for (int k = 1; k < position; ++k) user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEXT));
+      user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(shown, static_cast<int>(c.steps.size()));
+    if (!c.asks) {
+      EXPECT_TRUE(bytes(path) == bytes(copy)) << "the file changed";
+      continue;
+    }
+    auto after = Stored(id);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->GetReponse(SlotOf(*after, "SEXE")).GetCodes().at(0), sexBefore);
+    ExpectOnlyChanged(copy, id, "SEXE");
+  }
 }
 
 // What the respondent of `respondent` answers at the slot the engine stands

@@ -626,3 +626,62 @@ TEST_F(ScreenEntry, AnEmptyBoxStoresNoAnswerWhereTheQuestionAllowsItInEitherEntr
     EXPECT_NE(ReadOutside(file->path, id, std::to_string(c.question) + ";0", true), "-2") << "asked";
   }
 }
+
+namespace {
+
+// Leaving is not answering, through the screens too: a new interview
+// stopped on the screen of a question never answered, and saved, keeps
+// that question not asked whatever its "no answer" setting (the number N,
+// the closed E), as Python's sqlite3 and the sqlite3 shell read it; the
+// answers keyed before it are stored.
+TEST_F(ScreenEntry, StopOnAQuestionNeverAnsweredKeepsItNotAsked) {
+  for (int stop : {static_cast<int>(kN), static_cast<int>(kE)})
+    for (bool allowed : {true, false}) {
+      SCOPED_TRACE(std::string(stop == kN ? "numeric" : "closed") + (allowed ? ", no answer allowed" : ""));
+      CQuestion* question = nullptr;
+      ASSERT_TRUE(file->q->FindQuestionById(stop, question));
+      question->m_allowDK = allowed;
+      {
+        CDBStructure store(file->path);
+        ASSERT_TRUE(store.Open(false));
+        ASSERT_TRUE(store.DoSaveQuestionnaire(*file->q)) << store.GetLastError();
+      }
+      const std::vector<std::int32_t> before = file->StoredIds();
+      RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+        ASSERT_TRUE(d.SelectTab(1));
+        auto& page = d.InterviewPage();
+        ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)));
+        page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+          w.m_forcedRect = wxRect(0, 0, 800, 600);
+          nuvtest::Prompter().AnswerDialog(
+              [&](ui::CModalWindow&) {
+                const int target = file->Slot(*w.GetEngine(), stop);
+                bool here = false;
+                for (int i = 0; i < w.GetPositions().GetSize(); ++i) here = here || w.GetPositions()[i] == target;
+                if (!here) {
+                  Answer(w, Stored{});
+                  w.DoAction(1);
+                  return;
+                }
+                Answer(w, Stored{}, target);  // all but the question stopped on
+                nuvtest::Prompter().AnswerMessage(IDYES, "save this interview");
+                w.DoAction(2);
+              },
+              CScreenWnd::kTemplate);
+        });
+        user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      });
+      const std::vector<std::int32_t> ids = file->StoredIds();
+      ASSERT_EQ(ids.size(), before.size() + 1);
+      const std::int32_t id = ids.back();
+      const std::string field = std::to_string(stop);
+      EXPECT_EQ(ReadOutside(file->path, id, field + ";0", false), "-2");
+      EXPECT_EQ(ReadOutside(file->path, id, field + ";0", true), "-2");
+      const std::string value = ReadOutside(file->path, id, field + ";1", true);
+      EXPECT_TRUE(value.empty() || value == "-2") << value;
+      EXPECT_EQ(ReadOutside(file->path, id, std::to_string(kS) + ";1", true), std::to_string(file->Code(kS, Stored{}.s)));
+    }
+}
+
+}  // namespace
