@@ -49,6 +49,7 @@ namespace {
 
 constexpr unsigned kOldVersionQuestion = 63821;
 constexpr unsigned kTooOld = 63822;
+constexpr unsigned kNewerVersion = 67002;
 constexpr unsigned kDamagedExchangeFile = 64134;
 constexpr unsigned kCampaignDropsParts = 64900;
 constexpr unsigned kResourceOutside = 64901;
@@ -69,12 +70,25 @@ std::string HexTime() {
   return text;
 }
 
+std::string VersionText(std::int32_t version) {
+  return std::to_string(version / 100) + "." + std::to_string(version % 100);
+}
+
+// What a silent open or save would have said first, for a caller that words
+// the failure itself (the command-line conversion).
+std::string& SilentMessage() {
+  static std::string message;
+  return message;
+}
+
 void Show(const std::string& text, bool silent) {
   if (!silent) TellUserText(text, DocumentMessageKind::Warning);
+  else if (SilentMessage().empty()) SilentMessage() = text;
 }
 
 void Show(unsigned id, const std::string& argument, bool silent) {
   if (!silent) TellUser(id, DocumentMessageKind::Warning, argument);
+  else if (SilentMessage().empty()) SilentMessage() = MessageText(SDocumentMessage{id, argument, {}, DocumentMessageKind::Warning});
 }
 
 // A fresh path beside `target` for a save that is renamed over it at the end.
@@ -314,6 +328,35 @@ void CQuestionnaireDocument::DeleteTempFolder() {
   m_tempFolderOwned = false;
 }
 
+std::string CQuestionnaireDocument::NewerFileText(unsigned id) const {
+  std::string text = platform::strings::LoadString(id ? id : kNewerVersion);
+  const std::string values[] = {m_filePath, VersionText(m_main ? m_main->GetFileVersion() : 0),
+                                VersionText(CQuestionnaire::kNewestFileVersion)};
+  for (int i = 0; i < 3; ++i) {
+    const std::string key = "%" + std::to_string(i + 1);
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + values[i].size()))
+      text.replace(at, key.size(), values[i]);
+  }
+  return text;
+}
+
+std::string CQuestionnaireDocument::TakeSilentMessage() { return std::exchange(SilentMessage(), std::string()); }
+
+void CQuestionnaireDocument::DropSittingRevision() {
+  if (!m_main || m_main->GetRevisionCount() == 0) return;
+  std::vector<CRevision> kept;
+  for (int i = 0; i + 1 < m_main->GetRevisionCount(); ++i) kept.push_back(m_main->GetRevision(i));
+  m_main->DeleteRevisions();
+  for (const CRevision& revision : kept) m_main->AddRevision(std::make_unique<CRevision>(revision));
+  SyncRevisions();
+}
+
+void CQuestionnaireDocument::ReleaseFile() {
+  DeleteTempFolder();
+  m_fileLock.reset();
+  m_lockedPath.clear();
+}
+
 // ---- Open ----
 
 void CQuestionnaireDocument::CloseQuestionnaire() {
@@ -330,6 +373,8 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   m_fileLock.reset();
   m_lockedPath.clear();
   m_readOnly = false;
+  m_newerFile = false;
+  m_readDamaged = false;
   m_hasFileStamp = false;
   m_partStamp.clear();
   m_writeSignature.clear();
@@ -399,6 +444,8 @@ bool CQuestionnaireDocument::RepairElementRects(CQuestionnaire& q) {
 void CQuestionnaireDocument::MakeUntitled(const std::string& originalPath) {
   m_filePath.clear();
   m_suggestedPath = originalPath;
+  // The sitting that died on the original file left its temporary folder there.
+  if (!originalPath.empty() && GetFileFormat(originalPath) != kFormatVad) RemoveDeadHoldersFolder(originalPath);
   if (!originalPath.empty()) {
     m_fileName = fs::path(originalPath).stem().string();
     if (m_main) m_main->SetName(m_fileName);
@@ -476,6 +523,13 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   PrepareAfterRead(*m_main);
   const bool repaired = RepairElementRects(*m_main);
   AfterOpen();
+  // A file a newer Duvodi wrote may hold what this one would drop: it is
+  // read, never written; Save As writes another file in this version.
+  m_newerFile = m_format != kFormatVad && m_main->GetFileVersion() > CQuestionnaire::kNewestFileVersion;
+  if (m_newerFile) {
+    m_readOnly = true;
+    Show(NewerFileText(), silent);
+  }
   // Saved repaired only when the user saves.
   if (repaired) m_flags.m_screens = m_flags.m_changedSinceAutoSave = true;
   // Files before 5.00 had no generation settings of their own.
@@ -510,6 +564,8 @@ bool CQuestionnaireDocument::IsHeldByAnotherDuvodi(const std::string& path) {
 }
 
 bool CQuestionnaireDocument::LockFile(const std::string& path) {
+  // The newer file itself stays unwritten.
+  if (m_newerFile && path == m_filePath) return false;
   auto lock = ShareLock(path);
   // A folder where no lock file can be made locks nothing.
   if (!lock) return !platform::files::CFileLock::IsLockedElsewhere(path);
@@ -528,21 +584,24 @@ bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQ
   // A save cut short leaves its journal; a read-only reader cannot roll it
   // back, a read-write opening does.
   if (platform::files::FileExists(path + "-journal")) CDBStructure(path).Open(false);
-  if (!read(*q)) return false;
-  if (q->GetFileVersion() < CQuestionnaire::kNewestFileVersion && !silent &&
+  // The version is asked of the file before the read: a table or a column
+  // an older file lacks could stop the read before the upgrade is offered.
+  std::int32_t version = 0;
+  {
+    CDBStructure probe(path);
+    if (probe.Open(true)) version = probe.GetFileVersion();
+  }
+  // Nor is a newer file opened for writing, even to read it.
+  if (version > CQuestionnaire::kNewestFileVersion) m_readOnly = true;
+  if (version > 0 && version < CQuestionnaire::kNewestFileVersion && !silent &&
       TellUser(kOldVersionQuestion, DocumentMessageKind::Question) == DocumentAnswer::Yes) {
     CDBStructure store(path);
     if (!store.MoveToMostRecentVersion(*q)) {
       if (store.GetLastError().empty()) TellUser(kTooOld, DocumentMessageKind::Note);
       else TellUserText(store.GetLastError(), DocumentMessageKind::Note);
-    } else {
-      store.Close();
-      auto again = std::make_unique<CQuestionnaire>();
-      if (!read(*again)) return false;
-      again->SetName(m_fileName);
-      q = std::move(again);
     }
   }
+  if (!read(*q)) return false;
   // A read-only copy reads: the file is another Duvodi's to write.
   CDBStructure store(path);
   if (store.Open(m_readOnly)) m_dataInFile = store.IsDataInFile();
@@ -587,8 +646,10 @@ bool CQuestionnaireDocument::ReadByFormat(const std::string& path, FileFormat fo
       }
       q.RemoveDeletedObjects();
       // Shown even when silent: the user must know the file was damaged.
-      if (q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Damaged))
+      if (q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Damaged)) {
         TellUser(kDamagedExchangeFile, DocumentMessageKind::Note);
+        if (opening) m_readDamaged = true;
+      }
       return true;
     }
     default:
@@ -1025,6 +1086,14 @@ bool CQuestionnaireDocument::ChangeFilePath(const std::string& path, bool silent
   if (!m_main || path.empty()) return false;
   m_suggestedPath.clear();
   m_silent = silent;
+  if (m_newerFile && path != m_filePath) {
+    // Written elsewhere, in this program's version; read-only only for the
+    // version when the file's lock is ours.
+    m_newerFile = false;
+    if (m_fileLock) m_readOnly = false;
+    m_main->SetNewestFileVersion();
+    if (m_workingCopy) m_workingCopy->SetNewestFileVersion();
+  }
   // The file there is replaced whole by the next save; its stamp comes then.
   m_hasFileStamp = false;
   m_filePath = path;

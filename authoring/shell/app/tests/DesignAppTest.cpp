@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -61,6 +63,81 @@ TEST(DesignApp, SaveAsOnTheCommandLineConvertsWithoutADisplayAndReportsFailure) 
   EXPECT_NE(RunDuvodi("'" + folder.File("missing.qes") + "' /saveas:'" + folder.File("z.qex") + "'"), 0);
   ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("file"), "not a folder"));
   EXPECT_NE(RunDuvodi("'" + source + "' /saveas:'" + folder.File("file/z.qex") + "'"), 0);
+}
+
+namespace {
+
+// Runs the built program without a display; its exit code and what it wrote
+// to its error output.
+int RunDuvodiTold(const std::string& arguments, const std::string& errors, std::string& told) {
+  const std::string program = platform::files::ProgramFolder() + "../../Duvodi";
+  const int status = std::system(
+      ("env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' " + arguments + " 2>'" + errors + "'").c_str());
+  told.clear();
+  platform::files::ReadFile(errors, told);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// `arguments`: already quoted for the shell.
+std::string Python(const std::string& script, const std::string& arguments = {}) {
+  std::string out;
+  if (FILE* pipe = ::popen(("python3 -c \"" + script + "\" " + arguments + " 2>&1").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+// Every refusal of a conversion says why in one French line, exits with 1
+// and makes no target; a conversion that succeeds adds no revision of its
+// own (the exchange files read back by Python's zip and XML readers).
+TEST(DesignApp, ACommandLineConversionRefusesAHostileFileInOneFrenchLineAndAddsNoRevision) {
+  if (nuvtest::BuildDir().empty()) GTEST_SKIP() << "no build folder for the sample";
+  nuvtest::CTempFolder folder;
+  const std::string sample = nuvtest::BuildDir() + "samples/cafe.qex";
+  struct Row {
+    const char* name;
+    const char* make;  // Python writing the hostile file at path p from the sample at s
+  } rows[] = {
+      {"empty", "open(p,'wb').close()"},
+      {"not a zip", "open(p,'w').write('bonjour, ceci n est pas un questionnaire')"},
+      {"truncated zip", "d=open(s,'rb').read(); open(p,'wb').write(d[:len(d)//2])"},
+      {"a later format",
+       "import zipfile; z=zipfile.ZipFile(s); o=zipfile.ZipFile(p,'w'); o.writestr('format','NuvraQEX 9\\n'); "
+       "o.writestr('questionnaire.xml', z.read('questionnaire.xml')); o.close()"},
+      {"no questionnaire in the zip",
+       "import zipfile; o=zipfile.ZipFile(p,'w'); o.writestr('format','NuvraQEX 1\\n'); o.close()"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string source = folder.File("hostile.qex"), target = folder.File("converted.qes");
+    ASSERT_EQ(Python(std::string("p='") + source + "'; s='" + sample + "'; " + row.make), "");
+    std::string told;
+    EXPECT_EQ(RunDuvodiTold("'" + source + "' saveas:'" + target + "'", folder.File("errors.txt"), told), 1);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_EQ(told.find("cannot"), std::string::npos) << told;
+    EXPECT_EQ(told.find("' dans '"), std::string::npos) << told;
+    for (const char* english : {"cannot", "could not", "the file", "error"})
+      EXPECT_EQ(told.find(english), std::string::npos) << "not French: " << told;
+    EXPECT_TRUE(told.find("fichier") != std::string::npos || told.find("Le ") != std::string::npos) << told;
+    EXPECT_FALSE(platform::files::FileExists(target));
+  }
+  // Converted twice over (.qex to .qes to .qex), the file holds the sample's
+  // revisions, no more.
+  const std::string qes = folder.File("cafe.qes"), qex = folder.File("again.qex");
+  std::string told;
+  ASSERT_EQ(RunDuvodiTold("'" + sample + "' saveas:'" + qes + "'", folder.File("errors.txt"), told), 0) << told;
+  ASSERT_EQ(RunDuvodiTold("'" + qes + "' saveas:'" + qex + "'", folder.File("errors.txt"), told), 0) << told;
+  const std::string count =
+      "import zipfile,sys,xml.etree.ElementTree as E; "
+      "print(len(E.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml')).findall('.//Revisions/*')))";
+  auto revisions = [&](const std::string& path) { return Python(count, "'" + path + "'"); };
+  EXPECT_EQ(revisions(qex), revisions(sample));
 }
 
 // A conversion takes the target's lock as an open does: a file another

@@ -24,6 +24,7 @@
 #include "samples/CoffeeSurvey.h"
 #include "nuvcmn/Revision.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/strings/StringTable.h"
 
 using namespace pagetest;
@@ -395,6 +396,72 @@ TEST_F(SittingTest, AnOpenReclaimsTheTemporaryFolderADeadHolderLeft) {
     EXPECT_EQ(entry.path().filename().string().rfind("autre.tmp.", 0), std::string::npos) << entry.path();
 }
 
+// A .qes a newer version wrote, with a column this one does not know filled
+// on every question: it opens read-only saying so with both versions, Ctrl+S
+// goes to Save As, which refuses the file itself and writes another in this
+// version; the newer file keeps every byte, as the sqlite3 shell reads it.
+TEST_F(SittingTest, AFileOfANewerVersionOpensReadOnlyAndIsNeverWritten) {
+  const std::string newer = folder.File("futur.qes");
+  SaveAsQes(newer);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  const std::string questions = Shell("sqlite3 '" + newer + "' 'SELECT count(*) FROM Questionnaire'");
+  ASSERT_EQ(Shell("sqlite3 '" + newer +
+                  "' \"UPDATE Propriete SET Version='6.0'; ALTER TABLE Questionnaire ADD COLUMN Futur TEXT; "
+                  "UPDATE Questionnaire SET Futur='garde'; SELECT count(*) FROM Questionnaire WHERE Futur='garde'\""),
+            questions);
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(newer, before));
+  nuvtest::Prompter().AnswerMessage(IDOK, "version 6.0, plus récente que celle de ce Duvodi (5.10)");
+  ASSERT_TRUE(app->OpenQuestionnaire(newer, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(app->GetDocument().IsReadOnly());
+  const int tasses = Index("TASSES");
+  ClickItem(tasses);
+  Type("Z");
+  const std::string edited = Live(tasses).GetShortcut();
+  ASSERT_NE(edited, "TASSES");
+  const std::string other = folder.File("copie.qes");
+  nuvtest::Prompter().AnswerFile({newer}, 1);
+  nuvtest::Prompter().AnswerMessage(IDOK, "plus récente que celle de ce Duvodi");
+  nuvtest::Prompter().AnswerFile({other}, 1);
+  duvodi::testing::AnswerRevision("copie");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().IsReadOnly());
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(newer, after));
+  EXPECT_TRUE(after == before) << "the newer file was written";
+  EXPECT_EQ(Shell("sqlite3 '" + other + "' 'SELECT Version FROM Propriete'"), "5.10");
+  EXPECT_EQ(Shell("sqlite3 '" + other + "' \"SELECT count(*) FROM Questionnaire WHERE LibelleCourt='" + edited + "'\""), "1");
+  for (const std::string& path : {newer, other}) EXPECT_EQ(Shell("sqlite3 '" + path + "' 'PRAGMA integrity_check'"), "ok");
+}
+
+// A 5.9 .qes lacking a table today's files have: the upgrade question comes
+// before anything of the read can fail, and Oui makes the table, which the
+// sqlite3 shell finds in a whole file.
+TEST_F(SittingTest, AnOlderFileLackingATableIsOfferedTheUpgradeBeforeItsRead) {
+  const std::string older = folder.File("ancien.qes");
+  SaveAsQes(older);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  {
+    platform::jet::Database db = platform::jet::Database::Open(older, false);
+    db.DeleteTable("ErrorMessages");
+    db.Close();
+  }
+  ASSERT_EQ(Shell("sqlite3 '" + older + "' \"UPDATE Propriete SET Version='5.9'; SELECT count(*) FROM sqlite_master WHERE name='ErrorMessages'\""),
+            "0");
+  nuvtest::Prompter().AnswerMessage(IDYES, "La version de votre questionnaire est ancienne");
+  ASSERT_TRUE(app->OpenQuestionnaire(older, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  for (const auto& shown : nuvtest::Prompter().History())
+    EXPECT_EQ(shown.text.find("' dans '"), std::string::npos) << shown.text;
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  EXPECT_EQ(Shell("sqlite3 '" + older + "' \"SELECT count(*) FROM sqlite_master WHERE name='ErrorMessages'\""), "1");
+  EXPECT_EQ(Shell("sqlite3 '" + older + "' 'SELECT Version FROM Propriete'"), "5.10");
+  EXPECT_EQ(Shell("sqlite3 '" + older + "' 'PRAGMA integrity_check'"), "ok");
+}
+
 namespace {
 
 // The designer started under a French locale, as a French user starts it.
@@ -454,6 +521,8 @@ namespace {
 struct SHeldSave {
   const char* name;
   nuvtest::CPythonLockHolder::Mode mode;
+  // The sitting's first save, whose revision dialog's OK starts the write.
+  bool revision = false;
 };
 
 class HeldSaveTest : public SittingTest, public ::testing::WithParamInterface<SHeldSave> {};
@@ -467,7 +536,13 @@ class HeldSaveTest : public SittingTest, public ::testing::WithParamInterface<SH
 TEST_P(HeldSaveTest, CtrlSOnAHeldSurveyWaitsInTheSharedWindowAndCancelKeepsTheEdit) {
   const std::string path = folder.File("cafe.qes");
   SaveAsQes(path);
-  ClickOn(Box());
+  if (GetParam().revision) {
+    // Opened again, the file asks for the sitting's revision at Ctrl+S.
+    ASSERT_TRUE(app->OpenQuestionnaire(path, false));
+    ClickItem(Index("TASSES"));
+  } else {
+    ClickOn(Box());
+  }
   Type("Z");
   const std::string edited = Live(Tree().GetSelectedQuestion()).GetShortcut();
   {
@@ -476,6 +551,7 @@ TEST_P(HeldSaveTest, CtrlSOnAHeldSurveyWaitsInTheSharedWindowAndCancelKeepsTheEd
     std::string before;
     ASSERT_TRUE(platform::files::ReadFile(path, before));
     nuvtest::CLockWaitWatch watch(*Tree().GetTree(), *app->GetMainFrame(), std::string("duvodi_wait_") + GetParam().name);
+    if (GetParam().revision) duvodi::testing::AnswerRevision("attente du fichier");
     nuvtest::Prompter().AnswerMessage(IDOK, "a été annulée : un autre programme le tenait, rien n'a été écrit.");
     Key('S', wxMOD_CONTROL);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }, 30000));
@@ -504,5 +580,6 @@ TEST_P(HeldSaveTest, CtrlSOnAHeldSurveyWaitsInTheSharedWindowAndCancelKeepsTheEd
 
 INSTANTIATE_TEST_SUITE_P(Held, HeldSaveTest,
                          ::testing::Values(SHeldSave{"write", nuvtest::CPythonLockHolder::Mode::kWrite},
-                                           SHeldSave{"exclusive", nuvtest::CPythonLockHolder::Mode::kExclusive}),
+                                           SHeldSave{"exclusive", nuvtest::CPythonLockHolder::Mode::kExclusive},
+                                           SHeldSave{"revision_ok", nuvtest::CPythonLockHolder::Mode::kWrite, true}),
                          [](const ::testing::TestParamInfo<SHeldSave>& info) { return std::string(info.param.name); });
