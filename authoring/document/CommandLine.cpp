@@ -53,6 +53,8 @@ ConversionResult ConvertFromCommandLine(CQuestionnaireDocument& document, const 
     TellRefusal(kCannotReadSource, line.m_file);
     return ConversionResult::Failed;
   }
+  // What the open repaired is written repaired; its note is no refusal.
+  CQuestionnaireDocument::TakeSilentMessage();
   // What was salvaged of a damaged file is not written as if whole; the
   // open has said so.
   if (document.WasReadDamaged()) return ConversionResult::Failed;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numeric>
+#include <set>
 #include <utility>
 
 #include "authoring/document/DocumentMessages.h"
@@ -441,6 +443,103 @@ bool CQuestionnaireDocument::RepairElementRects(CQuestionnaire& q) {
   return true;
 }
 
+namespace {
+
+// A counter below the highest id would give an id twice; one at the end of
+// the range, far above every id, would refuse every new object.
+bool CounterWrong(std::int32_t counter, std::int32_t highest) {
+  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kRoomKept = 1000000;
+  return counter < highest || (counter > kTop - kRoomKept && highest <= kTop - kRoomKept);
+}
+
+std::string Quoted(const std::string& text) { return "\xC2\xAB " + text + " \xC2\xBB"; }
+
+}  // namespace
+
+bool CQuestionnaireDocument::RepairIds(CQuestionnaire& q) {
+  // A damaged or hand-made file may give two questions or two responses one
+  // id, start routings at questions it lacks or send them to one: the
+  // duplicates get new ids (what named the id keeps its first holder), the
+  // routings without a start go, a missing target becomes the end, and the
+  // counters stand at the highest id. The user is told, by shortcut.
+  std::vector<std::string> repaired;
+  std::int32_t highestQuestion = 0, highestResponse = 0;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const CQuestion& question = q.GetQuestion(i);
+    highestQuestion = std::max(highestQuestion, question.GetCodeQuestion());
+    for (int r = 0; r < question.GetNbreModalite(); ++r)
+      highestResponse = std::max(highestResponse, question.GetModalite(r).GetCode());
+  }
+  auto fixCounter = [&](std::int32_t& counter, std::int32_t highest, const char* what) {
+    if (!CounterWrong(counter, highest)) return;
+    repaired.push_back(std::string("Compteur des ") + what + " : " + std::to_string(counter) + " ramen\xC3\xA9 \xC3\xA0 " +
+                       std::to_string(highest));
+    counter = highest;
+  };
+  // Files before 4.01 number responses within their question only.
+  const bool numberedResponses = q.GetFileVersion() >= 401;
+  fixCounter(q.m_lastQuestionId, highestQuestion, "questions");
+  if (numberedResponses) fixCounter(q.m_lastResponseId, highestResponse, "r\xC3\xA9ponses");
+  std::set<std::int32_t> questions, responses;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    CQuestion& question = *q.GetAdrQuestion(i);
+    const std::int32_t code = question.GetCodeQuestion();
+    if (code > 0 && !questions.insert(code).second) {
+      const std::int32_t fresh = q.NewQuestionId();
+      if (fresh <= 0) break;
+      question.SetCodeQuestion(fresh);
+      questions.insert(fresh);
+      repaired.push_back("Question " + Quoted(question.GetShortcut()) + " : identifiant " + std::to_string(code) +
+                         " d\xC3\xA9j\xC3\xA0 pris, devenu " + std::to_string(fresh));
+    }
+    for (int r = 0; r < question.GetNbreModalite(); ++r) {
+      CModalite& response = *question.GetAdrModalite(r);
+      const std::int32_t id = response.GetCode();
+      if (!numberedResponses || id <= 0 || responses.insert(id).second) continue;
+      const std::int32_t fresh = q.NewResponseId();
+      if (fresh <= 0) break;
+      response.SetCode(fresh);
+      responses.insert(fresh);
+      repaired.push_back("R\xC3\xA9ponse " + Quoted(response.GetShortCaption()) + " de " + Quoted(question.GetShortcut()) +
+                         " : identifiant " + std::to_string(id) + " d\xC3\xA9j\xC3\xA0 pris, devenu " +
+                         std::to_string(fresh));
+    }
+  }
+  q.ClearLastError();
+  auto shortcutOf = [&](std::int32_t code) {
+    int index = -1;
+    return q.FindQuestionById(code, index) && index >= 0 ? Quoted(q.GetQuestion(index).GetShortcut())
+                                                         : std::to_string(code);
+  };
+  // Removed from the end, so the indexes before stay; told in the file's order.
+  const std::size_t routingsFrom = repaired.size();
+  for (int i = q.GetNbreFiltre(); i-- > 0;) {
+    CFiltre& routing = *q.GetAdrFiltre(i);
+    const std::int32_t start = routing.GetCodeQuestionDepart(), target = routing.GetCodeQuestionArrivee();
+    if (start != -1 && !questions.count(start)) {
+      repaired.push_back("Consigne " + std::to_string(routing.GetCodeFiltre()) + " : sa question de d\xC3\xA9part " +
+                         std::to_string(start) + " n'existe pas, elle est supprim\xC3\xA9" "e");
+      q.RemoveRouting(i);
+      continue;
+    }
+    if (target != -1 && target != 0 && !questions.count(target)) {
+      routing.SetCodeQuestionArrivee(-1);
+      repaired.push_back("Consigne " + std::to_string(routing.GetCodeFiltre()) + " de " + shortcutOf(start) +
+                         " : sa question d'arriv\xC3\xA9" "e " + std::to_string(target) +
+                         " n'existe pas, elle va \xC3\xA0 {Fin}");
+    }
+  }
+  std::reverse(repaired.begin() + static_cast<std::ptrdiff_t>(routingsFrom), repaired.end());
+  if (repaired.empty()) return false;
+  std::string text = "Des identifiants ou des consignes du fichier \xC3\xA9taient incoh\xC3\xA9rents ; ils ont \xC3\xA9t\xC3\xA9 r\xC3\xA9par\xC3\xA9s :";
+  constexpr std::size_t kListed = 12;
+  for (std::size_t k = 0; k < repaired.size() && k < kListed; ++k) text += "\n" + repaired[k];
+  if (repaired.size() > kListed) text += "\n... (" + std::to_string(repaired.size() - kListed) + " autres)";
+  Show(text, m_silent);
+  return true;
+}
+
 void CQuestionnaireDocument::MakeUntitled(const std::string& originalPath) {
   m_filePath.clear();
   m_suggestedPath = originalPath;
@@ -522,7 +621,9 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   m_main->SetName(m_fileName);
   PrepareAfterRead(*m_main);
   const bool repaired = RepairElementRects(*m_main);
+  const bool idsRepaired = RepairIds(*m_main);
   AfterOpen();
+  if (idsRepaired) m_flags.m_questionnaire = m_flags.m_routings = m_flags.m_changedSinceAutoSave = true;
   // A file a newer Duvodi wrote may hold what this one would drop: it is
   // read, never written; Save As writes another file in this version.
   m_newerFile = m_format != kFormatVad && m_main->GetFileVersion() > CQuestionnaire::kNewestFileVersion;

@@ -252,6 +252,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
   void PrepareAfterRead(CQuestionnaire& q);
   // Element rectangles a screen cannot place, repaired and named to the user.
   bool RepairElementRects(CQuestionnaire& q);
+  bool RepairIds(CQuestionnaire& q);
   // The lock on the file being opened; false when the user declines a
   // read-only copy of a file another Duvodi holds.
   bool LockForOpen(const std::string& path, bool silent);

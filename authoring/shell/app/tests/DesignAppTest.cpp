@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "authoring/settings/IniFile.h"
@@ -138,6 +139,85 @@ TEST(DesignApp, ACommandLineConversionRefusesAHostileFileInOneFrenchLineAndAddsN
       "print(len(E.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml')).findall('.//Revisions/*')))";
   auto revisions = [&](const std::string& path) { return Python(count, "'" + path + "'"); };
   EXPECT_EQ(revisions(qex), revisions(sample));
+}
+
+// Exchange files with ids and routings that do not hold together, each
+// converted to a .qex and to a .qes: the conversion repairs them, and the
+// files read back by Python's XML reader and the sqlite3 shell hold unique
+// ids, routings whose ends exist and counters at the highest id.
+TEST(DesignApp, AConversionRepairsDuplicateIdsMissingRoutingEndsAndWrongCounters) {
+  if (nuvtest::BuildDir().empty()) GTEST_SKIP() << "no build folder for the sample";
+  nuvtest::CTempFolder folder;
+  const std::string sample = nuvtest::BuildDir() + "samples/cafe.qex";
+  struct Row {
+    const char* name;
+    const char* from;  // a text of the sample's questionnaire.xml, first occurrence
+    const char* to;
+  } rows[] = {
+      {"duplicate question ids", R"(<Question Code="3")", R"(<Question Code="2")"},
+      {"duplicate response ids", R"(<Response Code="2" EntryCode="2")", R"(<Response Code="1" EntryCode="2")"},
+      {"a routing from a missing question", R"(Start="9")", R"(Start="123456")"},
+      {"a routing to a missing question", R"(Target="70")", R"(Target="-77")"},
+      {"a question counter at the range's end", R"(LastQuestionId="70")", R"(LastQuestionId="2147483647")"},
+      {"counters below the highest ids", R"(LastQuestionId="70" LastResponseId="154")",
+       R"(LastQuestionId="5" LastResponseId="7")"},
+  };
+  const std::string spoil = folder.File("spoil.py"), check = folder.File("check.py");
+  std::ofstream(spoil) << R"(import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1]); d = z.read('questionnaire.xml').decode()
+assert sys.argv[3] in d, sys.argv[3]
+o = zipfile.ZipFile(sys.argv[2], 'w'); o.writestr('format', z.read('format'))
+o.writestr('questionnaire.xml', d.replace(sys.argv[3], sys.argv[4], 1).encode()); o.close()
+)";
+  // Unique ids, routings whose ends exist, counters from the highest id to
+  // a million short of the range's end: "ok", else what is wrong.
+  std::ofstream(check) << R"(import sys, zipfile, xml.etree.ElementTree as E
+r = E.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml'))
+qs = [int(q.get('Code')) for q in r.iter('Question')]
+rs = [int(x.get('Code')) for x in r.iter('Response') if int(x.get('Code')) > 0]
+bad = []
+if len(set(qs)) != len(qs): bad.append('question ids')
+if len(set(rs)) != len(rs): bad.append('response ids')
+for f in r.iter('Routing'):
+    s = int(f.get('Start', '-1')); t = int(f.get('Target', '0'))
+    if s != -1 and s not in qs: bad.append('start %d' % s)
+    if t not in (-1, 0) and t not in qs: bad.append('target %d' % t)
+for k, ids in (('LastQuestionId', qs), ('LastResponseId', rs)):
+    c = int(r.get(k, '0'))
+    if c < max(ids) or c > 2147483647 - 1000000: bad.append('%s %d' % (k, c))
+print('ok' if not bad else ' '.join(bad))
+)";
+  auto out = [](const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+      ::pclose(pipe);
+    }
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string source = folder.File("hostile.qex");
+    ASSERT_EQ(out("python3 '" + spoil + "' '" + sample + "' '" + source + "' '" + row.from + "' '" + row.to + "'"), "");
+    const std::string qex = folder.File("repaired.qex"), qes = folder.File("repaired.qes");
+    platform::files::RemoveFile(qes);
+    std::string told;
+    ASSERT_EQ(RunDuvodiTold("'" + source + "' saveas:'" + qex + "'", folder.File("errors.txt"), told), 0) << told;
+    EXPECT_EQ(out("python3 '" + check + "' '" + qex + "'"), "ok");
+    ASSERT_EQ(RunDuvodiTold("'" + source + "' saveas:'" + qes + "'", folder.File("errors.txt"), told), 0) << told;
+    auto sql = [&](const std::string& query) { return out("sqlite3 '" + qes + "' \"" + query + "\""); };
+    EXPECT_EQ(sql("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(sql("SELECT count(*) - count(DISTINCT CodeQuestion) FROM Questionnaire"), "0");
+    EXPECT_EQ(sql("SELECT count(*) - count(DISTINCT CodeModalite) FROM Modalite WHERE CodeModalite > 0"), "0");
+    EXPECT_EQ(sql("SELECT count(*) FROM Filtre WHERE CodeQuestionDepart <> -1 AND CodeQuestionDepart NOT IN "
+                  "(SELECT CodeQuestion FROM Questionnaire)"),
+              "0");
+    EXPECT_EQ(sql("SELECT count(*) FROM Filtre WHERE CodeQuestionArrivee NOT IN (-1, 0) AND CodeQuestionArrivee "
+                  "NOT IN (SELECT CodeQuestion FROM Questionnaire)"),
+              "0");
+  }
 }
 
 // A conversion takes the target's lock as an open does: a file another

@@ -462,6 +462,52 @@ TEST_F(SittingTest, AnOlderFileLackingATableIsOfferedTheUpgradeBeforeItsRead) {
   EXPECT_EQ(Shell("sqlite3 '" + older + "' 'PRAGMA integrity_check'"), "ok");
 }
 
+// The bundled sample spoilt as a damaged exchange file can be (two
+// questions with one id, a routing from a question the file lacks, one to
+// -77, the question counter at the range's end): the open repairs it and
+// says what in one French message; Ctrl+S writes it whole and consistent,
+// as Python's XML reader finds it, and a new question gets an id.
+TEST_F(SittingTest, AnExchangeFileWithDuplicateIdsAndDanglingRoutingsIsRepairedAtOpen) {
+  if (nuvtest::BuildDir().empty()) GTEST_SKIP() << "no build folder for the sample";
+  const std::string hostile = folder.File("abime.qex");
+  const std::string spoil = folder.File("spoil.py");
+  std::ofstream(spoil) << R"(import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1]); d = z.read('questionnaire.xml').decode()
+for a, b in (('<Question Code="3"', '<Question Code="2"'), ('Start="9"', 'Start="123456"'),
+             ('Target="37"', 'Target="-77"'), ('LastQuestionId="70"', 'LastQuestionId="2147483647"')):
+    assert a in d, a
+    d = d.replace(a, b, 1)
+o = zipfile.ZipFile(sys.argv[2], 'w'); o.writestr('format', z.read('format'))
+o.writestr('questionnaire.xml', d.encode()); o.close()
+)";
+  ASSERT_EQ(Shell("python3 '" + spoil + "' '" + nuvtest::BuildDir() + "samples/cafe.qex' '" + hostile + "' 2>&1"), "");
+  nuvtest::Prompter().AnswerMessage(IDOK, "ont été réparés");
+  ASSERT_TRUE(app->OpenQuestionnaire(hostile, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string told = nuvtest::Prompter().History().back().text;
+  for (const char* part : {"déjà pris", "123456", "{Fin}", "2147483647"})
+    EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+  duvodi::testing::AnswerRevision("réparé");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().Flags().AnyPart());
+  const std::string check = folder.File("check.py");
+  std::ofstream(check) << R"(import sys, zipfile, xml.etree.ElementTree as E
+r = E.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml'))
+qs = [int(q.get('Code')) for q in r.iter('Question')]
+bad = [] if len(set(qs)) == len(qs) else ['question ids']
+for f in r.iter('Routing'):
+    s = int(f.get('Start', '-1')); t = int(f.get('Target', '0'))
+    if s != -1 and s not in qs: bad.append('start %d' % s)
+    if t not in (-1, 0) and t not in qs: bad.append('target %d' % t)
+if int(r.get('LastQuestionId')) != max(qs): bad.append('counter ' + r.get('LastQuestionId'))
+print(len(qs), 'ok' if not bad else ' '.join(bad))
+)";
+  EXPECT_EQ(Shell("python3 '" + check + "' '" + hostile + "' 2>&1"), "70 ok");
+  EXPECT_GT(Model().NewQuestionId(), 0) << "no id left for a new question";
+}
+
 namespace {
 
 // The designer started under a French locale, as a French user starts it.
