@@ -15,6 +15,7 @@ constexpr unsigned kTargetInUse = 64971;
 constexpr unsigned kCannotReadSource = 67000;
 constexpr unsigned kCannotWriteTarget = 67001;
 constexpr unsigned kNewerSource = 67003;
+constexpr unsigned kDamagedSource = 67004;
 
 // The one line of a refusal: what the open or the save kept back, else the
 // string-table sentence naming `path`.
@@ -55,9 +56,11 @@ ConversionResult ConvertFromCommandLine(CQuestionnaireDocument& document, const 
   }
   // What the open repaired is written repaired; its note is no refusal.
   CQuestionnaireDocument::TakeSilentMessage();
-  // What was salvaged of a damaged file is not written as if whole; the
-  // open has said so.
-  if (document.WasReadDamaged()) return ConversionResult::Failed;
+  // What was salvaged of a damaged file is not written as if whole.
+  if (document.WasReadDamaged()) {
+    TellRefusal(kDamagedSource, line.m_file);
+    return ConversionResult::Failed;
+  }
   if (document.IsNewerFile()) {
     CQuestionnaireDocument::TakeSilentMessage();
     std::fprintf(stderr, "%s\n", document.NewerFileText(kNewerSource).c_str());

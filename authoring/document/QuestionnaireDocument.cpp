@@ -746,9 +746,10 @@ bool CQuestionnaireDocument::ReadByFormat(const std::string& path, FileFormat fo
         return false;
       }
       q.RemoveDeletedObjects();
-      // Shown even when silent: the user must know the file was damaged.
+      // The user must know the file was damaged; a silent open (the
+      // conversion) says so itself, and writes nothing of it.
       if (q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Damaged)) {
-        TellUser(kDamagedExchangeFile, DocumentMessageKind::Note);
+        if (!silent) TellUser(kDamagedExchangeFile, DocumentMessageKind::Note);
         if (opening) m_readDamaged = true;
       }
       return true;

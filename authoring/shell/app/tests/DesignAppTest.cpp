@@ -110,6 +110,10 @@ TEST(DesignApp, ACommandLineConversionRefusesAHostileFileInOneFrenchLineAndAddsN
       {"a later format",
        "import zipfile; z=zipfile.ZipFile(s); o=zipfile.ZipFile(p,'w'); o.writestr('format','NuvraQEX 9\\n'); "
        "o.writestr('questionnaire.xml', z.read('questionnaire.xml')); o.close()"},
+      {"a questionnaire of a newer version",
+       "import zipfile; z=zipfile.ZipFile(s); q=chr(34); d=z.read('questionnaire.xml').decode(); "
+       "d=d.replace('FileVersionMajor='+q+'5'+q, 'FileVersionMajor='+q+'6'+q, 1); o=zipfile.ZipFile(p,'w'); "
+       "o.writestr('format', z.read('format')); o.writestr('questionnaire.xml', d.encode()); o.close()"},
       {"no questionnaire in the zip",
        "import zipfile; o=zipfile.ZipFile(p,'w'); o.writestr('format','NuvraQEX 1\\n'); o.close()"},
   };
