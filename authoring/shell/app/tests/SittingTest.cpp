@@ -24,7 +24,6 @@
 #include "samples/CoffeeSurvey.h"
 #include "nuvcmn/Revision.h"
 #include "platform/files/Files.h"
-#include "platform/jet/Database.h"
 #include "platform/strings/StringTable.h"
 
 using namespace pagetest;
@@ -437,27 +436,32 @@ TEST_F(SittingTest, AFileOfANewerVersionOpensReadOnlyAndIsNeverWritten) {
   for (const std::string& path : {newer, other}) EXPECT_EQ(Shell("sqlite3 '" + path + "' 'PRAGMA integrity_check'"), "ok");
 }
 
-// A 5.9 .qes lacking a table today's files have: the upgrade question comes
-// before anything of the read can fail, and Oui makes the table, which the
-// sqlite3 shell finds in a whole file.
-TEST_F(SittingTest, AnOlderFileLackingATableIsOfferedTheUpgradeBeforeItsRead) {
+// A 5.9 .qes lacking a table and a routing column today's files have (the
+// bundled sample's, as the sqlite3 shell leaves it): the read would stop on
+// the column, so the upgrade question comes before it; Oui makes both, which
+// the sqlite3 shell finds in a whole file, and the routings read.
+TEST_F(SittingTest, AnOlderFileLackingATableAndAColumnIsOfferedTheUpgradeBeforeItsRead) {
+  if (nuvtest::BuildDir().empty()) GTEST_SKIP() << "no build folder for the sample";
   const std::string older = folder.File("ancien.qes");
-  SaveAsQes(older);
-  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
-  {
-    platform::jet::Database db = platform::jet::Database::Open(older, false);
-    db.DeleteTable("ErrorMessages");
-    db.Close();
-  }
-  ASSERT_EQ(Shell("sqlite3 '" + older + "' \"UPDATE Propriete SET Version='5.9'; SELECT count(*) FROM sqlite_master WHERE name='ErrorMessages'\""),
-            "0");
+  ASSERT_TRUE(fs::copy_file(nuvtest::BuildDir() + "samples/cafe.qes", older));
+  const std::string routings = Shell("sqlite3 '" + older + "' 'SELECT count(*) FROM Filtre'");
+  ASSERT_NE(routings, "0");
+  ASSERT_EQ(Shell("sqlite3 '" + older +
+                  "' \"DROP TABLE ErrorMessages; DELETE FROM __jet_table WHERE name='ErrorMessages'; "
+                  "DELETE FROM __jet_field WHERE tbl='ErrorMessages'; DELETE FROM __jet_index WHERE tbl='ErrorMessages'; "
+                  "ALTER TABLE Filtre DROP COLUMN EstApres; DELETE FROM __jet_field WHERE tbl='Filtre' AND name='EstApres'; "
+                  "UPDATE Propriete SET Version='5.9'\" 2>&1"),
+            "");
   nuvtest::Prompter().AnswerMessage(IDYES, "La version de votre questionnaire est ancienne");
   ASSERT_TRUE(app->OpenQuestionnaire(older, false));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   for (const auto& shown : nuvtest::Prompter().History())
-    EXPECT_EQ(shown.text.find("' dans '"), std::string::npos) << shown.text;
+    EXPECT_EQ(shown.text.find("n'est pas disponible"), std::string::npos) << shown.text;
+  EXPECT_EQ(std::to_string(Model().GetNbreFiltre()), routings);
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   EXPECT_EQ(Shell("sqlite3 '" + older + "' \"SELECT count(*) FROM sqlite_master WHERE name='ErrorMessages'\""), "1");
+  EXPECT_EQ(Shell("sqlite3 '" + older + "' \"SELECT count(*) FROM pragma_table_info('Filtre') WHERE name='EstApres'\""),
+            "1");
   EXPECT_EQ(Shell("sqlite3 '" + older + "' 'SELECT Version FROM Propriete'"), "5.10");
   EXPECT_EQ(Shell("sqlite3 '" + older + "' 'PRAGMA integrity_check'"), "ok");
 }
