@@ -54,6 +54,22 @@ std::string ActiveTitle(pid_t pid) {
   return name.substr(quote + 1, name.rfind('"') - quote - 1);
 }
 
+// Whether the window manager lists a window of process `pid` titled
+// `title`, active or not.
+bool ShowsWindow(pid_t pid, const std::string& title) {
+  const std::string list = Shell("xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','");
+  std::size_t from = 0;
+  while (from < list.size()) {
+    auto end = list.find(' ', from);
+    const std::string id = list.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    from = end == std::string::npos ? list.size() : end + 1;
+    if (id.empty()) continue;
+    if (Shell("xprop -id " + id + " _NET_WM_PID 2>/dev/null | sed -n 's/.*= //p'") != std::to_string(pid)) continue;
+    if (Shell("xprop -id " + id + " WM_NAME 2>/dev/null") == "WM_NAME(STRING) = \"" + title + "\"") return true;
+  }
+  return false;
+}
+
 // Polls what the server reports until `done`; false after `ms`, a bound for
 // a stuck program only.
 template <class F>
@@ -146,6 +162,7 @@ class CSitting {
   }
   const std::string& Home() const { return m_home; }
   std::string Active() const { return ActiveTitle(m_pid); }
+  bool Shows(const std::string& title) const { return ShowsWindow(m_pid, title); }
 
  private:
   std::string m_home;
@@ -259,7 +276,8 @@ TEST(SignalStop, EachStopAtEachMomentLeavesWhatTheNextStartOffers) {
     ASSERT_TRUE(next.Start(""));
     ASSERT_TRUE(Until([&] { return next.Active().rfind("Duvodi", 0) == 0; })) << next.Active();
     if (Offered(row)) {
-      EXPECT_TRUE(Until([&] { return next.Active() == "Duvodi"; })) << next.Active();
+      // The recovery's box, whether or not the manager gave it the focus.
+      EXPECT_TRUE(Until([&] { return next.Shows("Duvodi"); })) << next.Active();
       EXPECT_FALSE(fs::exists(base + ".tmp")) << "the recovery left the dead sitting's temporary folder";
       // Served by the box's own loop, the stop keeps the copy once more.
       EXPECT_EQ(next.Stop(SIGTERM), 0);
