@@ -287,6 +287,16 @@ std::int32_t CQuestionnaire::NewResponseId() {
 void CQuestionnaire::SetLastError(QuestionnaireError code, std::string_view detail) {
   m_lastErrorCode = static_cast<std::int16_t>(code);
   m_lastError = GetErrorText(code);
+  // The kind of id that ran out belongs inside the sentence, not after it.
+  if (code == QuestionnaireError::NoIdLeft && !detail.empty()) {
+    const std::string kind(detail);
+    const bool vowel = kind[0] == 'a' || kind[0] == 'e' || kind[0] == 'i' || kind[0] == 'o' || kind[0] == 'u' ||
+                       kind.rfind("\xc3\xa9", 0) == 0;
+    m_lastError = French() ? std::string("Plus aucun identifiant ") + (vowel ? "d'" : "de ") + kind +
+                                 " n'est disponible ; rien n'a été ajouté."
+                           : "No " + kind + " identifier is left; nothing was added.";
+    return;
+  }
   if (!detail.empty()) {
     m_lastError += "\n";
     m_lastError += detail;

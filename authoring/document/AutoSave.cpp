@@ -87,6 +87,12 @@ CAutoSave::~CAutoSave() {
   platform::files::RemoveFolder(CQuestionnaire::GetTempFolderOfFile(m_path));
 }
 
+void CAutoSave::Keep() {
+  if (m_path.empty()) return;
+  platform::files::RemoveFolder(CQuestionnaire::GetTempFolderOfFile(m_path));
+  m_path.clear();
+}
+
 bool CAutoSave::SaveIfDue(CQuestionnaireDocument& document, int delayMinutes, long long nowSeconds) {
   if (delayMinutes <= 0 || !document.IsOpen() || !document.Flags().m_changedSinceAutoSave) return false;
   if (nowSeconds - m_lastSave < delayMinutes * 60LL) return false;

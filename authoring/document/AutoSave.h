@@ -40,6 +40,9 @@ class CAutoSave {
   // this run ends normally.
   // `questionnaire`: the path the recovered questionnaire had.
   void Adopt(const std::string& path, const std::string& questionnaire = {});
+  // Ends this run's hold on its file but leaves the file and its entry, for
+  // the next start to offer (an end that keeps unsaved work).
+  void Keep();
   // The file of this run, once made.
   const std::string& Path() const { return m_path; }
 

@@ -262,7 +262,7 @@ bool CMergeQuestionnaire::Merge(CQuestionnaire& target, const CQuestionnaire& so
   }
   if (target.GetFileVersion() >= kFirstNumberedResponses &&
       std::int64_t{std::max(target.m_lastResponseId, 0)} + responses > kMax) {
-    target.SetLastError(QuestionnaireError::NoIdLeft, "response");
+    target.SetLastError(QuestionnaireError::NoIdLeft, CQuestionnaire::InMessageLanguage("réponse", "response"));
     return false;
   }
   MergeLanguages(target, source);

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numeric>
+#include <set>
 #include <utility>
 
 #include "authoring/document/DocumentMessages.h"
@@ -49,6 +51,7 @@ namespace {
 
 constexpr unsigned kOldVersionQuestion = 63821;
 constexpr unsigned kTooOld = 63822;
+constexpr unsigned kNewerVersion = 67002;
 constexpr unsigned kDamagedExchangeFile = 64134;
 constexpr unsigned kCampaignDropsParts = 64900;
 constexpr unsigned kResourceOutside = 64901;
@@ -69,12 +72,25 @@ std::string HexTime() {
   return text;
 }
 
+std::string VersionText(std::int32_t version) {
+  return std::to_string(version / 100) + "." + std::to_string(version % 100);
+}
+
+// What a silent open or save would have said first, for a caller that words
+// the failure itself (the command-line conversion).
+std::string& SilentMessage() {
+  static std::string message;
+  return message;
+}
+
 void Show(const std::string& text, bool silent) {
   if (!silent) TellUserText(text, DocumentMessageKind::Warning);
+  else if (SilentMessage().empty()) SilentMessage() = text;
 }
 
 void Show(unsigned id, const std::string& argument, bool silent) {
   if (!silent) TellUser(id, DocumentMessageKind::Warning, argument);
+  else if (SilentMessage().empty()) SilentMessage() = MessageText(SDocumentMessage{id, argument, {}, DocumentMessageKind::Warning});
 }
 
 // A fresh path beside `target` for a save that is renamed over it at the end.
@@ -314,6 +330,35 @@ void CQuestionnaireDocument::DeleteTempFolder() {
   m_tempFolderOwned = false;
 }
 
+std::string CQuestionnaireDocument::NewerFileText(unsigned id) const {
+  std::string text = platform::strings::LoadString(id ? id : kNewerVersion);
+  const std::string values[] = {m_filePath, VersionText(m_main ? m_main->GetFileVersion() : 0),
+                                VersionText(CQuestionnaire::kNewestFileVersion)};
+  for (int i = 0; i < 3; ++i) {
+    const std::string key = "%" + std::to_string(i + 1);
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + values[i].size()))
+      text.replace(at, key.size(), values[i]);
+  }
+  return text;
+}
+
+std::string CQuestionnaireDocument::TakeSilentMessage() { return std::exchange(SilentMessage(), std::string()); }
+
+void CQuestionnaireDocument::DropSittingRevision() {
+  if (!m_main || m_main->GetRevisionCount() == 0) return;
+  std::vector<CRevision> kept;
+  for (int i = 0; i + 1 < m_main->GetRevisionCount(); ++i) kept.push_back(m_main->GetRevision(i));
+  m_main->DeleteRevisions();
+  for (const CRevision& revision : kept) m_main->AddRevision(std::make_unique<CRevision>(revision));
+  SyncRevisions();
+}
+
+void CQuestionnaireDocument::ReleaseFile() {
+  DeleteTempFolder();
+  m_fileLock.reset();
+  m_lockedPath.clear();
+}
+
 // ---- Open ----
 
 void CQuestionnaireDocument::CloseQuestionnaire() {
@@ -330,6 +375,8 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   m_fileLock.reset();
   m_lockedPath.clear();
   m_readOnly = false;
+  m_newerFile = false;
+  m_readDamaged = false;
   m_hasFileStamp = false;
   m_partStamp.clear();
   m_writeSignature.clear();
@@ -396,9 +443,108 @@ bool CQuestionnaireDocument::RepairElementRects(CQuestionnaire& q) {
   return true;
 }
 
+namespace {
+
+// A counter below the highest id would give an id twice; one at the end of
+// the range, far above every id, would refuse every new object.
+bool CounterWrong(std::int32_t counter, std::int32_t highest) {
+  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kRoomKept = 1000000;
+  return counter < highest || (counter > kTop - kRoomKept && highest <= kTop - kRoomKept);
+}
+
+std::string Quoted(const std::string& text) { return "\xC2\xAB " + text + " \xC2\xBB"; }
+
+}  // namespace
+
+bool CQuestionnaireDocument::RepairIds(CQuestionnaire& q) {
+  // A damaged or hand-made file may give two questions or two responses one
+  // id, start routings at questions it lacks or send them to one: the
+  // duplicates get new ids (what named the id keeps its first holder), the
+  // routings without a start go, a missing target becomes the end, and the
+  // counters stand at the highest id. The user is told, by shortcut.
+  std::vector<std::string> repaired;
+  std::int32_t highestQuestion = 0, highestResponse = 0;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const CQuestion& question = q.GetQuestion(i);
+    highestQuestion = std::max(highestQuestion, question.GetCodeQuestion());
+    for (int r = 0; r < question.GetNbreModalite(); ++r)
+      highestResponse = std::max(highestResponse, question.GetModalite(r).GetCode());
+  }
+  auto fixCounter = [&](std::int32_t& counter, std::int32_t highest, const char* what) {
+    if (!CounterWrong(counter, highest)) return;
+    repaired.push_back(std::string("Compteur des ") + what + " : " + std::to_string(counter) + " ramen\xC3\xA9 \xC3\xA0 " +
+                       std::to_string(highest));
+    counter = highest;
+  };
+  // Files before 4.01 number responses within their question only.
+  const bool numberedResponses = q.GetFileVersion() >= 401;
+  fixCounter(q.m_lastQuestionId, highestQuestion, "questions");
+  if (numberedResponses) fixCounter(q.m_lastResponseId, highestResponse, "r\xC3\xA9ponses");
+  std::set<std::int32_t> questions, responses;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    CQuestion& question = *q.GetAdrQuestion(i);
+    const std::int32_t code = question.GetCodeQuestion();
+    if (code > 0 && !questions.insert(code).second) {
+      const std::int32_t fresh = q.NewQuestionId();
+      if (fresh <= 0) break;
+      question.SetCodeQuestion(fresh);
+      questions.insert(fresh);
+      repaired.push_back("Question " + Quoted(question.GetShortcut()) + " : identifiant " + std::to_string(code) +
+                         " d\xC3\xA9j\xC3\xA0 pris, devenu " + std::to_string(fresh));
+    }
+    for (int r = 0; r < question.GetNbreModalite(); ++r) {
+      CModalite& response = *question.GetAdrModalite(r);
+      const std::int32_t id = response.GetCode();
+      if (!numberedResponses || id <= 0 || responses.insert(id).second) continue;
+      const std::int32_t fresh = q.NewResponseId();
+      if (fresh <= 0) break;
+      response.SetCode(fresh);
+      responses.insert(fresh);
+      repaired.push_back("R\xC3\xA9ponse " + Quoted(response.GetShortCaption()) + " de " + Quoted(question.GetShortcut()) +
+                         " : identifiant " + std::to_string(id) + " d\xC3\xA9j\xC3\xA0 pris, devenu " +
+                         std::to_string(fresh));
+    }
+  }
+  q.ClearLastError();
+  auto shortcutOf = [&](std::int32_t code) {
+    int index = -1;
+    return q.FindQuestionById(code, index) && index >= 0 ? Quoted(q.GetQuestion(index).GetShortcut())
+                                                         : std::to_string(code);
+  };
+  // Removed from the end, so the indexes before stay; told in the file's order.
+  const std::size_t routingsFrom = repaired.size();
+  for (int i = q.GetNbreFiltre(); i-- > 0;) {
+    CFiltre& routing = *q.GetAdrFiltre(i);
+    const std::int32_t start = routing.GetCodeQuestionDepart(), target = routing.GetCodeQuestionArrivee();
+    if (start != -1 && !questions.count(start)) {
+      repaired.push_back("Consigne " + std::to_string(routing.GetCodeFiltre()) + " : sa question de d\xC3\xA9part " +
+                         std::to_string(start) + " n'existe pas, elle est supprim\xC3\xA9" "e");
+      q.RemoveRouting(i);
+      continue;
+    }
+    if (target != -1 && target != 0 && !questions.count(target)) {
+      routing.SetCodeQuestionArrivee(-1);
+      repaired.push_back("Consigne " + std::to_string(routing.GetCodeFiltre()) + " de " + shortcutOf(start) +
+                         " : sa question d'arriv\xC3\xA9" "e " + std::to_string(target) +
+                         " n'existe pas, elle va \xC3\xA0 {Fin}");
+    }
+  }
+  std::reverse(repaired.begin() + static_cast<std::ptrdiff_t>(routingsFrom), repaired.end());
+  if (repaired.empty()) return false;
+  std::string text = "Des identifiants ou des consignes du fichier \xC3\xA9taient incoh\xC3\xA9rents ; ils ont \xC3\xA9t\xC3\xA9 r\xC3\xA9par\xC3\xA9s :";
+  constexpr std::size_t kListed = 12;
+  for (std::size_t k = 0; k < repaired.size() && k < kListed; ++k) text += "\n" + repaired[k];
+  if (repaired.size() > kListed) text += "\n... (" + std::to_string(repaired.size() - kListed) + " autres)";
+  Show(text, m_silent);
+  return true;
+}
+
 void CQuestionnaireDocument::MakeUntitled(const std::string& originalPath) {
   m_filePath.clear();
   m_suggestedPath = originalPath;
+  // The sitting that died on the original file left its temporary folder there.
+  if (!originalPath.empty() && GetFileFormat(originalPath) != kFormatVad) RemoveDeadHoldersFolder(originalPath);
   if (!originalPath.empty()) {
     m_fileName = fs::path(originalPath).stem().string();
     if (m_main) m_main->SetName(m_fileName);
@@ -475,7 +621,16 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   m_main->SetName(m_fileName);
   PrepareAfterRead(*m_main);
   const bool repaired = RepairElementRects(*m_main);
+  const bool idsRepaired = RepairIds(*m_main);
   AfterOpen();
+  if (idsRepaired) m_flags.m_questionnaire = m_flags.m_routings = m_flags.m_changedSinceAutoSave = true;
+  // A file a newer Duvodi wrote may hold what this one would drop: it is
+  // read, never written; Save As writes another file in this version.
+  m_newerFile = m_format != kFormatVad && m_main->GetFileVersion() > CQuestionnaire::kNewestFileVersion;
+  if (m_newerFile) {
+    m_readOnly = true;
+    Show(NewerFileText(), silent);
+  }
   // Saved repaired only when the user saves.
   if (repaired) m_flags.m_screens = m_flags.m_changedSinceAutoSave = true;
   // Files before 5.00 had no generation settings of their own.
@@ -510,6 +665,8 @@ bool CQuestionnaireDocument::IsHeldByAnotherDuvodi(const std::string& path) {
 }
 
 bool CQuestionnaireDocument::LockFile(const std::string& path) {
+  // The newer file itself stays unwritten.
+  if (m_newerFile && path == m_filePath) return false;
   auto lock = ShareLock(path);
   // A folder where no lock file can be made locks nothing.
   if (!lock) return !platform::files::CFileLock::IsLockedElsewhere(path);
@@ -528,21 +685,24 @@ bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQ
   // A save cut short leaves its journal; a read-only reader cannot roll it
   // back, a read-write opening does.
   if (platform::files::FileExists(path + "-journal")) CDBStructure(path).Open(false);
-  if (!read(*q)) return false;
-  if (q->GetFileVersion() < CQuestionnaire::kNewestFileVersion && !silent &&
+  // The version is asked of the file before the read: a table or a column
+  // an older file lacks could stop the read before the upgrade is offered.
+  std::int32_t version = 0;
+  {
+    CDBStructure probe(path);
+    if (probe.Open(true)) version = probe.GetFileVersion();
+  }
+  // Nor is a newer file opened for writing, even to read it.
+  if (version > CQuestionnaire::kNewestFileVersion) m_readOnly = true;
+  if (version > 0 && version < CQuestionnaire::kNewestFileVersion && !silent &&
       TellUser(kOldVersionQuestion, DocumentMessageKind::Question) == DocumentAnswer::Yes) {
     CDBStructure store(path);
     if (!store.MoveToMostRecentVersion(*q)) {
       if (store.GetLastError().empty()) TellUser(kTooOld, DocumentMessageKind::Note);
       else TellUserText(store.GetLastError(), DocumentMessageKind::Note);
-    } else {
-      store.Close();
-      auto again = std::make_unique<CQuestionnaire>();
-      if (!read(*again)) return false;
-      again->SetName(m_fileName);
-      q = std::move(again);
     }
   }
+  if (!read(*q)) return false;
   // A read-only copy reads: the file is another Duvodi's to write.
   CDBStructure store(path);
   if (store.Open(m_readOnly)) m_dataInFile = store.IsDataInFile();
@@ -586,9 +746,12 @@ bool CQuestionnaireDocument::ReadByFormat(const std::string& path, FileFormat fo
         return false;
       }
       q.RemoveDeletedObjects();
-      // Shown even when silent: the user must know the file was damaged.
-      if (q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Damaged))
-        TellUser(kDamagedExchangeFile, DocumentMessageKind::Note);
+      // The user must know the file was damaged; a silent open (the
+      // conversion) says so itself, and writes nothing of it.
+      if (q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Damaged)) {
+        if (!silent) TellUser(kDamagedExchangeFile, DocumentMessageKind::Note);
+        if (opening) m_readDamaged = true;
+      }
       return true;
     }
     default:
@@ -1025,6 +1188,14 @@ bool CQuestionnaireDocument::ChangeFilePath(const std::string& path, bool silent
   if (!m_main || path.empty()) return false;
   m_suggestedPath.clear();
   m_silent = silent;
+  if (m_newerFile && path != m_filePath) {
+    // Written elsewhere, in this program's version; read-only only for the
+    // version when the file's lock is ours.
+    m_newerFile = false;
+    if (m_fileLock) m_readOnly = false;
+    m_main->SetNewestFileVersion();
+    if (m_workingCopy) m_workingCopy->SetNewestFileVersion();
+  }
   // The file there is replaced whole by the next save; its stamp comes then.
   m_hasFileStamp = false;
   m_filePath = path;

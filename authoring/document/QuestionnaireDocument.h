@@ -99,6 +99,14 @@ class CQuestionnaireDocument : public CScreenActionHost {
   std::string GetTempFolder();
   // Removes the temporary folder, only when this document made it.
   void DeleteTempFolder();
+  // The first message a silent open or save kept back since the last call
+  // ("" when none), taken.
+  static std::string TakeSilentMessage();
+  // The open adds this sitting's revision; a conversion writes none.
+  void DropSittingRevision();
+  // Lets go of the file, its lock and its temporary folder, leaving the
+  // questionnaire in memory (an end with no return to the windows).
+  void ReleaseFile();
 
   bool IsOpen() const { return m_main != nullptr; }
   CQuestionnaire* GetMainQuestionnaire() override { return m_main.get(); }
@@ -113,6 +121,13 @@ class CQuestionnaireDocument : public CScreenActionHost {
   bool IsDataInFile() const { return m_dataInFile; }
   // Opened while another Duvodi held the file: saves go to another file.
   bool IsReadOnly() const { return m_readOnly; }
+  // Written by a newer version of the program: open read-only, and its
+  // sentence naming the file and both versions (`id`: another sentence
+  // with the same %1 file, %2 its version, %3 this program's).
+  bool IsNewerFile() const { return m_newerFile; }
+  // The open salvaged what it could of a damaged exchange file (and said so).
+  bool WasReadDamaged() const { return m_readDamaged; }
+  std::string NewerFileText(unsigned id = 0) const;
   // The lock's holder word, so the others can tell a Duvodi window.
   static constexpr const char* kLockHolder = "duvodi";
   CModifiedFlags& Flags() { return m_flags; }
@@ -237,6 +252,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
   void PrepareAfterRead(CQuestionnaire& q);
   // Element rectangles a screen cannot place, repaired and named to the user.
   bool RepairElementRects(CQuestionnaire& q);
+  bool RepairIds(CQuestionnaire& q);
   // The lock on the file being opened; false when the user declines a
   // read-only copy of a file another Duvodi holds.
   bool LockForOpen(const std::string& path, bool silent);
@@ -277,6 +293,8 @@ class CQuestionnaireDocument : public CScreenActionHost {
   std::shared_ptr<platform::files::CFileLock> m_fileLock;
   std::string m_lockedPath;
   bool m_readOnly = false;
+  bool m_newerFile = false;
+  bool m_readDamaged = false;
   bool m_savingElsewhere = false;
   CModifiedFlags m_flags;
   CUndoList m_undo;

@@ -48,9 +48,8 @@ std::optional<int> RunCommandLineConversion(const std::vector<std::string>& args
   CQuestionnaireDocument document(language);
   const bool converted = ConvertFromCommandLine(document, line) == ConversionResult::Converted;
   platform::ui::SetPrompter(std::move(previous));
-  if (converted) return 0;
-  std::fprintf(stderr, "Duvodi: cannot convert %s to %s\n", line.m_file.c_str(), line.m_saveAs.c_str());
-  return 1;
+  // A refusal has said why, in one line.
+  return converted ? 0 : 1;
 }
 
 }  // namespace duvodi

@@ -223,6 +223,23 @@ TEST(IdCounters, RefuseToPassTheHighestId) {
     EXPECT_EQ(q.m_lastQuestionId, kTop);
     EXPECT_EQ(q.m_lastResponseId, kTop);
   }
+  // The kind of id is said inside the one sentence, nothing after it.
+  const struct {
+    std::uint32_t language;
+    const char* question;
+    const char* response;
+  } texts[] = {{1036, "Plus aucun identifiant de question n'est disponible ; rien n'a été ajouté.",
+                "Plus aucun identifiant de réponse n'est disponible ; rien n'a été ajouté."},
+               {2057, "No question identifier is left; nothing was added.",
+                "No response identifier is left; nothing was added."}};
+  for (const auto& text : texts) {
+    CQuestionnaire::SetMessageLanguage(text.language);
+    EXPECT_EQ(q.NewQuestionId(), 0);
+    EXPECT_EQ(q.GetLastError(), text.question);
+    EXPECT_EQ(q.NewResponseId(), 0);
+    EXPECT_EQ(q.GetLastError(), text.response);
+  }
+  CQuestionnaire::SetMessageLanguage(1036);
 
   // Objects numbered "highest + 1": code 0 beside one at the top is refused, nothing added;
   // a given code is still taken.

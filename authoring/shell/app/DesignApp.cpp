@@ -29,6 +29,8 @@
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
+#include <glib-unix.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -245,16 +247,18 @@ void CDesignApp::ApplyOptions(const CDesignOptions& options) {
 bool CDesignApp::OnInit() {
   platform::ui::UseWxPrompterByDefault();
   platform::ui::InstallLockWaitWindow();
-  // A stop asked by a signal ends as Quitter answered No to every save
-  // question would; the end removes the file's lock and the temporary folder.
+  // A stop asked by a signal (a logout, a shutdown, Ctrl+C) ends at once,
+  // keeping the unsaved work as the automatic copy. The display's own loop
+  // delivers it, so it also comes while a modal box runs its loop.
   // Set before the open: a signal meanwhile waits for the event loop.
-  for (int signal : {SIGTERM, SIGINT})
-    SetSignalHandler(signal, [](int) {
-      auto* app = dynamic_cast<CDesignApp*>(wxTheApp);
-      if (!app) return;
-      if (app->m_document) app->m_document->Flags() = CModifiedFlags();
-      app->ExitMainLoop();
-    });
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    g_unix_signal_add(
+        signal,
+        [](gpointer) -> gboolean {
+          if (auto* app = dynamic_cast<CDesignApp*>(wxTheApp)) app->EndOnSignal();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
   return InitInstance();
 }
 
@@ -826,6 +830,29 @@ bool CDesignApp::IsAutoSaveOwnerRunning(const std::string& path) const {
 
 void CDesignApp::OnAutoSaveTimer(wxTimerEvent&) {
   if (m_document && m_autoSave) m_autoSave->SaveIfDue(*m_document, m_autoSaveDelay, SteadySeconds());
+}
+
+void CDesignApp::EndOnSignal() {
+  if (m_autoSaveTimer) m_autoSaveTimer->Stop();
+  // Work not yet in its file stays recoverable, as after a crash: the copy
+  // is brought up to date and its profile entry kept. Without such work the
+  // end is a normal one and leaves nothing to recover.
+  const bool unsaved = m_document && m_document->IsOpen() && m_document->Flags().AnyPart();
+  if (unsaved && m_autoSave) {
+    if (m_document->Flags().m_changedSinceAutoSave || m_autoSave->Path().empty()) AutoSave();
+    m_autoSave->Keep();
+  }
+  m_autoSave.reset();
+  // Released, so the next start sees the copy's owner gone.
+  m_autoSaveLock.reset();
+  StopTestServer();
+  if (m_document) m_document->ReleaseFile();
+  m_instanceLock.reset();
+  if (m_recentFiles) m_recentFiles->Save();
+  for (const std::string& path : m_tempFiles) platform::files::RemoveFile(path);
+  // Whatever box is up is left unanswered: nothing after it should run.
+  std::fflush(nullptr);
+  ::_exit(0);
 }
 
 int CDesignApp::OnExit() {
@@ -2267,8 +2294,10 @@ std::string SaveAsTarget(const std::string& typed, const std::string& filter, in
 bool CDesignApp::SaveAllModified() {
   if (!m_document || !m_document->IsOpen() || !m_document->Flags().AnyPart()) return true;
   std::string text = platform::strings::LoadString(kSaveChanges);
-  const std::string name =
-      m_document->GetFilePath().empty() ? platform::strings::LoadString(kUntitled) : m_document->GetFilePath();
+  // A recovered questionnaire has no file yet but keeps its name, as its title shows.
+  std::string name = m_document->GetFilePath();
+  if (name.empty()) name = m_document->GetFileName();
+  if (name.empty()) name = platform::strings::LoadString(kUntitled);
   if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
   switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
@@ -2427,10 +2456,12 @@ bool CDesignApp::DoSaveAs() {
     // The name typed is kept; the format follows its extension.
     path = SaveAsTarget(paths.front(), request.filter, filter);
     // A file another Duvodi edits is never written over, the read-only
-    // copy's own included: it says so and asks for another name.
-    if (!CQuestionnaireDocument::IsHeldByAnotherDuvodi(path)) break;
-    std::string text = platform::strings::LoadString(kHeldElsewhere);
-    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    // copy's own included: it says so and asks for another name. Nor is
+    // the file a newer version wrote.
+    const bool newer = m_document->IsNewerFile() && path == m_document->GetFilePath();
+    if (!newer && !CQuestionnaireDocument::IsHeldByAnotherDuvodi(path)) break;
+    std::string text = newer ? m_document->NewerFileText() : platform::strings::LoadString(kHeldElsewhere);
+    if (auto at = text.find("%s"); !newer && at != std::string::npos) text.replace(at, 2, path);
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     const std::filesystem::path refused(path);
     if (refused.has_parent_path()) request.initialFolder = refused.parent_path().string();

@@ -100,6 +100,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   bool InitInstance();
   // Shut-down without the framework's part: frees and removes what the run made.
   void ExitInstance();
+  // The end a signal asks for: the automatic copy kept when it holds
+  // unsaved work, the file's lock and temporary folder removed, no question.
+  [[noreturn]] void EndOnSignal();
 
   CMainFrame* GetMainFrame() const { return m_mainFrame; }
   CQuestionnaireDocument& GetDocument() { return *m_document; }

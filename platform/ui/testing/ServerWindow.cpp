@@ -218,4 +218,27 @@ bool TypeAheadOnServer(const std::string& keys) {
   return true;
 }
 
+bool PressChordOnServer(const std::vector<unsigned long>& keysyms) {
+  const CErrorTrap trap;
+  Display* display = ServerOf();
+  static auto toKeycode = Lookup<unsigned char (*)(Display*, unsigned long)>("XKeysymToKeycode");
+  static auto sync = Lookup<int (*)(Display*, Bool)>("XSync");
+  static void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_NOLOAD);
+  static auto fake = xtst ? reinterpret_cast<int (*)(Display*, unsigned, Bool, unsigned long)>(
+                                ::dlsym(xtst, "XTestFakeKeyEvent"))
+                          : Lookup<int (*)(Display*, unsigned, Bool, unsigned long)>("XTestFakeKeyEvent");
+  if (!display || !toKeycode || !sync || !fake) return false;
+  std::vector<unsigned char> codes;
+  for (const unsigned long keysym : keysyms) {
+    const unsigned char code = toKeycode(display, keysym);
+    if (code == 0) return false;
+    codes.push_back(code);
+  }
+  bool sent = true;
+  for (const unsigned char code : codes) sent = fake(display, code, True, 0) && sent;
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) sent = fake(display, *it, False, 0) && sent;
+  sync(display, False);
+  return sent;
+}
+
 }  // namespace nuvtest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace nuvtest {
 
@@ -38,5 +39,10 @@ void FocusOnServer(void* gdkWindow);
 // X, without the extension, or for a character that needs a modifier (only
 // lower-case letters, digits, space and Return).
 bool TypeAheadOnServer(const std::string& keys);
+// Presses the keys of `keysyms` (X key symbols) in order, then releases them
+// the other way round, through XTEST: a chord such as Control+O, or one key,
+// for whichever window has the focus, this program's or another's. False off
+// X, without the extension, or for a symbol the keyboard lacks.
+bool PressChordOnServer(const std::vector<unsigned long>& keysyms);
 
 }  // namespace nuvtest

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "authoring/settings/IniFile.h"
@@ -61,6 +64,164 @@ TEST(DesignApp, SaveAsOnTheCommandLineConvertsWithoutADisplayAndReportsFailure) 
   EXPECT_NE(RunDuvodi("'" + folder.File("missing.qes") + "' /saveas:'" + folder.File("z.qex") + "'"), 0);
   ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("file"), "not a folder"));
   EXPECT_NE(RunDuvodi("'" + source + "' /saveas:'" + folder.File("file/z.qex") + "'"), 0);
+}
+
+namespace {
+
+// Runs the built program without a display; its exit code and what it wrote
+// to its error output.
+int RunDuvodiTold(const std::string& arguments, const std::string& errors, std::string& told) {
+  const std::string program = platform::files::ProgramFolder() + "../../Duvodi";
+  const int status = std::system(
+      ("env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' " + arguments + " 2>'" + errors + "'").c_str());
+  told.clear();
+  platform::files::ReadFile(errors, told);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// `arguments`: already quoted for the shell.
+std::string Python(const std::string& script, const std::string& arguments = {}) {
+  std::string out;
+  if (FILE* pipe = ::popen(("python3 -c \"" + script + "\" " + arguments + " 2>&1").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+// Every refusal of a conversion says why in one French line, exits with 1
+// and makes no target; a conversion that succeeds adds no revision of its
+// own (the exchange files read back by Python's zip and XML readers).
+TEST(DesignApp, ACommandLineConversionRefusesAHostileFileInOneFrenchLineAndAddsNoRevision) {
+  if (nuvtest::BuildDir().empty()) GTEST_SKIP() << "no build folder for the sample";
+  nuvtest::CTempFolder folder;
+  const std::string sample = nuvtest::BuildDir() + "samples/cafe.qex";
+  struct Row {
+    const char* name;
+    const char* make;  // Python writing the hostile file at path p from the sample at s
+  } rows[] = {
+      {"empty", "open(p,'wb').close()"},
+      {"not a zip", "open(p,'w').write('bonjour, ceci n est pas un questionnaire')"},
+      {"truncated zip", "d=open(s,'rb').read(); open(p,'wb').write(d[:len(d)//2])"},
+      {"a later format",
+       "import zipfile; z=zipfile.ZipFile(s); o=zipfile.ZipFile(p,'w'); o.writestr('format','NuvraQEX 9\\n'); "
+       "o.writestr('questionnaire.xml', z.read('questionnaire.xml')); o.close()"},
+      {"a questionnaire of a newer version",
+       "import zipfile; z=zipfile.ZipFile(s); q=chr(34); d=z.read('questionnaire.xml').decode(); "
+       "d=d.replace('FileVersionMajor='+q+'5'+q, 'FileVersionMajor='+q+'6'+q, 1); o=zipfile.ZipFile(p,'w'); "
+       "o.writestr('format', z.read('format')); o.writestr('questionnaire.xml', d.encode()); o.close()"},
+      {"no questionnaire in the zip",
+       "import zipfile; o=zipfile.ZipFile(p,'w'); o.writestr('format','NuvraQEX 1\\n'); o.close()"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string source = folder.File("hostile.qex"), target = folder.File("converted.qes");
+    ASSERT_EQ(Python(std::string("p='") + source + "'; s='" + sample + "'; " + row.make), "");
+    std::string told;
+    EXPECT_EQ(RunDuvodiTold("'" + source + "' saveas:'" + target + "'", folder.File("errors.txt"), told), 1);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_EQ(told.find("cannot"), std::string::npos) << told;
+    EXPECT_EQ(told.find("' dans '"), std::string::npos) << told;
+    for (const char* english : {"cannot", "could not", "the file", "error"})
+      EXPECT_EQ(told.find(english), std::string::npos) << "not French: " << told;
+    EXPECT_TRUE(told.find("fichier") != std::string::npos || told.find("Le ") != std::string::npos) << told;
+    EXPECT_FALSE(platform::files::FileExists(target));
+  }
+  // Converted twice over (.qex to .qes to .qex), the file holds the sample's
+  // revisions, no more.
+  const std::string qes = folder.File("cafe.qes"), qex = folder.File("again.qex");
+  std::string told;
+  ASSERT_EQ(RunDuvodiTold("'" + sample + "' saveas:'" + qes + "'", folder.File("errors.txt"), told), 0) << told;
+  ASSERT_EQ(RunDuvodiTold("'" + qes + "' saveas:'" + qex + "'", folder.File("errors.txt"), told), 0) << told;
+  const std::string count =
+      "import zipfile,sys,xml.etree.ElementTree as E; "
+      "print(len(E.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml')).findall('.//Revisions/*')))";
+  auto revisions = [&](const std::string& path) { return Python(count, "'" + path + "'"); };
+  EXPECT_EQ(revisions(qex), revisions(sample));
+}
+
+// Exchange files with ids and routings that do not hold together, each
+// converted to a .qex and to a .qes: the conversion repairs them, and the
+// files read back by Python's XML reader and the sqlite3 shell hold unique
+// ids, routings whose ends exist and counters at the highest id.
+TEST(DesignApp, AConversionRepairsDuplicateIdsMissingRoutingEndsAndWrongCounters) {
+  if (nuvtest::BuildDir().empty()) GTEST_SKIP() << "no build folder for the sample";
+  nuvtest::CTempFolder folder;
+  const std::string sample = nuvtest::BuildDir() + "samples/cafe.qex";
+  struct Row {
+    const char* name;
+    const char* from;  // a text of the sample's questionnaire.xml, first occurrence
+    const char* to;
+  } rows[] = {
+      {"duplicate question ids", R"(<Question Code="3")", R"(<Question Code="2")"},
+      {"duplicate response ids", R"(<Response Code="2" EntryCode="2")", R"(<Response Code="1" EntryCode="2")"},
+      {"a routing from a missing question", R"(Start="9")", R"(Start="123456")"},
+      {"a routing to a missing question", R"(Target="70")", R"(Target="-77")"},
+      {"a question counter at the range's end", R"(LastQuestionId="70")", R"(LastQuestionId="2147483647")"},
+      {"counters below the highest ids", R"(LastQuestionId="70" LastResponseId="154")",
+       R"(LastQuestionId="5" LastResponseId="7")"},
+  };
+  const std::string spoil = folder.File("spoil.py"), check = folder.File("check.py");
+  std::ofstream(spoil) << R"(import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1]); d = z.read('questionnaire.xml').decode()
+assert sys.argv[3] in d, sys.argv[3]
+o = zipfile.ZipFile(sys.argv[2], 'w'); o.writestr('format', z.read('format'))
+o.writestr('questionnaire.xml', d.replace(sys.argv[3], sys.argv[4], 1).encode()); o.close()
+)";
+  // Unique ids, routings whose ends exist, counters from the highest id to
+  // a million short of the range's end: "ok", else what is wrong.
+  std::ofstream(check) << R"(import sys, zipfile, xml.etree.ElementTree as E
+r = E.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml'))
+qs = [int(q.get('Code')) for q in r.iter('Question')]
+rs = [int(x.get('Code')) for x in r.iter('Response') if int(x.get('Code')) > 0]
+bad = []
+if len(set(qs)) != len(qs): bad.append('question ids')
+if len(set(rs)) != len(rs): bad.append('response ids')
+for f in r.iter('Routing'):
+    s = int(f.get('Start', '-1')); t = int(f.get('Target', '0'))
+    if s != -1 and s not in qs: bad.append('start %d' % s)
+    if t not in (-1, 0) and t not in qs: bad.append('target %d' % t)
+for k, ids in (('LastQuestionId', qs), ('LastResponseId', rs)):
+    c = int(r.get(k, '0'))
+    if c < max(ids) or c > 2147483647 - 1000000: bad.append('%s %d' % (k, c))
+print('ok' if not bad else ' '.join(bad))
+)";
+  auto out = [](const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+      ::pclose(pipe);
+    }
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string source = folder.File("hostile.qex");
+    ASSERT_EQ(out("python3 '" + spoil + "' '" + sample + "' '" + source + "' '" + row.from + "' '" + row.to + "'"), "");
+    const std::string qex = folder.File("repaired.qex"), qes = folder.File("repaired.qes");
+    platform::files::RemoveFile(qes);
+    std::string told;
+    ASSERT_EQ(RunDuvodiTold("'" + source + "' saveas:'" + qex + "'", folder.File("errors.txt"), told), 0) << told;
+    EXPECT_EQ(out("python3 '" + check + "' '" + qex + "'"), "ok");
+    ASSERT_EQ(RunDuvodiTold("'" + source + "' saveas:'" + qes + "'", folder.File("errors.txt"), told), 0) << told;
+    auto sql = [&](const std::string& query) { return out("sqlite3 '" + qes + "' \"" + query + "\""); };
+    EXPECT_EQ(sql("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(sql("SELECT count(*) - count(DISTINCT CodeQuestion) FROM Questionnaire"), "0");
+    EXPECT_EQ(sql("SELECT count(*) - count(DISTINCT CodeModalite) FROM Modalite WHERE CodeModalite > 0"), "0");
+    EXPECT_EQ(sql("SELECT count(*) FROM Filtre WHERE CodeQuestionDepart <> -1 AND CodeQuestionDepart NOT IN "
+                  "(SELECT CodeQuestion FROM Questionnaire)"),
+              "0");
+    EXPECT_EQ(sql("SELECT count(*) FROM Filtre WHERE CodeQuestionArrivee NOT IN (-1, 0) AND CodeQuestionArrivee "
+                  "NOT IN (SELECT CodeQuestion FROM Questionnaire)"),
+              "0");
+  }
 }
 
 // A conversion takes the target's lock as an open does: a file another

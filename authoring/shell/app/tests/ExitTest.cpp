@@ -138,6 +138,14 @@ TEST(DesignerExit, ARecoveredQuestionnaireKeepsItsNameAndItsFirstSaveAsksWhereWi
   EXPECT_NE(recover.output.find("path \n"), std::string::npos) << recover.output;
   EXPECT_EQ(recover.output.find("recent " + home.File("data")), std::string::npos) << recover.output;
   EXPECT_NE(recover.output.find("file dialog " + file), std::string::npos) << recover.output;
+  // Its save question names it as its title does.
+  EXPECT_EQ(recover.output.find("Sans titre"), std::string::npos) << recover.output;
+  EXPECT_EQ(recover.output.find("Untitled"), std::string::npos) << recover.output;
+  bool named = false;
+  std::istringstream lines(recover.output);
+  for (std::string line; std::getline(lines, line);)
+    named = named || (line.rfind("asked ", 0) == 0 && line.find("cafe") != std::string::npos);
+  EXPECT_TRUE(named) << recover.output;
   EXPECT_EQ(FirstShortcut(file), "RENAMED");
   EXPECT_EQ(AllText(home.File("profile")).find("autosave-"), std::string::npos);
 }

@@ -474,7 +474,8 @@ TEST_F(ModeLayoutTest, ABrokenQuestionnaireIsNamedAtSaveAndAtEachModeSwitch) {
          auto routing = std::make_unique<CFiltre>();
          routing->SetCodeQuestionDepart(-1);
          routing->SetTypeFiltre(CFiltre::kAllerA);
-         routing->SetCodeQuestionArrivee(987654);
+         // No target at all: a target the file lacks is sent to the end at open.
+         routing->SetCodeQuestionArrivee(0);
          q.AddFiltre(std::move(routing));
        },
        "", -1},

@@ -395,6 +395,123 @@ TEST_F(SittingTest, AnOpenReclaimsTheTemporaryFolderADeadHolderLeft) {
     EXPECT_EQ(entry.path().filename().string().rfind("autre.tmp.", 0), std::string::npos) << entry.path();
 }
 
+// A .qes a newer version wrote, with a column this one does not know filled
+// on every question: it opens read-only saying so with both versions, Ctrl+S
+// goes to Save As, which refuses the file itself and writes another in this
+// version; the newer file keeps every byte, as the sqlite3 shell reads it.
+TEST_F(SittingTest, AFileOfANewerVersionOpensReadOnlyAndIsNeverWritten) {
+  const std::string newer = folder.File("futur.qes");
+  SaveAsQes(newer);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  const std::string questions = Shell("sqlite3 '" + newer + "' 'SELECT count(*) FROM Questionnaire'");
+  ASSERT_EQ(Shell("sqlite3 '" + newer +
+                  "' \"UPDATE Propriete SET Version='6.0'; ALTER TABLE Questionnaire ADD COLUMN Futur TEXT; "
+                  "UPDATE Questionnaire SET Futur='garde'; SELECT count(*) FROM Questionnaire WHERE Futur='garde'\""),
+            questions);
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(newer, before));
+  nuvtest::Prompter().AnswerMessage(IDOK, "version 6.0, plus récente que celle de ce Duvodi (5.10)");
+  ASSERT_TRUE(app->OpenQuestionnaire(newer, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(app->GetDocument().IsReadOnly());
+  const int tasses = Index("TASSES");
+  ClickItem(tasses);
+  Type("Z");
+  const std::string edited = Live(tasses).GetShortcut();
+  ASSERT_NE(edited, "TASSES");
+  const std::string other = folder.File("copie.qes");
+  nuvtest::Prompter().AnswerFile({newer}, 1);
+  nuvtest::Prompter().AnswerMessage(IDOK, "plus récente que celle de ce Duvodi");
+  nuvtest::Prompter().AnswerFile({other}, 1);
+  duvodi::testing::AnswerRevision("copie");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().IsReadOnly());
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(newer, after));
+  EXPECT_TRUE(after == before) << "the newer file was written";
+  EXPECT_EQ(Shell("sqlite3 '" + other + "' 'SELECT Version FROM Propriete'"), "5.10");
+  EXPECT_EQ(Shell("sqlite3 '" + other + "' \"SELECT count(*) FROM Questionnaire WHERE LibelleCourt='" + edited + "'\""), "1");
+  for (const std::string& path : {newer, other}) EXPECT_EQ(Shell("sqlite3 '" + path + "' 'PRAGMA integrity_check'"), "ok");
+}
+
+// A 5.9 .qes lacking a table and a routing column today's files have (the
+// bundled sample's, as the sqlite3 shell leaves it): the read would stop on
+// the column, so the upgrade question comes before it; Oui makes both, which
+// the sqlite3 shell finds in a whole file, and the routings read.
+TEST_F(SittingTest, AnOlderFileLackingATableAndAColumnIsOfferedTheUpgradeBeforeItsRead) {
+  if (nuvtest::BuildDir().empty()) GTEST_SKIP() << "no build folder for the sample";
+  const std::string older = folder.File("ancien.qes");
+  ASSERT_TRUE(fs::copy_file(nuvtest::BuildDir() + "samples/cafe.qes", older));
+  const std::string routings = Shell("sqlite3 '" + older + "' 'SELECT count(*) FROM Filtre'");
+  ASSERT_NE(routings, "0");
+  ASSERT_EQ(Shell("sqlite3 '" + older +
+                  "' \"DROP TABLE ErrorMessages; DELETE FROM __jet_table WHERE name='ErrorMessages'; "
+                  "DELETE FROM __jet_field WHERE tbl='ErrorMessages'; DELETE FROM __jet_index WHERE tbl='ErrorMessages'; "
+                  "ALTER TABLE Filtre DROP COLUMN EstApres; DELETE FROM __jet_field WHERE tbl='Filtre' AND name='EstApres'; "
+                  "UPDATE Propriete SET Version='5.9'\" 2>&1"),
+            "");
+  nuvtest::Prompter().AnswerMessage(IDYES, "La version de votre questionnaire est ancienne");
+  ASSERT_TRUE(app->OpenQuestionnaire(older, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  for (const auto& shown : nuvtest::Prompter().History())
+    EXPECT_EQ(shown.text.find("n'est pas disponible"), std::string::npos) << shown.text;
+  EXPECT_EQ(std::to_string(Model().GetNbreFiltre()), routings);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  EXPECT_EQ(Shell("sqlite3 '" + older + "' \"SELECT count(*) FROM sqlite_master WHERE name='ErrorMessages'\""), "1");
+  EXPECT_EQ(Shell("sqlite3 '" + older + "' \"SELECT count(*) FROM pragma_table_info('Filtre') WHERE name='EstApres'\""),
+            "1");
+  EXPECT_EQ(Shell("sqlite3 '" + older + "' 'SELECT Version FROM Propriete'"), "5.10");
+  EXPECT_EQ(Shell("sqlite3 '" + older + "' 'PRAGMA integrity_check'"), "ok");
+}
+
+// The bundled sample spoilt as a damaged exchange file can be (two
+// questions with one id, a routing from a question the file lacks, one to
+// -77, the question counter at the range's end): the open repairs it and
+// says what in one French message; Ctrl+S writes it whole and consistent,
+// as Python's XML reader finds it, and a new question gets an id.
+TEST_F(SittingTest, AnExchangeFileWithDuplicateIdsAndDanglingRoutingsIsRepairedAtOpen) {
+  if (nuvtest::BuildDir().empty()) GTEST_SKIP() << "no build folder for the sample";
+  const std::string hostile = folder.File("abime.qex");
+  const std::string spoil = folder.File("spoil.py");
+  std::ofstream(spoil) << R"(import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1]); d = z.read('questionnaire.xml').decode()
+for a, b in (('<Question Code="3"', '<Question Code="2"'), ('Start="9"', 'Start="123456"'),
+             ('Target="37"', 'Target="-77"'), ('LastQuestionId="70"', 'LastQuestionId="2147483647"')):
+    assert a in d, a
+    d = d.replace(a, b, 1)
+o = zipfile.ZipFile(sys.argv[2], 'w'); o.writestr('format', z.read('format'))
+o.writestr('questionnaire.xml', d.encode()); o.close()
+)";
+  ASSERT_EQ(Shell("python3 '" + spoil + "' '" + nuvtest::BuildDir() + "samples/cafe.qex' '" + hostile + "' 2>&1"), "");
+  nuvtest::Prompter().AnswerMessage(IDOK, "ont été réparés");
+  ASSERT_TRUE(app->OpenQuestionnaire(hostile, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string told = nuvtest::Prompter().History().back().text;
+  for (const char* part : {"déjà pris", "123456", "{Fin}", "2147483647"})
+    EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+  duvodi::testing::AnswerRevision("réparé");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().Flags().AnyPart());
+  const std::string check = folder.File("check.py");
+  std::ofstream(check) << R"(import sys, zipfile, xml.etree.ElementTree as E
+r = E.fromstring(zipfile.ZipFile(sys.argv[1]).read('questionnaire.xml'))
+qs = [int(q.get('Code')) for q in r.iter('Question')]
+bad = [] if len(set(qs)) == len(qs) else ['question ids']
+for f in r.iter('Routing'):
+    s = int(f.get('Start', '-1')); t = int(f.get('Target', '0'))
+    if s != -1 and s not in qs: bad.append('start %d' % s)
+    if t not in (-1, 0) and t not in qs: bad.append('target %d' % t)
+if int(r.get('LastQuestionId')) != max(qs): bad.append('counter ' + r.get('LastQuestionId'))
+print(len(qs), 'ok' if not bad else ' '.join(bad))
+)";
+  EXPECT_EQ(Shell("python3 '" + check + "' '" + hostile + "' 2>&1"), "70 ok");
+  EXPECT_GT(Model().NewQuestionId(), 0) << "no id left for a new question";
+}
+
 namespace {
 
 // The designer started under a French locale, as a French user starts it.
@@ -454,6 +571,8 @@ namespace {
 struct SHeldSave {
   const char* name;
   nuvtest::CPythonLockHolder::Mode mode;
+  // The sitting's first save, whose revision dialog's OK starts the write.
+  bool revision = false;
 };
 
 class HeldSaveTest : public SittingTest, public ::testing::WithParamInterface<SHeldSave> {};
@@ -467,7 +586,13 @@ class HeldSaveTest : public SittingTest, public ::testing::WithParamInterface<SH
 TEST_P(HeldSaveTest, CtrlSOnAHeldSurveyWaitsInTheSharedWindowAndCancelKeepsTheEdit) {
   const std::string path = folder.File("cafe.qes");
   SaveAsQes(path);
-  ClickOn(Box());
+  if (GetParam().revision) {
+    // Opened again, the file asks for the sitting's revision at Ctrl+S.
+    ASSERT_TRUE(app->OpenQuestionnaire(path, false));
+    ClickItem(Index("TASSES"));
+  } else {
+    ClickOn(Box());
+  }
   Type("Z");
   const std::string edited = Live(Tree().GetSelectedQuestion()).GetShortcut();
   {
@@ -476,6 +601,7 @@ TEST_P(HeldSaveTest, CtrlSOnAHeldSurveyWaitsInTheSharedWindowAndCancelKeepsTheEd
     std::string before;
     ASSERT_TRUE(platform::files::ReadFile(path, before));
     nuvtest::CLockWaitWatch watch(*Tree().GetTree(), *app->GetMainFrame(), std::string("duvodi_wait_") + GetParam().name);
+    if (GetParam().revision) duvodi::testing::AnswerRevision("attente du fichier");
     nuvtest::Prompter().AnswerMessage(IDOK, "a été annulée : un autre programme le tenait, rien n'a été écrit.");
     Key('S', wxMOD_CONTROL);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0u; }, 30000));
@@ -504,5 +630,6 @@ TEST_P(HeldSaveTest, CtrlSOnAHeldSurveyWaitsInTheSharedWindowAndCancelKeepsTheEd
 
 INSTANTIATE_TEST_SUITE_P(Held, HeldSaveTest,
                          ::testing::Values(SHeldSave{"write", nuvtest::CPythonLockHolder::Mode::kWrite},
-                                           SHeldSave{"exclusive", nuvtest::CPythonLockHolder::Mode::kExclusive}),
+                                           SHeldSave{"exclusive", nuvtest::CPythonLockHolder::Mode::kExclusive},
+                                           SHeldSave{"revision_ok", nuvtest::CPythonLockHolder::Mode::kWrite, true}),
                          [](const ::testing::TestParamInfo<SHeldSave>& info) { return std::string(info.param.name); });
