@@ -54,6 +54,10 @@ class CBenchRun {
   void Step(const char* what, const std::function<bool()>& run) const {
     std::fflush(stdout);
     if (Whole()) {
+      // NUV_BENCH_STEPS=a,b runs those steps alone (the inputs are still written).
+      if (const char* only = std::getenv("NUV_BENCH_STEPS");
+          only && *only && ("," + std::string(only) + ",").find("," + std::string(what) + ",") == std::string::npos)
+        return;
       const std::string cmd = "'" + m_self + "' --size=" + std::to_string(m_n) + " --folder='" +
                               m_folder + "' --step='" + what + "'";
       if (std::system(cmd.c_str()) != 0) std::printf("%s: FAILED\n", what);

@@ -5,10 +5,12 @@
 //   interchange_bench --size=N [--folder=F]
 // Steps: fixed-length export, fixed-length import, delimited export,
 // delimited import into the survey, Triple-S XML export, Triple-S XML import
-// into a new survey, the SAS export (fixed-length data, guide and labels),
+// into a new survey beside PSPP's DATA LIST FIXED and SAVE of its data file
+// and the suite's .sav import of what PSPP saved, the SAS export (fixed-length data, guide and labels),
 // the Word export of every interview to one document (text layout), a plain read of every interview and the stacked export of the first loop
 // with every question inside it and the ten first outside loops.
 #include <cstdio>
+#include <cstdlib>
 
 #include "ToolsBenchSurvey.h"
 #include "authoring/settings/RTFExportOptions.h"
@@ -19,6 +21,8 @@
 #include "tools/datamap/SasExport.h"
 #include "tools/datamap/StackedExport.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/IniFile.h"
+#include "tools/spss/SPSSTools.h"
 #include "tools/triples/TripleS.h"
 
 namespace {
@@ -38,6 +42,9 @@ int main(int argc, char** argv) {
   const long n = run.Size();
   const std::string& folder = run.Folder();
   const std::string qes = folder + "/bench.qes";
+  // Settings of the benchmark's own, never the user's.
+  platform::files::CreateFolders(folder + "/profile");
+  ::setenv("NUV_PROFILE_DIR", (folder + "/profile").c_str(), 1);
   if (run.Whole()) {
     auto q = toolsbench::MakeSurvey();
     const auto start = toolsbench::Clock::now();
@@ -116,6 +123,9 @@ int main(int argc, char** argv) {
     CToolsData source(q.get(), qes, 0);
     CDataMap map(q.get(), qes, 0);
     map.LoadDefinition();
+    // The export takes the layout options from the settings: the
+    // benchmark's own (the id column wide enough for N).
+    CIniFile().SetDataMapOption(o);
     map.Generate(o);
     STripleSExport how;
     how.language = 1036;
@@ -129,6 +139,25 @@ int main(int argc, char** argv) {
     const SDataMapRun r = tools.ImportXml(triples, folder + "/triples_into.qes", STripleSImport{});
     return report(r) && r.records == n;
   });
+  // The peers of the Triple-S import: PSPP reading the same data file by the
+  // XML's positions and saving it, then the suite's own .sav import of what
+  // PSPP saved.
+  const std::string pspp = folder + "/pspp.sav", sps = folder + "/read.sps";
+  const bool havePspp = std::system("command -v pspp >/dev/null 2>&1") == 0;
+  if (havePspp && run.Whole()) {
+    const std::string make = "python3 '" + std::string(NUV_BENCH_SOURCE_DIR) + "/triples_pspp.py' '" + triples +
+                             "' '" + folder + "/bench.asc' '" + pspp + "' > '" + sps + "'";
+    if (std::system(make.c_str()) != 0) std::printf("PSPP syntax: FAILED\n");
+  }
+  if (havePspp) {
+    run.Step("PSPP DATA LIST FIXED + SAVE", [&] {
+      platform::files::RemoveFile(pspp);
+      return std::system(("pspp '" + sps + "' >/dev/null").c_str()) == 0 && platform::files::FileExists(pspp);
+    });
+    run.Step("ImportSav of the PSPP .sav", [&] {
+      return CSPSSTools().ImportSav(pspp, folder + "/sav_into.qes", false, 1036);
+    });
+  }
   run.Step("sas export", [&] {
     CToolsData source(q.get(), qes, 0);
     CDataMap map(q.get(), qes, 0);
