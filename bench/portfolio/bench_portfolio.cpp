@@ -169,11 +169,13 @@ int main(int argc, char** argv) {
   std::printf("computed again, answers loaded: %.0f ms\n", Ms(t0));
 
   t0 = Clock::now();
-  if (!WritePortfolioRtf(dir + "/p.rtf", Refs(read), {}, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+  SMessage failure;
+  if (!WritePortfolioRtf(dir + "/p.rtf", Refs(read), {}, failure))
+    return std::fprintf(stderr, "%s\n", Tx(failure).c_str()), 1;
   std::printf("Word: %.0f ms (%lld bytes)\n", Ms(t0), static_cast<long long>(platform::files::FileSize(dir + "/p.rtf")));
   t0 = Clock::now();
-  if (!WritePortfolioWorkbook(dir + "/p.xlsx", Refs(read), error))
-    return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+  if (!WritePortfolioWorkbook(dir + "/p.xlsx", Refs(read), failure))
+    return std::fprintf(stderr, "%s\n", Tx(failure).c_str()), 1;
   std::printf("workbook: %.0f ms (%lld bytes)\n", Ms(t0),
               static_cast<long long>(platform::files::FileSize(dir + "/p.xlsx")));
   if (!TimeChartPng(20)) std::printf("chart 12 x 30 to PNG: no display, not drawn\n");
