@@ -5,7 +5,8 @@
 //   qes_save_bench save <file.qes> <saves>           opens it, then edits and saves <saves> times
 //   qes_save_bench [--size=N]                        both, on a temporary file of N interviews
 //
-// "save" prints the median time of one save in milliseconds.
+// "save" prints the median time of one save in milliseconds, then the time
+// of the same save beside another program's write lock held for 2 s.
 #include <algorithm>
 #include <filesystem>
 #include <chrono>
@@ -60,7 +61,32 @@ int Save(const std::string& path, int saves) {
   }
   std::sort(times.begin(), times.end());
   std::printf("median save %.2f ms over %d saves\n", times[times.size() / 2], saves);
-  return 0;
+  // The same save beside another program's write lock, held 2 s by
+  // Python's sqlite3 then released: the save waits for it and lands.
+  const std::string holder =
+      "python3 -c \"import sqlite3, sys, time\n"
+      "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+      "c.execute('BEGIN IMMEDIATE')\n"
+      "print('held', flush=True)\n"
+      "time.sleep(2)\n"
+      "c.execute('ROLLBACK')\" '" + path + "'";
+  FILE* held = popen(holder.c_str(), "r");
+  char line[16] = {};
+  if (!held || !std::fgets(line, sizeof line, held) || std::string(line) != "held\n") {
+    std::printf("save beside a held lock: no Python with sqlite3, not timed\n");
+    if (held) pclose(held);
+    return 0;
+  }
+  CQuestion* question = document.GetMainQuestionnaire()->GetAdrQuestion(1);
+  question->SetLongCaption(1036, "Combien de tasses ? held");
+  document.Flags().m_questionnaire = true;
+  const auto start = std::chrono::steady_clock::now();
+  const bool saved = document.SaveQuestionnaire();
+  const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  pclose(held);
+  std::printf("save beside a lock held 2 s: %.2f ms%s (free: %.2f ms)\n", waited, saved ? "" : " FAILED",
+              times[times.size() / 2]);
+  return saved ? 0 : 1;
 }
 
 }  // namespace
