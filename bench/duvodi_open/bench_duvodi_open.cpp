@@ -14,6 +14,7 @@
 #include <wx/init.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -112,22 +113,33 @@ int main(int argc, char** argv) {
     const bool routing = app->SetRoutingMode(true);
     Settle();
     auto t2 = Clock::now();
-    app->SetQuestionMode(false);
+    app->SetQuestionMode(true);
     Settle();
     auto t3 = Clock::now();
     if (dump.is_open()) DumpTree(dump, *app, "question mode");
-    const bool again = app->SetRoutingMode(true);
-    Settle();
-    auto t4 = Clock::now();
+    // Ten more round trips, as a designer switches all day: the slowest of
+    // each direction.
+    bool again = true;
+    double slowestRouting = 0, slowestQuestion = 0;
+    for (int turn = 0; turn < 10; ++turn) {
+      auto a = Clock::now();
+      again = app->SetRoutingMode(true) && again;
+      Settle();
+      auto b = Clock::now();
+      app->SetQuestionMode(true);
+      Settle();
+      auto c = Clock::now();
+      slowestRouting = std::max(slowestRouting, Ms(a, b));
+      slowestQuestion = std::max(slowestQuestion, Ms(b, c));
+    }
     std::printf("questions %ld, routings %d\n", size, app->GetMainQuestionnaire()->GetNbreFiltre());
     std::printf("open            %8.1f ms\n", Ms(t0, t1));
     std::printf("routing mode    %8.1f ms%s\n", Ms(t1, t2), routing ? "" : " (refused)");
     std::printf("question mode   %8.1f ms\n", Ms(t2, t3));
-    std::printf("routing again   %8.1f ms%s\n", Ms(t3, t4), again ? "" : " (refused)");
+    std::printf("routing, 10x    %8.1f ms at most%s\n", slowestRouting, again ? "" : " (refused)");
+    std::printf("question, 10x   %8.1f ms at most\n", slowestQuestion);
     // The same questionnaire as a survey file: its open and an in-place save
     // each read back the questionnaire part's stamp (four tables).
-    app->SetQuestionMode(false);
-    Settle();
     const std::string survey = folder + "/large.qes";
     if (!nuvtest::LargeQuestionnaire(size)->SaveToQesFormat(survey)) {
       std::fprintf(stderr, "cannot write %s\n", survey.c_str());

@@ -1582,11 +1582,10 @@ void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t
     if (m_designTemplate) m_designTemplate->OpenDocumentFile(m_document->GetFilePath());
   }
   if (CChildFrameSDI* frame = GetDesignFrame()) {
+    // The panes fill the tree once, with the display in force, and keep the
+    // collapsed items and the caret they are given.
+    if (CLeftView* tree = frame->GetLeftView()) tree->SetRoutingDisplay(m_routingDisplay);
     frame->ShowQuestionPanes(question, collapsed);
-    if (CLeftView* tree = frame->GetLeftView()) {
-      tree->SetRoutingDisplay(m_routingDisplay);
-      tree->OnUpdate();
-    }
   }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
   if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "authoring/export/RoutingDescription.h"
 #include "authoring/library/TemplateParameters.h"
@@ -374,8 +375,7 @@ void CLeftView::OnUpdate() {
   std::vector<int> indexes;
   if (main && m_shown == main && m_document.GetMode() == 0 && m_tree->GetRootItem().IsOk()) {
     // In question mode order, nesting and deletions live in the tree only.
-    CQuestionnaire ordered;
-    WriteTreeLevels(*main, ordered, indexes);
+    WriteTreeLevels(*main, indexes);
   } else if (main) {
     // The working copy's order: a question moved before leaving question
     // mode shows at its new place.
@@ -487,12 +487,14 @@ void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<
   }
   nodes.push_back({-1, kEndPlaceholder});
   SetFilling(true);
-  // The same items in the same places (a mode switch and back): they are kept
-  // and only given their looks again, for a tree born anew measures every
-  // item once more.
+  // The same questions in the same places (a mode switch and back): their
+  // items are kept and only given their looks again, for a tree born anew
+  // measures every item once more; the routing items alone are brought up to
+  // date, as routing mode may have added, changed or deleted routings.
+  const auto isRouting = [](std::int32_t key) { return key <= -2; };
   std::vector<std::vector<int>> children(nodes.size() + 1);
   for (std::size_t n = 0; n < nodes.size(); ++n)
-    children[static_cast<std::size_t>(nodes[n].parent + 1)].push_back(static_cast<int>(n));
+    if (!isRouting(nodes[n].key)) children[static_cast<std::size_t>(nodes[n].parent + 1)].push_back(static_cast<int>(n));
   std::vector<wxTreeItemId> kept;
   bool same = m_tree->GetRootItem().IsOk();
   if (same) {
@@ -502,26 +504,26 @@ void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<
       const auto [item, node] = pending.back();
       pending.pop_back();
       const std::vector<int>& want = children[static_cast<std::size_t>(node + 1)];
-      if (m_tree->GetChildrenCount(item, false) != want.size()) {
-        same = false;
-        break;
-      }
       std::vector<std::pair<wxTreeItemId, int>> level;
       wxTreeItemIdValue cookie;
       std::size_t k = 0;
-      for (wxTreeItemId c = m_tree->GetFirstChild(item, cookie); c.IsOk(); c = m_tree->GetNextChild(item, cookie), ++k) {
-        if (m_tree->GetKey(c) != nodes[static_cast<std::size_t>(want[k])].key) {
+      for (wxTreeItemId c = m_tree->GetFirstChild(item, cookie); c.IsOk() && same; c = m_tree->GetNextChild(item, cookie)) {
+        const std::int32_t key = m_tree->GetKey(c);
+        if (isRouting(key)) continue;
+        if (k >= want.size() || key != nodes[static_cast<std::size_t>(want[k])].key) {
           same = false;
           break;
         }
         kept.push_back(c);
-        level.emplace_back(c, want[k]);
+        level.emplace_back(c, want[k++]);
       }
+      if (k != want.size()) same = false;
       pending.insert(pending.end(), level.rbegin(), level.rend());
     }
   }
   if (same) {
     for (const wxTreeItemId& item : kept) m_tree->RestoreLook(item);
+    RefreshRoutingItems();
     FinishFill(false);
     return;
   }
@@ -1325,6 +1327,29 @@ void CLeftView::WriteTreeLevels(CQuestionnaire& source, CQuestionnaire& target, 
     CQuestion* question = source.GetAdrQuestion(list[i]);
     question->SetLevel(target.GetQuestion(static_cast<int>(i)).GetLevel());
     question->m_modified = true;
+  }
+}
+
+void CLeftView::WriteTreeLevels(CQuestionnaire& source, std::vector<int>& list) const {
+  list.clear();
+  CTreeBranch all;
+  CollectBranchData(*m_tree, m_tree->GetRootItem(), all);
+  // As CopyBranchQuestions into an empty questionnaire: an item without a
+  // question counts as a depth, a question met twice is taken once.
+  std::vector<int> depthOf;
+  std::unordered_set<std::int32_t> taken;
+  for (std::size_t i = 0; i < all.keys.size(); ++i) {
+    const auto l = static_cast<std::size_t>(all.levels[i]);
+    depthOf.resize(l + 1);
+    const int depth = l == 0 ? 0 : depthOf[l - 1] + 1;
+    depthOf[l] = depth;
+    const std::int32_t key = all.keys[i];
+    if (key < 0 || key >= source.GetNbreQuestion()) continue;
+    CQuestion* question = source.GetAdrQuestion(key);
+    if (!taken.insert(question->GetCodeQuestion()).second) continue;
+    question->SetLevel(static_cast<std::int16_t>(depth));
+    question->m_modified = true;
+    list.push_back(key);
   }
 }
 

@@ -185,6 +185,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
   // questionnaire's questions as the tree orders and nests them.
   void BuildOrderedQuestionnaire(CQuestionnaire& target) const;
   void WriteTreeLevels(CQuestionnaire& source, CQuestionnaire& target, std::vector<int>& list) const;
+  // The same on `source` alone (levels, modified flags, the order in `list`),
+  // without the ordered copy: a mode switch needs no clone of each question.
+  void WriteTreeLevels(CQuestionnaire& source, std::vector<int>& list) const;
 
   // Clipboard (the "NuvraQuestion" format).
   void OnEditCopy();
