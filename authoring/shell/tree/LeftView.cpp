@@ -387,9 +387,11 @@ void CLeftView::BindCommands() {
   BindCommand(*this, ID_FREEZE_CODES, [this] { FreezeEntryCodes(); });
   BindCommand(*this, ID_EXPAND_ALL, [this] { ExpandTreeBranch(*m_tree, {}); });
   BindCommand(*this, ID_COLLAPSE_ALL, [this] { CollapseTreeBranch(*m_tree, {}); });
+  // Every item, not only those the pane shows: Ctrl+A then Ctrl+C copies the
+  // whole questionnaire.
   BindCommand(*this, ID_SELECT_ALL, [this] {
-    for (wxTreeItemId i = m_tree->GetFirstVisibleItem(); i.IsOk(); i = m_tree->GetNextVisible(i))
-      m_tree->SelectItem(i);
+    for (wxTreeItemId i = GetNextTreeItem(*m_tree, m_tree->GetRootItem()); i.IsOk(); i = GetNextTreeItem(*m_tree, i))
+      if (!m_tree->IsSelected(i)) m_tree->SelectItem(i);
   });
 }
 
@@ -1755,11 +1757,14 @@ void CLeftView::OnKey(wxKeyEvent& event) {
     platform::ui::SendCommand(*this, ID_SELECT_ALL);
     return;
   }
-  // With a question selected, the clipboard keys in the shortcut box act on
-  // questions: the box's own copy and paste would rename one to a copy of
-  // another's shortcut.
+  // With a question selected, or no text selected in the shortcut box (after
+  // Ctrl+A the caret may rest on the end item), the clipboard keys in the box
+  // act on the tree's selection: the box's own copy and paste would rename a
+  // question to a copy of another's shortcut, or copy nothing.
+  long from = 0, to = 0;
+  m_shortcut->GetSelection(&from, &to);
   if (event.ControlDown() && !event.AltDown() && !event.ShiftDown() && (code == 'C' || code == 'V' || code == 'X') &&
-      FindFocus() == m_shortcut && GetSelectedQuestion() >= 0) {
+      FindFocus() == m_shortcut && (GetSelectedQuestion() >= 0 || from == to)) {
     platform::ui::SendCommand(*this, code == 'C'   ? platform::ui::ID_EDIT_COPY
                                      : code == 'V' ? platform::ui::ID_EDIT_PASTE
                                                    : platform::ui::ID_EDIT_CUT);
