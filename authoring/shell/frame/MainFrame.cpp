@@ -361,8 +361,10 @@ void CMainFrame::DockBesideBar(wxWindow* bar, wxWindow* beside) {
       .Direction(next.dock_direction)
       .Layer(next.dock_layer)
       .Row(next.dock_row)
-      .Position(next.dock_pos + 1)
-      .FloatingPosition(ClientToScreen(at));
+      .Position(next.dock_pos + 1);
+  // A frame not shown yet has no place on the screen to ask (the toolkit
+  // answers wrongly and says so on the terminal).
+  if (IsShown()) moved.FloatingPosition(ClientToScreen(at));
   m_aui->Update();
 }
 
