@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "authoring/document/MergeQuestionnaire.h"
+#include "authoring/document/RoutingActions.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
@@ -82,6 +84,81 @@ std::string RemapResponseIds(std::string_view list,
   return out;
 }
 
+namespace {
+
+// A routing as the validation names it, and what else it holds (its
+// responses by their place in the start question, as ids differ between
+// files).
+struct SRoutingSide {
+  std::string start, action;
+  std::vector<std::string> details;
+};
+
+SRoutingSide DescribeRouting(const CQuestionnaire& q, const CFiltre& f) {
+  SRoutingSide side;
+  const CQuestion* start = nullptr;
+  const CQuestion* target = nullptr;
+  side.start = q.FindQuestionById(f.GetCodeQuestionDepart(), start) ? start->GetShortcut() : std::string("{Début}");
+  const std::string action = duvodi::routing::ActionText(f.GetTypeFiltre());
+  const std::string arrival = f.GetCodeQuestionArrivee() == -1 ? std::string("{Fin}")
+                              : q.FindQuestionById(f.GetCodeQuestionArrivee(), target) ? target->GetShortcut()
+                                                                                       : std::string();
+  side.action = arrival.empty() ? action : action.empty() ? arrival : action + " " + arrival;
+  std::vector<std::int32_t> responses;
+  for (long code : CStaticTools::FindTokensLong(f.GetModalites(), ';')) responses.push_back(static_cast<std::int32_t>(code));
+  if (start) start->TransformCodeIntoOrder(responses);
+  std::string places;
+  for (std::int32_t r : responses) places += std::to_string(r) + ";";
+  side.details = {std::to_string(f.m_conditionKind), f.GetCondition(), places, f.GetValueIfTrue(), f.GetValueIfFalse(),
+                  f.GetDescription(), std::string{f.m_avant ? '1' : '0', f.m_pendant ? '1' : '0',
+                                                  f.m_apres ? '1' : '0', f.m_edits ? '1' : '0'}};
+  return side;
+}
+
+// The live routings of `q` that start in [first, last] of `order` (the
+// questionnaire whose indexes those are).
+std::vector<SRoutingSide> SectionRoutings(const CQuestionnaire& q, const CQuestionnaire& order, int first, int last) {
+  std::vector<SRoutingSide> out;
+  for (int r = 0; r < q.GetNbreFiltre(); ++r) {
+    const CFiltre& routing = q.GetFiltre(r);
+    int start = -1;
+    if (!routing.IsDeleted() && order.FindQuestionById(routing.GetCodeQuestionDepart(), start) && start >= first &&
+        start <= last)
+      out.push_back(DescribeRouting(q, routing));
+  }
+  return out;
+}
+
+void PlanRoutingChanges(const CQuestionnaire& tree, const CQuestionnaire& edited, int selected, int treeEnd,
+                        const CQuestionnaire& source, int s, int sourceEnd, ImportPlan& plan) {
+  std::vector<SRoutingSide> before = SectionRoutings(edited, tree, selected, treeEnd);
+  const std::vector<SRoutingSide> after = SectionRoutings(source, source, s, sourceEnd);
+  std::vector<bool> matched(before.size(), false);
+  std::vector<ImportRoutingChange> changed, added;
+  for (const SRoutingSide& incoming : after) {
+    // The same routing as it is, else the first of the same start and action.
+    std::size_t found = before.size();
+    for (std::size_t i = 0; i < before.size() && found == before.size(); ++i)
+      if (!matched[i] && before[i].start == incoming.start && before[i].action == incoming.action &&
+          before[i].details == incoming.details)
+        found = i;
+    for (std::size_t i = 0; i < before.size() && found == before.size(); ++i)
+      if (!matched[i] && before[i].start == incoming.start && before[i].action == incoming.action) found = i;
+    if (found == before.size()) {
+      added.push_back({2, incoming.start, incoming.action});
+      continue;
+    }
+    matched[found] = true;
+    if (before[found].details != incoming.details) changed.push_back({1, incoming.start, incoming.action});
+  }
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (!matched[i]) plan.routingChanges.push_back({0, before[i].start, before[i].action});
+  plan.routingChanges.insert(plan.routingChanges.end(), changed.begin(), changed.end());
+  plan.routingChanges.insert(plan.routingChanges.end(), added.begin(), added.end());
+}
+
+}  // namespace
+
 bool PlanImportChanges(const CQuestionnaire& tree, const CQuestionnaire& edited, int selected,
                        const CQuestionnaire& source, ImportPlan& plan, std::string& error) {
   plan = ImportPlan();
@@ -159,6 +236,7 @@ bool PlanImportChanges(const CQuestionnaire& tree, const CQuestionnaire& edited,
   }
   plan.lastQuestionId = lastQuestion;
   plan.lastResponseId = lastResponse;
+  PlanRoutingChanges(tree, edited, selected, treeEnd, source, s, sourceEnd, plan);
   return true;
 }
 

@@ -32,6 +32,14 @@ bool MatchResponsesByEntryCode(const CQuestion& incoming, const CQuestion& exist
 std::string RemapResponseIds(std::string_view list,
                              const std::map<std::int32_t, std::int32_t>& map);
 
+// A routing of the section that the import deletes (kind 0), changes (1) or
+// adds (2), named by its start question and its action ("Aller à MERCI").
+struct ImportRoutingChange {
+  std::int16_t kind = 0;
+  std::string start, action;
+  bool operator==(const ImportRoutingChange&) const = default;
+};
+
 struct ImportPlan {
   std::vector<std::int32_t> questionsToDelete;  // tree question ids the source section lacks
   std::vector<std::pair<std::int32_t, std::int32_t>>
@@ -45,6 +53,9 @@ struct ImportPlan {
   std::map<std::int32_t, std::int32_t> responseIds;     // source response id to edited id
   std::int32_t firstNewQuestionId = 0;                  // ids from here on are additions
   std::int32_t lastQuestionId = 0, lastResponseId = 0;  // the counters after the plan
+  // The section's routings against the source's: those with the same start,
+  // action and target are kept or changed, the others deleted or added.
+  std::vector<ImportRoutingChange> routingChanges;
 };
 
 // Plans replacing the section of `tree` at `selected` by the source's section

@@ -17,6 +17,7 @@ namespace {
 
 constexpr unsigned kIdsType = 63490, kIdsQuestion = 63561, kIdsResponse = 63471;
 constexpr unsigned kIdsKinds[] = {64117, 64118, 64119, 64120};
+constexpr unsigned kIdsRoutingKinds[] = {67100, 67101, 67102};  // to delete, to change, to add
 
 CDialogTemplate ValidationTemplate() {
   using D = CImportChangesValidationDlg;
@@ -105,7 +106,20 @@ bool CImportChangesValidationDlg::OnInitDialog() {
     list->SetItem(row, 2, wxString::FromUTF8(ColumnText(m_actions[i], 2)));
     list->SetItemData(row, static_cast<long>(i));
   }
+  for (const std::vector<std::string>& line : m_routingLines) {
+    const long row = list->InsertItem(list->GetItemCount(), wxString::FromUTF8(line[0]));
+    list->SetItem(row, 1, wxString::FromUTF8(line[1]));
+    list->SetItem(row, 2, wxString::FromUTF8(line[2]));
+    list->SetItemData(row, -1);
+  }
   return true;
+}
+
+void CImportChangesValidationDlg::SetRoutingChanges(const std::vector<nuv::library::ImportRoutingChange>& changes) {
+  m_routingLines.clear();
+  for (const nuv::library::ImportRoutingChange& change : changes)
+    if (change.kind >= 0 && change.kind < 3)
+      m_routingLines.push_back({platform::strings::LoadString(kIdsRoutingKinds[change.kind]), change.start, change.action});
 }
 
 bool CImportChangesValidationDlg::Confirm(const CQuestionnaire& tree,
@@ -113,6 +127,7 @@ bool CImportChangesValidationDlg::Confirm(const CQuestionnaire& tree,
                                           const CQuestionnaire& source, wxWindow* parent) {
   CImportChangesValidationDlg dialog(tree, plan.questionsToDelete, plan.responsesToDelete, source,
                                      plan.questionsToAdd, plan.responsesToAdd, parent);
+  dialog.SetRoutingChanges(plan.routingChanges);
   return dialog.DoModal() == IDOK;
 }
 

@@ -13,6 +13,7 @@
 class CQuestionnaire;
 namespace nuv::library {
 struct ImportPlan;
+struct ImportRoutingChange;
 }
 
 namespace duvodi {
@@ -52,6 +53,10 @@ class CImportChangesValidationDlg : public platform::ui::CDialog {
   const std::vector<CChangeAction>& Actions() const { return m_actions; }
   // The text of a line's column (0 kind, 1 question shortcut, 2 response caption).
   std::string ColumnText(const CChangeAction& action, int column) const;
+  // The section's routings deleted, changed and added, listed after the
+  // questions and responses: kind, start question, action.
+  void SetRoutingChanges(const std::vector<nuv::library::ImportRoutingChange>& changes);
+  const std::vector<std::vector<std::string>>& RoutingLines() const { return m_routingLines; }
 
  protected:
   bool OnInitDialog() override;
@@ -62,6 +67,7 @@ class CImportChangesValidationDlg : public platform::ui::CDialog {
   std::vector<std::int32_t> m_questionsToDelete, m_questionsToAdd;
   ResponseRefs m_responsesToDelete, m_responsesToAdd;
   std::vector<CChangeAction> m_actions;
+  std::vector<std::vector<std::string>> m_routingLines;
 };
 
 }  // namespace duvodi

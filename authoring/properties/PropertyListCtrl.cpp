@@ -28,7 +28,7 @@ CPropertyListCtrl::CPropertyListCtrl(wxWindow* parent, int id, const wxPoint& po
   Bind(wxEVT_LEFT_DCLICK, &CPropertyListCtrl::OnLeftDouble, this);
   ui::BindMessage(*this, WM_PROPERTY_EDIT_END, [this](ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
     if (wParam == 0) return CommitEdit() ? 1 : 0;
-    if (m_current >= 0) RefreshRect(GetValueRect(GetRowRect(m_current), m_fraction), true);
+    if (m_current >= 0) RefreshRect(ValueRectAt(GetRowRect(m_current)), true);
     return 0;
   });
 }
@@ -96,6 +96,58 @@ int CPropertyListCtrl::SeparatorX(const wxRect& row, double fraction) {
   return kMargin + static_cast<int>(std::trunc((1 - fraction) * (row.width - kMargin)));
 }
 
+void CPropertyListCtrl::SetWholeCaptions(bool whole) {
+  if (whole == m_wholeCaptions) return;
+  m_wholeCaptions = whole;
+  if (whole)
+    Bind(wxEVT_MOTION, &CPropertyListCtrl::OnMotion, this);
+  else
+    Unbind(wxEVT_MOTION, &CPropertyListCtrl::OnMotion, this);
+  Refresh();
+}
+
+int CPropertyListCtrl::CaptionsWidth() const {
+  if (m_captionsWidth >= 0 && m_captionsMeasuredAt == m_rows.size()) return m_captionsWidth;
+  wxClientDC dc(const_cast<CPropertyListCtrl*>(this));
+  wxFont bold = GetFont();
+  bold.SetWeight(wxFONTWEIGHT_BOLD);
+  int widest = 0;
+  for (const CPropertyItem* item : m_rows) {
+    // Categories draw bold, the others in the grid's font (italic takes no more room).
+    dc.SetFont(dynamic_cast<const CPropertyItemCategory*>(item) ? bold : GetFont());
+    widest = std::max(widest, dc.GetTextExtent(wxString::FromUTF8(item->GetCaption())).x);
+  }
+  m_captionsWidth = widest;
+  m_captionsMeasuredAt = m_rows.size();
+  return widest;
+}
+
+int CPropertyListCtrl::SeparatorAt(const wxRect& row) const {
+  const int s = row.x + SeparatorX(wxRect(0, row.y, row.width, row.height), m_fraction);
+  if (!m_wholeCaptions) return s;
+  // The caption's cell starts 17 px in and keeps 3 px each side.
+  const int needed = row.x + 17 + CaptionsWidth() + 6 + 1;
+  return std::max(s, std::min(needed, row.x + row.width - kMinValueWidth));
+}
+
+wxRect CPropertyListCtrl::ValueRectAt(const wxRect& row) const {
+  if (!m_wholeCaptions) return GetValueRect(row, m_fraction);
+  const int x = SeparatorAt(row) + 3;
+  return wxRect(x, row.y, row.x + row.width - x, row.height - 1);
+}
+
+void CPropertyListCtrl::OnMotion(wxMouseEvent& event) {
+  event.Skip();
+  const int row = VirtualHitTest(event.GetPosition().y);
+  if (row == m_tipRow) return;
+  m_tipRow = row;
+  const CPropertyItem* item = GetPropertyItem(row);
+  if (item)
+    SetToolTip(wxString::FromUTF8(item->GetCaption()));
+  else
+    UnsetToolTip();
+}
+
 wxRect CPropertyListCtrl::GetRowRect(int row) const {
   if (row < 0 || row >= GetRowCount()) return {};
   return GetItemRect(static_cast<size_t>(row));
@@ -132,7 +184,7 @@ void CPropertyListCtrl::ToggleCategory(int row, CPropertyItem* item) {
 void CPropertyListCtrl::CreateEditorForCurrent(int row) {
   CPropertyItem* item = GetPropertyItem(row);
   if (!item) return;
-  item->CreateInPlaceControl(*this, GetValueRect(GetRowRect(row), m_fraction), m_editor);
+  item->CreateInPlaceControl(*this, ValueRectAt(GetRowRect(row)), m_editor);
   ++m_generation;
 }
 
@@ -155,7 +207,7 @@ bool CPropertyListCtrl::CommitEdit() {
     RefreshRect(GetRowRect(m_current), true);
     return true;
   }
-  RefreshRect(GetValueRect(GetRowRect(m_current), m_fraction), true);
+  RefreshRect(ValueRectAt(GetRowRect(m_current)), true);
   ShowInPlaceControl(true);
   return false;
 }
@@ -279,7 +331,7 @@ void CPropertyListCtrl::OnDrawItem(wxDC& dc, const wxRect& r, size_t n) const {
   dc.SetPen(wxPen(wxColour(198, 198, 198), 1));
   dc.DrawLine(m, r.y, m, bottom);
   dc.DrawLine(m, bottom - 1, right, bottom - 1);
-  const int s = SeparatorX(r, m_fraction);
+  const int s = SeparatorAt(r);
   dc.DrawLine(s, r.y, s, bottom - 1);
   const wxRect caption(r.x + 17, r.y, s - (r.x + 17), r.height - 1);
   const wxColour back = wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
@@ -304,7 +356,7 @@ void CPropertyListCtrl::OnDrawItem(wxDC& dc, const wxRect& r, size_t n) const {
   }
   dc.SetFont(GetFont());
   dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-  if (!selected) item->DrawValue(dc, GetValueRect(r, m_fraction));
+  if (!selected) item->DrawValue(dc, ValueRectAt(r));
 }
 
 // --- description pane ----------------------------------------------------

@@ -51,6 +51,13 @@ class CPropertyListCtrl : public wxVListBox {
   // The share of the width right of the margin that the value column
   // takes (a third unless a dialog asks otherwise).
   void SetValueFraction(double fraction) { m_fraction = fraction; }
+  // Whole captions: the caption column widens to the longest caption, as far
+  // as the value column keeps kMinValueWidth; a row's tip is its caption.
+  static constexpr int kMinValueWidth = 60;
+  void SetWholeCaptions(bool whole);
+  // The separator and the value cell of a row rectangle as this grid draws them.
+  int SeparatorAt(const wxRect& row) const;
+  wxRect ValueRectAt(const wxRect& row) const;
   double GetValueFraction() const { return m_fraction; }
   int GetCurrentRow() const { return m_current; }
   wxWindow* GetEditor() const { return m_editor; }
@@ -72,6 +79,8 @@ class CPropertyListCtrl : public wxVListBox {
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftDouble(wxMouseEvent& event);
   void SelectRow(int row);
+  void OnMotion(wxMouseEvent& event);
+  int CaptionsWidth() const;
 
   std::vector<CPropertyItem*> m_rows;
   int m_current = -1;
@@ -80,6 +89,11 @@ class CPropertyListCtrl : public wxVListBox {
   int m_generation = 0;
   double m_fraction = kValueFraction;
   bool m_building = false;
+  bool m_wholeCaptions = false;
+  // The longest caption's width, for the row count it was measured at.
+  mutable int m_captionsWidth = -1;
+  mutable std::size_t m_captionsMeasuredAt = 0;
+  int m_tipRow = -1;
 };
 
 // The pane under a grid that shows the current row's caption and description.

@@ -667,6 +667,7 @@ void CSizingPropertyBar::Rebuild(std::unique_ptr<CViewPropertyManager> manager) 
   m_manager = std::move(manager);
   m_manager->SetData();
   m_grid->SetValueFraction(0.5);
+  m_grid->SetWholeCaptions(true);
   m_grid->ResetContent();
   m_grid->SetPropertyItemManager(m_manager.get());
   m_description->SetDescription({}, {});

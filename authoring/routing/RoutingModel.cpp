@@ -280,14 +280,35 @@ std::vector<SRoutingChange> MoveRouting(CQuestionnaire& q, const std::vector<int
   return changes;
 }
 
-bool IsForwardRouting(int start, int target, const CQuestionnaire& q) {
+std::vector<int> ParentQuestions(const CQuestionnaire& q) {
+  std::vector<int> parents(static_cast<std::size_t>(q.GetNbreQuestion()), -1);
+  // The questions still open above the current one, levels rising.
+  std::vector<int> open;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const int level = q.GetQuestion(i).GetLevel();
+    while (!open.empty() && q.GetQuestion(open.back()).GetLevel() >= level) open.pop_back();
+    parents[static_cast<std::size_t>(i)] = open.empty() ? -1 : open.back();
+    open.push_back(i);
+  }
+  return parents;
+}
+
+namespace {
+
+int ParentOf(int index, const CQuestionnaire& q, const std::vector<int>* parents) {
+  if (!parents) return q.GetParentQuestion(index);
+  return index >= 0 && index < static_cast<int>(parents->size()) ? (*parents)[static_cast<std::size_t>(index)] : -1;
+}
+
+}  // namespace
+
+bool IsForwardRouting(int start, int target, const CQuestionnaire& q, const std::vector<int>* parents) {
   if (start == -1 || target == -1) return true;
   if (target < start) return false;
   CListe startChain, targetChain;
-  q.GetAncestors(start, startChain);
-  q.GetAncestors(target, targetChain);
   // The start itself may hold the target.
-  startChain.insert(startChain.begin(), start);
+  for (int p = start; p >= 0; p = ParentOf(p, q, parents)) startChain.push_back(p);
+  for (int p = ParentOf(target, q, parents); p >= 0; p = ParentOf(p, q, parents)) targetChain.push_back(p);
   for (std::int32_t ancestor : startChain) {
     if (ancestor != target && !targetChain.EstElement(ancestor)) continue;
     const CQuestion& holder = q.GetQuestion(ancestor);
@@ -296,11 +317,17 @@ bool IsForwardRouting(int start, int target, const CQuestionnaire& q) {
   return true;
 }
 
-bool IsSameLoopLevel(int start, int target, const CQuestionnaire& q) {
+bool IsSameLoopLevel(int start, int target, const CQuestionnaire& q, const std::vector<int>* parents) {
   if (target < 0) return true;
-  CListe targetLoops, startLoops;
-  if (!q.IsQuestionInLoop(target, targetLoops)) return true;
-  if (start >= 0) q.IsQuestionInLoop(start, startLoops);
+  const auto loopsOf = [&](int index) {
+    CListe loops;
+    for (int p = ParentOf(index, q, parents); p >= 0; p = ParentOf(p, q, parents))
+      if (q.GetQuestion(p).EstBoucle()) loops.push_back(p);
+    return loops;
+  };
+  const CListe targetLoops = loopsOf(target);
+  if (targetLoops.empty()) return true;
+  const CListe startLoops = start >= 0 ? loopsOf(start) : CListe();
   for (std::int32_t loop : targetLoops)
     if (!startLoops.EstElement(loop)) return false;
   return true;
@@ -351,7 +378,16 @@ std::string RoutingName(const CQuestionnaire& q, const CFiltre& f) {
   return name + " après " + (start == -1 ? std::string("{Début}") : ShortcutOrUnknown(q, start));
 }
 
+const std::vector<int>* CRoutingCheck::Parents(const CQuestionnaire& q) const {
+  return !m_parents.empty() && m_parents.size() == static_cast<std::size_t>(q.GetNbreQuestion()) ? &m_parents : nullptr;
+}
+
 bool CRoutingCheck::VerifyRoutings(const CQuestionnaire& q, std::string& message, int& index) {
+  m_parents = ParentQuestions(q);
+  struct SForget {
+    std::vector<int>& parents;
+    ~SForget() { parents.clear(); }
+  } forget{m_parents};
   for (int i = 0; i < q.GetNbreFiltre(); ++i) {
     const CFiltre& f = q.GetFiltre(i);
     if (f.IsDeleted()) continue;
@@ -367,7 +403,7 @@ bool CRoutingCheck::VerifyRoutings(const CQuestionnaire& q, std::string& message
 }
 
 bool CRoutingCheck::BackwardAccepted(const CQuestionnaire& q, const CFiltre& f, int start, int target) {
-  if (IsForwardRouting(start, target, q)) return true;
+  if (IsForwardRouting(start, target, q, Parents(q))) return true;
   if (std::find(m_confirmed.begin(), m_confirmed.end(), f.GetCodeFiltre()) != m_confirmed.end()) return true;
   const bool yes =
       m_askBackward && m_askBackward("Un filtre risque de provoquer un retour en arrière. Souhaitez-vous continuer ?");
@@ -430,7 +466,7 @@ bool CRoutingCheck::VerifyRouting(const CQuestionnaire& q, const CFiltre& f, std
   const char* kLoopLevel = "La question cible n'est pas dans le même niveau de boucle que la question de départ";
   const auto jump = [&](bool backwardTest) -> bool {
     if (targetCode != -1 && !targetExists) return fail(kNoTarget);
-    if (!IsSameLoopLevel(startIndex, targetIndex, q)) return fail(kLoopLevel);
+    if (!IsSameLoopLevel(startIndex, targetIndex, q, Parents(q))) return fail(kLoopLevel);
     if (backwardTest && !BackwardAccepted(q, f, startIndex, targetIndex)) return fail("");
     return true;
   };

@@ -55,12 +55,16 @@ struct SRoutingChange {
 };
 std::vector<SRoutingChange> MoveRouting(CQuestionnaire& q, const std::vector<int>& rows, int row, int direction);
 
+// Each question's parent, the nearest question before it at a lower level
+// (-1 at the top), in one pass: a check of thousands of routings asks it of
+// the same questions again and again.
+std::vector<int> ParentQuestions(const CQuestionnaire& q);
 // -1 on either side counts as forward; a target before the start is
 // backward; else forward unless the nearest element holding both is a
-// chapter with a rotation.
-bool IsForwardRouting(int start, int target, const CQuestionnaire& q);
+// chapter with a rotation. `parents`: ParentQuestions(q), when at hand.
+bool IsForwardRouting(int start, int target, const CQuestionnaire& q, const std::vector<int>* parents = nullptr);
 // Every loop that holds the target also holds the start.
-bool IsSameLoopLevel(int start, int target, const CQuestionnaire& q);
+bool IsSameLoopLevel(int start, int target, const CQuestionnaire& q, const std::vector<int>* parents = nullptr);
 // Script checks of the routing check; `error` gets the reason.
 bool VerifyScriptText(const std::string& script, bool mustBeNumber, bool setAllowed, std::string& error,
                       const CQuestionnaire& q, std::int32_t startCode);
@@ -83,7 +87,9 @@ class CRoutingCheck {
 
  private:
   bool BackwardAccepted(const CQuestionnaire& q, const CFiltre& routing, int start, int target);
+  const std::vector<int>* Parents(const CQuestionnaire& q) const;
   std::vector<std::int32_t> m_confirmed;
+  std::vector<int> m_parents;  // during VerifyRoutings only
 };
 
 }  // namespace duvodi::routing

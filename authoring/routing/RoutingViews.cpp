@@ -378,7 +378,15 @@ void CRightTopRoutingView::DeleteSelection() {
   }
   ResetRows(rows);
   m_host.AddRoutingUndo(RoutingRecord(std::move(saved), 0));
-  if (m_editor) m_editor->ShowRouting(-1);
+  // The routing that took the first deleted one's row, else the one before;
+  // none left: the editor empty and greyed.
+  if (!m_rows.empty()) {
+    const auto row = std::min(static_cast<std::size_t>(selectedRows.front()), m_rows.size() - 1);
+    SelectRouting(m_rows[row], true);
+    m_list->EnsureVisible(static_cast<long>(row));
+  } else if (m_editor) {
+    m_editor->ShowRouting(-1);
+  }
   UpdateMoveButtons();
 }
 
@@ -1755,6 +1763,7 @@ void CRightBottomRoutingView::DoLayout() {
     need.IncTo(wxSize(10 + best.x + 10, top + best.y + 10));
   }
   const wxSize client = GetClientSize();
+  m_widthShortfall = need.x - client.x;
   const wxSize area(std::max(client.x, need.x), std::max(client.y, need.y));
   SetVirtualSize(area);
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_start, m_target}) {
@@ -1780,16 +1789,28 @@ void CRightBottomRoutingView::RefreshQuestionnaire() {
 void CRightBottomRoutingView::ShowRouting(int routing) {
   m_routing = routing;
   CQuestionnaire* q = Questionnaire();
-  if (routing < 0 || !q || routing >= q->GetNbreFiltre()) {
+  // Nothing to edit: every field empty and greyed, so nothing is typed
+  // into a routing that is not there.
+  const bool shown = routing >= 0 && q && routing < q->GetNbreFiltre() && !q->GetFiltre(routing).IsDeleted();
+  for (wxWindow* field : std::initializer_list<wxWindow*>{m_start, m_versions, m_action, m_targetLabel, m_target})
+    if (field) field->Enable(shown);
+  for (wxCheckBox* flag : m_flags) flag->Enable(shown);
+  // A multi-line field greyed while hidden trips GTK's cursor reset (a busy
+  // cursor ending elsewhere crashes in it): the description only takes no typing.
+  m_description->SetEditable(shown);
+  if (!shown) {
     m_routing = -1;
     m_busy = true;
     SelectOrClear(*m_start, wxNOT_FOUND);
     SelectOrClear(*m_target, wxNOT_FOUND);
+    for (wxCheckBox* flag : m_flags) flag->SetValue(false);
+    SetFieldText(*m_description, std::string());
+    m_versions->SetValue(wxString());
+    m_action->SetSelection(wxNOT_FOUND);
     m_busy = false;
     m_closedPage->Hide();
     m_numericPage->Hide();
     for (CRoutingPage* page : m_pages) page->Hide();
-    // Nothing to edit: the handlers do nothing while no routing is shown.
     return;
   }
 

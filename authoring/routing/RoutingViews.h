@@ -4,6 +4,8 @@
 // record every change as a routing undo record (kind 6).
 #pragma once
 
+#include "authoring/views/PageWidth.h"
+
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
@@ -137,7 +139,7 @@ class CRoutingPage;
 
 // Scrolls when the pane is narrower or lower than its controls need, with
 // bars that stay shown.
-class CRightBottomRoutingView : public wxScrolled<wxPanel> {
+class CRightBottomRoutingView : public wxScrolled<wxPanel>, public CPageWidth {
  public:
   enum Id {
     IDC_START = 1133, IDC_BEFORE = 1134, IDC_DURING = 1135, IDC_AFTER = 1045, IDC_EDITS = 1046,
@@ -152,6 +154,7 @@ class CRightBottomRoutingView : public wxScrolled<wxPanel> {
   void RefreshQuestionnaire();
   void RefreshCurrentRouting() { ShowRouting(m_routing); }
   int GetShownRouting() const { return m_routing; }
+  int GetWidthShortfall() const override { return m_widthShortfall; }
   CRoutingHost& Host() { return m_host; }
   CRightTopRoutingView& List() { return m_list; }
   CQuestionnaire* Questionnaire() { return m_host.GetRoutingQuestionnaire(); }
@@ -196,6 +199,7 @@ class CRightBottomRoutingView : public wxScrolled<wxPanel> {
   std::vector<CRoutingPage*> m_pages;  // children; the window owns them
   CRoutingPage* m_closedPage = nullptr;
   CRoutingPage* m_numericPage = nullptr;
+  int m_widthShortfall = 0;  // the controls' need beyond the pane
 };
 
 // One condition or action page: loaded with a routing, edits by the view's change steps.

@@ -14,6 +14,7 @@
 #include <wx/init.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -40,6 +41,36 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The plain peer beside the open: Python run on the same file in this run,
+// its whole process timed (the best of three, as the open is warm too).
+double PeerMs(const std::string& script, const std::string& file) {
+  const std::string command = "python3 '" + script + "' '" + file + "' > /dev/null";
+  double best = -1;
+  for (int run = 0; run < 3; ++run) {
+    const auto from = Clock::now();
+    if (std::system(command.c_str()) != 0) return -1;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    best = best < 0 ? ms : std::min(best, ms);
+  }
+  return best;
+}
+
+// Where the peers' scripts are: beside this source (NUV_BENCH_SOURCE: the
+// checkout to take them from instead).
+std::string PeerScript(const char* name) {
+  if (const char* source = std::getenv("NUV_BENCH_SOURCE"); source && *source)
+    return std::string(source) + "/bench/duvodi_open/" + name;
+  return std::string(NUV_BENCH_DUVODI_OPEN_DIR) + "/" + name;
+}
+
+void PrintBeside(const char* what, double ms, double peerMs) {
+  if (peerMs <= 0) {
+    std::printf("%-16s%8.1f ms   (peer did not run)\n", what, ms);
+    return;
+  }
+  std::printf("%-16s%8.1f ms   peer %8.1f ms   ratio %5.2f\n", what, ms, peerMs, ms / peerMs);
+}
 
 double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -112,22 +143,33 @@ int main(int argc, char** argv) {
     const bool routing = app->SetRoutingMode(true);
     Settle();
     auto t2 = Clock::now();
-    app->SetQuestionMode(false);
+    app->SetQuestionMode(true);
     Settle();
     auto t3 = Clock::now();
     if (dump.is_open()) DumpTree(dump, *app, "question mode");
-    const bool again = app->SetRoutingMode(true);
-    Settle();
-    auto t4 = Clock::now();
+    // Ten more round trips, as a designer switches all day: the slowest of
+    // each direction.
+    bool again = true;
+    double slowestRouting = 0, slowestQuestion = 0;
+    for (int turn = 0; turn < 10; ++turn) {
+      auto a = Clock::now();
+      again = app->SetRoutingMode(true) && again;
+      Settle();
+      auto b = Clock::now();
+      app->SetQuestionMode(true);
+      Settle();
+      auto c = Clock::now();
+      slowestRouting = std::max(slowestRouting, Ms(a, b));
+      slowestQuestion = std::max(slowestQuestion, Ms(b, c));
+    }
     std::printf("questions %ld, routings %d\n", size, app->GetMainQuestionnaire()->GetNbreFiltre());
-    std::printf("open            %8.1f ms\n", Ms(t0, t1));
+    PrintBeside("open", Ms(t0, t1), PeerMs(PeerScript("plain_parse.py"), path));
     std::printf("routing mode    %8.1f ms%s\n", Ms(t1, t2), routing ? "" : " (refused)");
     std::printf("question mode   %8.1f ms\n", Ms(t2, t3));
-    std::printf("routing again   %8.1f ms%s\n", Ms(t3, t4), again ? "" : " (refused)");
+    std::printf("routing, 10x    %8.1f ms at most%s\n", slowestRouting, again ? "" : " (refused)");
+    std::printf("question, 10x   %8.1f ms at most\n", slowestQuestion);
     // The same questionnaire as a survey file: its open and an in-place save
     // each read back the questionnaire part's stamp (four tables).
-    app->SetQuestionMode(false);
-    Settle();
     const std::string survey = folder + "/large.qes";
     if (!nuvtest::LargeQuestionnaire(size)->SaveToQesFormat(survey)) {
       std::fprintf(stderr, "cannot write %s\n", survey.c_str());
@@ -145,7 +187,8 @@ int main(int argc, char** argv) {
       }
       Settle();
       auto t7 = Clock::now();
-      std::printf("open .qes       %8.1f ms%s\n", Ms(t5, t6), opened ? "" : " (failed)");
+      if (!opened) std::printf("open .qes failed\n");
+      PrintBeside("open .qes", Ms(t5, t6), PeerMs(PeerScript("plain_read_qes.py"), survey));
       std::printf("save .qes       %8.1f ms%s\n", Ms(t6, t7), saved ? "" : " (failed)");
       if (!opened || !saved) rc = 1;
     }

@@ -22,7 +22,37 @@ int WxDirection(DockSide side) {
   }
 }
 
+// The manager keeps its docks' sizes to itself: a pointer to the protected
+// member, taken where it may be, reads them on any manager.
+struct DockAccess : wxAuiManager {
+  static constexpr wxAuiDockInfoArray wxAuiManager::*kDocks = &DockAccess::m_docks;
+};
+
+wxAuiDockInfo* DockOf(wxAuiManager& manager, unsigned id) {
+  wxAuiPaneInfo& info = manager.GetPane(Wx(PaneName(id)));
+  if (!info.IsOk() || !info.IsShown() || !info.IsDocked()) return nullptr;
+  wxAuiDockInfoArray& docks = manager.*DockAccess::kDocks;
+  for (size_t i = 0; i < docks.GetCount(); ++i) {
+    wxAuiDockInfo& dock = docks.Item(i);
+    if (dock.dock_direction == info.dock_direction && dock.dock_layer == info.dock_layer && dock.dock_row == info.dock_row)
+      return &dock;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+int GetDockedExtent(wxAuiManager& manager, unsigned id) {
+  const wxAuiDockInfo* dock = DockOf(manager, id);
+  return dock ? dock->size : -1;
+}
+
+void SetDockedExtent(wxAuiManager& manager, unsigned id, int extent) {
+  wxAuiDockInfo* dock = DockOf(manager, id);
+  if (!dock || dock->size == extent) return;
+  dock->size = extent;
+  manager.Update();
+}
 
 std::string PaneName(unsigned id) { return "Pane" + std::to_string(id); }
 

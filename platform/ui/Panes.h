@@ -28,6 +28,10 @@ void AddPane(wxAuiManager& manager, wxWindow* window, const CPaneOptions& option
 wxWindow* FindPane(wxAuiManager& manager, unsigned id);
 void ShowPane(wxAuiManager& manager, unsigned id, bool show);
 bool IsPaneShown(wxAuiManager& manager, unsigned id);
+// The docked extent of a pane (its width on a side, its height at the top or
+// bottom), -1 when it is not docked; setting it lays the frame out again.
+int GetDockedExtent(wxAuiManager& manager, unsigned id);
+void SetDockedExtent(wxAuiManager& manager, unsigned id, int extent);
 
 // The layout of every pane in `entry` of `section` of the running program's
 // profile; restoring a missing or damaged layout leaves the panes as they are.

@@ -192,6 +192,23 @@ TEST(RoutingCheck, SameLoopLevel) {
   EXPECT_TRUE(IsSameLoopLevel(5, -1, *q));
 }
 
+// The one-pass parents the check uses agree with the questionnaire's own
+// walk, levels that skip a depth, fall back or start below 1 included; and
+// both checks answer alike with them.
+TEST(RoutingCheck, ParentsInOnePassAgreeWithTheQuestionnaire) {
+  auto q = MakeRoutingQuestionnaire();
+  for (int level : {0, 3, 1, 2, 4, 2, 2, 1, 0, 5})
+    q->GetAdrQuestion(q->AddQuestion(std::make_unique<CQuestion>()))->SetLevel(static_cast<std::int16_t>(level));
+  const std::vector<int> parents = ParentQuestions(*q);
+  ASSERT_EQ(parents.size(), static_cast<std::size_t>(q->GetNbreQuestion()));
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) EXPECT_EQ(parents[static_cast<std::size_t>(i)], q->GetParentQuestion(i)) << i;
+  for (int start = -1; start < q->GetNbreQuestion(); ++start)
+    for (int target = -1; target < q->GetNbreQuestion(); ++target) {
+      EXPECT_EQ(IsForwardRouting(start, target, *q, &parents), IsForwardRouting(start, target, *q)) << start << ' ' << target;
+      EXPECT_EQ(IsSameLoopLevel(start, target, *q, &parents), IsSameLoopLevel(start, target, *q)) << start << ' ' << target;
+    }
+}
+
 TEST(RoutingList, FilterModesAndEditsOnly) {
   auto q = MakeRoutingQuestionnaire();
   CFiltre a = GoodRouting();  // S -> A

@@ -1,6 +1,8 @@
 // Routing mode as a user meets it: Ctrl+R, the list's filters, sort, move
 // buttons, insert, delete and the clipboard, the editor's fields and pages,
 // the check when the mode is left, and the saved routings.
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/Panes.h"
 #include "RoutingModeFixture.h"
 
 #include <algorithm>
@@ -81,7 +83,11 @@ TEST_F(RoutingModeTest, InsertDeleteAndMoveAreOneUndoStepEach) {
   Click(*Child<wxBitmapButton>(*list, CRightTopRoutingView::IDC_DELETE));
   EXPECT_EQ(UndoSize(), undoBefore + 1);
   for (int index : doomed) EXPECT_TRUE(q->GetFiltre(index).IsDeleted());
-  EXPECT_EQ(editor->GetShownRouting(), -1);
+  // The routing that took their place is selected and shown.
+  ASSERT_FALSE(list->GetRows().empty());
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{list->GetRows().front()});
+  EXPECT_EQ(editor->GetShownRouting(), list->GetRows().front());
+  EXPECT_TRUE(Child<wxTextCtrl>(*editor, CRightBottomRoutingView::IDC_DESCRIPTION)->IsEditable());
   PressFrameKey(*frame, "Ctrl+Z");
   for (int index : doomed) EXPECT_FALSE(q->GetFiltre(index).IsDeleted());
   EXPECT_EQ(static_cast<int>(list->GetRows().size()), rows + 1);
@@ -113,6 +119,30 @@ TEST_F(RoutingModeTest, InsertDeleteAndMoveAreOneUndoStepEach) {
   EXPECT_FALSE(list->IsMoveEnabled());
   list->SortBy(duvodi::routing::kColAfter);
   EXPECT_TRUE(list->IsMoveEnabled());
+
+  // The last row deleted selects the one before; the last routing deleted
+  // leaves the editor empty and greyed, and typing there changes nothing.
+  SelectRow(*list, static_cast<long>(list->GetRows().size()) - 1);
+  const int beforeLast = list->GetRows()[list->GetRows().size() - 2];
+  Click(*Child<wxBitmapButton>(*list, CRightTopRoutingView::IDC_DELETE));
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{beforeLast});
+  EXPECT_EQ(editor->GetShownRouting(), beforeLast);
+  while (!list->GetRows().empty()) {
+    SelectRow(*list, 0);
+    Click(*Child<wxBitmapButton>(*list, CRightTopRoutingView::IDC_DELETE));
+  }
+  EXPECT_EQ(editor->GetShownRouting(), -1);
+  auto* description = Child<wxTextCtrl>(*editor, CRightBottomRoutingView::IDC_DESCRIPTION);
+  EXPECT_TRUE(description->GetValue().empty());
+  EXPECT_FALSE(description->IsEditable());
+  for (int id : {CRightBottomRoutingView::IDC_START, CRightBottomRoutingView::IDC_ACTION, CRightBottomRoutingView::IDC_AFTER,
+                 CRightBottomRoutingView::IDC_TARGET, CRightBottomRoutingView::IDC_VERSIONS})
+    EXPECT_FALSE(editor->FindWindow(id)->IsEnabled()) << id;
+  EXPECT_EQ(dynamic_cast<wxChoice*>(editor->FindWindow(CRightBottomRoutingView::IDC_ACTION))->GetSelection(), wxNOT_FOUND);
+  const int steps = UndoSize();
+  Type(*description, "perdu");
+  EXPECT_EQ(UndoSize(), steps);
+  nuvtest::KeepPicture(*frame, "duvodi-routing-editor-empty");
 }
 
 TEST_F(RoutingModeTest, CopyAndPasteGoThroughTheRoutingClipboardFormat) {
@@ -617,6 +647,12 @@ TEST_F(RoutingModeTest, EveryControlOfTheEditorIsInViewOrBehindAShownScrollBar) 
     nuvtest::PumpRounds(5);
     const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y) + " ";
     const wxSize client = editor->GetClientSize(), whole = editor->GetSize(), area = editor->GetVirtualSize();
+    // The docked pane yields first, down to 160 px: only then may the
+    // editor scroll sideways.
+    const int docked = platform::ui::GetDockedExtent(frame->GetAuiManager(), duvodi::CMainFrame::kIdPropertyBar);
+    EXPECT_GE(docked, 160) << at;
+    if (area.x > client.x) EXPECT_EQ(docked, 160) << at << "a sideways bar beside a wider docked pane";
+    nuvtest::KeepPicture(*frame, "duvodi-routing-editor-" + std::to_string(size.x) + "x" + std::to_string(size.y));
     // A bar is shown where the area exceeds the pane: it takes its room.
     if (area.x > client.x) EXPECT_LT(client.y, whole.y) << at << "no horizontal bar";
     if (area.y > client.y) EXPECT_LT(client.x, whole.x) << at << "no vertical bar";

@@ -158,6 +158,7 @@ constexpr unsigned kXmlFilter = 63937;
 constexpr unsigned kBadXmlFile = 64040;
 constexpr unsigned kCannotWrite = 64902;
 constexpr unsigned kReadOnlyTitle = 64962;
+constexpr unsigned kCopyName = 67104;  // "%s (copie)"
 constexpr unsigned kReplaceExisting = 64970;
 constexpr unsigned kHeldElsewhere = 64972;
 constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
@@ -1621,11 +1622,10 @@ void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t
     if (m_designTemplate) m_designTemplate->OpenDocumentFile(m_document->GetFilePath());
   }
   if (CChildFrameSDI* frame = GetDesignFrame()) {
+    // The panes fill the tree once, with the display in force, and keep the
+    // collapsed items and the caret they are given.
+    if (CLeftView* tree = frame->GetLeftView()) tree->SetRoutingDisplay(m_routingDisplay);
     frame->ShowQuestionPanes(question, collapsed);
-    if (CLeftView* tree = frame->GetLeftView()) {
-      tree->SetRoutingDisplay(m_routingDisplay);
-      tree->OnUpdate();
-    }
   }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
   if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
@@ -2447,6 +2447,12 @@ bool CDesignApp::DoSaveAs() {
   const std::filesystem::path proposedPath(proposed);
   if (proposedPath.has_parent_path()) request.initialFolder = proposedPath.parent_path().string();
   request.fileName = proposedPath.filename().string();
+  // A read-only copy proposes a name of its own beside the held file.
+  if (m_document->IsReadOnly() && !m_document->GetFilePath().empty()) {
+    std::string name = platform::strings::LoadString(kCopyName);
+    if (auto at = name.find("%s"); at != std::string::npos) name.replace(at, 2, proposedPath.stem().string());
+    request.fileName = name + proposedPath.extension().string();
+  }
   int filter = platform::ui::FilterIndexForPath(proposed, request.filter);
   request.chosenFilter = &filter;
   std::vector<std::string> paths;

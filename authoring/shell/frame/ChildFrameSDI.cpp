@@ -63,8 +63,10 @@ void CChildFrameSDI::ShowQuestionPanes(int question, const std::set<std::int32_t
   m_leftView->OnUpdate();
   if (CMultiTree* tree = m_leftView->GetTree(); tree && tree->GetRootItem().IsOk())
     RestoreCollapsedItems(*tree, tree->GetRootItem(), collapsed);
-  m_leftView->SelectTreeItem(question);
-  m_rightView->ShowQuestion(question);
+  // No question asked for: the fill's caret, the first item, stays (-1 is
+  // the end item's key).
+  if (question >= 0) m_leftView->SelectTreeItem(question);
+  m_rightView->ShowQuestion(m_leftView->GetSelectedQuestion());
 }
 
 void CChildFrameSDI::ShowRoutingPanes() {

@@ -1,5 +1,7 @@
 #include "authoring/shell/frame/MainFrame.h"
 
+#include "authoring/views/PageWidth.h"
+
 #include "authoring/propertybar/ResourceView.h"
 #include "authoring/propertybar/SizingPropertyBar.h"
 
@@ -24,6 +26,8 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <filesystem>
 
 #include "authoring/shell/frame/CommandIcons.h"
@@ -313,6 +317,10 @@ void CMainFrame::CreateToolBars() {
     m_formattingBar->Bind(wxEVT_COMBOBOX, forward, ui::WxId(id));
     m_formattingBar->Bind(wxEVT_TEXT_ENTER, forward, ui::WxId(id));
   }
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    FitDockedPaneToPage();
+  });
   // While a caption's page is edited the boxes show the caret's font and size.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     event.Skip();
@@ -353,8 +361,10 @@ void CMainFrame::DockBesideBar(wxWindow* bar, wxWindow* beside) {
       .Direction(next.dock_direction)
       .Layer(next.dock_layer)
       .Row(next.dock_row)
-      .Position(next.dock_pos + 1)
-      .FloatingPosition(ClientToScreen(at));
+      .Position(next.dock_pos + 1);
+  // A frame not shown yet has no place on the screen to ask (the toolkit
+  // answers wrongly and says so on the terminal).
+  if (IsShown()) moved.FloatingPosition(ClientToScreen(at));
   m_aui->Update();
 }
 
@@ -654,6 +664,45 @@ void CMainFrame::RemoveChildFrame(wxWindow* frame) {
 wxWindow* CMainFrame::GetActiveChildFrame() const {
   const int page = m_mdiClient->GetSelection();
   return page == wxNOT_FOUND ? nullptr : m_mdiClient->GetPage(static_cast<size_t>(page));
+}
+
+namespace {
+
+// The largest shortfall among the shown pages under `window`; none: nullopt.
+void WidestShortfall(wxWindow& window, std::optional<int>& widest) {
+  for (wxWindow* child : window.GetChildren()) {
+    if (!child->IsShown() || child->IsTopLevel()) continue;
+    if (auto* page = dynamic_cast<CPageWidth*>(child); page && child->IsShownOnScreen()) {
+      widest = std::max(widest.value_or(INT_MIN), page->GetWidthShortfall());
+      continue;
+    }
+    WidestShortfall(*child, widest);
+  }
+}
+
+}  // namespace
+
+// The docked pane yields first: a page that does not fit narrows it, down to
+// kNarrowestDockedPane, before the page scrolls sideways; room to spare gives
+// the pane its width back.
+void CMainFrame::FitDockedPaneToPage() {
+  if (!m_propertyBar || !IsShownOnScreen()) return;
+  const int width = ui::GetDockedExtent(*m_aui, kIdPropertyBar);
+  if (width <= 0) return;
+  // A width this code did not set is the user's (or the default): the one
+  // to come back to.
+  if (width != m_dockedPaneSet) m_dockedPaneWidth = width;
+  std::optional<int> shortfall;
+  if (wxWindow* child = GetActiveChildFrame()) WidestShortfall(*child, shortfall);
+  if (!shortfall) return;
+  int wanted = width;
+  if (*shortfall > 0)
+    wanted = std::max(std::min(width, kNarrowestDockedPane), width - *shortfall);
+  else if (*shortfall < 0 && width < m_dockedPaneWidth)
+    wanted = std::min(m_dockedPaneWidth, width - *shortfall);
+  if (wanted == width) return;
+  m_dockedPaneSet = wanted;
+  ui::SetDockedExtent(*m_aui, kIdPropertyBar, wanted);
 }
 
 void CMainFrame::RecalcLayout() {

@@ -208,6 +208,12 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   wxWindow* m_propertySource = nullptr;
   std::vector<CObjet*> m_propertySelection;
   int m_propertyRefreshes = 0;
+  // The docked pane's width as the user or the default left it; the pane
+  // yields down to kNarrowestDockedPane while a page needs the room.
+  static constexpr int kNarrowestDockedPane = 160;
+  int m_dockedPaneWidth = -1;
+  int m_dockedPaneSet = -1;  // the width it was last given here
+  void FitDockedPaneToPage();
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
 };
 

@@ -117,6 +117,9 @@ void CRightView::FitPage(CRightPage& page) {
       room.y -= bar;
     }
   }
+  // Against the room a vertical bar leaves (the horizontal one is what the
+  // frame avoids).
+  m_widthShortfall = need.x - (GetSize().x - (down ? bar : 0));
   const wxSize size(std::max(room.x, need.x), std::max(room.y, need.y));
   SetVirtualSize(size);
   // The scrolled area is never smaller than the pane: the page fills it.

@@ -3,6 +3,8 @@
 // selects.
 #pragma once
 
+#include "authoring/views/PageWidth.h"
+
 #include <functional>
 
 #include <wx/scrolwin.h>
@@ -21,7 +23,7 @@ class CRightLoopPage;
 class CRightQuestionPage;
 
 // It scrolls when the shown page needs more room than the pane has.
-class CRightView : public wxScrolledWindow, public platform::ui::CDocumentView {
+class CRightView : public wxScrolledWindow, public platform::ui::CDocumentView, public CPageWidth {
  public:
   CRightView(wxWindow* parent, CQuestionnaireDocument& document);
   ~CRightView() override;
@@ -41,6 +43,7 @@ class CRightView : public wxScrolledWindow, public platform::ui::CDocumentView {
   CRightLoopPage* GetLoopPage() const { return m_loopPage; }
   // The page shown, or null.
   wxWindow* GetShownPage() const;
+  int GetWidthShortfall() const override { return m_widthShortfall; }
 
   // What the pages ask of the tree: a repaint after edits it shows, and the
   // loop enclosing a question.
@@ -57,6 +60,7 @@ class CRightView : public wxScrolledWindow, public platform::ui::CDocumentView {
   CRightChapterPage* m_chapterPage = nullptr;
   CRightQuestionPage* m_questionPage = nullptr;
   CRightLoopPage* m_loopPage = nullptr;
+  int m_widthShortfall = 0;  // the shown page's need beyond the pane, bars aside
 };
 
 }  // namespace duvodi

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <unordered_set>
 
 #include "authoring/export/RoutingDescription.h"
 #include "authoring/library/TemplateParameters.h"
@@ -63,6 +65,27 @@ constexpr const char* kTemplateNotFilled =
     "dans ce programme : le fragment n'est pas inséré.";
 
 wxString Text(unsigned id) { return wxString::FromUTF8(platform::strings::LoadString(id)); }
+
+// The routings whose action names a question (a jump, "ne pas poser", a
+// value set, ...): those show at their target, a jump to the end under the
+// end item.
+bool NamesTarget(const CFiltre& routing) {
+  switch (routing.GetTypeFiltre()) {
+    case 0: case 1: case 3: case 4: case 5: case 11: case 13: case 15: case 17: case 18: case 19: case 22: case 23:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The question id a routing shows under with the tree's display: its start
+// (1) or its target (2, -1 for the end; one that names no question, a
+// message or a script, stays at its start); none when it shows nowhere.
+std::optional<std::int32_t> ShownUnder(const CFiltre& routing, int display) {
+  if (routing.IsDeleted() || (display != 1 && display != 2)) return std::nullopt;
+  if (display == 2 && NamesTarget(routing)) return routing.GetCodeQuestionArrivee();
+  return routing.GetCodeQuestionDepart();
+}
 
 std::string Format1(unsigned id, const std::string& value) {
   std::string text = platform::strings::LoadString(id);
@@ -324,15 +347,23 @@ void CLeftView::BindCommands() {
   BindUpdate(*this, ID_PASTE_STRUCTURE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
   BindCommand(*this, kRevisionHistory, [this] {
     CQuestionnaire* q = Main();
+    if (!q) return;
+    // A routing item lists the routing's revisions, wherever the display puts it.
+    if (const int routing = SelectedRouting(); routing >= 0) {
+      CRevisionHistoryDlg dialog(*q, q->GetFiltre(routing).GetCodeFiltre(), std::string(), CRevisionHistoryDlg::kRouting,
+                                 this);
+      dialog.DoModal();
+      return;
+    }
     const int question = GetSelectedQuestion();
-    if (!q || question < 0 || question >= q->GetNbreQuestion()) return;
+    if (question < 0 || question >= q->GetNbreQuestion()) return;
     CRevisionHistoryDlg dialog(*q, q->GetQuestion(question).GetCodeQuestion(), q->GetQuestion(question).GetShortcut(),
                                CRevisionHistoryDlg::kQuestion, this);
     dialog.DoModal();
   });
-  // Only an earlier revision can have changed the question.
+  // Only an earlier revision can have changed the question or the routing.
   BindUpdate(*this, kRevisionHistory, [this](CCmdUI& ui) {
-    ui.Enable(IsEditing() && GetSelectedQuestion() >= 0 && Main() && Main()->GetRevisionCount() > 1);
+    ui.Enable(IsEditing() && (GetSelectedQuestion() >= 0 || SelectedRouting() >= 0) && Main()->GetRevisionCount() > 1);
   });
   BindCommand(*this, ID_IMPORT_KORVANE, [this] { OnImportKorvaneQuestions(); });
   BindUpdate(*this, ID_IMPORT_KORVANE, [this](CCmdUI& ui) { ui.Enable(IsEditing() && KorvaneSelector() != nullptr); });
@@ -356,9 +387,11 @@ void CLeftView::BindCommands() {
   BindCommand(*this, ID_FREEZE_CODES, [this] { FreezeEntryCodes(); });
   BindCommand(*this, ID_EXPAND_ALL, [this] { ExpandTreeBranch(*m_tree, {}); });
   BindCommand(*this, ID_COLLAPSE_ALL, [this] { CollapseTreeBranch(*m_tree, {}); });
+  // Every item, not only those the pane shows: Ctrl+A then Ctrl+C copies the
+  // whole questionnaire.
   BindCommand(*this, ID_SELECT_ALL, [this] {
-    for (wxTreeItemId i = m_tree->GetFirstVisibleItem(); i.IsOk(); i = m_tree->GetNextVisible(i))
-      m_tree->SelectItem(i);
+    for (wxTreeItemId i = GetNextTreeItem(*m_tree, m_tree->GetRootItem()); i.IsOk(); i = GetNextTreeItem(*m_tree, i))
+      if (!m_tree->IsSelected(i)) m_tree->SelectItem(i);
   });
 }
 
@@ -374,8 +407,7 @@ void CLeftView::OnUpdate() {
   std::vector<int> indexes;
   if (main && m_shown == main && m_document.GetMode() == 0 && m_tree->GetRootItem().IsOk()) {
     // In question mode order, nesting and deletions live in the tree only.
-    CQuestionnaire ordered;
-    WriteTreeLevels(*main, ordered, indexes);
+    WriteTreeLevels(*main, indexes);
   } else if (main) {
     // The working copy's order: a question moved before leaving question
     // mode shows at its new place.
@@ -400,40 +432,47 @@ void CLeftView::SetFilling(bool filling) {
     m_tree->Thaw();
 }
 
-const std::vector<int>* CLeftView::RoutingsOf(const CQuestionnaire& q, int index) {
-  if (m_routingDisplay != 1) return nullptr;
-  const std::int32_t id = q.GetQuestion(index).GetCodeQuestion();
-  // A fill looks the routings up by start question once, not once per question.
-  if (m_routingsByStart.empty() && q.GetNbreFiltre() > 0) {
-    for (int r = 0; r < q.GetNbreFiltre(); ++r)
-      if (!q.GetFiltre(r).IsDeleted()) m_routingsByStart[q.GetFiltre(r).GetCodeQuestionDepart()].push_back(r);
-    m_routingsByStart[kNoRoutingStart];  // marks the index as built when no routing is live
-  }
-  const auto it = m_routingsByStart.find(id);
-  return it == m_routingsByStart.end() ? nullptr : &it->second;
+// The id an item holds routings under: its question's, -1 for the end
+// item (the target of a jump to the end); none for the others.
+std::optional<std::int32_t> CLeftView::HolderId(const CQuestionnaire& q, std::int32_t key) const {
+  if (key == kEndPlaceholder) return m_routingDisplay == 2 ? std::optional<std::int32_t>(-1) : std::nullopt;
+  if (key < 0 || key >= q.GetNbreQuestion()) return std::nullopt;
+  return q.GetQuestion(key).GetCodeQuestion();
 }
 
-void CLeftView::AddRoutingItems(const CQuestionnaire& q, int index, const wxTreeItemId& item) {
-  if (const std::vector<int>* routings = RoutingsOf(q, index))
+const std::vector<int>* CLeftView::RoutingsOf(const CQuestionnaire& q, std::int32_t key) {
+  if (m_routingDisplay != 1 && m_routingDisplay != 2) return nullptr;
+  const std::optional<std::int32_t> id = HolderId(q, key);
+  if (!id) return nullptr;
+  // A fill looks the routings up by holder once, not once per question.
+  if (m_routingsByHolder.empty() && q.GetNbreFiltre() > 0) {
+    for (int r = 0; r < q.GetNbreFiltre(); ++r)
+      if (const auto holder = ShownUnder(q.GetFiltre(r), m_routingDisplay)) m_routingsByHolder[*holder].push_back(r);
+    m_routingsByHolder[kNoRoutingHolder];  // marks the index as built when no routing shows
+  }
+  const auto it = m_routingsByHolder.find(*id);
+  return it == m_routingsByHolder.end() ? nullptr : &it->second;
+}
+
+void CLeftView::AddRoutingItems(const CQuestionnaire& q, std::int32_t key, const wxTreeItemId& item) {
+  if (const std::vector<int>* routings = RoutingsOf(q, key))
     for (int r : *routings) m_tree->InsertKeyed(item, {}, -r - 2, true);
 }
 
 void CLeftView::RefreshRoutingItems() {
   const CQuestionnaire* q = m_shown;
   if (!q || !m_tree) return;
-  std::map<std::int32_t, std::vector<int>> byStart;
-  if (m_routingDisplay == 1)
-    for (int r = 0; r < q->GetNbreFiltre(); ++r)
-      if (!q->GetFiltre(r).IsDeleted()) byStart[q->GetFiltre(r).GetCodeQuestionDepart()].push_back(r);
+  std::map<std::int32_t, std::vector<int>> byHolder;
+  for (int r = 0; r < q->GetNbreFiltre(); ++r)
+    if (const auto holder = ShownUnder(q->GetFiltre(r), m_routingDisplay)) byHolder[*holder].push_back(r);
   std::vector<wxTreeItemId> pending = m_tree->ChildrenOf({});
   while (!pending.empty()) {
     const wxTreeItemId item = pending.back();
     pending.pop_back();
-    const int key = GetKey(item);
-    if (key < 0 || key >= q->GetNbreQuestion()) continue;
-    const auto it = byStart.find(q->GetQuestion(key).GetCodeQuestion());
+    const std::optional<std::int32_t> id = HolderId(*q, GetKey(item));
     const std::vector<int> none;
-    const std::vector<int>& wanted = it == byStart.end() ? none : it->second;
+    const auto it = id ? byHolder.find(*id) : byHolder.end();
+    const std::vector<int>& wanted = it == byHolder.end() ? none : it->second;
     // The question's routings come first among its children, in routing order.
     wxTreeItemId after;
     std::size_t next = 0;
@@ -485,14 +524,20 @@ void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<
       }
     }
   }
+  const int end = static_cast<int>(nodes.size());
   nodes.push_back({-1, kEndPlaceholder});
+  if (questionnaire)
+    if (const std::vector<int>* routings = RoutingsOf(*questionnaire, kEndPlaceholder))
+      for (int r : *routings) nodes.push_back({end, -r - 2});
   SetFilling(true);
-  // The same items in the same places (a mode switch and back): they are kept
-  // and only given their looks again, for a tree born anew measures every
-  // item once more.
+  // The same questions in the same places (a mode switch and back): their
+  // items are kept and only given their looks again, for a tree born anew
+  // measures every item once more; the routing items alone are brought up to
+  // date, as routing mode may have added, changed or deleted routings.
+  const auto isRouting = [](std::int32_t key) { return key <= -2; };
   std::vector<std::vector<int>> children(nodes.size() + 1);
   for (std::size_t n = 0; n < nodes.size(); ++n)
-    children[static_cast<std::size_t>(nodes[n].parent + 1)].push_back(static_cast<int>(n));
+    if (!isRouting(nodes[n].key)) children[static_cast<std::size_t>(nodes[n].parent + 1)].push_back(static_cast<int>(n));
   std::vector<wxTreeItemId> kept;
   bool same = m_tree->GetRootItem().IsOk();
   if (same) {
@@ -502,36 +547,36 @@ void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<
       const auto [item, node] = pending.back();
       pending.pop_back();
       const std::vector<int>& want = children[static_cast<std::size_t>(node + 1)];
-      if (m_tree->GetChildrenCount(item, false) != want.size()) {
-        same = false;
-        break;
-      }
       std::vector<std::pair<wxTreeItemId, int>> level;
       wxTreeItemIdValue cookie;
       std::size_t k = 0;
-      for (wxTreeItemId c = m_tree->GetFirstChild(item, cookie); c.IsOk(); c = m_tree->GetNextChild(item, cookie), ++k) {
-        if (m_tree->GetKey(c) != nodes[static_cast<std::size_t>(want[k])].key) {
+      for (wxTreeItemId c = m_tree->GetFirstChild(item, cookie); c.IsOk() && same; c = m_tree->GetNextChild(item, cookie)) {
+        const std::int32_t key = m_tree->GetKey(c);
+        if (isRouting(key)) continue;
+        if (k >= want.size() || key != nodes[static_cast<std::size_t>(want[k])].key) {
           same = false;
           break;
         }
         kept.push_back(c);
-        level.emplace_back(c, want[k]);
+        level.emplace_back(c, want[k++]);
       }
+      if (k != want.size()) same = false;
       pending.insert(pending.end(), level.rbegin(), level.rend());
     }
   }
   if (same) {
     for (const wxTreeItemId& item : kept) m_tree->RestoreLook(item);
+    RefreshRoutingItems();
     FinishFill(false);
     return;
   }
   m_tree->DeleteAllItems();
   m_tree->AddRoot(wxString());
   std::vector<wxTreeItemId> items(nodes.size());
-  for (std::size_t n = 0; n + 1 < nodes.size(); ++n)
+  for (std::size_t n = 0; n < nodes.size(); ++n)
     items[n] = m_tree->InsertKeyed(nodes[n].parent < 0 ? wxTreeItemId() : items[static_cast<std::size_t>(nodes[n].parent)],
                                    {}, nodes[n].key, true);
-  FinishFill();
+  FinishFill(false);
 }
 
 void CLeftView::FillFromPositions(const std::vector<CTreePosition>& positions, const CQuestionnaire* questionnaire) {
@@ -556,8 +601,11 @@ void CLeftView::FillFromPositions(const std::vector<CTreePosition>& positions, c
 }
 
 void CLeftView::FinishFill(bool addEnd) {
-  m_routingsByStart.clear();
-  if (addEnd) m_tree->InsertKeyed({}, {}, kEndPlaceholder, true);
+  if (addEnd) {
+    const wxTreeItemId end = m_tree->InsertKeyed({}, {}, kEndPlaceholder, true);
+    if (m_shown) AddRoutingItems(*m_shown, kEndPlaceholder, end);
+  }
+  m_routingsByHolder.clear();
   SetFilling(false);
   ExpandTreeBranch(*m_tree, {});
   std::vector<wxTreeItemId> top = m_tree->ChildrenOf({});
@@ -584,7 +632,16 @@ CKeyedTree::ItemLook CLeftView::LookOf(std::int32_t key) const {
     const int type = routing.GetTypeFiltre();
     look.image = type >= 0 && type < CUtilArbre::kRoutingImages ? CUtilArbre::kFirstRoutingImage + type : -1;
     int start = -1;
-    if (q->FindQuestionById(routing.GetCodeQuestionDepart(), start)) {
+    const bool known = q->FindQuestionById(routing.GetCodeQuestionDepart(), start);
+    if (m_routingDisplay == 2) {
+      // At its target the routing says where it comes from.
+      static const CQuestion kNoStart;
+      const CQuestion& question = known ? q->GetQuestion(start) : kNoStart;
+      const std::string from = routing.GetCodeQuestionDepart() == -1 ? std::string("{Début}")
+                               : known                             ? question.GetShortcut()
+                                                                   : std::string("{Inconnu}");
+      look.text = wxString::FromUTF8("De " + from + " : " + FormatRoutingAction(*q, question, routing));
+    } else if (known) {
       const CQuestion& question = q->GetQuestion(start);
       look.text =
           wxString::FromUTF8(FormatRoutingCondition(*q, question, routing) + FormatRoutingAction(*q, question, routing));
@@ -651,6 +708,13 @@ int CLeftView::GetSelectedQuestion() const {
   const wxTreeItemId caret = m_tree->GetFocusedItem();
   const int key = caret.IsOk() ? GetKey(caret) : -1;
   return key >= 0 ? key : -1;
+}
+
+int CLeftView::SelectedRouting() const {
+  const wxTreeItemId caret = m_tree->GetFocusedItem();
+  const int key = caret.IsOk() ? GetKey(caret) : -1;
+  const CQuestionnaire* q = Main();
+  return key <= -2 && q && -key - 2 < q->GetNbreFiltre() ? -key - 2 : -1;
 }
 
 int CLeftView::GetSelectedQuestionIndex() const {
@@ -1328,6 +1392,29 @@ void CLeftView::WriteTreeLevels(CQuestionnaire& source, CQuestionnaire& target, 
   }
 }
 
+void CLeftView::WriteTreeLevels(CQuestionnaire& source, std::vector<int>& list) const {
+  list.clear();
+  CTreeBranch all;
+  CollectBranchData(*m_tree, m_tree->GetRootItem(), all);
+  // As CopyBranchQuestions into an empty questionnaire: an item without a
+  // question counts as a depth, a question met twice is taken once.
+  std::vector<int> depthOf;
+  std::unordered_set<std::int32_t> taken;
+  for (std::size_t i = 0; i < all.keys.size(); ++i) {
+    const auto l = static_cast<std::size_t>(all.levels[i]);
+    depthOf.resize(l + 1);
+    const int depth = l == 0 ? 0 : depthOf[l - 1] + 1;
+    depthOf[l] = depth;
+    const std::int32_t key = all.keys[i];
+    if (key < 0 || key >= source.GetNbreQuestion()) continue;
+    CQuestion* question = source.GetAdrQuestion(key);
+    if (!taken.insert(question->GetCodeQuestion()).second) continue;
+    question->SetLevel(static_cast<std::int16_t>(depth));
+    question->m_modified = true;
+    list.push_back(key);
+  }
+}
+
 // ---- Clipboard ----
 
 bool CLeftView::WriteSelectionToClipboard() {
@@ -1670,11 +1757,14 @@ void CLeftView::OnKey(wxKeyEvent& event) {
     platform::ui::SendCommand(*this, ID_SELECT_ALL);
     return;
   }
-  // With a question selected, the clipboard keys in the shortcut box act on
-  // questions: the box's own copy and paste would rename one to a copy of
-  // another's shortcut.
+  // With a question selected, or no text selected in the shortcut box (after
+  // Ctrl+A the caret may rest on the end item), the clipboard keys in the box
+  // act on the tree's selection: the box's own copy and paste would rename a
+  // question to a copy of another's shortcut, or copy nothing.
+  long from = 0, to = 0;
+  m_shortcut->GetSelection(&from, &to);
   if (event.ControlDown() && !event.AltDown() && !event.ShiftDown() && (code == 'C' || code == 'V' || code == 'X') &&
-      FindFocus() == m_shortcut && GetSelectedQuestion() >= 0) {
+      FindFocus() == m_shortcut && (GetSelectedQuestion() >= 0 || from == to)) {
     platform::ui::SendCommand(*this, code == 'C'   ? platform::ui::ID_EDIT_COPY
                                      : code == 'V' ? platform::ui::ID_EDIT_PASTE
                                                    : platform::ui::ID_EDIT_CUT);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -79,6 +80,8 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
   void OnUpdate(platform::ui::CDocumentView* sender, const platform::ui::CViewUpdate& update) override;
   // Question index of the caret item; -1 when none.
   int GetSelectedQuestion() const;
+  // The routing of the caret's item, -1 when it is no routing item.
+  int SelectedRouting() const;
   // Modes 1 and 2: the working copy's index for the routing list.
   std::function<void(int)> m_onRoutingQuestion;
   // The right pane selects a response of the shown question.
@@ -185,6 +188,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
   // questionnaire's questions as the tree orders and nests them.
   void BuildOrderedQuestionnaire(CQuestionnaire& target) const;
   void WriteTreeLevels(CQuestionnaire& source, CQuestionnaire& target, std::vector<int>& list) const;
+  // The same on `source` alone (levels, modified flags, the order in `list`),
+  // without the ordered copy: a mode switch needs no clone of each question.
+  void WriteTreeLevels(CQuestionnaire& source, std::vector<int>& list) const;
 
   // Clipboard (the "NuvraQuestion" format).
   void OnEditCopy();
@@ -212,8 +218,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
   void BindCommands();
   CKeyedTree::ItemLook LookOf(std::int32_t key) const;
   // The live routings that start at question `index`, in routing order; null for none.
-  const std::vector<int>* RoutingsOf(const CQuestionnaire& q, int index);
-  void AddRoutingItems(const CQuestionnaire& q, int index, const wxTreeItemId& item);
+  std::optional<std::int32_t> HolderId(const CQuestionnaire& q, std::int32_t key) const;
+  const std::vector<int>* RoutingsOf(const CQuestionnaire& q, std::int32_t key);
+  void AddRoutingItems(const CQuestionnaire& q, std::int32_t key, const wxTreeItemId& item);
   // Ends a fill; `addEnd` false when the items were kept, the end placeholder with them.
   void FinishFill(bool addEnd = true);
   void OnSelectionChanged();
@@ -260,8 +267,9 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
   // The designer chose to ignore shortcut warnings for this survey.
   bool m_ignoreShortcutWarnings = false;
   // During a fill: the live routings of each start question id.
-  std::unordered_map<std::int32_t, std::vector<int>> m_routingsByStart;
-  static constexpr std::int32_t kNoRoutingStart = INT32_MIN;
+  // The routings by the id they show under (start or target), during a fill.
+  std::unordered_map<std::int32_t, std::vector<int>> m_routingsByHolder;
+  static constexpr std::int32_t kNoRoutingHolder = INT32_MIN;
   unsigned m_refusedShortcut = 0;  // the message for the box's text, kept until the box is left
   int m_refusedQuestion = -1;
   // The question typing on the end placeholder made, and the undo list's

@@ -12,6 +12,7 @@
 
 #include "authoring/testrun/htmledit/HtmlDocument.h"
 #include "authoring/testrun/htmledit/HtmlText.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PageScript.h"
@@ -361,6 +362,32 @@ bool CHTMLEditCtrl::SetMode(int mode) {
     if (previous != kNone) m_source->SetFocus();
   }
   return true;
+}
+
+namespace {
+
+constexpr unsigned kIdsNoBrowseMode = 67103;
+
+void RefuseBrowseMode() {
+  std::string text = platform::strings::LoadString(kIdsNoBrowseMode);
+  if (text.empty()) text = "Le mode navigation de l'éditeur HTML n'est pas disponible : la légende reste modifiable.";
+  platform::ui::Prompter().MessageBox(text, std::string(), MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+bool CHTMLEditCtrl::SetViewMode(bool source, bool design) {
+  if (!source && !design) {
+    RefuseBrowseMode();
+    return false;
+  }
+  SetMode(source ? kSource : kPreview);
+  return true;
+}
+
+bool CHTMLEditCtrl::Navigate(const std::string&) {
+  RefuseBrowseMode();
+  return false;
 }
 
 bool CHTMLEditCtrl::ExecCommand(const std::string& command, const std::string& value) {

@@ -55,6 +55,13 @@ class CHTMLEditCtrl : public wxPanel {
   const std::string& GetValue() const { return m_text; }
   bool SetMode(int mode);
   int GetMode() const { return m_mode; }
+  // The editor's three views: the source, the editable page, and a browse
+  // mode (the page shown read-only, its links followed). Browse mode is not
+  // built, for no window of the designer asks for it: design off, and a
+  // navigation (which would enter it), are refused with a message and
+  // change nothing; the other two switch as SetMode does.
+  bool SetViewMode(bool source, bool design);
+  bool Navigate(const std::string& address);
   // The page has loaded and shows the caption.
   bool IsDocumentValid() const { return m_loaded; }
   wxWebView* GetWebView() const { return m_view; }

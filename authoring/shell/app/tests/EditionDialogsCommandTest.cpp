@@ -333,3 +333,45 @@ TEST_F(EditionDialogsCommandTest, RowsDraggedFromTheListOntoAChapterMoveThere) {
   EXPECT_EQ(std::vector<int>(target.end() - 2, target.end()), moved);
   EXPECT_EQ(left, before - 2);
 }
+
+// Ctrl+A in the shortcut box selects the whole tree, which leaves the box
+// empty with the caret on the end item; Ctrl+C there copies the selection
+// all the same, and Ctrl+V at the end pastes the whole questionnaire once,
+// as one undo step.
+TEST_F(EditionDialogsCommandTest, CtrlACtrlCThenCtrlVAtTheEndPastesTheWholeQuestionnaireOnce) {
+  duvodi::CLeftView& tree = *app->GetLeftView(false);
+  wxTextCtrl& box = *tree.GetShortcutBox();
+  const int questions = Model().GetNbreQuestion();
+  std::vector<std::string> shortcuts;
+  for (int i = 0; i < questions; ++i) shortcuts.push_back(Live(i).GetShortcut());
+  ASSERT_TRUE(ClickOn(box));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &box; }, 10000));
+  Key('A', wxMOD_CONTROL);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return tree.GetTree()->GetSelectedInOrder().size() > 1; }, 5000));
+  const int steps = Steps();
+  nuvtest::Prompter().AnswerMessage(IDYES, "copier les filtres");
+  Key('C', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // The caret to the end item, as a click there puts it.
+  duvodi::CMultiTree& control = *tree.GetTree();
+  const wxTreeItemId end = control.LastTopLevelItem();
+  ASSERT_EQ(control.GetKey(end), duvodi::CLeftView::kEndPlaceholder);
+  control.EnsureVisible(end);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(ClickOn(control, nuvtest::ItemPoint(control, end)));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return control.GetFocusedItem() == end; }, 5000));
+  Key('V', wxMOD_CONTROL);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Model().GetNbreQuestion() == 2 * questions; }, 10000))
+      << Model().GetNbreQuestion() << " questions for " << questions;
+  EXPECT_EQ(Steps(), steps + 1);
+  // The copies come after the originals, in their order (renamed where the
+  // shortcut is taken), each question once.
+  for (int i = 0; i < questions; ++i) EXPECT_EQ(Live(i).GetShortcut(), shortcuts[static_cast<std::size_t>(i)]);
+  Undo();
+  EXPECT_EQ(Steps(), steps);
+  int live = 0;
+  for (wxTreeItemId i = duvodi::GetNextTreeItem(control, control.GetRootItem()); i.IsOk();
+       i = duvodi::GetNextTreeItem(control, i))
+    if (control.GetKey(i) >= 0) ++live;
+  EXPECT_EQ(live, questions);
+}

@@ -247,7 +247,7 @@ TEST_F(MenuSweep, TheRoutingDisplayChoicesRedrawTheQuestionTree) {
     int shown;
   } choices[] = {
       {"Affichage > Ne pas afficher les filtres dans la hi\xC3\xA9rarchie", 33089, 0},
-      {"Affichage > Afficher les filtres \xC3\xA0 la question cible", 33088, 0},
+      {"Affichage > Afficher les filtres \xC3\xA0 la question cible", 33088, 1},  // under its target
       {"Affichage > Afficher les filtres \xC3\xA0 la question de d\xC3\xA9part", 33087, 1},
   };
   for (const auto& c : choices) {

@@ -20,6 +20,7 @@
 #include "authoring/shell/frame/RightPage.h"
 #include "authoring/shell/frame/RightView.h"
 #include "nuvcmn/Question.h"
+#include "platform/ui/Panes.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Types.h"
 #include "samples/CoffeeSurvey.h"
@@ -94,6 +95,9 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
     return page && page->GetQuestion() == index ? page : nullptr;
   }
 
+  static constexpr int kNarrowest = 160;
+  int m_defaultDocked = 0;
+
   void CheckAtSize(const wxSize& size) {
     ASSERT_TRUE(nuvtest::SizeWindow(*frame, wxRect(wxPoint(0, 0), size)));
     nuvtest::PumpRounds(20);
@@ -114,6 +118,12 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
       EXPECT_GE(view.GetVirtualSize().y, page->GetSize().y) << where;
       EXPECT_GE(page->GetSize().x, page->GetNeededSize().x) << where;
       EXPECT_GE(page->GetSize().y, page->GetNeededSize().y) << where;
+      // The docked pane yields first: a sideways bar only once it is at its narrowest.
+      const int docked = platform::ui::GetDockedExtent(frame->GetAuiManager(), duvodi::CMainFrame::kIdPropertyBar);
+      EXPECT_GE(docked, kNarrowest) << where;
+      EXPECT_LE(docked, m_defaultDocked) << where;
+      if (view.GetVirtualSize().x > view.GetClientSize().x) EXPECT_EQ(docked, kNarrowest) << where << "a sideways bar";
+      if (docked < m_defaultDocked) EXPECT_LE(view.GetVirtualSize().x, view.GetClientSize().x + 1) << where;
       // Where the page exceeds the pane, a plain bar shows and takes its room
       // (an overlay bar shows only under a resting pointer).
       if (view.GetVirtualSize().x > view.GetClientSize().x)
@@ -159,6 +169,11 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
 };
 
 TEST_F(PageLayoutTest, EveryControlCanBeReachedAndShowsItsWholeText) {
+  // The docked pane's default width, in a frame wide enough for any page.
+  ASSERT_TRUE(nuvtest::SizeWindow(*frame, wxRect(0, 0, 1900, 1000)));
+  nuvtest::PumpRounds(20);
+  m_defaultDocked = platform::ui::GetDockedExtent(frame->GetAuiManager(), duvodi::CMainFrame::kIdPropertyBar);
+  ASSERT_GT(m_defaultDocked, kNarrowest);
   // The closed page at the small size first, as a user opens it (the README's picture).
   frame->SetSize(0, 0, 1024, 720);
   nuvtest::PumpRounds(20);
@@ -170,4 +185,9 @@ TEST_F(PageLayoutTest, EveryControlCanBeReachedAndShowsItsWholeText) {
     }
   CheckAtSize(wxSize(1024, 720));
   CheckAtSize(wxSize(1380, 900));
+  // Wide again: the pane has its width back.
+  ASSERT_TRUE(nuvtest::SizeWindow(*frame, wxRect(0, 0, 1900, 1000)));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    return platform::ui::GetDockedExtent(frame->GetAuiManager(), duvodi::CMainFrame::kIdPropertyBar) == m_defaultDocked;
+  }));
 }

@@ -11,10 +11,12 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "authoring/dialogs/RevisionHistoryTreeDlg.h"
+#include "authoring/export/RoutingDescription.h"
 #include "authoring/library/DBLibrary.h"
 #include "authoring/library/ui/LibMainDlg.h"
 #include "authoring/properties/ResponseList.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "nuvcmn/Revision.h"
+#include "samples/CoffeeSurvey.h"
 
 using namespace pagetest;
 
@@ -579,4 +582,119 @@ TEST_F(RevisionHistoryTest, ASecondSaveAsKeepsTheDescriptionAlreadyTyped) {
     ::pclose(pipe);
   }
   EXPECT_NE(out.find("Description=\"notes du premier enregistrement\""), std::string::npos) << out;
+}
+
+// Affichage › "Afficher les filtres à la question cible": every routing of the
+// sample that names a question shows under it ("De <start> : <action>"), a
+// jump to the end under the end item, with its kind's icon; Ctrl+H on one
+// lists the revisions that changed that routing. Back to the start display,
+// the routings stand under their start questions again.
+namespace {
+
+// The bundled sample as the programs ship it, with its routings.
+class RoutingsAtTargetTest : public RevisionHistoryTest {
+ protected:
+  std::unique_ptr<CQuestionnaire> Sample() override { return nuvsample::MakeCoffeeSurvey(); }
+};
+
+}  // namespace
+
+TEST_F(RoutingsAtTargetTest, EveryRoutingShowsUnderItsTargetAndCtrlHListsItsRevisions) {
+  CQuestionnaire& q = Model();
+  duvodi::CLeftView* view = app->GetLeftView(false);
+  ASSERT_NE(view, nullptr);
+  wxTreeCtrl& tree = *view->GetTree();
+  // What the tree shows under each item: the routings' texts and icons.
+  const auto routingItems = [&] {
+    std::vector<std::tuple<std::string, std::string, int>> found;  // holder, text, image
+    for (wxTreeItemId i = GetNextTreeItem(*view->GetTree(), tree.GetRootItem()); i.IsOk();
+         i = GetNextTreeItem(*view->GetTree(), i)) {
+      const std::int32_t key = view->GetTree()->GetKey(i);
+      if (key > -2) continue;
+      const std::int32_t parent = view->GetTree()->GetKey(tree.GetItemParent(i));
+      found.emplace_back(parent == duvodi::CLeftView::kEndPlaceholder ? "{Fin}" : q.GetQuestion(parent).GetShortcut(),
+                         tree.GetItemText(i).utf8_string(), tree.GetItemImage(i));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  // A jump to the end, which the sample lacks.
+  {
+    auto end = std::make_unique<CFiltre>();
+    end->SetCodeQuestionDepart(q.GetQuestion(1).GetCodeQuestion());
+    end->SetCodeQuestionArrivee(-1);
+    end->SetTypeFiltre(CFiltre::kAllerA);
+    q.AddFiltre(std::move(end));
+  }
+  // The oracle: the sample's routings read straight from the model; one
+  // that names no question (a message, a script) stays at its start.
+  const auto namesTarget = [](const CFiltre& f) {
+    const int t = f.GetTypeFiltre();
+    return t == 0 || t == 1 || t == 3 || t == 4 || t == 5 || t == 11 || t == 13 || t == 15 || t == 17 || t == 18 ||
+           t == 19 || t == 22 || t == 23;
+  };
+  const auto shortcut = [&](std::int32_t id) {
+    int index = -1;
+    return id == -1 ? std::string("{Fin}") : q.FindQuestionById(id, index) ? q.GetQuestion(index).GetShortcut() : "?";
+  };
+  std::vector<std::tuple<std::string, std::string, int>> atTarget;
+  int routed = 0;
+  for (int r = 0; r < q.GetNbreFiltre(); ++r) {
+    const CFiltre& f = q.GetFiltre(r);
+    if (f.IsDeleted()) continue;
+    ++routed;
+    int start = -1;
+    ASSERT_TRUE(q.FindQuestionById(f.GetCodeQuestionDepart(), start));
+    atTarget.emplace_back(shortcut(namesTarget(f) ? f.GetCodeQuestionArrivee() : f.GetCodeQuestionDepart()),
+                          "De " + q.GetQuestion(start).GetShortcut() + " : " +
+                              duvodi::FormatRoutingAction(q, q.GetQuestion(start), f),
+                          duvodi::CUtilArbre::kFirstRoutingImage + f.GetTypeFiltre());
+  }
+  ASSERT_GT(routed, 3);
+  std::sort(atTarget.begin(), atTarget.end());
+  duvodi::testing::ChooseFromBar(*frame, 33088);
+  EXPECT_EQ(routingItems(), atTarget);
+  EXPECT_EQ(std::count_if(atTarget.begin(), atTarget.end(), [](const auto& t) { return std::get<0>(t) == "{Fin}"; }), 1);
+
+  // Ctrl+H on the first routing at its target.
+  wxTreeItemId item;
+  for (wxTreeItemId i = GetNextTreeItem(*view->GetTree(), tree.GetRootItem()); i.IsOk() && !item.IsOk();
+       i = GetNextTreeItem(*view->GetTree(), i))
+    if (view->GetTree()->GetKey(i) <= -2) item = i;
+  ASSERT_TRUE(item.IsOk());
+  const int routing = -view->GetTree()->GetKey(item) - 2;
+  q.DeleteRevisions();
+  q.AddRevision(std::make_unique<CRevision>(1, "Bob", CRevision::Now()));
+  q.GetAdrRevision(0)->ModifyRouting(q.GetFiltre(routing).GetCodeFiltre());
+  q.AddRevision(std::make_unique<CRevision>(2, "carl", CRevision::Now()));
+  q.GetAdrRevision(1)->ModifyQuestion(q.GetQuestion(0).GetCodeQuestion());
+  q.AddRevision(std::make_unique<CRevision>(3, "alice", CRevision::Now()));
+  tree.EnsureVisible(item);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(ClickOn(tree, nuvtest::ItemPoint(tree, item)));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return tree.GetFocusedItem() == item; }, 3000));
+  std::vector<int> listed;
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow& window) {
+        listed = dynamic_cast<duvodi::CRevisionHistoryDlg&>(window).ListedRevisions();
+        window.End(IDOK);
+      },
+      duvodi::CRevisionHistoryDlg::IDD);
+  Key('H', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(listed, std::vector<int>{0});
+  nuvtest::KeepPicture(*frame, "duvodi-routings-at-target");
+
+  // Back at the start questions, each under its own start.
+  duvodi::testing::ChooseFromBar(*frame, 33087);
+  int atStart = 0;
+  for (wxTreeItemId i = GetNextTreeItem(*view->GetTree(), tree.GetRootItem()); i.IsOk();
+       i = GetNextTreeItem(*view->GetTree(), i)) {
+    const std::int32_t key = view->GetTree()->GetKey(i);
+    if (key > -2) continue;
+    ++atStart;
+    EXPECT_EQ(q.GetQuestion(view->GetTree()->GetKey(tree.GetItemParent(i))).GetCodeQuestion(),
+              q.GetFiltre(-key - 2).GetCodeQuestionDepart());
+  }
+  EXPECT_EQ(atStart, routed);
 }

@@ -350,6 +350,10 @@ TEST_F(SittingTest, AQuestionnaireOpenInAnotherDuvodiOpensReadOnly) {
   nuvtest::Prompter().AnswerFile({});
   Key('S', wxMOD_CONTROL);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // Save As proposes a copy's name beside the held file.
+  EXPECT_EQ(nuvtest::Prompter().LastFileAsked().request.fileName,
+            fs::path(path).stem().string() + " (copie)" + fs::path(path).extension().string());
+  EXPECT_EQ(fs::path(nuvtest::Prompter().LastFileAsked().request.initialFolder), fs::path(path).parent_path());
   ASSERT_TRUE(platform::files::GetFileStamp(path, after));
   EXPECT_TRUE(before == after) << "the read-only copy wrote over the file";
   // Once the other lets the file go, Save As onto it takes its lock and writes it.

@@ -113,9 +113,10 @@ TEST(ChildFrameSDI, QuestionAndRoutingLayoutsHideOneRightColumnEach) {
   EXPECT_EQ(outer.GetHiddenColumn(), 1);
   EXPECT_TRUE(sdi->GetInnerSplitter()->IsShown());
   EXPECT_FALSE(sdi->GetRightView()->IsShown());
+  // No question asked for: the caret the fill gives, and its page.
   sdi->ShowQuestionPanes(-1, {});
   EXPECT_EQ(outer.GetHiddenColumn(), 2);
-  EXPECT_EQ(sdi->GetRightView()->GetShownPage(), nullptr);
+  EXPECT_EQ(sdi->GetRightView()->GetCurrentQuestion(), sdi->GetLeftView()->GetSelectedQuestion());
 }
 
 TEST(ChildFrame, BecomingActiveAsksForOnePropertyRefresh) {

@@ -893,8 +893,9 @@ TEST_F(LeftViewTest, TheRevisionHistoryListsTheRevisionsThatChangedTheQuestion) 
 
 namespace {
 
-// A refill of an unchanged shape keeps its items and gives them their looks
-// again; any other change of the model's items builds the tree anew. Either
+// A refill of questions unchanged in order and nesting keeps their items and
+// gives them their looks again, routings added, changed or deleted brought up
+// to date among them; a change of the questions builds the tree anew. Either
 // way the tree shows what the model says, open, with the first item selected.
 TEST_F(LeftViewTest, ARefillKeepsTheItemsOfAnUnchangedShapeAndShowsTheModelEitherWay) {
   struct Case {
@@ -910,7 +911,7 @@ TEST_F(LeftViewTest, ARefillKeepsTheItemsOfAnUnchangedShapeAndShowsTheModelEithe
        {"A:0:3", "Si Toujours, aller à 'B':1:26", "B:0:3", "Z:1:3", ":0:51"}},
       {"a routing's kind", [](CQuestionnaire& q) { q.GetAdrFiltre(0)->SetTypeFiltre(CFiltre::kNePasPoser); }, true,
        {"A:0:3", "*:1:27", "B:0:3", "C:1:3", ":0:51"}},
-      {"a routing deleted", [](CQuestionnaire& q) { q.GetAdrFiltre(0)->SetDeleted(); }, false,
+      {"a routing deleted", [](CQuestionnaire& q) { q.GetAdrFiltre(0)->SetDeleted(); }, true,
        {"A:0:3", "B:0:3", "C:1:3", ":0:51"}},
       {"one routing for another", [](CQuestionnaire& q) {
          q.GetAdrFiltre(0)->SetDeleted();
@@ -919,7 +920,7 @@ TEST_F(LeftViewTest, ARefillKeepsTheItemsOfAnUnchangedShapeAndShowsTheModelEithe
          routing->SetCodeQuestionArrivee(q.GetQuestion(2).GetCodeQuestion());
          routing->SetTypeFiltre(CFiltre::kAllerA);
          q.AddFiltre(std::move(routing));
-       }, false,
+       }, true,
        {"A:0:3", "Si Toujours, aller à 'C':1:26", "B:0:3", "C:1:3", ":0:51"}},
       {"a routing added", [](CQuestionnaire& q) {
          auto routing = std::make_unique<CFiltre>();
@@ -927,7 +928,7 @@ TEST_F(LeftViewTest, ARefillKeepsTheItemsOfAnUnchangedShapeAndShowsTheModelEithe
          routing->SetCodeQuestionArrivee(q.GetQuestion(2).GetCodeQuestion());
          routing->SetTypeFiltre(CFiltre::kAllerA);
          q.AddFiltre(std::move(routing));
-       }, false,
+       }, true,
        {"A:0:3", "Si Toujours, aller à 'B':1:26", "B:0:3", "Si Toujours, aller à 'C':1:26", "C:1:3", ":0:51"}},
   };
   for (const Case& c : cases) {

@@ -521,4 +521,22 @@ TEST(HtmlEditCtrlLife, ACaptionDroppedBeforeTheEngineAnswersLeavesNothingBehind)
 }
 
 }  // namespace
+// Browse mode is refused with a message and changes nothing; the source
+// and the editable page switch.
+TEST_F(HtmlEditCtrlTest, BrowseModeIsRefusedWithAMessageTheOtherViewsSwitch) {
+  const int mode = control->GetMode();
+  nuvtest::Prompter().AnswerMessage(1, "mode navigation");
+  EXPECT_FALSE(control->SetViewMode(false, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(control->GetMode(), mode);
+  nuvtest::Prompter().AnswerMessage(1, "mode navigation");
+  EXPECT_FALSE(control->Navigate("https://example.org/"));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(control->GetMode(), mode);
+  EXPECT_TRUE(control->SetViewMode(true, true));
+  EXPECT_EQ(control->GetMode(), CHTMLEditCtrl::kSource);
+  EXPECT_TRUE(control->SetViewMode(false, true));
+  EXPECT_EQ(control->GetMode(), CHTMLEditCtrl::kPreview);
+}
+
 }  // namespace duvodi::htmledit
