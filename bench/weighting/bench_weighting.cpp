@@ -235,12 +235,12 @@ int main(int argc, char** argv) {
   w.m_root.ToText(study, 0, w.m_definition);
   study.StoreWeighting(w);
 
-  std::string message;
+  zizuzoz::SMessage message;
   CVecteur weights;
   // The first run reads the codes into the study's cache; the second is the fitting alone.
   auto start = std::chrono::steady_clock::now();
   if (!zizuzoz::ComputeWeights(1, 0, weights, study, message)) {
-    std::fprintf(stderr, "weighting failed: %s\n", message.c_str());
+    std::fprintf(stderr, "weighting failed: %s\n", zizuzoz::Tx(message).c_str());
     return 1;
   }
   const double first = Seconds(start);
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
   std::printf("interviews %d\nfirst weighting (codes read) %.3f s\nweighting %.3f s\n", n, first,
               fit);
   std::printf("weights: sum %.10g, sum of squares %.10g%s\n", sum, squares,
-              message.find("does not converge") != std::string::npos ? " (not converged)" : "");
+              message.Empty() ? "" : (" (" + zizuzoz::Tx(message) + ")").c_str());
   std::printf("sub-population %.3f s, %lld members\n", apply, static_cast<long long>(members));
   return 0;
 }
