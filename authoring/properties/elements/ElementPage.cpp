@@ -184,7 +184,10 @@ bool CElementPage::OnInitDialog() {
   // A position is a whole number of pixels: a character the field would
   // drop ("250,5" read as 2505) is refused out loud, with the bell, the
   // field's tip telling why, in place of the digits filter that dropped it
-  // without a word.
+  // without a word. The digits typed straight after a refused character are
+  // the rest of what the user meant ("250,5" is 250 and a half, not 2505), so
+  // they are refused too, each with the bell, until the caret is moved, a
+  // character deleted, or the field left: the field keeps 250.
   std::string tip = platform::strings::LoadString(kWholePixels);
   if (tip.empty()) tip = "Nombre entier de pixels";
   for (int id : {IDC_LEFT, IDC_TOP, IDC_WIDTH, IDC_HEIGHT}) {
@@ -192,15 +195,27 @@ bool CElementPage::OnInitDialog() {
     if (!edit) continue;
     edit->SetValidator(wxDefaultValidator);
     edit->SetToolTip(wxString::FromUTF8(tip));
-    edit->Bind(wxEVT_CHAR, [this](wxKeyEvent& event) {
+    edit->Bind(wxEVT_CHAR, [this, id](wxKeyEvent& event) {
       const int c = event.GetUnicodeKey();
-      if (c == WXK_NONE || c < ' ' || c == WXK_DELETE || (c >= '0' && c <= '9') || event.ControlDown() ||
-          event.AltDown()) {
+      if (c == WXK_NONE || c < ' ' || c == WXK_DELETE || event.ControlDown() || event.AltDown()) {
+        m_refusingIn = 0;
         event.Skip();
         return;
       }
+      if (c >= '0' && c <= '9' && m_refusingIn != id) {
+        event.Skip();
+        return;
+      }
+      m_refusingIn = id;
       Beep();
     });
+    auto release = [this](wxEvent& event) {
+      m_refusingIn = 0;
+      event.Skip();
+    };
+    edit->Bind(wxEVT_LEFT_DOWN, release);
+    edit->Bind(wxEVT_SET_FOCUS, release);
+    edit->Bind(wxEVT_KILL_FOCUS, release);
   }
   BindFlag(
       IDC_AUTO, [](const CElement& e) { return e.m_auto; },

@@ -61,6 +61,10 @@ class CElementPage : public CElementPropertyPage {
   void Enlarge();
   // The edit's change notification, as typing would send it.
   void NotifyChange(int id);
+
+  // The position field whose typed digits are refused since a refused
+  // character; 0 when none.
+  int m_refusingIn = 0;
 };
 
 }  // namespace duvodi

@@ -469,23 +469,41 @@ TEST_F(ElementPageTest, EnterInAListAppliesItsChoiceAndEnterInTheInputTypeEndsTh
 }
 
 // A French user types "250,5" in "Largeur": the comma is refused with the
-// bell and the field's tip, the width stays 250 pixels; letters the same in
-// every position field, digits, Backspace and the arrows as ever.
+// bell and the field's tip, and so is the 5 that follows it, so the width
+// stays 250 pixels; letters the same in every position field. Backspace
+// ends the refusal: the digits typed after it count again.
 TEST_F(ElementPageTest, APositionFieldRefusesACharacterItWouldDrop) {
   const char* previous = std::setlocale(LC_ALL, nullptr);
   const std::string saved = previous ? previous : "C";
   const bool french = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
   const int a = m_host.PositionOf(kElemLabel);
+  struct Case {
+    int id;
+    const char* typed;
+    bool backspaceThenTwo;  // then Backspace and "2"
+    const char* shown;
+    int beeps;
+  } cases[] = {
+      {G::IDC_WIDTH, "250,5", false, "250", 2},
+      {G::IDC_LEFT, "1x2", false, "1", 2},
+      {G::IDC_TOP, "7a", false, "7", 1},
+      {G::IDC_HEIGHT, "40.5", true, "42", 2},
+  };
   struct Seen {
     std::string value, tip;
     int beeps = 0;
   };
   std::vector<Seen> seen;
   const int result = Run({a}, [&](CDialogUser& user, CElementPropertySheet& sheet) {
-    for (int id : {G::IDC_WIDTH, G::IDC_LEFT, G::IDC_TOP, G::IDC_HEIGHT}) {
-      wxTextCtrl& field = *Text(sheet, EElementPage::General, id);
+    for (const Case& c : cases) {
+      wxTextCtrl& field = *Text(sheet, EElementPage::General, c.id);
       const int before = sheet.Page(EElementPage::General)->BeepCount();
-      TypeInto(user, field, id == G::IDC_WIDTH ? "250,5" : "1x2");
+      TypeInto(user, field, c.typed);
+      if (c.backspaceThenTwo) {
+        user.Key(WXK_BACK);
+        user.Type("2");
+        nuvtest::PumpRounds();
+      }
       Seen s;
       s.value = field.GetValue().utf8_string();
       s.tip = field.GetToolTipText().utf8_string();
@@ -496,14 +514,19 @@ TEST_F(ElementPageTest, APositionFieldRefusesACharacterItWouldDrop) {
   });
   if (french) std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(result, IDOK);
-  ASSERT_EQ(seen.size(), 4u);
-  // The comma is refused as it is typed; the 5 after it is a digit like any other.
-  EXPECT_EQ(seen[0].value, "2505");
-  for (const Seen& s : seen) {
-    EXPECT_EQ(s.tip, "Nombre entier de pixels");
-    EXPECT_EQ(s.beeps, 1) << s.value;
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].typed);
+    EXPECT_EQ(seen[i].value, cases[i].shown);
+    EXPECT_EQ(seen[i].tip, "Nombre entier de pixels");
+    EXPECT_EQ(seen[i].beeps, cases[i].beeps);
   }
-  EXPECT_EQ(seen[1].value, "12");
+  // The element takes what the fields kept.
+  const CRectPixels r = At(a).m_rect.ToRect();
+  EXPECT_EQ(r.Width(), 250);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.top, 7);
+  EXPECT_EQ(r.Height(), 42);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "authoring/shell/app/tests/FrameUser.h"
+#include "authoring/shell/app/tests/RevisionAnswer.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
@@ -177,6 +181,19 @@ class CGaugeCanceller : public wxEventFilter {
   wxString m_label;
   bool m_busy = false;
 };
+
+// What `command` writes on its output, without its last line end.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
 
 }  // namespace screen_commands
 
@@ -327,4 +344,88 @@ TEST_F(ScreenCommandsTest, ACancelledGenerateAllIsOneUndoStep) {
   EXPECT_EQ(LiveScreens(edited), made);
   EXPECT_EQ(ListedScreens(*frame), made);
   EXPECT_TRUE(LiveScreensDump(edited) == cancelled) << "Ctrl+Y makes them again";
+}
+
+// The bundled sample, its interviews in it, opened from File › Open, its
+// screens generated three times from the menu ("Générer tout" asking
+// 67200 the second and third time) and saved with Ctrl+S: the file holds the
+// live screens alone for Python's sqlite3 and the sqlite3 shell, every
+// interview row as it was, and passes the shell's integrity check; it
+// opens again with the same screens, and its XML export is well formed for
+// xmllint and Python's XML reader, with the same screens.
+TEST_F(ScreenCommandsTest, ThreeRegenerationsOfTheBundledSampleSaveItsLiveScreensAndItsInterviews) {
+  if (nuvtest::BuildDir().empty()) GTEST_SKIP() << "no build folder for the sample";
+  if (std::system("python3 -c 'import sqlite3, xml.etree.ElementTree' >/dev/null 2>&1") != 0 ||
+      std::system("command -v sqlite3 >/dev/null && command -v xmllint >/dev/null") != 0)
+    GTEST_SKIP() << "python3, the sqlite3 shell and xmllint are needed";
+  const std::string file = folder.File("cafe.qes");
+  std::filesystem::copy_file(nuvtest::BuildDir() + "samples/cafe.qes", file);
+  const std::string shell = "sqlite3 '" + file + "' ";
+  // The interviews, every row of every answer table, as each reader gives them.
+  const std::string interviewsByShell =
+      "for t in $(" + shell +
+      "\"SELECT replace(name,' ','~') FROM sqlite_master WHERE type='table' AND "
+      "name LIKE 'NUV Reponse%' ORDER BY name\"); do " +
+      shell + "\"SELECT * FROM [$(echo $t | tr '~' ' ')] ORDER BY 1, 2\"; done";
+  const std::string python =
+      "python3 -c \"import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); "
+      "ts = [r[0] for r in c.execute('SELECT name FROM sqlite_master "
+      "WHERE type=? AND name LIKE ? ORDER BY name', ('table', 'NUV Reponse%'))]; "
+      "print(c.execute('SELECT count(*) FROM [NUV Ecran]').fetchone()[0]); "
+      "[print(t, repr(c.execute('SELECT * FROM [' + t + '] ORDER BY 1, 2').fetchall())) "
+      "for t in ts]\" '" +
+      file + "'";
+  const std::string shellBefore = Output(interviewsByShell);
+  const std::string pythonBefore = Output(python);
+  ASSERT_NE(shellBefore.find('|'), std::string::npos) << "the sample holds interviews";
+  ASSERT_EQ(pythonBefore.substr(0, 2), "0\n") << "the sample holds no screen";
+
+  nuvtest::Prompter().AnswerFile({file});
+  ChooseItem(*frame, ui::ID_FILE_OPEN);
+  ASSERT_EQ(app->GetDocument().GetFilePath(), file);
+  PressAccel(*frame, "Ctrl+E");
+  ASSERT_EQ(app->GetMode(), 2);
+  CQuestionnaire& edited = *app->GetEditedQuestionnaire();
+  ChooseItem(*frame, kGenerateAll);
+  const int live = LiveScreens(edited);
+  EXPECT_EQ(live, 60);
+  for (int again = 0; again < 2; ++again) {
+    nuvtest::Prompter().AnswerMessage(IDYES,
+                                      "l'op\xC3\xA9ration pourra \xC3\xAAtre annul\xC3\xA9"
+                                      "e");
+    ChooseItem(*frame, kGenerateAll);
+    EXPECT_EQ(LiveScreens(edited), live);
+  }
+  EXPECT_EQ(edited.GetNbreEcran(), 3 * live) << "the dead screens are still held for Ctrl+Z";
+  const std::string screens = LiveScreensDump(edited);
+  duvodi::testing::AnswerRevision("trois g\xC3\xA9n\xC3\xA9rations");
+  PressAccel(*frame, "Ctrl+S");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(app->GetDocument().Flags().m_screens) << "not saved";
+
+  EXPECT_EQ(Output(shell + "'PRAGMA integrity_check'"), "ok");
+  EXPECT_EQ(Output(shell + "'SELECT count(*) FROM [NUV Ecran]'"), std::to_string(live));
+  EXPECT_TRUE(Output(interviewsByShell) == shellBefore) << "the interviews as the shell reads them";
+  const std::string pythonAfter = Output(python);
+  EXPECT_EQ(pythonAfter.substr(0, pythonAfter.find('\n')), std::to_string(live));
+  EXPECT_TRUE(pythonAfter.substr(pythonAfter.find('\n')) ==
+              pythonBefore.substr(pythonBefore.find('\n')))
+      << "the interviews as Python's sqlite3 reads them";
+
+  ASSERT_TRUE(app->OpenQuestionnaire(file, false));
+  PressAccel(*frame, "Ctrl+E");
+  const CQuestionnaire& reopened = *app->GetEditedQuestionnaire();
+  EXPECT_EQ(reopened.GetNbreEcran(), live);
+  EXPECT_EQ(LiveScreens(reopened), live);
+  EXPECT_TRUE(LiveScreensDump(reopened) == screens) << "the file opens with the screens saved";
+
+  const std::string xml = folder.File("cafe.xml");
+  nuvtest::Prompter().AnswerFile({xml});
+  ChooseItem(*frame, 33093);  // Exporter en XML
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0);
+  EXPECT_EQ(Output("python3 -c \"import sys, xml.etree.ElementTree as E; "
+                   "print(len(E.parse(sys.argv[1]).getroot().findall('Screens/Screen')))\" '" +
+                   xml + "'"),
+            std::to_string(live));
 }
