@@ -103,6 +103,7 @@ TEST_F(DamagedSurvey, IsNamedWithItsReasonOfferedReadOnlyOrNotAtAllAndNeverWritt
       if (shown.kind == platform::ui::CTestPrompter::Kind::Message) said = shown.text;
     // The reason: the quick check's finding, or the open's own case.
     EXPECT_NE(said.find(c.offered ? "out of range" : "is damaged"), std::string::npos) << said;
+    if (c.offered) EXPECT_NE(said.find(" of its interviews cannot be read. "), std::string::npos) << said;
     EXPECT_TRUE(Bytes(path) == before) << "the file changed";
     if (!c.offered) continue;
     // Read-only: browsed, with nothing that writes.
@@ -143,7 +144,8 @@ TEST_F(DamagedSurvey, IsNamedWithItsReasonOfferedReadOnlyOrNotAtAllAndNeverWritt
 // the interviews the sqlite3 shell counts. On the file with a damaged leaf,
 // opened read-only, the same filter says how many interviews it could not
 // read: those an independent reader of the page's cells (before the damage)
-// finds there, of the clerk's.
+// finds there, of the clerk's; the open's question counts every clerk's,
+// as the administrator's filter does.
 TEST_F(DamagedSurvey, AFilterSaysHowManyInterviewsTheDamageHoldsAndALinkedQuestionListsItsSourcesBrands) {
   CQuestionnaire q;
   ASSERT_TRUE(q.Read(sample));
@@ -155,7 +157,10 @@ TEST_F(DamagedSurvey, AFilterSaysHowManyInterviewsTheDamageHoldsAndALinkedQuesti
   std::string place;  // the damaged page and its table, a line each
   const std::string damaged = Damaged("leaf", &place);
   // The filter run from Modify on the first interview; the list it leaves.
-  auto filter = [&](const std::string& path, bool readOnly, std::size_t& listed, std::string& note) {
+  // `offer` gets the open's question, `note` the filter's last message.
+  auto filter = [&](const std::string& path, bool readOnly, std::size_t& listed, std::string& note,
+                    std::string* offer = nullptr) {
+    const std::size_t shownBefore = nuvtest::Prompter().History().size();
     if (readOnly) nuvtest::Prompter().AnswerMessage(IDYES, "is damaged (");
     entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
       ASSERT_TRUE(d.Session().IsOpen());
@@ -196,8 +201,12 @@ TEST_F(DamagedSurvey, AFilterSaysHowManyInterviewsTheDamageHoldsAndALinkedQuesti
       user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     });
-    for (const auto& shown : nuvtest::Prompter().History())
-      if (shown.kind == platform::ui::CTestPrompter::Kind::Message) note = shown.text;
+    const auto& history = nuvtest::Prompter().History();
+    for (std::size_t k = shownBefore; k < history.size(); ++k) {
+      if (history[k].kind != platform::ui::CTestPrompter::Kind::Message) continue;
+      if (offer && offer->empty()) *offer = history[k].text;
+      note = history[k].text;
+    }
   };
   // Martin's interviews (agent 1 of the sample) with the brand, as the sqlite3 shell counts them.
   auto counted = [&](const std::string& excluded) {
@@ -231,10 +240,31 @@ TEST_F(DamagedSurvey, AFilterSaysHowManyInterviewsTheDamageHoldsAndALinkedQuesti
                                        " b.CodeEnqueteur where e.Nom = \"Martin\" and b.Cle1 in (" + keys + ")'")
                                  .c_str());
   ASSERT_GT(held, 0) << "the damage holds none of Martin's interviews";
-  filter(damaged, true, listed, note);
+  // Every clerk's interviews on the page: the open's question counts them.
+  const int heldInAll = std::atoi(PrintedBy("sqlite3 -readonly '" + sample +
+                                            "' 'select count(*) from \"NUV Reponse1\" where Cle1 in (" + keys + ")'")
+                                      .c_str());
+  ASSERT_GT(heldInAll, held) << "the damage holds only Martin's interviews";
+  std::string offer;
+  filter(damaged, true, listed, note, &offer);
   ASSERT_FALSE(HasFatalFailure());
+  EXPECT_NE(offer.find("): " + std::to_string(heldInAll) + " of its interviews cannot be read. "), std::string::npos)
+      << offer;
   EXPECT_EQ(note.rfind(std::to_string(held) + " interviews of the survey file " + damaged, 0), 0u) << note;
   EXPECT_EQ(static_cast<int>(listed), counted(" and a.Cle1 not in (" + keys + ")"));
+  // The administrator filters every clerk's interviews: the note counts
+  // as the open's question did.
+  {
+    nuvraentry::CIniFile ini;
+    ini.SetSurname("Administrator");
+    ini.SetFirstname("");
+  }
+  offer.clear();
+  filter(damaged, true, listed, note, &offer);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_NE(offer.find("): " + std::to_string(heldInAll) + " of its interviews cannot be read. "), std::string::npos)
+      << offer;
+  EXPECT_EQ(note.rfind(std::to_string(heldInAll) + " interviews of the survey file " + damaged, 0), 0u) << note;
 }
 
 }  // namespace damagedentry
