@@ -324,7 +324,7 @@ TEST_F(DamagedSurvey, EachCaseAtOpenIsOneBoxNamingTheFileAndItsCaseAndNothingIsW
       {"read-only folder", roFile, true,
        platform::ui::FileText(false, platform::ui::filetexts::kOpenedReadOnly, {roFile})},
       {"damaged", damagedFile, false, "The survey file " + damagedFile + " is damaged ("},
-      {"missing response table", noTable, false, "Check the data structures"},
+      {"missing response table", noTable, false, "lacks its response tables, or some of them"},
   };
   // The command as it runs in the case's folder: under its read-only mount.
   auto wrapped = [&](const SCase& c, const std::string& command) {
