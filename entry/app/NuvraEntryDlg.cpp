@@ -18,6 +18,7 @@
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
+#include "entry/core/InterviewFilter.h"
 #include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -533,8 +534,16 @@ bool CNuvraEntryDlg::OpenSurvey(const std::string& chosen, bool showReadError) {
       if (showReadError) AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
       return false;
     }
-    if (AfxMessageBox(platform::ui::FileText(french, IDS_SURVEY_DAMAGED_READ_ONLY, {path, finding}),
-                      MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+    // How many interviews the damage holds: those a filter will leave out.
+    std::size_t unreadable = 0;
+    if (auto store = CreateEntryStore(*m_session.Survey().source); store && store->Open(true))
+      if (const auto* all = m_session.FindAgent(kAdministrator))
+        unreadable = CountUnreadable(*store, *m_session.Survey().questionnaire, all->m_interviews);
+    const std::string offer =
+        unreadable > 0 ? platform::ui::FileText(french, IDS_SURVEY_DAMAGED_READ_ONLY,
+                                                {path, finding, std::to_string(unreadable)})
+                       : platform::ui::FileText(french, IDS_SURVEY_DAMAGED_ALL_READ, {path, finding});
+    if (AfxMessageBox(offer, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
       m_session.CloseSurvey();
       m_agents->Refresh();
       m_interviews->Refresh();

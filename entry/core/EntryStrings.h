@@ -33,6 +33,7 @@ enum : unsigned {
   IDS_VERSION_NOT_KEPT = 66901,
   IDS_SURVEY_DAMAGED_READ_ONLY = 66902,
   IDS_FILTER_UNREADABLE = 66904,
+  IDS_SURVEY_DAMAGED_ALL_READ = 66905,
   // The shared windows' Cancel in this program's words.
   IDS_CANCEL = 64408,
 };

@@ -262,6 +262,17 @@ bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, 
   return true;
 }
 
+std::size_t CountUnreadable(CDBStructureVirtual& store, CQuestionnaire& questionnaire,
+                            const std::vector<std::int32_t>& ids) {
+  CMasqueSaisie engine(&questionnaire);
+  if (auto* file = dynamic_cast<CDBStructure*>(&store))
+    if (file->ReadMasques(engine, [](CMasqueSaisie&) { return true; })) return 0;
+  std::size_t unreadable = 0;
+  for (const std::int32_t id : ids)
+    if (!store.ReadMasque(engine, id, true) && store.GetLastCase() != platform::jet::FailCase::kOther) ++unreadable;
+  return unreadable;
+}
+
 std::vector<std::int32_t> KeepMatching(const std::vector<std::int32_t>& current, const std::vector<std::int32_t>& matching) {
   const std::unordered_set<std::int32_t> set(matching.begin(), matching.end());
   std::vector<std::int32_t> kept;

@@ -53,6 +53,13 @@ bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, 
                const std::vector<std::int32_t>& ids, std::vector<std::int32_t>& matching, std::string& error,
                const std::function<bool(std::size_t)>& progress = {}, std::size_t* unreadable = nullptr);
 
+// How many interviews of `ids` the store holds and cannot give whole (a
+// damaged page, a lock): those any filter over them would leave out. One
+// pass over a questionnaire file when it reads through, else one read each.
+// `questionnaire` is prepared for entry.
+std::size_t CountUnreadable(CDBStructureVirtual& store, CQuestionnaire& questionnaire,
+                            const std::vector<std::int32_t>& ids);
+
 // The identifiers of `current`, in its order, that are in `matching`.
 std::vector<std::int32_t> KeepMatching(const std::vector<std::int32_t>& current, const std::vector<std::int32_t>& matching);
 

@@ -1,7 +1,8 @@
 // Two clerks on one survey file: two programs, each with its own settings
 // and its own display, key interviews into one copy of the bundled sample
-// through New, in turn and at once. The interview numbers come from the
-// file: no seed is given twice (Python's sqlite3), and the file stays whole
+// through New, in turn and at once, a save under another process's write
+// lock among them. The interview numbers come from the file: no seed is
+// given twice (Python's sqlite3), and the file stays whole
 // (the sqlite3 shell). A file held past the wait at New says so and starts
 // no interview.
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include "entry/app/FastEntryEntryDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/core/IniFile.h"
+#include "platform/jet/tests/PythonLockHolder.h"
 #include "platform/process/tests/Python.h"
+#include "platform/ui/testing/LockWaitWatch.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
@@ -42,9 +45,14 @@ std::string PrintedBy(const std::string& command) {
 
 // One clerk's work, run by the test below in a program of its own: NUV_CLERK_COUNT
 // short interviews (SEXE, then OK and Yes) keyed through New into NUV_CLERK_FILE.
+// With NUV_CLERK_HELD_SAVE, the first is saved while another process holds
+// the file's write lock (Python's sqlite3 in a write transaction, as another
+// clerk's save holds it): the save waits in the shared wait window, the
+// other process lets go once the window is up, and the save lands.
 TEST(TwoClerks, DISABLED_OneClerksInterviews) {
   const char* file = std::getenv("NUV_CLERK_FILE");
   const char* count = std::getenv("NUV_CLERK_COUNT");
+  const bool heldSave = std::getenv("NUV_CLERK_HELD_SAVE") != nullptr;
   ASSERT_TRUE(file && count && nuvtest::HasDisplay());
   entrygui::PrepareProfile();
   nuvraentry::CIniFile ini;  // the sample's interviewer
@@ -64,6 +72,16 @@ TEST(TwoClerks, DISABLED_OneClerksInterviews) {
             u.Type("1");
             ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition != slot; }, 3000));
             nuvtest::Prompter().AnswerMessage(IDYES, "This questionnaire has been modified");
+            if (heldSave && k == 0) {
+              nuvtest::CPythonLockHolder holder(file, nuvtest::CPythonLockHolder::Mode::kWrite);
+              ASSERT_TRUE(holder.Holds());
+              nuvtest::CLockWaitWatch watch(*form.GetBottomPage(), *form.GetSafeHwnd(), "entry_clerk_held_save", false);
+              watch.OnPainted([&] { holder.Release(); });
+              u.Click(wxID_OK);
+              ASSERT_TRUE(nuvtest::PumpUntil([&] { return !form.IsOpen(); }, 30000));
+              EXPECT_GE(watch.ShownAtMs(), 0) << "the save did not wait for the other's lock";
+              return;
+            }
             u.Click(wxID_OK);
             ASSERT_TRUE(u.WaitClosed());
           },
@@ -87,12 +105,13 @@ struct TwoClerksOnOneFile : ::testing::Test {
   }
   // A clerk's program started: this test program keying `count` interviews
   // with its own display and settings.
-  pid_t StartClerk(const std::string& name, int count) {
+  pid_t StartClerk(const std::string& name, int count, bool heldSave = false) {
     const std::string profile = folder.File("profile-" + name);
     const pid_t pid = fork();
     if (pid == 0) {
       setenv("NUV_CLERK_FILE", path.c_str(), 1);
       setenv("NUV_CLERK_COUNT", std::to_string(count).c_str(), 1);
+      if (heldSave) setenv("NUV_CLERK_HELD_SAVE", "1", 1);
       setenv("NUV_PROFILE_DIR", profile.c_str(), 1);
       unsetenv("NUV_TEST_DISPLAY");
       execl("/proc/self/exe", "clerk", "--gtest_also_run_disabled_tests",
@@ -120,7 +139,11 @@ TEST_F(TwoClerksOnOneFile, NeverShareAnInterviewNumberInTurnOrAtOnce) {
   const pid_t a = StartClerk("a", 5), b = StartClerk("b", 5);
   EXPECT_TRUE(Finished(a));
   EXPECT_TRUE(Finished(b));
-  EXPECT_EQ(std::atoi(Sql("select count(*) from \"NUV Reponse1\"").c_str()), before + 14);
+  // At once again, the first save of one clerk made under another's write lock.
+  const pid_t held = StartClerk("a", 3, true), other = StartClerk("b", 3);
+  EXPECT_TRUE(Finished(held));
+  EXPECT_TRUE(Finished(other));
+  EXPECT_EQ(std::atoi(Sql("select count(*) from \"NUV Reponse1\"").c_str()), before + 20);
   // Python's sqlite3: every seed once.
   const std::string script = folder.File("seeds.py");
   {
