@@ -50,6 +50,18 @@ bool LabelOf(wxWindow& control, wxString& text) {
   return !text.empty();
 }
 
+// The name a question's page has in the pictures, null for none.
+const char* KindName(const CQuestion& q) {
+  if (!q.EstQuestion()) return nullptr;
+  switch (q.GetTypeQuestion()) {
+    case nuv::kTypeClosed: return "closed";
+    case nuv::kTypeDate: return "date";
+    case nuv::kTypeOpen: return "open";
+    case nuv::kTypeNumeric: return "numeric";
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 class PageLayoutTest : public pagetest::QuestionPageTest {
@@ -111,6 +123,10 @@ class PageLayoutTest : public pagetest::QuestionPageTest {
     for (int index : questions) {
       duvodi::CRightPage* page = Show(index);
       ASSERT_NE(page, nullptr) << index;
+      // Each question's page as a user opens it at this size (the README's pictures).
+      if (const char* kind = KindName(Live(index)))
+        pagetest::KeepPicture(*frame, std::string("duvodi-") + kind + "-page-" + std::to_string(size.x) + "x" +
+                                          std::to_string(size.y));
       const std::string where = std::to_string(size.x) + "x" + std::to_string(size.y) + " question " +
                                 std::to_string(index) + " (" + Live(index).GetShortcut() + ") ";
       // The pane scrolls over the whole page, and the page holds what it needs.
@@ -174,15 +190,6 @@ TEST_F(PageLayoutTest, EveryControlCanBeReachedAndShowsItsWholeText) {
   nuvtest::PumpRounds(20);
   m_defaultDocked = platform::ui::GetDockedExtent(frame->GetAuiManager(), duvodi::CMainFrame::kIdPropertyBar);
   ASSERT_GT(m_defaultDocked, kNarrowest);
-  // The closed page at the small size first, as a user opens it (the README's picture).
-  frame->SetSize(0, 0, 1024, 720);
-  nuvtest::PumpRounds(20);
-  for (int i = 0; i < Model().GetNbreQuestion(); ++i)
-    if (Live(i).EstQuestion() && Live(i).GetTypeQuestion() == nuv::kTypeClosed) {
-      ASSERT_NE(Show(i), nullptr);
-      pagetest::KeepPicture(*frame, "duvodi-closed-page-1024x720");
-      break;
-    }
   CheckAtSize(wxSize(1024, 720));
   CheckAtSize(wxSize(1380, 900));
   // Wide again: the pane has its width back.

@@ -23,6 +23,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "authoring/settings/IniFile.h"
@@ -255,19 +256,7 @@ class QuestionPageTest : public ::testing::Test {
 };
 
 // NUV_SCREENSHOT_DIR=<folder> keeps a picture of the window.
-inline void KeepPicture(wxWindow& window, const std::string& name) {
-  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-  if (!folder || !*folder) return;
-  nuvtest::PumpRounds(20);
-  const wxRect rect(window.GetScreenPosition(), window.GetSize());
-  wxBitmap shot(rect.width, rect.height, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-}
+inline void KeepPicture(wxWindow& window, const std::string& name) { nuvtest::KeepPicture(window, name); }
 
 // The sample with a loop of three brands over one question, then a date
 // question, at the end.

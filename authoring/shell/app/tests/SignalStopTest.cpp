@@ -2,6 +2,7 @@
 // closed terminal's SIGHUP, SIGKILL) at each moment of a sitting, the whole
 // program in a child process under a window manager, edited with real keys.
 // After each stop: what the next start offers, and what stays beside the file.
+// And what the program says on its terminal over a quiet sitting: nothing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,13 +16,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <X11/keysym.h>
+#include <wx/uiaction.h>
 
 #include "platform/files/Files.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/ServerWindow.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -109,8 +113,9 @@ class CSitting {
       std::ofstream(m_home + "profile/profile.reg")
         << "NuvraProfile 1\n\n[Software\\Quorlen\\Duvodi\\Settings]\n\"AutoSaveDelay\"=dword:00000001\n";
   }
-  // `file`: what it opens, "" for none.
-  bool Start(const std::string& file) {
+  // `file`: what it opens, "" for none; `terminal`: where its standard
+  // error goes, "" for nowhere.
+  bool Start(const std::string& file, const std::string& terminal = "") {
     const std::string program = platform::files::ProgramFolder() + "../../Duvodi";
     m_pid = ::fork();
     if (m_pid == 0) {
@@ -119,9 +124,12 @@ class CSitting {
       ::setenv("XDG_DATA_HOME", (m_home + "data").c_str(), 1);
       ::setenv("XDG_RUNTIME_DIR", (m_home + "run").c_str(), 1);
       ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+      // The toolkit's settings kept in memory: a machine without a desktop
+      // bus would have the file chooser say it cannot store them.
+      if (!terminal.empty()) ::setenv("GSETTINGS_BACKEND", "memory", 1);
       const int quiet = ::open("/dev/null", O_WRONLY);
       ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
+      ::dup2(terminal.empty() ? quiet : ::open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
       if (file.empty())
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       else
@@ -139,6 +147,19 @@ class CSitting {
     m_pid = -1;
     return status;
   }
+  // The status once the program ended by itself; -1 when it had not
+  // within `ms`, a bound for a stuck program only.
+  int Ended(int ms = 60000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    int status = 0;
+    while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    m_pid = -1;
+    return status;
+  }
+  pid_t Pid() const { return m_pid; }
   ~CSitting() {
     if (m_pid > 0) Stop(SIGKILL);
   }
@@ -178,6 +199,33 @@ std::string FirstShortcut(const std::string& qex) {
       "r=E.fromstring(z.read('questionnaire.xml'))\n"
       "print(r.find('.//Questions/Question').get('Shortcut'))\" '" +
       qex + "' 2>&1");
+}
+
+// The client area of the active window, as the server places it.
+wxRect ActiveArea() {
+  const std::string active = Shell("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# //p'");
+  const std::string info = Shell("xwininfo -id " + active + " 2>/dev/null");
+  auto field = [&](const std::string& name) {
+    const auto at = info.find(name + ":");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size() + 1);
+  };
+  return wxRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+
+// Whether a popup menu of process `pid` is mapped on the screen.
+bool ShowsPopupMenu(pid_t pid) {
+  const std::string ids = Shell("xwininfo -root -children 2>/dev/null | sed -n 's/^ *\\(0x[0-9a-f]*\\) .*/\\1/p'");
+  std::size_t from = 0;
+  while (from < ids.size()) {
+    auto end = ids.find('\n', from);
+    const std::string id = ids.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    from = end == std::string::npos ? ids.size() : end + 1;
+    const std::string props = Shell("xprop -id " + id + " _NET_WM_PID _NET_WM_WINDOW_TYPE 2>/dev/null");
+    if (props.find("= " + std::to_string(pid) + "\n") == std::string::npos) continue;
+    if (props.find("_NET_WM_WINDOW_TYPE_POPUP_MENU") == std::string::npos) continue;
+    if (Shell("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos) return true;
+  }
+  return false;
 }
 
 struct SRow {
@@ -319,5 +367,70 @@ TEST(SignalStop, EachStopAtEachMomentLeavesWhatTheNextStartOffers) {
     fs::copy_file(sample, run.file);
     Reach(*run.sitting, run.file, row.moment);
     Check(run);
+  }
+}
+
+// A quiet sitting of the shipped program on the sample under a French
+// locale: started, the tree's popup menu opened with the pointer, then
+// ended with Fichier › Quitter from the keys, or by the close button of the
+// window manager's title bar. Its terminal shows nothing: no toolkit
+// message ("Debug: ..."), no GTK or GLib warning.
+TEST(QuietTerminal, NothingOnTheTerminalAtStartInTheTreesPopupOrAtTheEnd) {
+  if (!nuvtest::HasDisplay() || !nuvtest::WindowManagerRuns() || nuvtest::BuildDir().empty())
+    GTEST_SKIP() << "needs a display with a window manager and the build's sample";
+  if (Shell("locale -a 2>/dev/null | grep -ci '^fr_FR.utf-\\?8$'") == "0") GTEST_SKIP() << "no French locale";
+  nuvtest::CTempFolder folder;
+  for (const bool closeButton : {false, true}) {
+    SCOPED_TRACE(closeButton ? "the close button" : "Fichier > Quitter");
+    const std::string home = folder.File(closeButton ? "closed/" : "quit/");
+    fs::create_directories(home);
+    const std::string file = home + "cafe.qex";
+    fs::copy_file(nuvtest::BuildDir() + "samples/cafe.qex", file);
+    CSitting sitting(home);
+    ASSERT_TRUE(sitting.Start(file, home + "terminal.txt"));
+    const std::string title = "Duvodi - cafe";
+    ASSERT_TRUE(Until([&] { return sitting.Active() == title; })) << sitting.Active();
+    ASSERT_TRUE(OpenChooser(sitting)) << sitting.Active();
+    ASSERT_TRUE(Chord({XK_Escape}));
+    ASSERT_TRUE(Until([&] { return sitting.Active() == title; })) << sitting.Active();
+    const wxRect area = ActiveArea();
+    ASSERT_GT(area.width, 400) << area.x << "," << area.y;
+    wxUIActionSimulator hand;
+    if (!closeButton) {
+      // The tree fills the left pane's height under the shortcut box.
+      hand.MouseMove(area.x + 60, area.y + area.height / 2);
+      hand.MouseClick(wxMOUSE_BTN_RIGHT);
+      ASSERT_TRUE(Until([&] { return ShowsPopupMenu(sitting.Pid()); })) << "no popup menu";
+      nuvtest::KeepScreenArea(area, "duvodi-quiet-popup");
+      ASSERT_TRUE(Chord({XK_Escape}));
+      ASSERT_TRUE(Until([&] { return !ShowsPopupMenu(sitting.Pid()); }));
+      ASSERT_TRUE(Until([&] { return sitting.Active() == title; })) << sitting.Active();
+      ASSERT_TRUE(Chord({XK_Alt_L, XK_f}));
+      ASSERT_TRUE(Until([&] { return ShowsPopupMenu(sitting.Pid()); })) << "no Fichier menu";
+      ASSERT_TRUE(Chord({XK_q}));
+    } else {
+      // The close button ends the title bar above the client area.
+      const std::string extents = Shell("xprop -id $(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p') "
+                                        "_NET_FRAME_EXTENTS | sed -n 's/.*= //p'");
+      int left = 0, right = 0, top = 0, bottom = 0;
+      ASSERT_EQ(std::sscanf(extents.c_str(), "%d, %d, %d, %d", &left, &right, &top, &bottom), 4) << extents;
+      ASSERT_GT(top, 4);
+      hand.MouseMove(area.GetRight() + right - top / 2, area.y - top / 2);
+      hand.MouseClick(wxMOUSE_BTN_LEFT);
+    }
+    const int status = sitting.Ended();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string text;
+    platform::files::ReadFile(home + "terminal.txt", text);
+    // Less the one line any frame of the toolkit prints when a window manager
+    // first shows it (a bare frame with nothing in it does the same).
+    std::string terminal;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && !(line.find("Gtk-CRITICAL") != std::string::npos &&
+                             line.find("gtk_distribute_natural_allocation: assertion 'extra_space >= 0' failed") !=
+                                 std::string::npos))
+        terminal += line + "\n";
+    EXPECT_EQ(terminal, "");
   }
 }
