@@ -226,9 +226,9 @@ std::string TranslateExpression(std::string_view jet, DbImpl* d = nullptr);
 // JETTEXT (the schema's NOCASE is SQLite's own).
 std::string JetKeyExpr(const FieldDef& f);
 // Texts equal to `key` by Jet's rule differ from it only in case and
-// accents: they start with one of the spellings of its leading letters (up to
-// `letters` of them past ASCII; ASCII ones NOCASE folds) that the rule makes
-// equal. Each spelling's NOCASE range [lo, hi) holds those that start with
+// accents: they start with one of the spellings of its leading letters that
+// the rule makes equal (ASCII ones as NOCASE folds them; of the others, those
+// among the first three letters, at most `letters` of them). Each spelling's NOCASE range [lo, hi) holds those that start with
 // it (hi empty: every text); an index serves each range.
 struct TextPrefixRange { std::string lo, hi; };
 std::vector<TextPrefixRange> TextKeyRanges(std::string_view key, int letters);

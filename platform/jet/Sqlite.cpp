@@ -101,7 +101,11 @@ static std::size_t Utf8Length(std::string_view key, std::size_t i, unsigned& cp)
 
 std::vector<TextPrefixRange> TextKeyRanges(std::string_view key, int letters) {
   std::vector<std::string> spellings(1);
-  for (std::size_t i = 0; i < key.size();) {
+  // Only the first three letters are spelled out: past them, a prefix
+  // already narrows enough, and more ranges would cost more searches.
+  constexpr int kFirstLetters = 3;
+  int position = 0;
+  for (std::size_t i = 0; i < key.size(); ++position) {
     const unsigned char c = static_cast<unsigned char>(key[i]);
     if (c < 0x80) {
       for (auto& s : spellings) s += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -110,7 +114,7 @@ std::vector<TextPrefixRange> TextKeyRanges(std::string_view key, int letters) {
     }
     unsigned cp = 0;
     const std::size_t len = Utf8Length(key, i, cp);
-    if (len == 0 || letters-- <= 0) break;
+    if (len == 0 || position >= kFirstLetters || letters-- <= 0) break;
     // The letters Jet's rule makes equal to this one: its case pair. Accents
     // count, so no other letter joins it.
     const unsigned small = FoldCodePoint(cp);
