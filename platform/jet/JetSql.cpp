@@ -581,6 +581,8 @@ std::string PrefixRangeOf(const Toks& f, const Tok& value, const std::string& pi
   return s + ")";
 }
 
+bool IsTextField(const Toks& t, std::size_t i, std::size_t b);
+
 // The "field = number" conjuncts of one condition, which its text
 // equalities' ranges repeat.
 struct Pins {
@@ -601,6 +603,7 @@ std::string PinOf(const Toks& t, std::size_t a, std::size_t b) {
            (t[i].kind == Tok::Word && !IsKeyword(t[i].text) && !IsOperatorWord(t[i]));
   };
   std::string f;
+  if (IsTextField(t, b - 3, b - 2)) return {};  // a text field's comparison keeps Jet's rule
   if (b == a + 3 && name(a)) f = QuoteId(t[a].text);
   else if (b == a + 5 && name(a) && t[a + 1].P(".") && name(a + 2)) f = QuoteId(t[a].text) + "." + QuoteId(t[a + 2].text);
   else return {};

@@ -764,7 +764,8 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
   // their spellings, never its question's whole range.
   for (const char* q : {"SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u00c9lan'",
                         "SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u00c9\u00c8\u00ca\u00cb'",
-                        "SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u0152uvre'"}) {
+                        "SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u0152uvre'",
+                        "SELECT Id FROM Other WHERE [Other].[Texte] = '\u00e6\u00e9\u00e8' AND Other.Q = 1"}) {
     const std::string p = plan(TranslateJetSql(q, d).sql);
     EXPECT_NE(p.find("MULTI-INDEX OR"), std::string::npos) << q << ": " << p;
     EXPECT_EQ(p.find("ByText (Q=?)"), std::string::npos) << q << ": " << p;
