@@ -283,12 +283,16 @@ void SqliteScan(benchmark::State& state) {
 }
 
 // Other-specify texts of one question: a Seek "=" on the (question, text)
-// index for each, beside plain SQLite's indexed lookup of the same keys.
+// index for each, beside plain SQLite's indexed lookup of the same keys. Half
+// the texts start with an accented capital (\u00c9glise, \u0152UVRE), half
+// with an ASCII letter; each family is looked up apart (the benchmark's
+// argument: 0 ASCII, 1 accented).
 long g_texts = 100000;
 
 std::string OtherText(long i) {
+  static const char* const lead[] = {"Marque", "\xC3\x89glise", "Marque", "\xC5\x92UVRE"};
   char buf[64];
-  std::snprintf(buf, sizeof buf, "Marque %06ld pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "e", i);
+  std::snprintf(buf, sizeof buf, "%s %06ld pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "e", lead[i % 4], i);
   return buf;
 }
 
@@ -329,10 +333,17 @@ void MakeTexts() {
   sqlite3_close(db);
 }
 
-// The i-th text looked up, in an order that jumps about; some in capitals.
-std::string LookedUp(long i) {
-  std::string t = OtherText((i * 7919L) % g_texts);
-  if (i % 2) t[0] = 'm';
+// The i-th text of a family looked up, in an order that jumps about; every
+// other one with its first letter in the other case (\u00e9, \u0153 for the
+// accented capitals).
+std::string LookedUp(long i, int family) {
+  const long half = g_texts / 2;
+  std::string t = OtherText(((i * 7919L) % half) * 2 + family);
+  if (i % 2) {
+    if (t[0] == 'M') t[0] = 'm';
+    else if (t[1] == '\x89') t[1] = '\xA9';
+    else t[1] = '\x93';
+  }
   return t;
 }
 
@@ -343,11 +354,13 @@ void JetTextSeek(benchmark::State& state) {
   rs.SetIndex("ByText");
   db.BeginTrans();
   long found = 0;
+  const int family = static_cast<int>(state.range(0));
+  const long n = g_texts / 2;
   for (auto _ : state)
-    for (long i = 0; i < g_texts; ++i) found += rs.SeekKeys("=", 1, LookedUp(i));
+    for (long i = 0; i < n; ++i) found += rs.SeekKeys("=", 1, LookedUp(i, family));
   db.CommitTrans();
-  if (found != state.iterations() * g_texts) state.SkipWithError("a seek found nothing");
-  state.SetItemsProcessed(state.iterations() * g_texts);
+  if (found != state.iterations() * n) state.SkipWithError("a seek found nothing");
+  state.SetItemsProcessed(state.iterations() * n);
 }
 
 void SqliteTextSeek(benchmark::State& state) {
@@ -358,9 +371,11 @@ void SqliteTextSeek(benchmark::State& state) {
   sqlite3_prepare_v2(db, "SELECT rowid,Id,Q,Texte FROM Other WHERE Q=1 AND Texte=? LIMIT 1", -1, &sel, nullptr);
   Exec(db, "BEGIN");
   long found = 0;
+  const int family = static_cast<int>(state.range(0));
+  const long n = g_texts / 2;
   for (auto _ : state)
-    for (long i = 0; i < g_texts; ++i) {
-      const std::string t = LookedUp(i);
+    for (long i = 0; i < n; ++i) {
+      const std::string t = LookedUp(i, family);
       sqlite3_bind_text(sel, 1, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
       if (sqlite3_step(sel) == SQLITE_ROW) {
         ++found;
@@ -369,10 +384,11 @@ void SqliteTextSeek(benchmark::State& state) {
       sqlite3_reset(sel);
     }
   Exec(db, "COMMIT");
-  if (found != state.iterations() * g_texts) state.SkipWithError("a lookup found nothing");
+  // NOCASE folds ASCII only: an accented key in the other case is not found.
+  if (found != state.iterations() * (family ? (n + 1) / 2 : n)) state.SkipWithError("a lookup found nothing");
   sqlite3_finalize(sel);
   sqlite3_close(db);
-  state.SetItemsProcessed(state.iterations() * g_texts);
+  state.SetItemsProcessed(state.iterations() * n);
 }
 
 // A count by a text comparison over every row (the inserts' files):
@@ -415,8 +431,8 @@ BENCHMARK(JetAddNewOutside)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteScan)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(JetScanTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(JetScanForward)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteTextSeek)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(JetTextSeek)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteTextSeek)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(JetTextSeek)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteSumCase)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(JetSumIIf)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 #include <atomic>
 #include <chrono>
 #include <unordered_map>
@@ -224,11 +225,17 @@ std::string TranslateExpression(std::string_view jet, DbImpl* d = nullptr);
 // A text field's name as a key, a condition or a sort term: compared under
 // JETTEXT (the schema's NOCASE is SQLite's own).
 std::string JetKeyExpr(const FieldDef& f);
-// Texts equal to `key` by Jet's rule share its ASCII letters, case aside, up
-// to its first other character: the NOCASE range [lo, hi) of that prefix
-// holds them all (hi empty: every text). An index serves the range.
+// Texts equal to `key` by Jet's rule differ from it only in case and
+// accents: they start with one of the spellings of its leading letters that
+// the rule makes equal (ASCII ones as NOCASE folds them; of the others, those
+// among the first three letters, at most `letters` of them). Each spelling's NOCASE range [lo, hi) holds those that start with
+// it (hi empty: every text); an index serves each range.
 struct TextPrefixRange { std::string lo, hi; };
-TextPrefixRange TextKeyRange(std::string_view key);
+std::vector<TextPrefixRange> TextKeyRanges(std::string_view key, int letters);
+// As many of a key's non-ASCII leading letters as a lookup spells out, and as
+// a bound parameter's ranges take (one letter: at most its case pair).
+constexpr int kKeyLetters = 3;
+constexpr int kParamKeyLetters = 1;
 
 // How the user's locale writes numbers and truth words, as Format's named
 // formats (Currency, Standard, Yes/No ...) print them.

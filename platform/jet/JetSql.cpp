@@ -545,21 +545,70 @@ std::string NumberParameters(const std::string& sql) {
   return out;
 }
 
-// "AND f COLLATE NOCASE >= lo AND f COLLATE NOCASE < hi" for f = value, f
-// one or three tokens (a table's name, "."), value a text or a parameter.
-std::string PrefixRangeOf(const Toks& f, const Tok& value) {
+// "AND (f COLLATE NOCASE >= lo AND f COLLATE NOCASE < hi OR ...)", one
+// range for each spelling of value's leading letters, for f = value; f one or
+// three tokens (a table's name, "."), value a text or a parameter. A
+// parameter's ranges are the case pair of its first letter past ASCII: the
+// statement's shape is fixed before it is bound.
+//
+// Several ranges are one index search each only when each repeats the
+// equalities before the text in the index: `pins`, the condition's
+// "field = number" beside it (the caller keeps them from the index outside).
+// Without pins a text spells out only its first letter past ASCII: SQLite
+// would read the whole question for more ranges.
+std::string PrefixRangeOf(const Toks& f, const Tok& value, const std::string& pins, bool& pinned) {
   std::string q;
   for (const Tok& k : f) q += k.P(".") ? "." : QuoteId(k.text);
   q += " COLLATE NOCASE";
+  std::vector<std::string> branches;
   if (value.kind == Tok::Str) {
-    TextPrefixRange r = TextKeyRange(value.text);
-    if (r.lo.empty()) return {};  // no ASCII letter to narrow by
-    return " AND " + q + " >= " + SqlQuote(r.lo) + " AND " + q + " < " + SqlQuote(r.hi);
+    for (const TextPrefixRange& r : TextKeyRanges(value.text, pins.empty() ? kParamKeyLetters : kKeyLetters)) {
+      if (r.hi.empty()) return {};  // nothing to narrow by
+      branches.push_back(q + " >= " + SqlQuote(r.lo) + " AND " + q + " < " + SqlQuote(r.hi));
+    }
+  } else {
+    const std::string p(1, kSameParam), letters = std::to_string(kParamKeyLetters);
+    for (int k = 0; k < 2; ++k) {
+      const std::string args = "(" + p + "," + letters + "," + std::to_string(k) + ")";
+      branches.push_back(q + " >= jet_key_lo" + args + " AND " + q + " < jet_key_hi" + args);
+    }
   }
-  return " AND " + q + " >= jet_key_lo" + std::string("(") + kSameParam + ") AND " + q + " < jet_key_hi(" +
-         kSameParam + ")";
+  if (branches.size() == 1) return " AND " + branches[0];
+  const std::string before = pins.empty() ? "" : pins + " AND ";
+  pinned = pinned || !pins.empty();
+  std::string s = " AND (";
+  for (std::size_t i = 0; i < branches.size(); ++i) s += (i ? " OR (" : "(") + before + branches[i] + ")";
+  return s + ")";
 }
 
+bool IsTextField(const Toks& t, std::size_t i, std::size_t b);
+
+// The "field = number" conjuncts of one condition, which its text
+// equalities' ranges repeat.
+struct Pins {
+  const Toks* t = nullptr;
+  std::vector<std::pair<std::size_t, std::size_t>> texts;  // the conjuncts that may use them
+  std::string sql;
+  bool used = false;
+};
+thread_local Pins* pins = nullptr;
+
+// "field = number" (a bare or qualified name) spanning t[a, b), as SQL.
+std::string PinOf(const Toks& t, std::size_t a, std::size_t b) {
+  if (b < a + 3 || !t[b - 2].P("=") || t[b - 1].kind != Tok::Num) return {};
+  const std::string& num = t[b - 1].text;
+  if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos) return {};
+  auto name = [&](std::size_t i) {
+    return t[i].kind == Tok::Ident ||
+           (t[i].kind == Tok::Word && !IsKeyword(t[i].text) && !IsOperatorWord(t[i]));
+  };
+  std::string f;
+  if (IsTextField(t, b - 3, b - 2)) return {};  // a text field's comparison keeps Jet's rule
+  if (b == a + 3 && name(a)) f = QuoteId(t[a].text);
+  else if (b == a + 5 && name(a) && t[a + 1].P(".") && name(a + 2)) f = QuoteId(t[a].text) + "." + QuoteId(t[a + 2].text);
+  else return {};
+  return f + " = " + num;
+}
 
 bool IsTextField(const Toks& t, std::size_t i, std::size_t b) {
   const Tok& k = t[i];
@@ -675,14 +724,42 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
     return out;
   }
   if (!logic.empty()) {
-    Toks in;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::size_t start = a;
+    bool allAnd = use == Use::Condition && textRule.ranges;
     for (std::size_t op : logic) {
-      Append(in, TruthExpr(t, start, op, Use::Condition));
-      in.push_back(t[op]);
+      spans.emplace_back(start, op);
+      allAnd = allAnd && Word(t, op, "And");
       start = op + 1;
     }
-    Append(in, TruthExpr(t, start, b, Use::Condition));
+    spans.emplace_back(start, b);
+    // "field = number And text field = text": each range of the text
+    // repeats the numbers' equalities (see PrefixRangeOf).
+    Pins here{&t};
+    std::vector<std::string> pinOf(spans.size());
+    if (allAnd)
+      for (std::size_t k = 0; k < spans.size(); ++k) {
+        pinOf[k] = PinOf(t, spans[k].first, spans[k].second);
+        if (!pinOf[k].empty()) here.sql += (here.sql.empty() ? "" : " AND ") + pinOf[k];
+        else here.texts.push_back(spans[k]);
+      }
+    Pins* const saved = pins;
+    pins = here.sql.empty() ? nullptr : &here;
+    std::vector<Toks> parts;
+    try {
+      for (auto [from, to] : spans) parts.push_back(TruthExpr(t, from, to, Use::Condition));
+    } catch (...) {
+      pins = saved;
+      throw;
+    }
+    pins = saved;
+    Toks in;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+      if (k) in.push_back(t[logic[k - 1]]);
+      // Kept from the index outside the ranges, which search by it.
+      if (here.used && !pinOf[k].empty()) in.push_back({Tok::Raw, "+" + pinOf[k]});
+      else Append(in, std::move(parts[k]));
+    }
     return use == Use::Value ? Negated(std::move(in)) : in;
   }
   // Comparisons associate from the left: the last one's left side is a value.
@@ -707,10 +784,16 @@ Toks TruthExpr(const Toks& t, std::size_t a, std::size_t b, Use use) {
       auto valueAt = [&](std::size_t i) {
         return t[i].kind == Tok::Str || (t[i].kind == Tok::Param && textRule.paramRanges);
       };
+      std::string pinSql;
+      bool pinned = false;
+      if (pins && pins->t == &t &&
+          std::find(pins->texts.begin(), pins->texts.end(), std::pair{a, b}) != pins->texts.end())
+        pinSql = pins->sql;
       if (IsFieldRef(t, a, cmp) && cmp + 2 == b && valueAt(cmp + 1))
-        range = PrefixRangeOf(Copy(t, a, cmp), t[cmp + 1]);
+        range = PrefixRangeOf(Copy(t, a, cmp), t[cmp + 1], pinSql, pinned);
       else if (cmp == a + 1 && valueAt(a) && IsFieldRef(t, cmp + 1, b))
-        range = PrefixRangeOf(Copy(t, cmp + 1, b), t[a]);
+        range = PrefixRangeOf(Copy(t, cmp + 1, b), t[a], pinSql, pinned);
+      if (pinned) pins->used = true;
     }
     Append(in, Copy(t, opStart, cmp + 1));
     std::size_t r = cmp + 1;

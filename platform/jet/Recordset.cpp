@@ -98,7 +98,7 @@ struct RsImpl {
   int batch = 8;
   // Prepared statements by the shape of the query (operation, key count,
   // Null pattern); they live in the connection's cache.
-  std::unordered_map<std::uint32_t, sqlite3_stmt*> stmts;
+  std::unordered_map<std::uint64_t, sqlite3_stmt*> stmts;
 
   detail::FieldView view;  // its `closed` is set once, with the recordset
   void SyncView() {
@@ -183,7 +183,9 @@ struct RsImpl {
   }
 
   // The condition "key columns [and rowid] rel (?p0, ?p0+1, ...)" in index order.
-  std::string Cond(int n, bool withRowid, const std::vector<bool>& isNull, Rel rel, int p0) const {
+  // For Eq, spellings[i] is how many NOCASE ranges narrow text key i (0: none).
+  std::string Cond(int n, bool withRowid, const std::vector<bool>& isNull, Rel rel, int p0,
+                   const std::vector<int>& spellings = {}) const {
     std::vector<std::string> cols;
     std::vector<bool> desc;
     for (int i = 0; i < n; ++i) {
@@ -195,17 +197,37 @@ struct RsImpl {
     auto P = [&](int i) { return "?" + std::to_string(p0 + i); };
     auto eq = [&](int i) { return isNull[i] ? cols[i] + " IS NULL" : cols[i] + "=" + P(i); };
     if (rel == Eq) {
-      std::string s;
-      for (int i = 0; i < m; ++i) {
-        s += (i ? " AND " : "") + eq(i);
-        // A text key also narrows by its NOCASE prefix range, which the index serves.
-        if (i < n && !isNull[i] && db->nocaseIndexes && !db->odbc) {
-          const FieldDef& f = table->def.fields[keyCols[i]];
-          if (f.type == FieldType::Text || f.type == FieldType::Memo) {
-            const std::string q = QuoteId(f.name) + " COLLATE NOCASE";
-            s += " AND " + q + ">=jet_key_lo(" + P(i) + ") AND " + q + "<jet_key_hi(" + P(i) + ")";
-          }
+      // A text key also narrows by the NOCASE range of each spelling of its
+      // leading letters, which the index serves.
+      auto spelled = [&](int i) { return i < n && i < static_cast<int>(spellings.size()) ? spellings[i] : 0; };
+      auto ranges = [&](int i) {
+        const std::string q = QuoteId(table->def.fields[keyCols[i]].name) + " COLLATE NOCASE";
+        std::vector<std::string> out;
+        for (int k = 0; k < spelled(i); ++k) {
+          const std::string args = "(" + P(i) + "," + std::to_string(kKeyLetters) + "," + std::to_string(k) + ")";
+          out.push_back(q + ">=jet_key_lo" + args + " AND " + q + "<jet_key_hi" + args);
         }
+        return out;
+      };
+      // Several ranges are one search each only when each repeats the keys
+      // before them; outside, those keys are kept from the index (unary +),
+      // else SQLite reads their whole range instead.
+      int multi = m;
+      for (int i = 0; i < m; ++i)
+        if (spelled(i) > 1) { multi = i; break; }
+      std::string s, before;
+      for (int i = 0; i < m; ++i) {
+        std::string own = eq(i);
+        for (const std::string& r : ranges(i)) if (spelled(i) == 1) own += " AND " + r;
+        if (i == multi) {
+          s += (i ? " AND " : "") + own + " AND (";
+          const auto rs = ranges(i);
+          for (std::size_t k = 0; k < rs.size(); ++k) s += (k ? " OR (" : "(") + before + rs[k] + ")";
+          s += ")";
+          continue;
+        }
+        if (i < multi) before += own + " AND ";
+        s += (i ? " AND " : "") + std::string(i < multi && multi < m ? "+" : "") + own;
       }
       return s;
     }
@@ -611,10 +633,25 @@ struct RsImpl {
     else throw JetError(3251, OwnText(Own::kSeekComparison, {op}));
     ResetCursor();
     Value kv[16];
-    std::uint32_t key = static_cast<std::uint32_t>(rel) << 24 | static_cast<std::uint32_t>(n) << 16;
+    std::uint64_t key = static_cast<std::uint64_t>(rel) << 24 | static_cast<std::uint64_t>(n) << 16;
+    // How many spellings each text key reads (the first eight text keys; the
+    // rest are only compared), part of the statement's shape.
+    std::vector<int> spellings(n, 0);
+    int shift = 32;
     for (int i = 0; i < n; ++i) {
       kv[i] = KeyValue(keyCols[i], keys[i]);
-      if (kv[i].IsNull()) key |= 1u << i;
+      if (kv[i].IsNull()) {
+        key |= 1u << i;
+        continue;
+      }
+      const FieldType t = table->def.fields[keyCols[i]].type;
+      if (rel != Eq || shift >= 64 || !db->nocaseIndexes || db->odbc || (t != FieldType::Text && t != FieldType::Memo))
+        continue;
+      const auto ranges = TextKeyRanges(kv[i].ToText(true), kKeyLetters);
+      if (!(ranges.size() == 1 && ranges[0].hi.empty()))  // else nothing to narrow by
+        spellings[i] = static_cast<int>(ranges.size());
+      key |= static_cast<std::uint64_t>(spellings[i]) << shift;
+      shift += 4;
     }
     auto it = stmts.find(key);
     if (it == stmts.end()) {
@@ -622,7 +659,7 @@ struct RsImpl {
       for (int i = 0; i < n; ++i) isNull[i] = kv[i].IsNull();
       bool back = rel == Lt || rel == Le;
       std::string sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE " + baseWhere + " AND " +
-                        Cond(n, false, isNull, rel, 1) + " ORDER BY " + (back ? orderDesc : orderAsc) + " LIMIT 1";
+                        Cond(n, false, isNull, rel, 1, spellings) + " ORDER BY " + (back ? orderDesc : orderAsc) + " LIMIT 1";
       it = stmts.emplace(key, db->Prepare(sql)).first;
     }
     sqlite3_stmt* s = it->second;

@@ -76,35 +76,95 @@ static int JetCollate(void*, int n1, const void* v1, int n2, const void* v2) {
   return tie;
 }
 
-TextPrefixRange TextKeyRange(std::string_view key) {
-  TextPrefixRange r;
-  for (char c : key) {
-    if (static_cast<unsigned char>(c) >= 0x80) break;
-    r.lo += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  }
-  // NOCASE compares lower-case ASCII bytes: the next byte after the
-  // prefix's last bounds every text that starts with it.
-  if (!r.lo.empty()) {
-    r.hi = r.lo;
-    r.hi.back() = static_cast<char>(r.hi.back() + 1);
-  }
-  return r;
+// The capital that folds to a small letter, or the letter itself.
+static unsigned CapitalOf(unsigned small) {
+  if (small >= 0xE0 && small <= 0xFE && small != 0xF7) return small - 32;
+  if (small == 0xFF) return 0x178;
+  for (unsigned u : {small - 1, small + 1})
+    if (u >= 0x100 && u <= 0x17E && u != small && FoldCodePoint(u) == small) return u;
+  return small;
 }
 
-// jet_key_lo(key), jet_key_hi(key): TextKeyRange of a bound key; an empty
-// hi is an empty blob, which every text sorts before.
-static void FnKeyLo(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+// The UTF-8 length of the code point at key[i], 0 for a broken sequence.
+static std::size_t Utf8Length(std::string_view key, std::size_t i, unsigned& cp) {
+  const auto* p = reinterpret_cast<const unsigned char*>(key.data()) + i;
+  const std::size_t left = key.size() - i;
+  std::size_t n = p[0] >= 0xF0 && p[0] < 0xF8 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 0;
+  if (n == 0 || n > left) return 0;
+  cp = p[0] & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[k] & 0x3F);
+  }
+  return n;
+}
+
+std::vector<TextPrefixRange> TextKeyRanges(std::string_view key, int letters) {
+  std::vector<std::string> spellings(1);
+  // Only the first three letters are spelled out: past them, a prefix
+  // already narrows enough, and more ranges would cost more searches.
+  constexpr int kFirstLetters = 3;
+  int position = 0;
+  for (std::size_t i = 0; i < key.size(); ++position) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (c < 0x80) {
+      for (auto& s : spellings) s += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      ++i;
+      continue;
+    }
+    unsigned cp = 0;
+    const std::size_t len = Utf8Length(key, i, cp);
+    if (len == 0 || position >= kFirstLetters || letters-- <= 0) break;
+    // The letters Jet's rule makes equal to this one: its case pair. Accents
+    // count, so no other letter joins it.
+    const unsigned small = FoldCodePoint(cp);
+    std::vector<unsigned> same{small};
+    if (const unsigned capital = CapitalOf(small); capital != small && FoldCodePoint(capital) == small)
+      same.push_back(capital);
+    std::vector<std::string> next;
+    for (const auto& s : spellings)
+      for (unsigned u : same) {
+        next.push_back(s);
+        AppendUtf8(next.back(), u);
+      }
+    spellings = std::move(next);
+    i += len;
+  }
+  std::vector<TextPrefixRange> out;
+  for (auto& s : spellings) {
+    // NOCASE compares lower-case ASCII and other bytes as they are: the
+    // next byte after the prefix's last bounds every text that starts with it.
+    TextPrefixRange r{s, s};
+    if (!r.hi.empty()) r.hi.back() = static_cast<char>(r.hi.back() + 1);
+    else if (key.empty()) r.hi = "\x01";  // only the empty text (and a leading Nul) sorts below
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// jet_key_lo(key, letters, k), jet_key_hi(key, letters, k): the k-th of
+// TextKeyRanges of a bound key, Null past the last (no row); an empty hi is
+// an empty blob, which every text sorts before.
+static const TextPrefixRange* KeyRangeArg(sqlite3_value** argv, std::vector<TextPrefixRange>& all) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return nullptr;
   const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  TextPrefixRange r = TextKeyRange(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
-  sqlite3_result_text(ctx, r.lo.data(), static_cast<int>(r.lo.size()), SQLITE_TRANSIENT);
+  all = TextKeyRanges(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))),
+                      sqlite3_value_int(argv[1]));
+  const auto k = static_cast<std::size_t>(sqlite3_value_int(argv[2]));
+  return k < all.size() ? &all[k] : nullptr;
+}
+static void FnKeyLo(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  std::vector<TextPrefixRange> all;
+  const TextPrefixRange* r = KeyRangeArg(argv, all);
+  if (!r) return sqlite3_result_null(ctx);
+  sqlite3_result_text(ctx, r->lo.data(), static_cast<int>(r->lo.size()), SQLITE_TRANSIENT);
 }
 static void FnKeyHi(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  TextPrefixRange r = TextKeyRange(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
-  if (r.hi.empty()) return sqlite3_result_zeroblob(ctx, 0);
-  sqlite3_result_text(ctx, r.hi.data(), static_cast<int>(r.hi.size()), SQLITE_TRANSIENT);
+  std::vector<TextPrefixRange> all;
+  const TextPrefixRange* r = KeyRangeArg(argv, all);
+  if (!r) return sqlite3_result_null(ctx);
+  if (r->hi.empty()) return sqlite3_result_zeroblob(ctx, 0);
+  sqlite3_result_text(ctx, r->hi.data(), static_cast<int>(r->hi.size()), SQLITE_TRANSIENT);
 }
 
 int CompareJetText(std::string_view a, std::string_view b) {
@@ -825,8 +885,8 @@ void RegisterFunctions(sqlite3* db) {
   sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, JetCollate);
   int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "jet_cdate", 1, flags, nullptr, FnCDate, nullptr, nullptr);
-  sqlite3_create_function(db, "jet_key_lo", 1, flags, nullptr, FnKeyLo, nullptr, nullptr);
-  sqlite3_create_function(db, "jet_key_hi", 1, flags, nullptr, FnKeyHi, nullptr, nullptr);
+  sqlite3_create_function(db, "jet_key_lo", 3, flags, nullptr, FnKeyLo, nullptr, nullptr);
+  sqlite3_create_function(db, "jet_key_hi", 3, flags, nullptr, FnKeyHi, nullptr, nullptr);
   sqlite3_create_function(db, "jet_ccur", 1, flags, nullptr, FnCCur, nullptr, nullptr);
   sqlite3_create_function(db, "jet_cdbl", 1, flags, nullptr, FnCDbl, nullptr, nullptr);
   sqlite3_create_function(db, "jet_clng", 1, flags, nullptr, FnCLng, nullptr, nullptr);

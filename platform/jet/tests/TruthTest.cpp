@@ -434,6 +434,11 @@ Letter Classify(unsigned c) {
   if (c >= 'A' && c <= 'Z') c += 32;
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 32;  // Latin-1 capitals
   if (c == 0x152) c = 0x153;                         // OE
+  if (c == 0x178) c = 0xFF;                          // Y diaeresis
+  // Latin Extended-A's case pairs: capital first, the small letter after it.
+  const bool evenCapital = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+  const bool oddCapital = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  if ((evenCapital && c % 2 == 0) || (oddCapital && c % 2 == 1)) ++c;
   static const std::pair<const char*, char> groups[] = {
       {"\u00e0\u00e1\u00e2\u00e3\u00e4\u00e5\u00e6", 'a'}, {"\u00e7", 'c'},
       {"\u00e8\u00e9\u00ea\u00eb", 'e'}, {"\u00ec\u00ed\u00ee\u00ef", 'i'}, {"\u00f1", 'n'},
@@ -651,8 +656,10 @@ TEST(JetTextRule, StrAndChoose) {
 }
 
 // A text lookup (Seek "=" and a WHERE equality, literal or parameter) on a
-// text-keyed index reads the index: a NOCASE range on the key's ASCII
-// prefix, then Jet's rule. The rows are exactly a full scan's by the rule.
+// text-keyed index reads the index: a NOCASE range for each spelling of the
+// key's leading letters that Jet's rule makes equal, then the rule. The rows
+// are exactly a full scan's by the rule, and a lookup reads only its ranges,
+// not the question's other texts.
 TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
   nuvtest::CTempFolder dir;
   Database db = Database::Create(dir.File("lookup.qes"));
@@ -661,7 +668,11 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
   db.Execute("CREATE INDEX TextOnly ON Other (Texte)");
   const std::vector<std::string> keys = {
       "\u00c9lan", "\u00e9lan", "Elan", "elan", "paris", "PARIS", "\u0152uvre", "\u0153uvre", "oeuvre", "",
-      "caf\u00e9 noir", "caf\u00e9 blanc", "CAF\u00c9 NOIR", "cafe noir", "z", "Zz", "a'b", "@x", "[x", "`x"};
+      "caf\u00e9 noir", "caf\u00e9 blanc", "CAF\u00c9 NOIR", "cafe noir", "z", "Zz", "a'b", "@x", "[x", "`x",
+      "\u00c8lan", "\u00cblan", "\u00c6ther", "\u00e6ther", "AETHER", "\u00c9\u00c9\u00c9a", "\u00e9\u00e9\u00e9A",
+      "\u00c9\u00c9\u00c9b", "\u00c9\u00c8\u00cax", "\u00e9\u00e8\u00eaX", "\u00c9\u00c8\u00ca\u00cb",
+      "\u00e9\u00e8\u00ea\u00eb", "\u00c9\u00c8\u00ca\u00c8", "\u0178es", "\u00ffES", "\u0141\u00d3D\u0179",
+      "\u0142\u00f3d\u017a", "\u03a9mega", "\u65e5\u672c", "\u00c9cole X", "\u00e9cole Y"};
   struct Row { long id, q; const std::string* text; };
   std::vector<Row> rows;
   long id = 0;
@@ -672,9 +683,30 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
                  {Value::Long(id), Value::Long(q), Value::Text(keys[i])});
     }
   db.Execute("INSERT INTO Other (Id, Q, Texte) VALUES (999, 1, Null)");
+  // Question 1's many other texts, beside the keys' ranges but in none: a
+  // lookup that reads them has scanned.
+  DbImpl* d = db.Impl();
+  constexpr int kOthers = 3000;
+  ASSERT_EQ(sqlite3_exec(d->db,
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                         "INSERT INTO Other (Id, Q, Texte) SELECT 10000 + i, 1, "
+                         "CASE i % 4 WHEN 0 THEN 'Autre ' WHEN 1 THEN '\u00c8ve ' WHEN 2 THEN '\u00e9b\u00e8ne ' "
+                         "ELSE '\u0153il ' END || i FROM n",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
   std::vector<std::string> probes = keys;
-  for (const char* more : {"\u00c9LAN", "CAF\u00c9 BLANC", "caf\u00e9", "\u00e6", "Paris ", "ZZ", "A'B", "@X"})
+  for (const char* more : {"\u00c9LAN", "CAF\u00c9 BLANC", "caf\u00e9", "\u00e6", "Paris ", "ZZ", "A'B", "@X",
+                           "\u00c6THER", "\u00c9\u00c9\u00c9A", "\u00c9\u00c9\u00c9c", "\u00c8LAN", "\u0178ES",
+                           "\u0141\u00f3D\u017a", "\u03c9mega", "\u00c9COLE x", "\u00e9\u00e8\u00eax"})
     probes.push_back(more);
+  // The virtual machine's steps of every statement since the last call: a
+  // scan of question 1 takes several for each of its kOthers texts.
+  auto steps = [&] {
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(d->db, nullptr); st; st = sqlite3_next_stmt(d->db, st))
+      n += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
+    return n;
+  };
   Recordset seek = db.OpenRecordset("Other");
   for (const std::string& p : probes) {
     for (int q : {1, 2, 3}) {
@@ -695,8 +727,19 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
         par += rs.GetField(0).ToText(true) + " ";
       EXPECT_EQ(lit, scan) << q << " " << p;
       EXPECT_EQ(par, scan) << q << " " << p;
+      if (q == 1) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql =
+            TranslateJetSql("SELECT Id FROM Other WHERE Q = 1 AND Texte = " + quoted, d).sql;
+        ASSERT_EQ(sqlite3_prepare_v2(d->db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(st) == SQLITE_ROW) {}
+        EXPECT_LT(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0), kOthers) << p;
+        sqlite3_finalize(st);
+      }
       seek.SetIndex("ByText");
+      steps();
       const bool found = seek.SeekKeys("=", q, p);
+      EXPECT_LT(steps(), kOthers) << q << " " << p;
       EXPECT_EQ(found, !scan.empty()) << q << " " << p;
       if (found) EXPECT_EQ(JetCompare(seek.GetField("Texte").ToText(), p), 0) << p;
       if (q == 3) continue;
@@ -708,7 +751,6 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
     }
   }
   // The plans: each lookup searches its index with a text range.
-  DbImpl* d = db.Impl();
   auto plan = [&](const std::string& sql) {
     std::string out;
     sqlite3_stmt* st = nullptr;
@@ -718,10 +760,19 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
     sqlite3_finalize(st);
     return out;
   };
-  // A key that starts with an accented letter narrows by its question alone.
-  EXPECT_NE(plan(TranslateJetSql("SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u00c9lan'", d).sql)
-                .find("ByText (Q=?)"),
-            std::string::npos);
+  // A key that starts with accented letters reads one range for each of
+  // their spellings, never its question's whole range.
+  for (const char* q : {"SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u00c9lan'",
+                        "SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u00c9\u00c8\u00ca\u00cb'",
+                        "SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u0152uvre'",
+                        "SELECT Id FROM Other WHERE [Other].[Texte] = '\u00e6\u00e9\u00e8' AND Other.Q = 1"}) {
+    const std::string p = plan(TranslateJetSql(q, d).sql);
+    EXPECT_NE(p.find("MULTI-INDEX OR"), std::string::npos) << q << ": " << p;
+    EXPECT_EQ(p.find("ByText (Q=?)"), std::string::npos) << q << ": " << p;
+  }
+  // Three letters' case pairs: eight ranges, the fourth letter only compared.
+  const std::string eight = TranslateJetSql("SELECT Id FROM Other WHERE Q = 1 AND Texte = '\u00c9\u00c8\u00ca\u00cb'", d).sql;
+  EXPECT_EQ(std::count(eight.begin(), eight.end(), '<'), 8) << eight;
   for (const char* q : {"SELECT Id FROM Other WHERE Q = 1 AND Texte = 'Elan'",
                         "SELECT Id FROM Other WHERE Q = ? AND Texte = ?",
                         "SELECT Id FROM Other WHERE [Other].[Texte] = 'caf\u00e9 noir' AND Q = 2"}) {
