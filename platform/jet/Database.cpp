@@ -2519,7 +2519,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         for (const auto& [key, def] : defs) {
           if (def.fields.size() != columns.size() ||
               std::any_of(items.begin(), items.end(),
-                          [&](const Item& x) { return x.type == "table" && FoldName(x.name) == key; }))
+                          [&, &key = key](const Item& x) { return x.type == "table" && FoldName(x.name) == key; }))
             continue;
           bool same = !columns.empty();
           for (std::size_t k = 0; same && k < columns.size(); ++k)
@@ -2553,7 +2553,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     for (const auto& [key, def] : defs)
       if (!def.fields.empty() && key.rfind("__jet", 0) != 0 &&
           std::none_of(items.begin(), items.end(),
-                       [&](const Item& x) { return x.type == "table" && FoldName(x.name) == key; }))
+                       [&, &key = key](const Item& x) { return x.type == "table" && FoldName(x.name) == key; }))
         items.push_back({"table", def.name, def.name, CreateTableSql(def, def.name), 0, true});
   }
   bool anyTable = false;
@@ -2574,7 +2574,8 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   // A catalogue table whose entry the damage took is made again; its rows
   // come from leaves no tree reaches, else from the tables' statements.
   for (const auto& [name, statement] : kCatalogueTables)
-    if (std::none_of(items.begin(), items.end(), [&](const Item& x) { return x.type == "table" && x.name == name; }))
+    if (std::none_of(items.begin(), items.end(),
+                     [&, &name = name](const Item& x) { return x.type == "table" && x.name == name; }))
       items.push_back({"table", name, name, statement, 0, true});
   std::string tmp = path + ".repair";
   fs::remove(tmp, ec);
