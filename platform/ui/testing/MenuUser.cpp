@@ -180,7 +180,7 @@ bool Await(const std::function<bool()>& done, const std::string& what) {
 // The pointer moved to `to` and the move taken: the server has it there and
 // the toolkit has handled the motion.
 void MoveTo(wxPoint to) {
-  Hand().MouseMove(to);
+  wxUIActionSimulator().MouseMove(to);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (PointerNow().at != to && std::chrono::steady_clock::now() < until) {
     Settle();
@@ -932,19 +932,6 @@ bool WithDropDown(wxToolBar& bar, int wxId, const std::function<void(wxMenu&)>& 
 }
 
 }  // namespace
-
-wxUIActionSimulator& Hand() {
-  // Made once: its making sleeps 50 ms.
-  static wxUIActionSimulator* const hand = new wxUIActionSimulator;
-  // What each making does besides: pending events served, then the server's
-  // focus given to the active top-level window (none when none is active:
-  // the toolkit's own hidden window, which it names then, refuses it).
-  wxYield();
-  Settle();
-  wxWindow* const active = wxGetActiveWindow();
-  if (active && active->IsTopLevel() && active->GetHandle()) FocusOnServer(Gtk().window(active->GetHandle()));
-  return *hand;
-}
 
 std::vector<SShownItem> CMenuUser::ReadToolBar(wxAuiToolBar& bar, const std::string& prefix) {
   std::vector<SShownItem> items;

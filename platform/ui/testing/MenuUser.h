@@ -17,7 +17,6 @@ class wxFrame;
 class wxToolBar;
 class wxTreeCtrl;
 class wxTreeItemId;
-class wxUIActionSimulator;
 class wxWindow;
 
 namespace nuvtest {
@@ -157,17 +156,6 @@ class CAnswerInTheWay {
  private:
   std::function<bool(wxWindow&)> m_answer;
 };
-
-// The pointer's hand of the helpers: one wxUIActionSimulator kept for the
-// program, for the moves (each one made anew opens a connection to the
-// server and sleeps 50 ms; a long walk moves hundreds of times). What its
-// making does besides (pending events served, the server's focus given to
-// the active top-level window) is done at each call, and the server has
-// carried out what the program asked. A move is waited for on the server.
-// Presses and keys still come from one made anew: some windows' tests
-// count on the time its making takes before them (without it, a check box
-// clicked twice took one click and a button's dialog never opened).
-wxUIActionSimulator& Hand();
 
 // Presses the keys of `accelerator` ("Ctrl+Z", "F12", "Ctrl+Shift+V") as
 // the keyboard does, with the focus in `window`: its top-level window shown

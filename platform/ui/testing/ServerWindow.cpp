@@ -177,17 +177,6 @@ unsigned long ScreenWindowAt(int x, int y, unsigned long wanted) {
   return found;
 }
 
-void FocusOnServer(void* gdkWindow) {
-  const CErrorTrap trap;
-  static auto focus = Lookup<int (*)(Display*, Window, int, Time)>("XSetInputFocus");
-  static auto sync = Lookup<int (*)(Display*, Bool)>("XSync");
-  Display* display = ServerOf();
-  const Window window = XidOf(gdkWindow);
-  if (!display || window == None || !focus || !sync) return;
-  focus(display, window, RevertToPointerRoot, CurrentTime);
-  sync(display, False);
-}
-
 bool TypeAheadOnServer(const std::string& keys) {
   const CErrorTrap trap;
   Display* display = ServerOf();

@@ -28,11 +28,6 @@ unsigned long ScreenWindowOf(void* gdkWindow);
 // the root.
 unsigned long ScreenWindowAt(int x, int y, unsigned long wanted = 0);
 
-// Gives the server's input focus to the toolkit window `gdkWindow` and
-// waits for the server to have taken it. A window that is not viewable
-// refuses it and keeps nothing changed. Nothing off X or for no window.
-void FocusOnServer(void* gdkWindow);
-
 // Presses and releases the keys of `keys` ('\r' is Return) through the
 // server's XTEST extension, all before this program serves an event: keys
 // typed faster than the program takes them, as on a busy machine. False off
