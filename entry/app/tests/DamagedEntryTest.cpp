@@ -302,8 +302,9 @@ TEST(SurveyCases, DISABLED_OneOpen) {
 // through the program's own dialog and through the shipped NuvraEntry; the
 // file is never written into.
 TEST_F(DamagedSurvey, EachCaseAtOpenIsOneBoxNamingTheFileAndItsCaseAndNothingIsWritten) {
-  // A folder this user cannot write to: a read-only mount of its own for
-  // root (whom permissions do not stop), the folder's mode for others.
+  // A folder this user cannot write to, holding a file it cannot write: the
+  // modes say so, and root (whom modes do not stop) runs without the
+  // capabilities that pass over them.
   const std::string roFolder = folder.File("read-only");
   std::filesystem::create_directory(roFolder);
   const std::string roFile = roFolder + "/sample.qes";
@@ -329,10 +330,13 @@ TEST_F(DamagedSurvey, EachCaseAtOpenIsOneBoxNamingTheFileAndItsCaseAndNothingIsW
   // The command as it runs in the case's folder: under its read-only mount.
   auto wrapped = [&](const SCase& c, const std::string& command) {
     if (!c.readOnlyFolder || !root) return command;
-    return "unshare -m sh -c 'mount --bind \"" + roFolder + "\" \"" + roFolder + "\" && mount -o remount,bind,ro \"" +
-           roFolder + "\" && exec " + command + "'";
+    // Root without the capabilities that pass over a file's mode, as any
+    // machine allows (a mount namespace is not given inside a chroot).
+    return "setpriv --bounding-set -dac_override,-dac_read_search " + command;
   };
-  if (!root) std::filesystem::permissions(roFolder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  namespace fs = std::filesystem;
+  fs::permissions(roFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(roFolder, fs::perms::owner_read | fs::perms::owner_exec);
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string before = Bytes(c.path);
@@ -376,7 +380,7 @@ TEST_F(DamagedSurvey, EachCaseAtOpenIsOneBoxNamingTheFileAndItsCaseAndNothingIsW
     EXPECT_TRUE(shown) << "the shipped program showed no box";
     EXPECT_TRUE(Bytes(c.path) == before) << "the file changed";
   }
-  if (!root) std::filesystem::permissions(roFolder, std::filesystem::perms::owner_all);
+  fs::permissions(roFolder, fs::perms::owner_all);
 }
 
 }  // namespace damagedentry
