@@ -64,6 +64,13 @@ int main(int argc, char** argv) {
   nuvtest::FindTestEnvironment();
   testing::InitGoogleTest(&argc, argv);
 
+  // A picture saved into a folder that is not there would stop the run on
+  // the toolkit's error box, which nobody answers.
+  if (const char* pictures = std::getenv("NUV_SCREENSHOT_DIR"); pictures && *pictures) {
+    std::error_code ec;
+    std::filesystem::create_directories(pictures, ec);
+  }
+
   // Tests never touch the user's own profile.
   char profileDir[] = "/tmp/nuvprofile.XXXXXX";
   if (::mkdtemp(profileDir)) ::setenv("NUV_PROFILE_DIR", profileDir, 1);
