@@ -120,6 +120,7 @@ std::unique_ptr<CDBStructureVirtual> CFastEntryEntryDlg::OpenStore(bool readOnly
     AfxMessageBox(store->GetLastError(), MB_OK);
     return nullptr;
   }
+  if (m_readOnly) ReadWithoutMapping(*store);
   return store;
 }
 

@@ -403,6 +403,7 @@ void CInterviewPage::OnModify() {
       AfxMessageBox(store ? store->GetLastError() : why, MB_OK);
       return;
     }
+    if (session.IsReadOnly()) ReadWithoutMapping(*store);
     if (!store->ReadMasque(engine, id, true)) {
       AfxMessageBox(IDS_CANNOT_READ, MB_OK);
       return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "entry/core/Survey.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -264,6 +265,7 @@ bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, 
 
 std::size_t CountUnreadable(CDBStructureVirtual& store, CQuestionnaire& questionnaire,
                             const std::vector<std::int32_t>& ids) {
+  ReadWithoutMapping(store);
   CMasqueSaisie engine(&questionnaire);
   if (auto* file = dynamic_cast<CDBStructure*>(&store))
     if (file->ReadMasques(engine, [](CMasqueSaisie&) { return true; })) return 0;

@@ -82,6 +82,16 @@ std::unique_ptr<CDBStructureVirtual> CreateEntryStore(const CToolsData& source, 
   }
 }
 
+void ReadWithoutMapping(CDBStructureVirtual& store) {
+  if (auto* file = dynamic_cast<CDBStructure*>(&store); file && file->GetDatabase().IsOpen()) {
+    try {
+      file->GetDatabase().ReadThroughCache();
+    } catch (const std::exception&) {
+      // Mapped as before: the reads that follow say what fails.
+    }
+  }
+}
+
 bool CheckEntryStructure(CQuestionnaire& q, const std::string& path) { return q.VerifyDataEntryStructure(path, false); }
 
 bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& failure, const StructureCheck& check,
@@ -95,7 +105,9 @@ bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& fa
   std::vector<std::int32_t> ids, seeds, agents, agentIds;
   std::vector<std::uint8_t> completed;
   std::vector<std::string> firstNames, surnames;
-  if (!store.Open(true) || !store.GetInterviewIds(ids, seeds, agents, completed) ||
+  const bool opened = store.Open(true);
+  if (opened && readOnly) ReadWithoutMapping(store);
+  if (!opened || !store.GetInterviewIds(ids, seeds, agents, completed) ||
       !store.GetAgentList(agentIds, firstNames, surnames))
     return Fail(failure,
                 store.GetLastCase() != platform::jet::FailCase::kOther ? store.GetLastError()

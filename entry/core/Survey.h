@@ -73,6 +73,11 @@ bool LoadFieldSurvey(const std::string& path, std::int32_t surveyId, const std::
 // A new, unopened store of the source (the questionnaire file, or the
 // database of a field survey); null with `why` when there is none.
 std::unique_ptr<CDBStructureVirtual> CreateEntryStore(const nuvratools::CToolsData& source, std::string* why = nullptr);
+// An open survey file that may be damaged is read through the page cache,
+// not mapped into memory: a scrambled cell of its last page then points
+// into the cache rather than past the file's mapping, where the read would
+// end the program. Nothing for another store.
+void ReadWithoutMapping(CDBStructureVirtual& store);
 
 // The interviewers over ODBC: "Agents" rows not deleted with an id above 0.
 bool ReadFieldAgents(const std::string& connection, const std::set<std::int32_t>& wanted, std::vector<std::int32_t>& ids,

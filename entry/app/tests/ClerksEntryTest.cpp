@@ -31,17 +31,8 @@ namespace clerksentry {
 
 using nuvraentry::CFastEntryEntryDlg;
 using nuvraentry::CNuvraEntryDlg;
+using entrygui::PrintedBy;
 using nuvtest::CDialogUser;
-
-std::string PrintedBy(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
-}
 
 // One clerk's work, run by the test below in a program of its own: NUV_CLERK_COUNT
 // short interviews (SEXE, then OK and Yes) keyed through New into NUV_CLERK_FILE.
@@ -55,9 +46,7 @@ TEST(TwoClerks, DISABLED_OneClerksInterviews) {
   const bool heldSave = std::getenv("NUV_CLERK_HELD_SAVE") != nullptr;
   ASSERT_TRUE(file && count && nuvtest::HasDisplay());
   entrygui::PrepareProfile();
-  nuvraentry::CIniFile ini;  // the sample's interviewer
-  ini.SetSurname("Martin");
-  ini.SetFirstname("Claire");
+  entrygui::BeTheSampleInterviewer();
   entrygui::RunMain(file, [&](CDialogUser& user, CNuvraEntryDlg& d) {
     ASSERT_TRUE(d.SelectTab(1));
     for (int k = 0; k < std::atoi(count); ++k) {
@@ -99,9 +88,7 @@ struct TwoClerksOnOneFile : ::testing::Test {
     if (python.empty()) GTEST_SKIP() << "no Python with sqlite3";
     entrygui::PrepareProfile();
     path = folder.File("cafe.qes");
-    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(path));
-    nuvsample::SFieldwork fieldwork;
-    ASSERT_TRUE(nuvsample::RunFieldwork(path, nuvsample::kSampleInterviews, fieldwork)) << fieldwork.error;
+    ASSERT_NO_FATAL_FAILURE(entrygui::MakeSampleCopy(path));
   }
   // A clerk's program started: this test program keying `count` interviews
   // with its own display and settings.
@@ -162,9 +149,7 @@ TEST_F(TwoClerksOnOneFile, NeverShareAnInterviewNumberInTurnOrAtOnce) {
 // Another program holds the file's write lock past the wait: New says the
 // file is held, and no interview starts.
 TEST_F(TwoClerksOnOneFile, NewOnAFileHeldPastTheWaitSaysSoAndStartsNoInterview) {
-  nuvraentry::CIniFile ini;
-  ini.SetSurname("Martin");
-  ini.SetFirstname("Claire");
+  entrygui::BeTheSampleInterviewer();
   const std::string counted = Sql("select count(*) from \"NUV Reponse1\"");
   entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
     ASSERT_TRUE(d.SelectTab(1));

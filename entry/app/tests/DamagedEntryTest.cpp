@@ -3,9 +3,9 @@
 // quick check's finding), offered read-only or not at all, and never
 // written into, byte for byte (fixtures/damage_survey.py damages a copy of
 // the bundled sample: a response table's leaf page, the schema's page, a
-// file cut inside a table). The cases a clerk meets at open (a read-only
-// folder, a damaged file, a response table missing) are one box each, in
-// the program's own dialog and in the shipped program.
+// file cut inside a table). The cases a clerk meets on a file (at open, a
+// save and Modify another program holds) are one box each, in the program
+// started as it ships, under the French and the C locale.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -20,7 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "EntryGuiFixture.h"
 #include "authoring/fastentry/FastEntryBottomPage.h"
@@ -32,9 +35,11 @@
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/jet/tests/PythonLockHolder.h"
 #include "platform/process/tests/Python.h"
 #include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/HelperProcess.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "samples/CoffeeSurvey.h"
@@ -45,22 +50,9 @@ namespace damagedentry {
 
 using nuvraentry::CFastEntryEntryDlg;
 using nuvraentry::CNuvraEntryDlg;
+using entrygui::FileBytes;
+using entrygui::PrintedBy;
 using nuvtest::CDialogUser;
-
-std::string PrintedBy(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
-}
-
-std::string Bytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct DamagedSurvey : ::testing::Test {
   void SetUp() override {
@@ -69,12 +61,8 @@ struct DamagedSurvey : ::testing::Test {
     if (python.empty()) GTEST_SKIP() << "no Python with sqlite3";
     entrygui::PrepareProfile();
     sample = folder.File("sample.qes");
-    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(sample));
-    nuvsample::SFieldwork fieldwork;
-    ASSERT_TRUE(nuvsample::RunFieldwork(sample, nuvsample::kSampleInterviews, fieldwork)) << fieldwork.error;
-    nuvraentry::CIniFile ini;  // the sample's interviewer
-    ini.SetSurname("Martin");
-    ini.SetFirstname("Claire");
+    ASSERT_NO_FATAL_FAILURE(entrygui::MakeSampleCopy(sample));
+    entrygui::BeTheSampleInterviewer();
   }
   // A copy of the sample damaged as `how` says.
   std::string Damaged(const std::string& how, std::string* said = nullptr) {
@@ -98,7 +86,7 @@ TEST_F(DamagedSurvey, IsNamedWithItsReasonOfferedReadOnlyOrNotAtAllAndNeverWritt
   for (const SCase c : {SCase{"leaf", true}, SCase{"catalogue", false}, SCase{"cut", false}}) {
     SCOPED_TRACE(c.how);
     const std::string path = Damaged(c.how);
-    const std::string before = Bytes(path);
+    const std::string before = FileBytes(path);
     // Refused: the question names the file and its reason; nothing opens.
     nuvtest::Prompter().AnswerMessage(c.offered ? IDNO : IDOK, c.offered ? "The survey file " + path + " is damaged ("
                                                                          : "The survey " + path + " cannot be opened: ");
@@ -112,7 +100,7 @@ TEST_F(DamagedSurvey, IsNamedWithItsReasonOfferedReadOnlyOrNotAtAllAndNeverWritt
     // The reason: the quick check's finding, or the open's own case.
     EXPECT_NE(said.find(c.offered ? "out of range" : "is damaged"), std::string::npos) << said;
     if (c.offered) EXPECT_NE(said.find(" of its interviews cannot be read. "), std::string::npos) << said;
-    EXPECT_TRUE(Bytes(path) == before) << "the file changed";
+    EXPECT_TRUE(FileBytes(path) == before) << "the file changed";
     if (!c.offered) continue;
     // Read-only: browsed, with nothing that writes.
     nuvtest::Prompter().AnswerMessage(IDYES, "is damaged (");
@@ -143,7 +131,7 @@ TEST_F(DamagedSurvey, IsNamedWithItsReasonOfferedReadOnlyOrNotAtAllAndNeverWritt
       user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
       EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     });
-    EXPECT_TRUE(Bytes(path) == before) << "the file changed";
+    EXPECT_TRUE(FileBytes(path) == before) << "the file changed";
   }
 }
 
@@ -275,33 +263,91 @@ TEST_F(DamagedSurvey, AFilterSaysHowManyInterviewsTheDamageHoldsAndALinkedQuesti
   EXPECT_EQ(note.rfind(std::to_string(heldInAll) + " interviews of the survey file " + damaged, 0), 0u) << note;
 }
 
-// One open of a survey as the clerk meets it, run by the table below in a
-// program of its own (so its folder can be made read-only for it alone):
-// NuvraEntry started on NUV_CASE_FILE, every box it shows written to
-// NUV_CASE_OUT, one a line, the offer of a read-only open refused.
-TEST(SurveyCases, DISABLED_OneOpen) {
-  const char* file = std::getenv("NUV_CASE_FILE");
-  const char* out = std::getenv("NUV_CASE_OUT");
-  ASSERT_TRUE(file && out && nuvtest::HasDisplay());
-  entrygui::PrepareProfile();
-  nuvtest::Prompter().SetUnansweredHandler([](const std::string&) {});  // a second box is counted, not failed
-  nuvtest::Prompter().AnswerMessage(IDNO);
-  entrygui::RunMain(file, [&](CDialogUser&, CNuvraEntryDlg&) {});
-  std::ofstream said(out);
-  for (const auto& shown : nuvtest::Prompter().History())
-    if (shown.kind == platform::ui::CTestPrompter::Kind::Message) {
-      std::string line = shown.text;
-      for (char& ch : line)
-        if (ch == '\n') ch = ' ';
-      said << line << '\n';
+// NuvraEntry in a process of its own, started as the shipped program
+// starts (nuvraentry_case_helper: its own start through wxEntry), under
+// the locale given to that process: the lines it prints, and a line to it
+// when it waits for the test.
+class CProgramRun {
+ public:
+  CProgramRun(const std::string& command, const std::string& locale, const std::string& profile) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      // The locale is the program's own, not this test's.
+      unsetenv("LANG");
+      unsetenv("LANGUAGE");
+      setenv("LC_ALL", locale.c_str(), 1);
+      setenv("NUV_PROFILE_DIR", profile.c_str(), 1);
+      execl("/bin/sh", "sh", "-c", ("exec " + command + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
     }
-}
+    close(in[0]);
+    close(out[1]);
+    m_in = in[1];
+    m_out = fdopen(out[0], "r");
+  }
+  ~CProgramRun() {
+    if (m_in >= 0) close(m_in);
+    if (m_out) fclose(m_out);
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  // Reads up to the line that starts with `prefix` (which it gives), the
+  // boxes shown on the way kept in `asked`; empty when the program ended.
+  std::string Until(const std::string& prefix) {
+    char buffer[8192];
+    while (m_out && fgets(buffer, sizeof buffer, m_out)) {
+      std::string line = buffer;
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      lines.push_back(line);
+      if (line.rfind("asked ", 0) == 0) asked.push_back(line.substr(6));
+      if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return {};
+  }
+  // Whether the program ended by itself, without a signal or an error.
+  bool EndedWell() {
+    if (m_in >= 0) close(m_in);
+    m_in = -1;
+    int status = 0;
+    const bool ended = m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid;
+    if (ended) m_pid = -1;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  void Tell() {
+    if (m_in >= 0 && write(m_in, "go\n", 3) != 3) ADD_FAILURE() << "the program does not listen";
+  }
+  // The boxes that named a case (the save question left aside).
+  std::vector<std::string> CaseBoxes() const {
+    std::vector<std::string> boxes;
+    for (const std::string& a : asked)
+      if (a.find("modified. Do you want to save it?") == std::string::npos) boxes.push_back(a);
+    return boxes;
+  }
+  std::vector<std::string> asked, lines;
 
-// The cases a clerk meets at open, each in one box that names the file and
-// its case in the program's language (English, under a French locale too),
-// through the program's own dialog and through the shipped NuvraEntry; the
-// file is never written into.
-TEST_F(DamagedSurvey, EachCaseAtOpenIsOneBoxNamingTheFileAndItsCaseAndNothingIsWritten) {
+ private:
+  pid_t m_pid = -1;
+  int m_in = -1;
+  FILE* m_out = nullptr;
+};
+
+// The cases a clerk meets on a survey file, each in one box that names the
+// file and its case in the program's language (English, whichever the
+// locale), run in NuvraEntry started as it ships under the French locale
+// and the C locale: at open a read-only folder, a damaged file and a
+// response table missing; another program's write lock past the wait at a
+// save, and its exclusive lock at Modify. The file is never written into;
+// the interview whose save failed stays in the form and is stored on a
+// later try, as Python's sqlite3 reads it.
+TEST_F(DamagedSurvey, EachCaseIsOneBoxNamingTheFileAndItsCaseUnderEitherLocale) {
   // A folder this user cannot write to, holding a file it cannot write: the
   // modes say so, and root (whom modes do not stop) runs without the
   // capabilities that pass over them.
@@ -314,71 +360,124 @@ TEST_F(DamagedSurvey, EachCaseAtOpenIsOneBoxNamingTheFileAndItsCaseAndNothingIsW
   const std::string noTable = folder.File("no-table.qes");
   std::filesystem::copy_file(sample, noTable);
   ASSERT_EQ(PrintedBy("sqlite3 '" + noTable + "' 'drop table \"NUV Reponse2\"; select 1'"), "1\n");
+  const std::string damagedFile = Damaged("leaf");
+  const std::string held = folder.File("held.qes");
+  std::filesystem::copy_file(sample, held);
+  enum class At { kOpen, kSave, kModify };
   struct SCase {
     const char* name;
     std::string path;
+    At at;
     bool readOnlyFolder;
     std::string said;  // what names the case
   };
-  const std::string damagedFile = Damaged("leaf");
+  const std::string heldText = platform::ui::FileText(false, platform::ui::filetexts::kHeld, {held, "another program"});
   const SCase cases[] = {
-      {"read-only folder", roFile, true,
+      {"read-only folder", roFile, At::kOpen, true,
        platform::ui::FileText(false, platform::ui::filetexts::kOpenedReadOnly, {roFile})},
-      {"damaged", damagedFile, false, "The survey file " + damagedFile + " is damaged ("},
-      {"missing response table", noTable, false, "lacks its response tables, or some of them"},
+      {"damaged", damagedFile, At::kOpen, false, "The survey file " + damagedFile + " is damaged ("},
+      {"missing response table", noTable, At::kOpen, false, "lacks its response tables, or some of them"},
+      {"write lock past the wait at a save", held, At::kSave, false, heldText},
+      {"exclusive lock at Modify", held, At::kModify, false, heldText},
   };
-  // The command as it runs in the case's folder: under its read-only mount.
-  auto wrapped = [&](const SCase& c, const std::string& command) {
-    if (!c.readOnlyFolder || !root) return command;
-    // Root without the capabilities that pass over a file's mode, as any
-    // machine allows (a mount namespace is not given inside a chroot).
-    return "setpriv --bounding-set -dac_override,-dac_read_search " + command;
-  };
+  ASSERT_FALSE(heldText.empty());
   namespace fs = std::filesystem;
   fs::permissions(roFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(roFolder, fs::perms::owner_read | fs::perms::owner_exec);
-  for (const SCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string before = Bytes(c.path);
-    // The program's dialog, in a program of its own under a French locale.
-    const std::string out = folder.File(std::string("said-") + c.name);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string run = "env -u NUV_TEST_DISPLAY LC_ALL=fr_FR.UTF-8 NUV_CASE_FILE=\"" + c.path + "\" NUV_CASE_OUT=\"" +
-                            out + "\" NUV_PROFILE_DIR=\"" + folder.File("profile-cases") + "\" \"" + self +
-                            "\" --gtest_also_run_disabled_tests --gtest_filter=SurveyCases.DISABLED_OneOpen --gtest_brief=1";
-    EXPECT_EQ(std::system((wrapped(c, run) + " >/dev/null 2>&1").c_str()), 0);
-    std::string said = Bytes(out);
-    ASSERT_FALSE(said.empty()) << "no box";
-    said.pop_back();
-    EXPECT_EQ(said.find('\n'), std::string::npos) << "more than one box: " << said;
-    EXPECT_NE(said.find(c.path), std::string::npos) << said;
-    EXPECT_NE(said.find(c.said), std::string::npos) << said;
-    for (const char* french : {"fichier", "enqu\xC3\xAAte", "endommag", "lecture seule", "Impossible"})
-      EXPECT_EQ(said.find(french), std::string::npos) << said;
-    // The shipped program shows its box (its title) under that locale.
-    const std::string program = nuvtest::EnvValue("NUV_NUVRAENTRY");
-    const std::string profile = folder.File("profile-shipped");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("LC_ALL", "fr_FR.UTF-8", 1);
-      setenv("NUV_PROFILE_DIR", profile.c_str(), 1);
-      const std::string command = wrapped(c, "\"" + program + "\" \"" + c.path + "\"");
-      execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+  const std::string program = nuvtest::EnvValue("NUV_NUVRAENTRY_CASES");
+  ASSERT_FALSE(program.empty());
+  auto interviews = [&] {
+    return std::atoi(PrintedBy("'" + python + "' -c \"import sqlite3,sys; print(sqlite3.connect(sys.argv[1])"
+                               ".execute('select count(*) from [NUV Reponse1]').fetchone()[0])\" '" + held + "'")
+                         .c_str());
+  };
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(sample));
+  int run = 0;
+  for (const char* locale : {"fr_FR.UTF-8", "C"}) {
+    for (const SCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " under LC_ALL=" + locale);
+      nuvtest::CHangGuard guard(180);
+      std::string before = FileBytes(c.path);
+      const std::string profile = folder.File("profile-" + std::to_string(++run));
+      fs::create_directory(profile);
+      const char* verb = c.at == At::kOpen ? "open" : c.at == At::kSave ? "save" : "modify";
+      std::string command = "'" + program + "' " + verb + " '" + c.path + "'";
+      // Root without the capabilities that pass over a file's mode, as any
+      // machine allows (a mount namespace is not given inside a chroot).
+      if (c.readOnlyFolder && root) command = "setpriv --bounding-set -dac_override,-dac_read_search " + command;
+      CProgramRun p(command, locale, profile);
+      // The program runs under the locale given, whatever this test's.
+      EXPECT_EQ(p.Until("locale "), std::string("locale ") + locale);
+      std::unique_ptr<nuvtest::CPythonLockHolder> holder;
+      const auto mode =
+          c.at == At::kSave ? nuvtest::CPythonLockHolder::Mode::kWrite : nuvtest::CPythonLockHolder::Mode::kExclusive;
+      const int stored = interviews();
+      std::string kept, position;
+      if (c.at != At::kOpen) {
+        if (c.at == At::kModify) position = p.Until("position ");
+        ASSERT_EQ(p.Until("ready"), "ready") << testing::PrintToString(p.lines);
+        before = FileBytes(c.path);  // a new interview drew its number from the file
+        holder = std::make_unique<nuvtest::CPythonLockHolder>(c.path, mode);
+        ASSERT_TRUE(holder->Holds());
+        p.Tell();
+      }
+      if (c.at == At::kSave) {
+        kept = p.Until("kept ");
+        ASSERT_EQ(p.Until("again"), "again") << testing::PrintToString(p.lines);
+      }
+      if (c.at == At::kModify) {
+        EXPECT_EQ(p.Until("form closed"), "form closed") << testing::PrintToString(p.lines);
+        EXPECT_EQ(p.Until("position "), position) << "the Interviews page moved";
+      }
+      if (holder) EXPECT_TRUE(holder->Release());
+      EXPECT_TRUE(FileBytes(c.path) == before) << "the file changed";
+      if (c.at == At::kSave) {
+        // The later try, once the other program let go, stores what the form kept.
+        EXPECT_EQ(kept.rfind("kept ", 0), 0u) << "the interview was not kept in the form";
+        p.Tell();
+        EXPECT_EQ(p.Until("saved"), "saved") << testing::PrintToString(p.lines);
+      }
+      EXPECT_EQ(p.Until("done"), "done") << testing::PrintToString(p.lines);
+      EXPECT_TRUE(p.EndedWell());
+      const auto boxes = p.CaseBoxes();
+      ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(p.asked);
+      const std::string& said = boxes.front();
+      EXPECT_NE(said.find(c.path), std::string::npos) << said;
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      for (const char* french : {"fichier", "enqu\xC3\xAAte", "endommag", "lecture seule", "Impossible", "Détail"})
+        EXPECT_EQ(said.find(french), std::string::npos) << said;
+      // No function of the store's code, no layer text before its "Detail:".
+      const std::string lead = said.substr(0, said.find("Detail:"));
+      for (const char* layer : {"Database error", "in '", "Masque", "Could not", "database", "SQLITE", "sqlite"})
+        EXPECT_EQ(lead.find(layer), std::string::npos) << said;
+      for (const std::string& line : p.lines) EXPECT_EQ(line.rfind("unanswered", 0), std::string::npos) << line;
+      if (c.at != At::kSave) continue;
+      // Read back from outside: one interview more, with what was keyed.
+      EXPECT_EQ(interviews(), stored + 1);
+      const std::string newest = PrintedBy("'" + python + "' -c \"import sqlite3,sys; print(sqlite3.connect(sys.argv[1])"
+                                           ".execute('select max(Cle1) from [NUV Reponse1]').fetchone()[0])\" '" + held + "'");
+      const std::string answers = PrintedBy("'" + python + "' '" + nuvtest::SourceDir() +
+                                            "entry/app/tests/fixtures/stored_answers.py' '" + held + "' " + newest);
+      std::string sexe, age;
+      {
+        std::istringstream in(kept.substr(5));
+        in >> sexe >> age;
+      }
+      EXPECT_EQ(age, "35");
+      // A question's column as Python prints it ("<code>;1 <value>").
+      auto storedAs = [&](const char* shortcut) {
+        const std::string column =
+            "\n" + std::to_string(q.GetQuestion(q.FindQuestionByShortcut(shortcut)).GetCodeQuestion()) + ";1 ";
+        const std::size_t at = ("\n" + answers).find(column);
+        if (at == std::string::npos) return std::string("none");
+        const std::size_t from = at + column.size() - 1;
+        return answers.substr(from, answers.find('\n', from) - from);
+      };
+      EXPECT_EQ(storedAs("SEXE"), sexe) << answers;
+      EXPECT_EQ(std::atof(storedAs("AGE").c_str()), 35.0) << answers;
+      EXPECT_EQ(PrintedBy("sqlite3 '" + held + "' 'pragma integrity_check'"), "ok\n");
     }
-    ASSERT_GT(pid, 0);
-    bool shown = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!shown && std::chrono::steady_clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;
-      shown = PrintedBy("xwininfo -root -tree 2>/dev/null").find("\"NuvraEntry\"") != std::string::npos;
-      if (!shown) wxMilliSleep(50);  // polling the X server, not a wait for time
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    EXPECT_TRUE(shown) << "the shipped program showed no box";
-    EXPECT_TRUE(Bytes(c.path) == before) << "the file changed";
   }
   fs::permissions(roFolder, fs::perms::owner_all);
 }

@@ -9,7 +9,9 @@
 #include <wx/tooltip.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include "authoring/fastentry/VersionChoiceDlg.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/core/EntryStrings.h"
+#include "entry/core/IniFile.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Types.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -26,6 +29,8 @@
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
+#include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
 
 namespace entrygui {
 
@@ -144,6 +149,35 @@ void PrepareProfile() {
   platform::profile::SetRegistryKey("Quorlen");
   platform::profile::SetProfileName("NuvraEntry");
   platform::profile::CProfileStore::Instance().DeleteKey(platform::profile::ProfileRoot());
+}
+
+void MakeSampleCopy(const std::string& path, const std::function<void(CQuestionnaire&)>& adjust) {
+  auto q = nuvsample::MakeCoffeeSurvey();
+  if (adjust) adjust(*q);
+  ASSERT_TRUE(q->SaveToQesFormat(path));
+  nuvsample::SFieldwork fieldwork;
+  ASSERT_TRUE(nuvsample::RunFieldwork(path, nuvsample::kSampleInterviews, fieldwork)) << fieldwork.error;
+}
+
+void BeTheSampleInterviewer() {
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Martin");
+  ini.SetFirstname("Claire");
+}
+
+std::string PrintedBy(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 CSurveyFile::CSurveyFile() {

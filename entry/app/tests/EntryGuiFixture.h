@@ -71,6 +71,18 @@ std::vector<std::string> WindowTexts(wxWindow& window);
 std::vector<std::string> FrenchAmong(const std::vector<std::string>& texts);
 
 void PrepareProfile();
+
+// The tests on the bundled sample share these.
+// A copy of the bundled sample at `path` with its fieldwork's interviews;
+// `adjust` changes its questionnaire before it is saved. Under
+// ASSERT_NO_FATAL_FAILURE: a copy that cannot be made fails the test.
+void MakeSampleCopy(const std::string& path, const std::function<void(CQuestionnaire&)>& adjust = {});
+// The sample's interviewer as the clerk of the program's settings.
+void BeTheSampleInterviewer();
+// What a command prints on its standard output.
+std::string PrintedBy(const std::string& command);
+// A file's bytes, to compare it before and after.
+std::string FileBytes(const std::string& path);
 // Answers the next "Version of the interview" (a new interview on a survey
 // with versions) as a clerk: the version at `index` in the list, or Cancel (-1).
 void AnswerVersion(int index);

@@ -36,6 +36,7 @@ namespace leaveentry {
 
 using nuvraentry::CFastEntryEntryDlg;
 using nuvraentry::CNuvraEntryDlg;
+using entrygui::PrintedBy;
 using nuvtest::CDialogUser;
 
 // A non-drinker's answers in the order the form asks them (FREQ 4 skips
@@ -87,17 +88,6 @@ void KeyUpTo(CDialogUser& u, CFastEntryEntryDlg& form, const std::string& stop, 
         << "the form stays on " << at;
   }
   FAIL() << stop << " never shown";
-}
-
-// What a command prints.
-std::string PrintedBy(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
 }
 
 // Interview `id`'s answer columns as Python's sqlite3 reads them
@@ -154,14 +144,10 @@ struct SampleCopy : ::testing::Test {
     if (python.empty()) GTEST_SKIP() << "no Python with sqlite3";
     entrygui::PrepareProfile();
     path = folder.File("cafe.qes");
-    auto q = nuvsample::MakeCoffeeSurvey();
-    for (const char* s : {"FOYER", "DISPONIBLE"}) q->GetAdrQuestion(q->FindQuestionByShortcut(s))->m_allowDK = noAnswer;
-    ASSERT_TRUE(q->SaveToQesFormat(path));
-    nuvsample::SFieldwork fieldwork;
-    ASSERT_TRUE(nuvsample::RunFieldwork(path, nuvsample::kSampleInterviews, fieldwork)) << fieldwork.error;
-    nuvraentry::CIniFile ini;  // the sample's interviewer
-    ini.SetSurname("Martin");
-    ini.SetFirstname("Claire");
+    ASSERT_NO_FATAL_FAILURE(entrygui::MakeSampleCopy(path, [&](CQuestionnaire& q) {
+      for (const char* s : {"FOYER", "DISPONIBLE"}) q.GetAdrQuestion(q.FindQuestionByShortcut(s))->m_allowDK = noAnswer;
+    }));
+    entrygui::BeTheSampleInterviewer();
   }
   // The interviews of the file, counted by the sqlite3 shell.
   int Count() const {

@@ -53,6 +53,7 @@ namespace {
 
 using nuvraentry::CFastEntryEntryDlg;
 using nuvraentry::CNuvraEntryDlg;
+using entrygui::PrintedBy;
 using nuvtest::CDialogUser;
 
 // What the interviewer keys, by question: entry codes, numbers, texts and
@@ -249,10 +250,7 @@ struct SampleEntry : ::testing::Test {
     if (!UseLocale(Locale(), folder)) GTEST_SKIP() << Locale() << " is not installed nor can be compiled";
     entrygui::PrepareProfile();
     path = folder.File("cafe.qes");
-    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(path));
-    nuvsample::SFieldwork fieldwork;
-    ASSERT_TRUE(nuvsample::RunFieldwork(path, nuvsample::kSampleInterviews, fieldwork))
-        << fieldwork.error;
+    ASSERT_NO_FATAL_FAILURE(entrygui::MakeSampleCopy(path));
   }
   void TearDown() override {
     if (savedEnv.empty())
@@ -301,9 +299,7 @@ std::string StoredOleDate(const std::string& path, std::int32_t field, std::int3
 }
 
 TEST_P(SampleDates, AnInterviewKeyedIntoTheSampleIsSavedAndReadBack) {
-  nuvraentry::CIniFile ini;
-  ini.SetSurname("Martin");
-  ini.SetFirstname("Claire");
+  entrygui::BeTheSampleInterviewer();
   std::vector<std::string> asked;
   std::vector<std::int32_t> written;
   std::string listed;
@@ -402,10 +398,7 @@ struct SampleBrowse : ::testing::Test {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
     entrygui::PrepareProfile();
     path = folder.File("cafe.qes");
-    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(path));
-    nuvsample::SFieldwork fieldwork;
-    ASSERT_TRUE(nuvsample::RunFieldwork(path, nuvsample::kSampleInterviews, fieldwork))
-        << fieldwork.error;
+    ASSERT_NO_FATAL_FAILURE(entrygui::MakeSampleCopy(path));
   }
   nuvtest::CTempFolder folder;
   std::string path;
@@ -444,9 +437,7 @@ TEST_F(SampleBrowse, TheFieldworkIsBrowsedFilteredCompletedAndDeletedFromTheForm
   std::vector<std::int32_t> filtered;
   std::int32_t gone = -1;
   int count = 0;
-  nuvraentry::CIniFile ini;  // the sample's interviewer
-  ini.SetSurname("Martin");
-  ini.SetFirstname("Claire");
+  entrygui::BeTheSampleInterviewer();
   entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
     ASSERT_GT(d.Session().GetCurrentAgent(), 0);
     ASSERT_TRUE(d.SelectTab(1));
@@ -539,17 +530,6 @@ TEST_F(SampleBrowse, TheFieldworkIsBrowsedFilteredCompletedAndDeletedFromTheForm
   EXPECT_GE(gone, 0);
 }
 
-// What a command prints.
-std::string PrintedBy(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
-}
-
 // The sample enlarged to 100,000 interviews of its interviewer (copied by
 // Python's sqlite3), browsed in the Modify form: filtered on both sexes and
 // then on the women, the bottom page's position text shows "n / N Filtered"
@@ -569,9 +549,7 @@ TEST_F(SampleBrowse, TheFilteredPositionOfAHundredThousandInterviewsShowsWhole) 
       "\"select count(*) from [NUV Reponse1] where [" + std::to_string(sex.GetCodeQuestion()) + ";1] = ?\", (" +
       std::to_string(sex.GetModalite(1).GetCode()) + ",)).fetchone()[0], end=\"\")' '" + path + "'");
   ASSERT_GT(std::atoi(women.c_str()), 10000) << women;
-  nuvraentry::CIniFile ini;  // the sample's interviewer
-  ini.SetSurname("Martin");
-  ini.SetFirstname("Claire");
+  entrygui::BeTheSampleInterviewer();
   std::vector<std::string> shown;
   entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
     ASSERT_TRUE(d.SelectTab(1));
@@ -713,9 +691,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
   const std::size_t historyBefore = nuvtest::Prompter().History().size();
 
   const std::filesystem::path before = std::filesystem::current_path();
-  nuvraentry::CIniFile ini;
-  ini.SetSurname("Martin");
-  ini.SetFirstname("Claire");
+  entrygui::BeTheSampleInterviewer();
   std::filesystem::current_path(folder.Path());
   entrygui::RunMain("cafe.qes", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_TRUE(d.Session().IsOpen()); });
   nuvtest::CTempFolder elsewhere;
