@@ -3665,6 +3665,55 @@ TEST_F(WindowTest, ClosingTheSurveyStopsItsOpenTimeCheck) {
   platform::jet::g_checkStep = nullptr;
 }
 
+// A survey open in a tab is held: an import over it, by another run's
+// batch verb or by the window's own Importer, is refused as in use and
+// leaves it byte for byte; once the tab is closed the same verb replaces it.
+TEST_F(WindowTest, AnImportOverTheSurveyOfATabIsRefusedUntilTheTabCloses) {
+  const std::string program = nuvtest::EnvValue("NUV_NUVRATOOLS");
+  const std::string meta = m_dir.File("exported.sss"), said = m_dir.File("said.txt");
+  const auto batch = [&](const std::string& verb, const std::string& more, std::string& out) {
+    const int status = std::system(("'" + program + "' '" + m_survey + "' " + verb + " " + more + " 'datafile:" + meta +
+                                    "' > '" + said + "' 2>&1")
+                                       .c_str());
+    out = FileBytes(said);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  ASSERT_EQ(batch("exporttriples", "generate completes incompletes", out), 0) << out;
+  const std::string before = FileBytes(m_survey);
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_EQ(frame.Children().size(), 1u);
+  EXPECT_NE(batch("importtriples", "", out), 0) << out;
+  EXPECT_NE(out.find("est utilisé par un autre programme"), std::string::npos) << out;
+  EXPECT_TRUE(FileBytes(m_survey) == before) << "the batch import wrote over the tab's survey";
+  // The window's own Importer onto the tab's survey: asked, then refused.
+  DriveDialog(CImportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    TypeInto(u, 1000, meta);
+    TypeInto(u, 1002, m_survey);
+    nuvtest::Prompter().AnswerMessage(IDYES, "existe déjà");
+    nuvtest::Prompter().AnswerMessage(IDOK, "est utilisé par un autre programme");
+    nuvtest::Prompter().AnswerMessage(IDOK, "est inchangé");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_TRUE(u.Dialog().IsOpen());
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kImportTripleSXml);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(frame.Children().size(), 1u);
+  EXPECT_TRUE(FileBytes(m_survey) == before) << "the window's import wrote over its tab's survey";
+  // The tab's own compaction still has the file to itself.
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  FromMenu(CMainFrame::kCompact);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_NE(batch("importtriples", "", out), 0) << "the tab let go of its survey after its compaction";
+  FromMenu(CMainFrame::kFileClose);
+  ASSERT_EQ(frame.Children().size(), 0u);
+  EXPECT_EQ(batch("importtriples", "", out), 0) << out;
+  EXPECT_FALSE(FileBytes(m_survey) == before) << "the import did not replace the survey";
+  EXPECT_EQ(Interviews(), kInterviews);
+}
+
 TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
   if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is needed";
   const std::string path = m_dir.File("abime.qes");
