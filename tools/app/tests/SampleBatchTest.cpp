@@ -33,6 +33,7 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
+#include "tools/app/BatchVerbs.h"
 #include "tools/app/MacroActions.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
@@ -48,6 +49,11 @@
 #include "tools/roundtrip/tests/AnswerCompare.h"
 
 extern char** environ;
+
+// The store's compaction hook, called at each step with its name.
+namespace platform::jet {
+extern void (*g_compactStep)(const char* step);
+}
 
 namespace {
 
@@ -752,6 +758,146 @@ TEST(SampleBatch, ATripleSImportHoldsItsSourceAndAKillLeavesTheTarget) {
     ASSERT_TRUE(platform::files::ReadFile(target, now));
     if (now != before) EXPECT_TRUE(sameAnswers(target, said)) << said;
   }
+}
+
+// What the stock shell says of a file: its output, trailing newline dropped.
+std::string ShellSays(const std::string& path, const std::string& what) {
+  std::string out, quoted;
+  for (const char c : what) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  if (FILE* p = popen(("sqlite3 '" + path + "' '" + quoted + "' 2>&1").c_str(), "r")) {
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// Every row and schema line as the stock shell dumps them, in sorted
+// order (a compaction may store the tables in another), the autonumber
+// counters aside (a compaction stores them again).
+std::string DumpOfRows(const std::string& path) {
+  std::istringstream dump(ShellSays(path, ".dump"));
+  std::multiset<std::string> lines;
+  for (std::string line; std::getline(dump, line);)
+    if (line.rfind("INSERT INTO __jet_table ", 0) != 0) lines.insert(line);
+  std::string rows;
+  for (const std::string& line : lines) rows += line + "\n";
+  return rows;
+}
+
+// `compact` killed at the moments a table of seeds gives, over the whole
+// run of the program and inside the compaction from its lock on: each
+// time the stock shell finds the survey whole and every interview as it
+// was stored, and the next compaction leaves nothing beside it.
+TEST(SampleBatch, ACompactionKilledAtSeededMomentsKeepsEveryInterview) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  nuvtest::CTempFolder dir;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string walked = dir.File("walked.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(walked));
+  nuvsample::SFieldwork work;
+  ASSERT_TRUE(nuvsample::RunFieldwork(walked, 300, work)) << work.error;
+  // Enlarged sixteen times by the shell, each copy of an interview under a
+  // new first key, so the compaction lasts beyond the program's start.
+  {
+    std::istringstream tables(
+        ShellSays(walked, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'NUV Reponse%'"));
+    std::string sql;
+    for (std::string table; std::getline(tables, table);) {
+      sql += "CREATE TEMP TABLE x AS SELECT * FROM [" + table + "];";
+      for (int copy = 1; copy < 16; ++copy) sql += "UPDATE x SET Cle1 = Cle1 + 100000; INSERT INTO [" + table + "] SELECT * FROM x;";
+      sql += "DROP TABLE x;";
+    }
+    ASSERT_FALSE(sql.empty());
+    ASSERT_EQ(ShellSays(walked, "BEGIN;" + sql + "COMMIT"), "");
+  }
+  ASSERT_EQ(CountAt(walked).first, 16 * work.interviews);
+  const std::string before = DumpOfRows(walked);
+  ASSERT_NE(before.find("INSERT INTO \"NUV Reponse1\""), std::string::npos) << before.substr(0, 2000);
+  // The moments fall between the program's start (timed on a survey it
+  // does not find) and the compaction's end.
+  const auto timedRun = [&](const std::string& survey) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = RunProgram(dir.Path(), {survey, "compact"});
+    return std::make_pair(run, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+  };
+  const auto started = timedRun(dir.File("none.qes")).second;
+  const std::string timed = dir.File("timed.qes");
+  std::filesystem::copy_file(walked, timed);
+  const auto [run, whole] = timedRun(timed);
+  ASSERT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(DumpOfRows(timed), before);
+  std::filesystem::remove(timed);
+  const std::string target = dir.File("killed.qes");
+  std::filesystem::copy_file(walked, target);
+  const std::set<std::string> beside = {"walked.qes", "killed.qes", "stderr.txt"};
+  for (const std::uint32_t seed : {1681u, 1682u, 1683u, 1684u, 1685u, 1686u, 1687u, 1688u, 1689u, 1690u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    KillProgramAfter({target, "compact"},
+                     std::chrono::microseconds(std::uniform_int_distribution<long>(
+                         started.count(), std::max(started.count(), whole.count()))(rng)));
+    EXPECT_EQ(ShellSays(target, "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(DumpOfRows(target) == before) << "the interviews changed";
+    const auto next = RunProgram(dir.Path(), {target, "compact"});
+    EXPECT_EQ(next.status, 0) << next.messages;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_TRUE(beside.count(e.path().filename().string())) << e.path().filename() << " left beside";
+  }
+  // Moments inside the compaction itself, the verb run in a child of this
+  // program: from its lock on, over the span from its lock to the end of
+  // its VACUUM in a whole run.
+  const auto fromTheLock = [&](long killAfter) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1L;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      static int s_fd = -1;
+      s_fd = ready[1];
+      platform::jet::g_compactStep = [](const char* at) {
+        if ((std::string_view(at) == "locked" || std::string_view(at) == "written") && write(s_fd, "x", 1) != 1)
+          _exit(3);
+      };
+      std::vector<std::string> argv{"NuvraTools", target, "compact"};
+      std::ostringstream out;
+      nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
+      _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    const bool reached = read(ready[0], &c, 1) == 1;
+    const auto locked = std::chrono::steady_clock::now();
+    bool written = false;
+    if (killAfter >= 0) {
+      usleep(static_cast<useconds_t>(killAfter));
+      kill(pid, SIGKILL);
+    } else {
+      written = read(ready[0], &c, 1) == 1;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    close(ready[0]);
+    waitpid(pid, nullptr, 0);
+    if (!reached || (killAfter < 0 && !written)) return -1L;
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(end - locked).count());
+  };
+  const long span = fromTheLock(-1);
+  ASSERT_GT(span, 0) << "the compaction took no lock";
+  for (const std::uint32_t seed : {16810u, 16820u, 16830u, 16840u, 16850u, 16860u, 16870u, 16880u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " from the lock");
+    std::mt19937 rng(seed);
+    ASSERT_GE(fromTheLock(std::uniform_int_distribution<long>(0, span)(rng)), 0);
+    EXPECT_EQ(ShellSays(target, "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(DumpOfRows(target) == before) << "the interviews changed";
+    const auto next = RunProgram(dir.Path(), {target, "compact"});
+    EXPECT_EQ(next.status, 0) << next.messages;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_TRUE(beside.count(e.path().filename().string())) << e.path().filename() << " left beside";
+  }
+  EXPECT_TRUE(DumpOfRows(target) == before);
 }
 
 // The walked sample with deliberate copies written again under the same
