@@ -4062,6 +4062,115 @@ TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
 
 namespace {
 
+// The English words a sentence of ours would hold, once the paths and the
+// outside libraries' texts (in « ») are taken out.
+std::vector<std::string> EnglishWords(std::string text, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths)
+    for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), " ");
+  for (std::size_t open; (open = text.find("«")) != std::string::npos;) {
+    const std::size_t close = text.find("»", open);
+    text.erase(open, close == std::string::npos ? std::string::npos : close + std::string("»").size() - open);
+  }
+  static const std::set<std::string> english = {
+      "the",     "is",      "not",   "no",    "of",      "file",   "must",   "cannot",  "missing",
+      "invalid", "workbook", "sheet", "error", "row",    "rows",   "cell",   "cells",   "does",
+      "exist",   "found",   "failed", "open",  "bad",    "order",  "too",    "large",   "shared",
+      "strings", "reference", "has",  "and",   "with",   "without", "to",    "from",    "in",
+      "could",   "unexpected", "while", "read", "reading", "out",   "there",  "this",   "connection"};
+  std::vector<std::string> found;
+  std::istringstream tokens(text);
+  for (std::string token; tokens >> token;) {
+    if (token.find('/') != std::string::npos) continue;  // a workbook's part
+    std::string word;
+    for (const char c : token + " ") {
+      if (std::isalpha(static_cast<unsigned char>(c))) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        continue;
+      }
+      if (english.count(word)) found.push_back(word);
+      word.clear();
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// A workbook that is missing, that is no workbook, that is cut short, or
+// whose cell reference is bad: the batch verb and both windows that read
+// workbooks say so in French, with no English sentence of ours.
+TEST_F(WindowTest, EveryWorkbookFailureReadsInFrench) {
+  const std::string program = nuvtest::EnvValue("NUV_NUVRATOOLS");
+  const auto book = [&](const std::string& name, const std::string& rows) {
+    const std::string path = m_dir.File(name);
+    HZIP zip = CreateZipZ(path);
+    ZipAdd(zip, "xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>");
+    ZipAdd(zip, "xl/_rels/workbook.xml.rels",
+           "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    ZipAdd(zip, "xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+    EXPECT_EQ(CloseZipZ(zip), ZR_OK);
+    return path;
+  };
+  const std::string head = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>S</t></is></c></row>";
+  std::string many = head;
+  for (int i = 2; i < 3000; ++i)
+    many += "<row r=\"" + std::to_string(i) + "\"><c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i % 7) +
+            "</v></c></row>";
+  const std::string whole = FileBytes(book("whole.xlsx", many));
+  const std::string cut = m_dir.File("cut.xlsx"), text = m_dir.File("text.xlsx");
+  std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  std::ofstream(text, std::ios::binary) << "S\n1\n";
+  const struct {
+    const char* name;
+    std::string path;
+    bool opens;  // its parts read: the fault shows on import
+  } cases[] = {{"missing", m_dir.File("missing.xlsx"), false},
+               {"no workbook", text, false},
+               {"cut short", cut, false},
+               {"bad cell reference", book("badref.xlsx", head + "<row r=\"2\"><c r=\"1A\"><v>1</v></c></row>"), true}};
+  CMainFrame& frame = Start({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = m_dir.File("from-book.qes"), said = m_dir.File("said.txt");
+    const std::vector<std::string> paths = {c.path, target, program};
+    const int status = std::system(("'" + program + "' '" + target + "' importado 'datafile:" + c.path + "' > '" +
+                                    said + "' 2>&1").c_str());
+    const std::string out = FileBytes(said);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_EQ(EnglishWords(out, paths), std::vector<std::string>{}) << out;
+    EXPECT_FALSE(std::filesystem::exists(target));
+    // The two windows: the source chosen with "...", then OK.
+    for (const int dialog : {351, 224}) {
+      SCOPED_TRACE(dialog);
+      nuvtest::Prompter().Reset();
+      DriveDialog(dialog, [&](nuvtest::CDialogUser& u) {
+        nuvtest::Prompter().AnswerFile({c.path});
+        if (!c.opens) nuvtest::Prompter().AnswerMessage(IDOK);
+        EXPECT_TRUE(u.Click(1031));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        if (dialog == 224) TypeInto(u, 1020, "SELECT * FROM [S]");
+        TypeInto(u, 1030, target);
+        nuvtest::Prompter().AnswerMessage(IDOK);
+        EXPECT_TRUE(u.Click(IDOK));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(u.Click(IDCANCEL));
+      });
+      FromMenu(dialog == 351 ? CMainFrame::kImportExcel : CMainFrame::kImportDatabase);
+      EXPECT_EQ(frame.Children().size(), 0u);
+      EXPECT_FALSE(std::filesystem::exists(target));
+      bool told = false;
+      for (const auto& shown : nuvtest::Prompter().History()) {
+        if (shown.kind != platform::ui::CTestPrompter::Kind::Message) continue;
+        told = true;
+        EXPECT_EQ(EnglishWords(shown.text, paths), std::vector<std::string>{}) << shown.text;
+      }
+      EXPECT_TRUE(told);
+    }
+  }
+}
+
+namespace {
+
 // The toolkit's own choosers as the program shows them: each file or folder
 // dialog runs for real; once GTK has mapped it and filled its places, its
 // labels and buttons are read and it is cancelled. Message boxes and the
