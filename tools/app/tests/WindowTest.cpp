@@ -71,6 +71,7 @@
 #include "platform/ui/testing/FileChooser.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/LockWaitWatch.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
@@ -3712,6 +3713,74 @@ TEST_F(WindowTest, AnImportOverTheSurveyOfATabIsRefusedUntilTheTabCloses) {
   EXPECT_EQ(batch("importtriples", "", out), 0) << out;
   EXPECT_FALSE(FileBytes(m_survey) == before) << "the import did not replace the survey";
   EXPECT_EQ(Interviews(), kInterviews);
+}
+
+// Python's sqlite3 holds a write transaction with a change: the menu's
+// "Compacter et réparer" waits in the shared wait window, which the user
+// leaves by its Cancel button; the compaction refuses by its case, the file
+// byte for byte as it was. The client's commit then lands and is read back,
+// and the menu's compaction keeps it.
+TEST_F(WindowTest, CompactionFromTheMenuWaitsForAnOpenWriteTransactionThenRefuses) {
+  if (std::system("command -v python3 >/dev/null 2>&1 && command -v sqlite3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 and the sqlite3 shell are needed";
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    execlp("python3", "python3", "-c",
+           "import sqlite3, sys\n"
+           "c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
+           "c.execute('BEGIN IMMEDIATE')\n"
+           "c.execute('UPDATE [NUV Reponse1] SET CodeEnqueteur = 77 WHERE Cle1 = (SELECT min(Cle1) FROM [NUV Reponse1])')\n"
+           "print('held', flush=True)\n"
+           "sys.stdin.readline()\n"
+           "c.execute('COMMIT')\n"
+           "print('committed', flush=True)\n",
+           m_survey.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  const auto readLine = [&] {
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  };
+  ASSERT_EQ(readLine(), "held");
+  const std::string before = FileBytes(m_survey);
+  {
+    nuvtest::CLockWaitWatch watch(*frame.ActiveChild(), frame, "nuvratools-compact-wait");
+    nuvtest::Prompter().AnswerMessage(IDOK, "rien n'a été écrit");
+    FromMenu(CMainFrame::kCompact);
+    ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 20000));
+    EXPECT_GE(watch.ShownAtMs(), 0) << "no wait window";
+    EXPECT_TRUE(watch.Painted()) << "the survey's window did not paint during the wait";
+    EXPECT_FALSE(watch.TopTookInput());
+  }
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string said = nuvtest::Prompter().History().back().text;
+  EXPECT_EQ(said.find("non reconnu"), std::string::npos) << said;
+  EXPECT_NE(said.find(m_survey), std::string::npos) << said;
+  EXPECT_TRUE(FileBytes(m_survey) == before) << "the survey changed under the open transaction";
+  ASSERT_EQ(write(in[1], "\n", 1), 1);
+  EXPECT_EQ(readLine(), "committed");
+  close(in[1]);
+  close(out[0]);
+  waitpid(pid, nullptr, 0);
+  const std::string agent = "test \"$(sqlite3 '" + m_survey +
+                            "' 'SELECT CodeEnqueteur FROM [NUV Reponse1] ORDER BY Cle1 LIMIT 1')\" = 77";
+  EXPECT_EQ(std::system(agent.c_str()), 0) << "the client's commit is not in the survey";
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  FromMenu(CMainFrame::kCompact);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(std::system(agent.c_str()), 0) << "the compaction lost the client's commit";
+  EXPECT_EQ(std::system(("test \"$(sqlite3 '" + m_survey + "' 'PRAGMA integrity_check')\" = ok").c_str()), 0);
 }
 
 TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
