@@ -35,6 +35,7 @@
 #include "samples/SampleFixture.h"
 #include "tools/app/BatchVerbs.h"
 #include "tools/app/MacroActions.h"
+#include "tools/app/tests/SeededWriter.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
@@ -760,24 +761,11 @@ TEST(SampleBatch, ATripleSImportHoldsItsSourceAndAKillLeavesTheTarget) {
   }
 }
 
-// What the stock shell says of a file: its output, trailing newline dropped.
-std::string ShellSays(const std::string& path, const std::string& what) {
-  std::string out, quoted;
-  for (const char c : what) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  if (FILE* p = popen(("sqlite3 '" + path + "' '" + quoted + "' 2>&1").c_str(), "r")) {
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  if (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 // Every row and schema line as the stock shell dumps them, in sorted
 // order (a compaction may store the tables in another), the autonumber
 // counters aside (a compaction stores them again).
 std::string DumpOfRows(const std::string& path) {
-  std::istringstream dump(ShellSays(path, ".dump"));
+  std::istringstream dump(toolstest::Shell(path, ".dump"));
   std::multiset<std::string> lines;
   for (std::string line; std::getline(dump, line);)
     if (line.rfind("INSERT INTO __jet_table ", 0) != 0) lines.insert(line);
@@ -800,20 +788,9 @@ TEST(SampleBatch, ACompactionKilledAtSeededMomentsKeepsEveryInterview) {
   ASSERT_TRUE(sample->SaveToQesFormat(walked));
   nuvsample::SFieldwork work;
   ASSERT_TRUE(nuvsample::RunFieldwork(walked, 300, work)) << work.error;
-  // Enlarged sixteen times by the shell, each copy of an interview under a
-  // new first key, so the compaction lasts beyond the program's start.
-  {
-    std::istringstream tables(
-        ShellSays(walked, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'NUV Reponse%'"));
-    std::string sql;
-    for (std::string table; std::getline(tables, table);) {
-      sql += "CREATE TEMP TABLE x AS SELECT * FROM [" + table + "];";
-      for (int copy = 1; copy < 16; ++copy) sql += "UPDATE x SET Cle1 = Cle1 + 100000; INSERT INTO [" + table + "] SELECT * FROM x;";
-      sql += "DROP TABLE x;";
-    }
-    ASSERT_FALSE(sql.empty());
-    ASSERT_EQ(ShellSays(walked, "BEGIN;" + sql + "COMMIT"), "");
-  }
+  // Enlarged sixteen times by the shell, so the compaction lasts beyond
+  // the program's start.
+  ASSERT_EQ(toolstest::Enlarge(walked, 16), "");
   ASSERT_EQ(CountAt(walked).first, 16 * work.interviews);
   const std::string before = DumpOfRows(walked);
   ASSERT_NE(before.find("INSERT INTO \"NUV Reponse1\""), std::string::npos) << before.substr(0, 2000);
@@ -840,7 +817,7 @@ TEST(SampleBatch, ACompactionKilledAtSeededMomentsKeepsEveryInterview) {
     KillProgramAfter({target, "compact"},
                      std::chrono::microseconds(std::uniform_int_distribution<long>(
                          started.count(), std::max(started.count(), whole.count()))(rng)));
-    EXPECT_EQ(ShellSays(target, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(toolstest::Shell(target, "PRAGMA integrity_check"), "ok");
     EXPECT_TRUE(DumpOfRows(target) == before) << "the interviews changed";
     const auto next = RunProgram(dir.Path(), {target, "compact"});
     EXPECT_EQ(next.status, 0) << next.messages;
@@ -890,7 +867,7 @@ TEST(SampleBatch, ACompactionKilledAtSeededMomentsKeepsEveryInterview) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " from the lock");
     std::mt19937 rng(seed);
     ASSERT_GE(fromTheLock(std::uniform_int_distribution<long>(0, span)(rng)), 0);
-    EXPECT_EQ(ShellSays(target, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(toolstest::Shell(target, "PRAGMA integrity_check"), "ok");
     EXPECT_TRUE(DumpOfRows(target) == before) << "the interviews changed";
     const auto next = RunProgram(dir.Path(), {target, "compact"});
     EXPECT_EQ(next.status, 0) << next.messages;
@@ -952,11 +929,62 @@ TEST(SampleBatch, AnOpenWriteTransactionMakesCompactWaitThenRefuse) {
   close(out[0]);
   waitpid(pid, nullptr, 0);
   const std::string agent = "SELECT CodeEnqueteur FROM [NUV Reponse1] ORDER BY Cle1 LIMIT 1";
-  EXPECT_EQ(ShellSays(s.path, agent), "77");
+  EXPECT_EQ(toolstest::Shell(s.path, agent), "77");
   const auto again = RunProgram(dir.Path(), {s.path, "compact"});
   EXPECT_EQ(again.status, 0) << again.messages;
-  EXPECT_EQ(ShellSays(s.path, agent), "77");
-  EXPECT_EQ(ShellSays(s.path, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(toolstest::Shell(s.path, agent), "77");
+  EXPECT_EQ(toolstest::Shell(s.path, "PRAGMA integrity_check"), "ok");
+}
+
+// Another client commits beside `compact` at the moments a table of seeds
+// gives, from before the program's start to after its end, or every 20 ms
+// throughout: each commit it was told of is in the survey afterwards, none
+// is refused, the shell finds the file whole and every interview is there;
+// a compaction the client keeps from its lock says the file is in use,
+// never that it is no survey.
+TEST(SampleBatch, AnotherClientsCommitsBesideCompactAreKept) {
+  if (std::system("command -v python3 >/dev/null 2>&1 && command -v sqlite3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 and the sqlite3 shell are needed";
+  nuvtest::CTempFolder dir;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string survey = dir.File("walked.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(survey));
+  nuvsample::SFieldwork work;
+  ASSERT_TRUE(nuvsample::RunFieldwork(survey, 300, work)) << work.error;
+  ASSERT_EQ(toolstest::Enlarge(survey, 16), "");
+  const int interviews = CountAt(survey).first;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), {survey, "compact"}).status, 0);
+  const long whole =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const struct {
+    std::uint32_t seed;  // 0: a commit every 20 ms
+  } rows[] = {{1681}, {1682}, {1683}, {1684}, {0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE("seed " + std::to_string(row.seed));
+    std::vector<long> moments;
+    if (row.seed == 0) {
+      for (long m = 0; m < whole * 3 / 2; m += 20) moments.push_back(m);
+    } else {
+      std::mt19937 rng(row.seed);
+      for (int k = 0; k < 6; ++k) moments.push_back(std::uniform_int_distribution<long>(0, whole * 6 / 5)(rng));
+      std::sort(moments.begin(), moments.end());
+    }
+    toolstest::CSeededWriter writer(survey, moments);
+    const auto run = RunProgram(dir.Path(), {survey, "compact"});
+    writer.Finish();
+    EXPECT_EQ(run.messages.find("non reconnu"), std::string::npos) << run.messages;
+    if (run.status != 0) EXPECT_NE(run.messages.find("utilisé par un autre programme"), std::string::npos) << run.messages;
+    if (row.seed != 0) EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_EQ(writer.refused, std::vector<std::string>{});
+    EXPECT_EQ(writer.committed.size(), moments.size());
+    EXPECT_EQ(toolstest::WrittenRows(survey), writer.committed);
+    EXPECT_EQ(toolstest::Shell(survey, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(CountAt(survey).first, interviews);
+    toolstest::Shell(survey, "DELETE FROM W");
+  }
 }
 
 // The walked sample with deliberate copies written again under the same

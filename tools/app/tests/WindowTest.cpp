@@ -72,6 +72,7 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/LockWaitWatch.h"
+#include "tools/app/tests/SeededWriter.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
@@ -3781,6 +3782,54 @@ TEST_F(WindowTest, CompactionFromTheMenuWaitsForAnOpenWriteTransactionThenRefuse
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(std::system(agent.c_str()), 0) << "the compaction lost the client's commit";
   EXPECT_EQ(std::system(("test \"$(sqlite3 '" + m_survey + "' 'PRAGMA integrity_check')\" = ok").c_str()), 0);
+}
+
+// Another client commits beside the menu's "Compacter et réparer" at the
+// moments a table of seeds gives, or every 20 ms throughout: each commit it
+// was told of is in the survey afterwards, none is refused, the shell finds
+// the file whole; a compaction the client keeps from its lock says the
+// file is in use, never that it is no survey.
+TEST_F(WindowTest, AnotherClientsCommitsBesideTheMenusCompactionAreKept) {
+  if (std::system("command -v python3 >/dev/null 2>&1 && command -v sqlite3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 and the sqlite3 shell are needed";
+  const std::string survey = WalkedSurvey(m_dir, 300);
+  ASSERT_FALSE(survey.empty());
+  ASSERT_EQ(toolstest::Enlarge(survey, 16), "");
+  const std::string interviews = toolstest::Shell(survey, "SELECT count(*) FROM [NUV Reponse1]");
+  CMainFrame& frame = Start({survey});
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  const auto compact = [&] {
+    nuvtest::Prompter().Reset();
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    FromMenu(CMainFrame::kCompact);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    return nuvtest::Prompter().History().empty() ? std::string() : nuvtest::Prompter().History().back().text;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  compact();
+  const long whole =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  for (const std::uint32_t seed : {1681u, 1682u, 1683u, 0u}) {  // 0: a commit every 20 ms
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<long> moments;
+    if (seed == 0) {
+      for (long m = 0; m < whole * 3 / 2 + 200; m += 20) moments.push_back(m);
+    } else {
+      std::mt19937 rng(seed);
+      for (int k = 0; k < 6; ++k) moments.push_back(std::uniform_int_distribution<long>(0, whole * 6 / 5)(rng));
+      std::sort(moments.begin(), moments.end());
+    }
+    toolstest::CSeededWriter writer(survey, moments);
+    const std::string said = compact();
+    writer.Finish();
+    EXPECT_EQ(said.find("non reconnu"), std::string::npos) << said;
+    EXPECT_EQ(writer.refused, std::vector<std::string>{});
+    EXPECT_EQ(writer.committed.size(), moments.size());
+    EXPECT_EQ(toolstest::WrittenRows(survey), writer.committed);
+    EXPECT_EQ(toolstest::Shell(survey, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(toolstest::Shell(survey, "SELECT count(*) FROM [NUV Reponse1]"), interviews);
+    toolstest::Shell(survey, "DELETE FROM W");
+  }
 }
 
 TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
