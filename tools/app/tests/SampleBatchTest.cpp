@@ -938,10 +938,10 @@ TEST(SampleBatch, AnOpenWriteTransactionMakesCompactWaitThenRefuse) {
 
 // Another client commits beside `compact` at the moments a table of seeds
 // gives, from before the program's start to after its end, or every 20 ms
-// throughout: each commit it was told of is in the survey afterwards, none
-// is refused, the shell finds the file whole and every interview is there;
-// a compaction the client keeps from its lock says the file is in use,
-// never that it is no survey.
+// throughout, on the sound survey and on a damaged one: each commit it was
+// told of is in the survey afterwards, none is refused, the shell finds the
+// file whole and every interview is there; a compaction the client keeps
+// from its lock says the file is in use, never that it is no survey.
 TEST(SampleBatch, AnotherClientsCommitsBesideCompactAreKept) {
   if (std::system("command -v python3 >/dev/null 2>&1 && command -v sqlite3 >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3 and the sqlite3 shell are needed";
@@ -961,9 +961,11 @@ TEST(SampleBatch, AnotherClientsCommitsBesideCompactAreKept) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   const struct {
     std::uint32_t seed;  // 0: a commit every 20 ms
-  } rows[] = {{1681}, {1682}, {1683}, {1684}, {0}};
+    bool damaged;        // a leaf page of the answers spoilt: the compaction repairs first
+  } rows[] = {{1681, false}, {1682, false}, {1683, false}, {1684, false}, {0, false}, {1685, true}, {1686, true}};
   for (const auto& row : rows) {
-    SCOPED_TRACE("seed " + std::to_string(row.seed));
+    SCOPED_TRACE("seed " + std::to_string(row.seed) + (row.damaged ? " damaged" : ""));
+    if (row.damaged) ASSERT_TRUE(toolstest::SpoilLeafPage(survey, "NUV Reponse2", 40));
     std::vector<long> moments;
     if (row.seed == 0) {
       for (long m = 0; m < whole * 3 / 2; m += 20) moments.push_back(m);
@@ -976,11 +978,23 @@ TEST(SampleBatch, AnotherClientsCommitsBesideCompactAreKept) {
     const auto run = RunProgram(dir.Path(), {survey, "compact"});
     writer.Finish();
     EXPECT_EQ(run.messages.find("non reconnu"), std::string::npos) << run.messages;
-    if (run.status != 0) EXPECT_NE(run.messages.find("utilisé par un autre programme"), std::string::npos) << run.messages;
-    if (row.seed != 0) EXPECT_EQ(run.status, 0) << run.messages;
+    if (run.status != 0 && !row.damaged)
+      EXPECT_NE(run.messages.find("utilisé par un autre programme"), std::string::npos) << run.messages;
+    if (row.seed != 0 && !row.damaged) EXPECT_EQ(run.status, 0) << run.messages;
     EXPECT_EQ(writer.refused, std::vector<std::string>{});
     EXPECT_EQ(writer.committed.size(), moments.size());
     EXPECT_EQ(toolstest::WrittenRows(survey), writer.committed);
+    if (row.damaged) {
+      // Repaired, with the rows of the spoilt page lost and said; or, when
+      // the client's commit fell in the repair's unlocked moment, refused
+      // as held and repaired by the next run.
+      const bool held = run.messages.find("utilisé par un autre programme") != std::string::npos;
+      EXPECT_TRUE(held || run.messages.find("endommag") != std::string::npos) << run.messages;
+      if (held) EXPECT_NE(RunProgram(dir.Path(), {survey, "compact"}).messages.find("endommag"), std::string::npos);
+      EXPECT_EQ(toolstest::WrittenRows(survey), writer.committed);
+      for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().find(".endommage") != std::string::npos) std::filesystem::remove(e.path());
+    }
     EXPECT_EQ(toolstest::Shell(survey, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(CountAt(survey).first, interviews);
     toolstest::Shell(survey, "DELETE FROM W");

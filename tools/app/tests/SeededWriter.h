@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -42,6 +43,21 @@ inline std::string Enlarge(const std::string& path, int copies) {
     sql += "DROP TABLE x;";
   }
   return sql.empty() ? "no response table" : Shell(path, "BEGIN;" + sql + "COMMIT");
+}
+
+// One leaf page of `table` spoilt in its middle, as a disk fault leaves it:
+// false when the table has no such page.
+inline bool SpoilLeafPage(const std::string& path, const std::string& table, int nth) {
+  const long page = std::atol(Shell(path, "SELECT pageno FROM dbstat WHERE name = '" + table +
+                                              "' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET " +
+                                              std::to_string(nth)).c_str());
+  const long size = std::atol(Shell(path, "PRAGMA page_size").c_str());
+  if (page <= 0 || size <= 0) return false;
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((page - 1) * size + size / 4);
+  const std::string junk(static_cast<std::size_t>(size / 2), '\xA5');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  return static_cast<bool>(f);
 }
 
 class CSeededWriter {
