@@ -3785,8 +3785,9 @@ TEST_F(WindowTest, CompactionFromTheMenuWaitsForAnOpenWriteTransactionThenRefuse
 }
 
 // Another client commits beside the menu's "Compacter et réparer" at the
-// moments a table of seeds gives, or every 20 ms throughout: each commit it
-// was told of is in the survey afterwards, none is refused, the shell finds
+// moments a table of seeds gives, or every 20 ms throughout, on the sound
+// survey and on a damaged one: each commit it was told of is in the survey
+// afterwards, none is refused, the shell finds
 // the file whole; a compaction the client keeps from its lock says the
 // file is in use, never that it is no survey.
 TEST_F(WindowTest, AnotherClientsCommitsBesideTheMenusCompactionAreKept) {
@@ -3798,8 +3799,9 @@ TEST_F(WindowTest, AnotherClientsCommitsBesideTheMenusCompactionAreKept) {
   const std::string interviews = toolstest::Shell(survey, "SELECT count(*) FROM [NUV Reponse1]");
   CMainFrame& frame = Start({survey});
   ASSERT_NE(frame.ActiveChild(), nullptr);
-  const auto compact = [&] {
+  const auto compact = [&](bool damaged = false) {
     nuvtest::Prompter().Reset();
+    if (damaged) nuvtest::Prompter().AnswerMessage(IDYES, "endommag");  // the repair is asked for first
     nuvtest::Prompter().AnswerMessage(IDOK);
     FromMenu(CMainFrame::kCompact);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
@@ -3809,8 +3811,12 @@ TEST_F(WindowTest, AnotherClientsCommitsBesideTheMenusCompactionAreKept) {
   compact();
   const long whole =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  for (const std::uint32_t seed : {1681u, 1682u, 1683u, 0u}) {  // 0: a commit every 20 ms
-    SCOPED_TRACE("seed " + std::to_string(seed));
+  // 0: a commit every 20 ms; the last two on a copy with a leaf page of the
+  // answers spoilt, which the compaction repairs first.
+  for (const std::uint32_t seed : {1681u, 1682u, 1683u, 0u, 1684u, 1685u}) {
+    const bool damaged = seed >= 1684u;
+    SCOPED_TRACE("seed " + std::to_string(seed) + (damaged ? " damaged" : ""));
+    if (damaged) ASSERT_TRUE(toolstest::SpoilLeafPage(survey, "NUV Reponse2", 40));
     std::vector<long> moments;
     if (seed == 0) {
       for (long m = 0; m < whole * 3 / 2 + 200; m += 20) moments.push_back(m);
@@ -3819,15 +3825,21 @@ TEST_F(WindowTest, AnotherClientsCommitsBesideTheMenusCompactionAreKept) {
       for (int k = 0; k < 6; ++k) moments.push_back(std::uniform_int_distribution<long>(0, whole * 6 / 5)(rng));
       std::sort(moments.begin(), moments.end());
     }
+    const std::string kept = DamagedCopyName(survey);
     toolstest::CSeededWriter writer(survey, moments);
-    const std::string said = compact();
+    const std::string said = compact(damaged);
     writer.Finish();
     EXPECT_EQ(said.find("non reconnu"), std::string::npos) << said;
+    // A client's commit in the repair's unlocked moment refuses it as held:
+    // the next one repairs.
+    if (damaged && said.find("utilisé par un autre programme") != std::string::npos) compact(true);
     EXPECT_EQ(writer.refused, std::vector<std::string>{});
     EXPECT_EQ(writer.committed.size(), moments.size());
     EXPECT_EQ(toolstest::WrittenRows(survey), writer.committed);
     EXPECT_EQ(toolstest::Shell(survey, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(toolstest::Shell(survey, "SELECT count(*) FROM [NUV Reponse1]"), interviews);
+    if (damaged) EXPECT_TRUE(std::filesystem::exists(kept)) << said;
+    std::filesystem::remove(kept);
     toolstest::Shell(survey, "DELETE FROM W");
   }
 }
