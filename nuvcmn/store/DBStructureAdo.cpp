@@ -34,6 +34,12 @@ using platform::jet::Value;
 using platform::odbc::QuoteName;
 
 namespace {
+const nuv::store::server::InterviewColumns kAdoInterviewColumns = {
+    "Seed", "CodeEnqueteur", "DebutInterview", "FinInterview", "CallId", "IPAddress", "Completed", "LanguageId",
+    "VersionId"};
+}  // namespace
+
+namespace {
 
 // A plan field's name on the server: answer fields as GetSQLFieldName.
 std::string ServerName(const FieldDef& f) {
@@ -608,22 +614,7 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
     auto col = [&](const std::string& plain) { return res.ColumnIndex(plain); };
     if (i == 0) {
       if (res.rows.empty()) return Fail(missing);
-      const auto& h = res.rows[0];
-      auto get = [&](const char* c) {
-        int at = col(c);
-        return at >= 0 ? h[static_cast<std::size_t>(at)] : Value();
-      };
-      m.Creer(get("Seed").ToLong(0));
-      m.SetInterviewId(id);
-      m.SetAgentId(get("CodeEnqueteur").ToLong(0));
-      m.SetStartTime(ReadTime(get("DebutInterview")));
-      m.SetEndTime(ReadTime(get("FinInterview")));
-      m.SetCallId(get("CallId").ToLong(0));
-      m.SetIPAddress(get("IPAddress").ToText());
-      m.SetCompleted(get("Completed").ToLong(0) != 0);
-      if (!get("LanguageId").IsNull())
-        m.SetLanguage(static_cast<std::uint32_t>(get("LanguageId").ToLong(0)));
-      m.SetVersion(get("VersionId").ToLong(0));
+      nuv::store::server::ReadInterviewHead(m, id, res, kAdoInterviewColumns);
       created = true;
       for (int s = 0; s < m.GetNbreReponse(); ++s) {
         const CReponse& r = m.GetReponse(s);
@@ -665,33 +656,15 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
             }
             break;
           case Kind::number:
-          case Kind::date: {
-            Value v = field(1);
-            if (!v.IsNull() && v.ToDouble(nuv::qes::kRealNoValue) != nuv::qes::kRealNoValue) {
-              if (KindOf(question) == Kind::date)
-                nuv::qes::detail::FormatStoredDate(v.ToDouble(0), r.m_text);
-              else
-                r.m_text = CStaticTools::ToString(v.ToDouble(0));
-            }
+          case Kind::date:
+          case Kind::loopCounter:
+            if (KindOf(question) == Kind::loopCounter && !answered) break;
+            if (std::string why; !nuv::store::server::ReadStoredNumber(m, it->second, question, id, field(1), r, why))
+              return Fail(why);
             break;
-          }
           case Kind::text:
             r.m_text = field(1).ToText();
             break;
-          case Kind::loopCounter: {
-            Value v = field(1);
-            if (!answered) break;
-            double d = v.ToDouble(-1);
-            int most = 0;
-            for (int k = 0; m.DonnerPositionIteration(it->second, k) >= 0; ++k) most = k + 1;
-            if (!std::isfinite(d) || d < 0 || d > most)
-              return Fail("L'interview " + std::to_string(id) +
-                          " a un nombre d'itérations invalide pour la question " +
-                          QuestionName(question) + ".");
-            for (long k = 1; k <= std::lround(d); ++k)
-              r.m_codes.push_back(static_cast<std::int32_t>(k));
-            break;
-          }
         }
         r.m_state = answered ? CReponse::kStored : CReponse::kNotReached;
         r.m_duration = answered ? std::max(d0.ToLong(0), 0) : 0;
@@ -703,23 +676,7 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
     }
   }
   if (!created) return Fail(missing);
-  for (int s = 0; s < m.GetNbreReponse(); ++s) {
-    const CReponse& loop = m.GetReponse(s);
-    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 ||
-        loop.GetQuestionIndex() >= q->GetNbreQuestion() ||
-        !q->GetQuestion(loop.GetQuestionIndex()).EstBoucle())
-      continue;
-    for (int k = 0;; ++k) {
-      int itSlot = m.DonnerPositionIteration(s, k);
-      if (itSlot < 0) break;
-      CReponse* r = m.GetAdrReponse(itSlot);
-      bool chosen = loop.EstTypeReponseLisible() &&
-                    std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) !=
-                        loop.m_codes.end();
-      r->m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
-      r->m_codes.assign(chosen ? 1 : 0, r->m_iterationCode);
-    }
-  }
+  nuv::store::server::FollowLoopAnswers(m, *q);
   return true;
 }
 

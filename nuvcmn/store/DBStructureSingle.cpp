@@ -36,6 +36,9 @@ std::string KeysText(const std::vector<std::int32_t>& keys) {
   return out;
 }
 
+// The interview table's own columns.
+const nuv::store::server::InterviewColumns kSingleInterviewColumns = {
+    "Seed", "AgentID", "StartTime", "EndTime", "CallID", "IPAddress", "Completed", "LanguageID", "VersionID"};
 std::string IdText(std::int32_t id) { return std::to_string(id); }
 
 }  // namespace
@@ -294,22 +297,7 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
                    {id}, head, e))
     return Fail(e.Text());
   if (head.rows.empty()) return Fail(NoSuchInterview(IdText(id)));
-  const auto& first = head.rows[0];
-  auto h = [&](const char* name) {
-    const int at = head.ColumnIndex(name);
-    return at >= 0 ? first[static_cast<std::size_t>(at)] : Value();
-  };
-  m.Creer(h("Seed").ToLong(0));
-  m.SetInterviewId(id);
-  m.SetAgentId(h("AgentID").ToLong(0));
-  m.SetStartTime(ReadTime(h("StartTime")));
-  m.SetEndTime(ReadTime(h("EndTime")));
-  m.SetCallId(h("CallID").ToLong(0));
-  m.SetIPAddress(h("IPAddress").ToText());
-  m.SetCompleted(h("Completed").ToLong(0) != 0);
-  if (const Value language = h("LanguageID"); !language.IsNull())
-    m.SetLanguage(static_cast<std::uint32_t>(language.ToLong(0)));
-  m.SetVersion(h("VersionID").ToLong(0));
+  nuv::store::server::ReadInterviewHead(m, id, head, kSingleInterviewColumns);
 
   // Slots by question code and iteration keys.
   std::map<std::pair<std::int32_t, std::string>, int> slots;
@@ -346,29 +334,11 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
     r.m_duration = std::max(row[5].ToLong(0), 0);
     switch (KindOf(question)) {
       case Kind::number:
-      case Kind::date: {
-        double d = row[4].ToDouble(nuv::qes::kRealNoValue);
-        if (d != nuv::qes::kRealNoValue) {
-          if (KindOf(question) == Kind::date)
-            nuv::qes::detail::FormatStoredDate(d, r.m_text);
-          else
-            r.m_text = CStaticTools::ToString(d);
-        }
+      case Kind::date:
+      case Kind::loopCounter:
+        if (std::string why; !nuv::store::server::ReadStoredNumber(m, it->second, question, id, row[4], r, why))
+          return Fail(why);
         break;
-      }
-      case Kind::loopCounter: {
-        // Bounded before use: the count comes from the server.
-        double d = row[4].ToDouble(-1);
-        int most = 0;
-        for (int k = 0; m.DonnerPositionIteration(it->second, k) >= 0; ++k) most = k + 1;
-        if (!std::isfinite(d) || d < 0 || d > most)
-          return Fail("L'interview " + IdText(id) +
-                      " a un nombre d'itérations invalide pour la question " +
-                      QuestionName(question) + ".");
-        for (long k = 1; k <= std::lround(d); ++k)
-          r.m_codes.push_back(static_cast<std::int32_t>(k));
-        break;
-      }
       case Kind::text:
         if (row[7].Type() == platform::jet::VarType::Bytes) {
           const auto& key = question.m_anonymise ? m_anonymisedKey : m_regularKey;
@@ -394,24 +364,7 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
     }
   }
   if (!e.description.empty()) return Fail(e.Text());
-  // The iterations follow their loop's answer.
-  for (int s = 0; s < m.GetNbreReponse(); ++s) {
-    const CReponse& loop = m.GetReponse(s);
-    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 ||
-        loop.GetQuestionIndex() >= q->GetNbreQuestion() ||
-        !q->GetQuestion(loop.GetQuestionIndex()).EstBoucle())
-      continue;
-    for (int k = 0;; ++k) {
-      int itSlot = m.DonnerPositionIteration(s, k);
-      if (itSlot < 0) break;
-      CReponse* r = m.GetAdrReponse(itSlot);
-      bool chosen = loop.EstTypeReponseLisible() &&
-                    std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) !=
-                        loop.m_codes.end();
-      r->m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
-      r->m_codes.assign(chosen ? 1 : 0, r->m_iterationCode);
-    }
-  }
+  nuv::store::server::FollowLoopAnswers(m, *q);
   return true;
 }
 

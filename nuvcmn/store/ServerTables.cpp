@@ -14,6 +14,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvcmn/store/StoreInternal.h"
 #include "platform/jet/Value.h"
 #include "platform/odbc/Odbc.h"
 
@@ -47,6 +48,76 @@ platform::jet::Value TimeValue(const CInterviewTime& t) {
 
 CInterviewTime ReadTime(const platform::jet::Value& v) {
   return v.IsNull() ? CInterviewTime{} : CInterviewTime::Valid(v.ToDouble(0));
+}
+
+void ReadInterviewHead(CMasqueSaisie& m, std::int32_t id, const platform::odbc::Result& head,
+                       const InterviewColumns& names) {
+  const auto& first = head.rows.front();
+  auto get = [&](const char* name) {
+    const int at = head.ColumnIndex(name);
+    return at >= 0 ? first[static_cast<std::size_t>(at)] : platform::jet::Value();
+  };
+  m.Creer(get(names.seed).ToLong(0));
+  m.SetInterviewId(id);
+  m.SetAgentId(get(names.agent).ToLong(0));
+  m.SetStartTime(ReadTime(get(names.start)));
+  m.SetEndTime(ReadTime(get(names.end)));
+  m.SetCallId(get(names.call).ToLong(0));
+  m.SetIPAddress(get(names.address).ToText());
+  m.SetCompleted(get(names.completed).ToLong(0) != 0);
+  if (const platform::jet::Value language = get(names.language); !language.IsNull())
+    m.SetLanguage(static_cast<std::uint32_t>(language.ToLong(0)));
+  m.SetVersion(get(names.version).ToLong(0));
+}
+
+bool ReadStoredNumber(CMasqueSaisie& m, int slot, const CQuestion& question, std::int32_t id,
+                      const platform::jet::Value& stored, CReponse& r, std::string& error) {
+  switch (KindOf(question)) {
+    case Kind::number:
+    case Kind::date: {
+      const double d = stored.ToDouble(nuv::qes::kRealNoValue);
+      if (!stored.IsNull() && d != nuv::qes::kRealNoValue) {
+        if (KindOf(question) == Kind::date)
+          nuv::qes::detail::FormatStoredDate(d, r.m_text);
+        else
+          r.m_text = CStaticTools::ToString(d);
+      }
+      return true;
+    }
+    case Kind::loopCounter: {
+      // Bounded before use: the count comes from the server.
+      const double d = stored.ToDouble(-1);
+      int most = 0;
+      for (int k = 0; m.DonnerPositionIteration(slot, k) >= 0; ++k) most = k + 1;
+      if (!std::isfinite(d) || d < 0 || d > most) {
+        error = "L'interview " + std::to_string(id) + " a un nombre d'itérations invalide pour la question " +
+                QuestionName(question) + ".";
+        return false;
+      }
+      for (long k = 1; k <= std::lround(d); ++k) r.m_codes.push_back(static_cast<std::int32_t>(k));
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+void FollowLoopAnswers(CMasqueSaisie& m, const CQuestionnaire& q) {
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& loop = m.GetReponse(s);
+    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 || loop.GetQuestionIndex() >= q.GetNbreQuestion() ||
+        !q.GetQuestion(loop.GetQuestionIndex()).EstBoucle())
+      continue;
+    for (int k = 0;; ++k) {
+      const int itSlot = m.DonnerPositionIteration(s, k);
+      if (itSlot < 0) break;
+      CReponse* r = m.GetAdrReponse(itSlot);
+      const bool chosen = loop.EstTypeReponseLisible() &&
+                          std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) != loop.m_codes.end();
+      r->m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
+      r->m_codes.assign(chosen ? 1 : 0, r->m_iterationCode);
+    }
+  }
 }
 
 using platform::jet::Value;

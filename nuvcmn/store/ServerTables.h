@@ -9,13 +9,16 @@
 #include <string_view>
 #include <vector>
 
+class CMasqueSaisie;
 class CModalite;
 class CQuestion;
 class CQuestionnaire;
+class CReponse;
 struct CInterviewTime;
 
 namespace platform::odbc {
 class Connection;
+struct Result;
 }
 namespace platform::jet {
 class Value;
@@ -33,6 +36,23 @@ std::string QuestionName(const CQuestion& q);
 // Interview times as the servers keep them: a date number, or Null when unset.
 platform::jet::Value TimeValue(const CInterviewTime& t);
 CInterviewTime ReadTime(const platform::jet::Value& v);
+
+// The interview read both stores share. The interview's own columns, as
+// each store names them.
+struct InterviewColumns {
+  const char *seed, *agent, *start, *end, *call, *address, *completed, *language, *version;
+};
+// Starts `m` afresh as interview `id` from the first row of `head`; a
+// column the table lacks (an older table) reads as Null.
+void ReadInterviewHead(CMasqueSaisie& m, std::int32_t id, const platform::odbc::Result& head,
+                       const InterviewColumns& names);
+// The stored value of a number, date or loop counter answer into `r` (the
+// slot `slot` of `m`); a count beyond the loop's iterations is refused
+// (false, `error` set). Other kinds are left as they are.
+bool ReadStoredNumber(CMasqueSaisie& m, int slot, const CQuestion& question, std::int32_t id,
+                      const platform::jet::Value& stored, CReponse& r, std::string& error);
+// Each iteration takes the state of its loop's answer: stored when chosen.
+void FollowLoopAnswers(CMasqueSaisie& m, const CQuestionnaire& q);
 
 std::string AgentTableName(std::int32_t surveyId);
 std::string SemiOpenTableName(std::int32_t surveyId);

@@ -2284,6 +2284,18 @@ ReplacementHold::ReplacementHold(const std::string& path) : m(std::make_unique<I
 
 ReplacementHold::~ReplacementHold() = default;
 
+OpenFileHold::OpenFileHold(const std::string& path) {
+  try {
+    m_held = LockFile(path, false, m_dev, m_ino);
+  } catch (const JetError&) {
+    m_held = false;  // held alone elsewhere: the open itself says so
+  }
+}
+
+OpenFileHold::~OpenFileHold() {
+  if (m_held) UnlockFile(m_dev, m_ino);
+}
+
 void Database::CopyFile(const std::string& src, const std::string& dst) {
   std::error_code ec;
   if (!fs::is_regular_file(src, ec)) Throw(err::FileNotFound, src);

@@ -273,6 +273,24 @@ class ReplacementHold {
   std::unique_ptr<Impl> m;
 };
 
+// Our programs' shared lock on a file for as long as the object lives (the
+// survey of a window's tab): meanwhile a compaction, a repair or an import
+// that replaces the file, by this program or another of ours, is refused as
+// FileInUse, while opens, reads and writes go on. Holds nothing for a file
+// that is missing or that one of ours holds alone.
+class OpenFileHold {
+ public:
+  explicit OpenFileHold(const std::string& path);
+  ~OpenFileHold();
+  OpenFileHold(const OpenFileHold&) = delete;
+  OpenFileHold& operator=(const OpenFileHold&) = delete;
+  bool Held() const { return m_held; }
+
+ private:
+  std::uint64_t m_dev = 0, m_ino = 0;
+  bool m_held = false;
+};
+
 // Names and literals for statements built by code: a name is checked (Jet's
 // rules: 1-64 characters, no . ! ` [ ] or control characters, no leading
 // blank) and bracketed, else 3125; text is quoted with quotes doubled.

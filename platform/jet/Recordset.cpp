@@ -183,7 +183,8 @@ struct RsImpl {
   }
 
   // The condition "key columns [and rowid] rel (?p0, ?p0+1, ...)" in index order.
-  // For Eq, spellings[i] is how many NOCASE ranges narrow text key i (0: none).
+  // For Eq, spellings[i] is how many NOCASE ranges narrow text key i (0: none),
+  // their bounds bound after the keys, a low and a high for each, key by key.
   std::string Cond(int n, bool withRowid, const std::vector<bool>& isNull, Rel rel, int p0,
                    const std::vector<int>& spellings = {}) const {
     std::vector<std::string> cols;
@@ -202,11 +203,11 @@ struct RsImpl {
       auto spelled = [&](int i) { return i < n && i < static_cast<int>(spellings.size()) ? spellings[i] : 0; };
       auto ranges = [&](int i) {
         const std::string q = QuoteId(table->def.fields[keyCols[i]].name) + " COLLATE NOCASE";
+        int bound = n;
+        for (int j = 0; j < i; ++j) bound += 2 * spelled(j);
         std::vector<std::string> out;
-        for (int k = 0; k < spelled(i); ++k) {
-          const std::string args = "(" + P(i) + "," + std::to_string(kKeyLetters) + "," + std::to_string(k) + ")";
-          out.push_back(q + ">=jet_key_lo" + args + " AND " + q + "<jet_key_hi" + args);
-        }
+        for (int k = 0; k < spelled(i); ++k)
+          out.push_back(q + ">=" + P(bound + 2 * k) + " AND " + q + "<" + P(bound + 2 * k + 1));
         return out;
       };
       // Several ranges are one search each only when each repeats the keys
@@ -637,6 +638,7 @@ struct RsImpl {
     // How many spellings each text key reads (the first eight text keys; the
     // rest are only compared), part of the statement's shape.
     std::vector<int> spellings(n, 0);
+    std::vector<TextPrefixRange> bounds;  // each spelled key's ranges, in key order
     int shift = 32;
     for (int i = 0; i < n; ++i) {
       kv[i] = KeyValue(keyCols[i], keys[i]);
@@ -647,9 +649,11 @@ struct RsImpl {
       const FieldType t = table->def.fields[keyCols[i]].type;
       if (rel != Eq || shift >= 64 || !db->nocaseIndexes || db->odbc || (t != FieldType::Text && t != FieldType::Memo))
         continue;
-      const auto ranges = TextKeyRanges(kv[i].ToText(true), kKeyLetters);
-      if (!(ranges.size() == 1 && ranges[0].hi.empty()))  // else nothing to narrow by
+      auto ranges = TextKeyRanges(kv[i].ToText(true), kKeyLetters);
+      if (!(ranges.size() == 1 && ranges[0].hi.empty())) {  // else nothing to narrow by
         spellings[i] = static_cast<int>(ranges.size());
+        for (auto& r : ranges) bounds.push_back(std::move(r));
+      }
       key |= static_cast<std::uint64_t>(spellings[i]) << shift;
       shift += 4;
     }
@@ -665,6 +669,13 @@ struct RsImpl {
     sqlite3_stmt* s = it->second;
     StmtGuard g{s};
     for (int i = 0; i < n; ++i) BindValue(s, i + 1, kv[i]);
+    // An empty high bound is an empty blob, which every text sorts before.
+    for (std::size_t k = 0; k < bounds.size(); ++k) {
+      const int at = n + 1 + 2 * static_cast<int>(k);
+      sqlite3_bind_text(s, at, bounds[k].lo.data(), static_cast<int>(bounds[k].lo.size()), SQLITE_TRANSIENT);
+      if (bounds[k].hi.empty()) sqlite3_bind_zeroblob(s, at + 1, 0);
+      else sqlite3_bind_text(s, at + 1, bounds[k].hi.data(), static_cast<int>(bounds[k].hi.size()), SQLITE_TRANSIENT);
+    }
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
       LoadCurrent(s);

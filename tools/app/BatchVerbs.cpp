@@ -16,6 +16,7 @@
 #include "nuvcmn/store/QesSchema.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
+#include "platform/ui/FileCases.h"
 #include "tools/app/MacroActions.h"
 #include "tools/app/QuestionList.h"
 #include "tools/app/RestructureVerbs.h"
@@ -124,6 +125,12 @@ bool Compact(CBatchContext& c, std::string& error) {
     }
     if (!keptAs.empty()) c.messages << CompactionReport(lost, labels, keptAs) << "\n";
   } catch (const platform::jet::JetError& e) {
+    // A survey another program holds, or one that cannot be written, is
+    // said by its case, as the window says it: the run can be made again.
+    if (e.Case() != platform::jet::FailCase::kOther && e.Case() != platform::jet::FailCase::kDamaged) {
+      error = platform::ui::FileFailureMessage(e, c.survey);
+      return false;
+    }
     error = "l'enquête ne peut pas être compactée, le moteur de base de données répond : « " +
             platform::jet::texts::FrenchDescription(e) + " »";
     return false;

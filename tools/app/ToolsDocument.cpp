@@ -143,6 +143,7 @@ CToolsDocument::~CToolsDocument() = default;
 bool CToolsDocument::Open(const std::string& path, std::string& error) {
   error.clear();
   if (!IsSurveyFileName(path)) return false;
+  auto hold = std::make_unique<platform::jet::OpenFileHold>(path);
   auto q = std::make_unique<CQuestionnaire>();
   if (!ReadToolsQuestionnaire(*q, path, error)) return false;
   // Surveys imported before numbers kept their entry codes are mended here.
@@ -157,6 +158,7 @@ bool CToolsDocument::Open(const std::string& path, std::string& error) {
   m_data = std::move(data);
   m_questionnaire = std::move(q);
   m_path = path;
+  m_hold = std::move(hold);
   return true;
 }
 
@@ -362,6 +364,12 @@ bool CToolsDocument::Compact(std::string& error,
     // of the damaged file still holds it.
     // The damaged file is kept beside, as it was.
     const std::string keep = DamagedCopyName(m_path);
+    // The compaction needs the file alone; the tab holds it again after.
+    m_hold.reset();
+    struct SHoldAgain {
+      CToolsDocument& doc;
+      ~SHoldAgain() { doc.m_hold = std::make_unique<platform::jet::OpenFileHold>(doc.m_path); }
+    } holdAgain{*this};
     auto tables = platform::jet::Database::RepairAndCompactReporting(m_path, nuv::qes::KeyName(1), keep);
     std::error_code ec;
     if (keptAs && fs::exists(keep, ec)) *keptAs = keep;

@@ -129,6 +129,9 @@ class CToolsDocument {
 
  private:
   std::string m_path;
+  // Another import or replacement of the open survey is refused while the
+  // tab holds it; let go only for the document's own compaction.
+  std::unique_ptr<platform::jet::OpenFileHold> m_hold;
   std::unique_ptr<CQuestionnaire> m_questionnaire;
   std::unique_ptr<CToolsData> m_data;
   bool m_recording = false;

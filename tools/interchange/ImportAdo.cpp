@@ -15,7 +15,7 @@ bool Number(const std::map<std::string, std::string>& p, const char* name, int f
   const char* end = it->second.data() + it->second.size();
   auto [at, ec] = std::from_chars(it->second.data(), end, out);
   if (ec != std::errc() || at != end || out < 0 || out > 32767) {
-    error = std::string("importado: ") + name + " must be a whole number from 0 to 32767";
+    error = std::string("le paramètre ") + name + " doit être un nombre entier de 0 à 32767";
     return false;
   }
   return true;
@@ -34,7 +34,7 @@ bool RunImportAdo(const std::string& survey, const std::map<std::string, std::st
       !Number(parameters, "maxdiscrete", 10, maxNumeric, error))
     return false;
   if (survey.empty()) {
-    error = "importado: no survey file";
+    error = "aucun fichier d'enquête n'est donné";
     return false;
   }
   const std::string inverted = get("inverted");

@@ -147,10 +147,18 @@ bool CDatabaseImporter::ListTables(const std::string& connection, std::vector<st
                                    std::string& error) {
   tables.clear();
   const std::string file = Lower(FileOfConnection(connection));
+  // A workbook's tables are its sheets, read as the import reads them.
+  if (EndsWith(file, ".xlsx")) {
+    CXlsxSheetStream workbook;
+    if (workbook.OpenFile(FileOfConnection(connection), "", &tables, error)) return true;
+    error = DatabaseErrorText("Excel", error);
+    return false;
+  }
   const bool jetFile = EndsWith(file, ".mdb") || EndsWith(file, ".accdb") || EndsWith(file, ".qes");
   if (!jetFile && connection.find('=') != std::string::npos) {
     if (ListOdbcTables(connection, tables, error)) return true;
-    error = DatabaseErrorText("ODBC", error);
+    // The driver's own words, as it gives them.
+    error = DatabaseErrorText("ODBC", "« " + error + " »");
     return false;
   }
   try {
@@ -166,8 +174,13 @@ bool CDatabaseImporter::ListTables(const std::string& connection, std::vector<st
 CDatabaseImporter::CDatabaseImporter(const std::string& connection, const std::string& source) {
   const std::string file = FileOfConnection(connection);
   if (EndsWith(Lower(file), ".xls") || EndsWith(Lower(file), ".xlsx")) {
-    // A workbook named by a connection string: its first sheet.
-    CExcelImporter sheet(file, source);
+    // A workbook named by a connection string: the sheet named, also as
+    // the table list's pick writes it, else its first sheet.
+    std::string named = source;
+    const std::string pick = "select * from [";
+    if (Lower(named).rfind(pick, 0) == 0 && named.size() > pick.size() && named.back() == ']')
+      named = named.substr(pick.size(), named.size() - pick.size() - 1);
+    CExcelImporter sheet(file, named);
     m_names = std::move(sheet.m_names);
     m_rows = std::move(sheet.m_rows);
     m_stream = std::move(sheet.m_stream);
@@ -184,7 +197,7 @@ CDatabaseImporter::CDatabaseImporter(const std::string& connection, const std::s
     return;
   }
   if (file.empty()) {
-    m_lastError = "no database file in the connection string";
+    m_lastError = "la chaîne de connexion ne nomme aucun fichier de base de données";
     return;
   }
   try {

@@ -784,7 +784,8 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
   int seeks = 0;
   for (sqlite3_stmt* st = sqlite3_next_stmt(d->db, nullptr); st; st = sqlite3_next_stmt(d->db, st)) {
     const std::string sql = sqlite3_sql(st);
-    if (sql.find("jet_key_lo") == std::string::npos || sql.find("LIMIT 1") == std::string::npos) continue;
+    // A seek's statement: its ranges' bounds bound beside its keys.
+    if (sql.find("COLLATE NOCASE>=?") == std::string::npos || sql.find("LIMIT 1") == std::string::npos) continue;
     ++seeks;
     const std::string p = plan(sql);
     EXPECT_TRUE(p.find("ByText (Q=? AND Texte>? AND Texte<?)") != std::string::npos ||

@@ -33,7 +33,9 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
 #include "samples/SampleFixture.h"
+#include "tools/app/BatchVerbs.h"
 #include "tools/app/MacroActions.h"
+#include "tools/app/tests/SeededWriter.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
@@ -48,6 +50,11 @@
 #include "tools/roundtrip/tests/AnswerCompare.h"
 
 extern char** environ;
+
+// The store's compaction hook, called at each step with its name.
+namespace platform::jet {
+extern void (*g_compactStep)(const char* step);
+}
 
 namespace {
 
@@ -751,6 +758,246 @@ TEST(SampleBatch, ATripleSImportHoldsItsSourceAndAKillLeavesTheTarget) {
     std::string now;
     ASSERT_TRUE(platform::files::ReadFile(target, now));
     if (now != before) EXPECT_TRUE(sameAnswers(target, said)) << said;
+  }
+}
+
+// Every row and schema line as the stock shell dumps them, in sorted
+// order (a compaction may store the tables in another), the autonumber
+// counters aside (a compaction stores them again).
+std::string DumpOfRows(const std::string& path) {
+  std::istringstream dump(toolstest::Shell(path, ".dump"));
+  std::multiset<std::string> lines;
+  for (std::string line; std::getline(dump, line);)
+    if (line.rfind("INSERT INTO __jet_table ", 0) != 0) lines.insert(line);
+  std::string rows;
+  for (const std::string& line : lines) rows += line + "\n";
+  return rows;
+}
+
+// `compact` killed at the moments a table of seeds gives, over the whole
+// run of the program and inside the compaction from its lock on: each
+// time the stock shell finds the survey whole and every interview as it
+// was stored, and the next compaction leaves nothing beside it.
+TEST(SampleBatch, ACompactionKilledAtSeededMomentsKeepsEveryInterview) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  nuvtest::CTempFolder dir;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string walked = dir.File("walked.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(walked));
+  nuvsample::SFieldwork work;
+  ASSERT_TRUE(nuvsample::RunFieldwork(walked, 300, work)) << work.error;
+  // Enlarged sixteen times by the shell, so the compaction lasts beyond
+  // the program's start.
+  ASSERT_EQ(toolstest::Enlarge(walked, 16), "");
+  ASSERT_EQ(CountAt(walked).first, 16 * work.interviews);
+  const std::string before = DumpOfRows(walked);
+  ASSERT_NE(before.find("INSERT INTO \"NUV Reponse1\""), std::string::npos) << before.substr(0, 2000);
+  // The moments fall between the program's start (timed on a survey it
+  // does not find) and the compaction's end.
+  const auto timedRun = [&](const std::string& survey) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = RunProgram(dir.Path(), {survey, "compact"});
+    return std::make_pair(run, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+  };
+  const auto started = timedRun(dir.File("none.qes")).second;
+  const std::string timed = dir.File("timed.qes");
+  std::filesystem::copy_file(walked, timed);
+  const auto [run, whole] = timedRun(timed);
+  ASSERT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(DumpOfRows(timed), before);
+  std::filesystem::remove(timed);
+  const std::string target = dir.File("killed.qes");
+  std::filesystem::copy_file(walked, target);
+  const std::set<std::string> beside = {"walked.qes", "killed.qes", "stderr.txt"};
+  for (const std::uint32_t seed : {1681u, 1682u, 1683u, 1684u, 1685u, 1686u, 1687u, 1688u, 1689u, 1690u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    KillProgramAfter({target, "compact"},
+                     std::chrono::microseconds(std::uniform_int_distribution<long>(
+                         started.count(), std::max(started.count(), whole.count()))(rng)));
+    EXPECT_EQ(toolstest::Shell(target, "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(DumpOfRows(target) == before) << "the interviews changed";
+    const auto next = RunProgram(dir.Path(), {target, "compact"});
+    EXPECT_EQ(next.status, 0) << next.messages;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_TRUE(beside.count(e.path().filename().string())) << e.path().filename() << " left beside";
+  }
+  // Moments inside the compaction itself, the verb run in a child of this
+  // program: from its lock on, over the span from its lock to the end of
+  // its VACUUM in a whole run.
+  const auto fromTheLock = [&](long killAfter) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1L;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      static int s_fd = -1;
+      s_fd = ready[1];
+      platform::jet::g_compactStep = [](const char* at) {
+        if ((std::string_view(at) == "locked" || std::string_view(at) == "written") && write(s_fd, "x", 1) != 1)
+          _exit(3);
+      };
+      std::vector<std::string> argv{"NuvraTools", target, "compact"};
+      std::ostringstream out;
+      nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
+      _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    const bool reached = read(ready[0], &c, 1) == 1;
+    const auto locked = std::chrono::steady_clock::now();
+    bool written = false;
+    if (killAfter >= 0) {
+      usleep(static_cast<useconds_t>(killAfter));
+      kill(pid, SIGKILL);
+    } else {
+      written = read(ready[0], &c, 1) == 1;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    close(ready[0]);
+    waitpid(pid, nullptr, 0);
+    if (!reached || (killAfter < 0 && !written)) return -1L;
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(end - locked).count());
+  };
+  const long span = fromTheLock(-1);
+  ASSERT_GT(span, 0) << "the compaction took no lock";
+  for (const std::uint32_t seed : {16810u, 16820u, 16830u, 16840u, 16850u, 16860u, 16870u, 16880u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " from the lock");
+    std::mt19937 rng(seed);
+    ASSERT_GE(fromTheLock(std::uniform_int_distribution<long>(0, span)(rng)), 0);
+    EXPECT_EQ(toolstest::Shell(target, "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(DumpOfRows(target) == before) << "the interviews changed";
+    const auto next = RunProgram(dir.Path(), {target, "compact"});
+    EXPECT_EQ(next.status, 0) << next.messages;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_TRUE(beside.count(e.path().filename().string())) << e.path().filename() << " left beside";
+  }
+  EXPECT_TRUE(DumpOfRows(target) == before);
+}
+
+// Python's sqlite3 holds a write transaction with a change on the survey:
+// `compact` waits for it, then refuses as the file in use, the file byte for
+// byte as it was; the client's commit then lands and is read back, and the
+// next compaction keeps it.
+TEST(SampleBatch, AnOpenWriteTransactionMakesCompactWaitThenRefuse) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  nuvtest::CTempFolder dir;
+  const auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_FALSE(s.path.empty());
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    execlp("python3", "python3", "-c",
+           "import sqlite3, sys\n"
+           "c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
+           "c.execute('BEGIN IMMEDIATE')\n"
+           "c.execute('UPDATE [NUV Reponse1] SET CodeEnqueteur = 77 WHERE Cle1 = (SELECT min(Cle1) FROM [NUV Reponse1])')\n"
+           "print('held', flush=True)\n"
+           "sys.stdin.readline()\n"
+           "c.execute('COMMIT')\n"
+           "print('committed', flush=True)\n",
+           s.path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  const auto readLine = [&] {
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  };
+  ASSERT_EQ(readLine(), "held");
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(s.path, before));
+  const auto run = RunProgram(dir.Path(), {s.path, "compact"});
+  EXPECT_NE(run.status, 0) << run.messages;
+  EXPECT_NE(run.messages.find("utilisé par un autre programme"), std::string::npos) << run.messages;
+  EXPECT_EQ(run.messages.find("non reconnu"), std::string::npos) << run.messages;
+  std::string now;
+  ASSERT_TRUE(platform::files::ReadFile(s.path, now));
+  EXPECT_TRUE(now == before) << "the survey changed under the open transaction";
+  ASSERT_EQ(write(in[1], "\n", 1), 1);
+  EXPECT_EQ(readLine(), "committed");
+  close(in[1]);
+  close(out[0]);
+  waitpid(pid, nullptr, 0);
+  const std::string agent = "SELECT CodeEnqueteur FROM [NUV Reponse1] ORDER BY Cle1 LIMIT 1";
+  EXPECT_EQ(toolstest::Shell(s.path, agent), "77");
+  const auto again = RunProgram(dir.Path(), {s.path, "compact"});
+  EXPECT_EQ(again.status, 0) << again.messages;
+  EXPECT_EQ(toolstest::Shell(s.path, agent), "77");
+  EXPECT_EQ(toolstest::Shell(s.path, "PRAGMA integrity_check"), "ok");
+}
+
+// Another client commits beside `compact` at the moments a table of seeds
+// gives, from before the program's start to after its end, or every 20 ms
+// throughout, on the sound survey and on a damaged one: each commit it was
+// told of is in the survey afterwards, none is refused, the shell finds the
+// file whole and every interview is there; a compaction the client keeps
+// from its lock says the file is in use, never that it is no survey.
+TEST(SampleBatch, AnotherClientsCommitsBesideCompactAreKept) {
+  if (std::system("command -v python3 >/dev/null 2>&1 && command -v sqlite3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 and the sqlite3 shell are needed";
+  nuvtest::CTempFolder dir;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string survey = dir.File("walked.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(survey));
+  nuvsample::SFieldwork work;
+  ASSERT_TRUE(nuvsample::RunFieldwork(survey, 300, work)) << work.error;
+  ASSERT_EQ(toolstest::Enlarge(survey, 16), "");
+  const int interviews = CountAt(survey).first;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(dir.Path(), {survey, "compact"}).status, 0);
+  const long whole =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const struct {
+    std::uint32_t seed;  // 0: a commit every 20 ms
+    bool damaged;        // a leaf page of the answers spoilt: the compaction repairs first
+  } rows[] = {{1681, false}, {1682, false}, {1683, false}, {1684, false}, {0, false}, {1685, true}, {1686, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE("seed " + std::to_string(row.seed) + (row.damaged ? " damaged" : ""));
+    if (row.damaged) ASSERT_TRUE(toolstest::SpoilLeafPage(survey, "NUV Reponse2", 40));
+    std::vector<long> moments;
+    if (row.seed == 0) {
+      for (long m = 0; m < whole * 3 / 2; m += 20) moments.push_back(m);
+    } else {
+      std::mt19937 rng(row.seed);
+      for (int k = 0; k < 6; ++k) moments.push_back(std::uniform_int_distribution<long>(0, whole * 6 / 5)(rng));
+      std::sort(moments.begin(), moments.end());
+    }
+    toolstest::CSeededWriter writer(survey, moments);
+    const auto run = RunProgram(dir.Path(), {survey, "compact"});
+    writer.Finish();
+    EXPECT_EQ(run.messages.find("non reconnu"), std::string::npos) << run.messages;
+    if (run.status != 0 && !row.damaged)
+      EXPECT_NE(run.messages.find("utilisé par un autre programme"), std::string::npos) << run.messages;
+    if (row.seed != 0 && !row.damaged) EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_EQ(writer.refused, std::vector<std::string>{});
+    EXPECT_EQ(writer.committed.size(), moments.size());
+    EXPECT_EQ(toolstest::WrittenRows(survey), writer.committed);
+    if (row.damaged) {
+      // Repaired, with the rows of the spoilt page lost and said; or, when
+      // the client's commit fell in the repair's unlocked moment, refused
+      // as held and repaired by the next run.
+      const bool held = run.messages.find("utilisé par un autre programme") != std::string::npos;
+      EXPECT_TRUE(held || run.messages.find("endommag") != std::string::npos) << run.messages;
+      if (held) EXPECT_NE(RunProgram(dir.Path(), {survey, "compact"}).messages.find("endommag"), std::string::npos);
+      EXPECT_EQ(toolstest::WrittenRows(survey), writer.committed);
+      for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().find(".endommage") != std::string::npos) std::filesystem::remove(e.path());
+    }
+    EXPECT_EQ(toolstest::Shell(survey, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(CountAt(survey).first, interviews);
+    toolstest::Shell(survey, "DELETE FROM W");
   }
 }
 

@@ -71,6 +71,8 @@
 #include "platform/ui/testing/FileChooser.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/LockWaitWatch.h"
+#include "tools/app/tests/SeededWriter.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFieldwork.h"
@@ -3665,6 +3667,183 @@ TEST_F(WindowTest, ClosingTheSurveyStopsItsOpenTimeCheck) {
   platform::jet::g_checkStep = nullptr;
 }
 
+// A survey open in a tab is held: an import over it, by another run's
+// batch verb or by the window's own Importer, is refused as in use and
+// leaves it byte for byte; once the tab is closed the same verb replaces it.
+TEST_F(WindowTest, AnImportOverTheSurveyOfATabIsRefusedUntilTheTabCloses) {
+  const std::string program = nuvtest::EnvValue("NUV_NUVRATOOLS");
+  const std::string meta = m_dir.File("exported.sss"), said = m_dir.File("said.txt");
+  const auto batch = [&](const std::string& verb, const std::string& more, std::string& out) {
+    const int status = std::system(("'" + program + "' '" + m_survey + "' " + verb + " " + more + " 'datafile:" + meta +
+                                    "' > '" + said + "' 2>&1")
+                                       .c_str());
+    out = FileBytes(said);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  ASSERT_EQ(batch("exporttriples", "generate completes incompletes", out), 0) << out;
+  const std::string before = FileBytes(m_survey);
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_EQ(frame.Children().size(), 1u);
+  EXPECT_NE(batch("importtriples", "", out), 0) << out;
+  EXPECT_NE(out.find("est utilisé par un autre programme"), std::string::npos) << out;
+  EXPECT_TRUE(FileBytes(m_survey) == before) << "the batch import wrote over the tab's survey";
+  // The window's own Importer onto the tab's survey: asked, then refused.
+  DriveDialog(CImportTripleSDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    TypeInto(u, 1000, meta);
+    TypeInto(u, 1002, m_survey);
+    nuvtest::Prompter().AnswerMessage(IDYES, "existe déjà");
+    nuvtest::Prompter().AnswerMessage(IDOK, "est utilisé par un autre programme");
+    nuvtest::Prompter().AnswerMessage(IDOK, "est inchangé");
+    EXPECT_TRUE(u.Click(IDOK));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_TRUE(u.Dialog().IsOpen());
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kImportTripleSXml);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(frame.Children().size(), 1u);
+  EXPECT_TRUE(FileBytes(m_survey) == before) << "the window's import wrote over its tab's survey";
+  // The tab's own compaction still has the file to itself.
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  FromMenu(CMainFrame::kCompact);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_NE(batch("importtriples", "", out), 0) << "the tab let go of its survey after its compaction";
+  FromMenu(CMainFrame::kFileClose);
+  ASSERT_EQ(frame.Children().size(), 0u);
+  EXPECT_EQ(batch("importtriples", "", out), 0) << out;
+  EXPECT_FALSE(FileBytes(m_survey) == before) << "the import did not replace the survey";
+  EXPECT_EQ(Interviews(), kInterviews);
+}
+
+// Python's sqlite3 holds a write transaction with a change: the menu's
+// "Compacter et réparer" waits in the shared wait window, which the user
+// leaves by its Cancel button; the compaction refuses by its case, the file
+// byte for byte as it was. The client's commit then lands and is read back,
+// and the menu's compaction keeps it.
+TEST_F(WindowTest, CompactionFromTheMenuWaitsForAnOpenWriteTransactionThenRefuses) {
+  if (std::system("command -v python3 >/dev/null 2>&1 && command -v sqlite3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 and the sqlite3 shell are needed";
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    execlp("python3", "python3", "-c",
+           "import sqlite3, sys\n"
+           "c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
+           "c.execute('BEGIN IMMEDIATE')\n"
+           "c.execute('UPDATE [NUV Reponse1] SET CodeEnqueteur = 77 WHERE Cle1 = (SELECT min(Cle1) FROM [NUV Reponse1])')\n"
+           "print('held', flush=True)\n"
+           "sys.stdin.readline()\n"
+           "c.execute('COMMIT')\n"
+           "print('committed', flush=True)\n",
+           m_survey.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  const auto readLine = [&] {
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  };
+  ASSERT_EQ(readLine(), "held");
+  const std::string before = FileBytes(m_survey);
+  {
+    nuvtest::CLockWaitWatch watch(*frame.ActiveChild(), frame, "nuvratools-compact-wait");
+    nuvtest::Prompter().AnswerMessage(IDOK, "rien n'a été écrit");
+    FromMenu(CMainFrame::kCompact);
+    ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 20000));
+    EXPECT_GE(watch.ShownAtMs(), 0) << "no wait window";
+    EXPECT_TRUE(watch.Painted()) << "the survey's window did not paint during the wait";
+    EXPECT_FALSE(watch.TopTookInput());
+  }
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string said = nuvtest::Prompter().History().back().text;
+  EXPECT_EQ(said.find("non reconnu"), std::string::npos) << said;
+  EXPECT_NE(said.find(m_survey), std::string::npos) << said;
+  EXPECT_TRUE(FileBytes(m_survey) == before) << "the survey changed under the open transaction";
+  ASSERT_EQ(write(in[1], "\n", 1), 1);
+  EXPECT_EQ(readLine(), "committed");
+  close(in[1]);
+  close(out[0]);
+  waitpid(pid, nullptr, 0);
+  const std::string agent = "test \"$(sqlite3 '" + m_survey +
+                            "' 'SELECT CodeEnqueteur FROM [NUV Reponse1] ORDER BY Cle1 LIMIT 1')\" = 77";
+  EXPECT_EQ(std::system(agent.c_str()), 0) << "the client's commit is not in the survey";
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  FromMenu(CMainFrame::kCompact);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(std::system(agent.c_str()), 0) << "the compaction lost the client's commit";
+  EXPECT_EQ(std::system(("test \"$(sqlite3 '" + m_survey + "' 'PRAGMA integrity_check')\" = ok").c_str()), 0);
+}
+
+// Another client commits beside the menu's "Compacter et réparer" at the
+// moments a table of seeds gives, or every 20 ms throughout, on the sound
+// survey and on a damaged one: each commit it was told of is in the survey
+// afterwards, none is refused, the shell finds
+// the file whole; a compaction the client keeps from its lock says the
+// file is in use, never that it is no survey.
+TEST_F(WindowTest, AnotherClientsCommitsBesideTheMenusCompactionAreKept) {
+  if (std::system("command -v python3 >/dev/null 2>&1 && command -v sqlite3 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 and the sqlite3 shell are needed";
+  const std::string survey = WalkedSurvey(m_dir, 300);
+  ASSERT_FALSE(survey.empty());
+  ASSERT_EQ(toolstest::Enlarge(survey, 16), "");
+  const std::string interviews = toolstest::Shell(survey, "SELECT count(*) FROM [NUV Reponse1]");
+  CMainFrame& frame = Start({survey});
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  const auto compact = [&](bool damaged = false) {
+    nuvtest::Prompter().Reset();
+    if (damaged) nuvtest::Prompter().AnswerMessage(IDYES, "endommag");  // the repair is asked for first
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    FromMenu(CMainFrame::kCompact);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    return nuvtest::Prompter().History().empty() ? std::string() : nuvtest::Prompter().History().back().text;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  compact();
+  const long whole =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  // 0: a commit every 20 ms; the last two on a copy with a leaf page of the
+  // answers spoilt, which the compaction repairs first.
+  for (const std::uint32_t seed : {1681u, 1682u, 1683u, 0u, 1684u, 1685u}) {
+    const bool damaged = seed >= 1684u;
+    SCOPED_TRACE("seed " + std::to_string(seed) + (damaged ? " damaged" : ""));
+    if (damaged) ASSERT_TRUE(toolstest::SpoilLeafPage(survey, "NUV Reponse2", 40));
+    std::vector<long> moments;
+    if (seed == 0) {
+      for (long m = 0; m < whole * 3 / 2 + 200; m += 20) moments.push_back(m);
+    } else {
+      std::mt19937 rng(seed);
+      for (int k = 0; k < 6; ++k) moments.push_back(std::uniform_int_distribution<long>(0, whole * 6 / 5)(rng));
+      std::sort(moments.begin(), moments.end());
+    }
+    const std::string kept = DamagedCopyName(survey);
+    toolstest::CSeededWriter writer(survey, moments);
+    const std::string said = compact(damaged);
+    writer.Finish();
+    EXPECT_EQ(said.find("non reconnu"), std::string::npos) << said;
+    // A client's commit in the repair's unlocked moment refuses it as held:
+    // the next one repairs.
+    if (damaged && said.find("utilisé par un autre programme") != std::string::npos) compact(true);
+    EXPECT_EQ(writer.refused, std::vector<std::string>{});
+    EXPECT_EQ(writer.committed.size(), moments.size());
+    EXPECT_EQ(toolstest::WrittenRows(survey), writer.committed);
+    EXPECT_EQ(toolstest::Shell(survey, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(toolstest::Shell(survey, "SELECT count(*) FROM [NUV Reponse1]"), interviews);
+    if (damaged) EXPECT_TRUE(std::filesystem::exists(kept)) << said;
+    std::filesystem::remove(kept);
+    toolstest::Shell(survey, "DELETE FROM W");
+  }
+}
+
 TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
   if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is needed";
   const std::string path = m_dir.File("abime.qes");
@@ -4009,6 +4188,115 @@ TEST_F(WindowTest, AnnulerInEveryImportLeavesItsTargetByteForByte) {
   }
   // The same click opens the menu once no dialog holds the frame.
   EXPECT_TRUE(nuvtest::CMenuUser().TitleOpensMenu(frame, platform::ui::WxId(CMainFrame::kFileClose)));
+}
+
+namespace {
+
+// The English words a sentence of ours would hold, once the paths and the
+// outside libraries' texts (in « ») are taken out.
+std::vector<std::string> EnglishWords(std::string text, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths)
+    for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), " ");
+  for (std::size_t open; (open = text.find("«")) != std::string::npos;) {
+    const std::size_t close = text.find("»", open);
+    text.erase(open, close == std::string::npos ? std::string::npos : close + std::string("»").size() - open);
+  }
+  static const std::set<std::string> english = {
+      "the",     "is",      "not",   "no",    "of",      "file",   "must",   "cannot",  "missing",
+      "invalid", "workbook", "sheet", "error", "row",    "rows",   "cell",   "cells",   "does",
+      "exist",   "found",   "failed", "open",  "bad",    "order",  "too",    "large",   "shared",
+      "strings", "reference", "has",  "and",   "with",   "without", "to",    "from",    "in",
+      "could",   "unexpected", "while", "read", "reading", "out",   "there",  "this",   "connection"};
+  std::vector<std::string> found;
+  std::istringstream tokens(text);
+  for (std::string token; tokens >> token;) {
+    if (token.find('/') != std::string::npos) continue;  // a workbook's part
+    std::string word;
+    for (const char c : token + " ") {
+      if (std::isalpha(static_cast<unsigned char>(c))) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        continue;
+      }
+      if (english.count(word)) found.push_back(word);
+      word.clear();
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// A workbook that is missing, that is no workbook, that is cut short, or
+// whose cell reference is bad: the batch verb and both windows that read
+// workbooks say so in French, with no English sentence of ours.
+TEST_F(WindowTest, EveryWorkbookFailureReadsInFrench) {
+  const std::string program = nuvtest::EnvValue("NUV_NUVRATOOLS");
+  const auto book = [&](const std::string& name, const std::string& rows) {
+    const std::string path = m_dir.File(name);
+    HZIP zip = CreateZipZ(path);
+    ZipAdd(zip, "xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>");
+    ZipAdd(zip, "xl/_rels/workbook.xml.rels",
+           "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    ZipAdd(zip, "xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+    EXPECT_EQ(CloseZipZ(zip), ZR_OK);
+    return path;
+  };
+  const std::string head = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>S</t></is></c></row>";
+  std::string many = head;
+  for (int i = 2; i < 3000; ++i)
+    many += "<row r=\"" + std::to_string(i) + "\"><c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i % 7) +
+            "</v></c></row>";
+  const std::string whole = FileBytes(book("whole.xlsx", many));
+  const std::string cut = m_dir.File("cut.xlsx"), text = m_dir.File("text.xlsx");
+  std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  std::ofstream(text, std::ios::binary) << "S\n1\n";
+  const struct {
+    const char* name;
+    std::string path;
+    bool opens;  // its parts read: the fault shows on import
+  } cases[] = {{"missing", m_dir.File("missing.xlsx"), false},
+               {"no workbook", text, false},
+               {"cut short", cut, false},
+               {"bad cell reference", book("badref.xlsx", head + "<row r=\"2\"><c r=\"1A\"><v>1</v></c></row>"), true}};
+  CMainFrame& frame = Start({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = m_dir.File("from-book.qes"), said = m_dir.File("said.txt");
+    const std::vector<std::string> paths = {c.path, target, program};
+    const int status = std::system(("'" + program + "' '" + target + "' importado 'datafile:" + c.path + "' > '" +
+                                    said + "' 2>&1").c_str());
+    const std::string out = FileBytes(said);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_EQ(EnglishWords(out, paths), std::vector<std::string>{}) << out;
+    EXPECT_FALSE(std::filesystem::exists(target));
+    // The two windows: the source chosen with "...", then OK.
+    for (const int dialog : {351, 224}) {
+      SCOPED_TRACE(dialog);
+      nuvtest::Prompter().Reset();
+      DriveDialog(dialog, [&](nuvtest::CDialogUser& u) {
+        nuvtest::Prompter().AnswerFile({c.path});
+        if (!c.opens) nuvtest::Prompter().AnswerMessage(IDOK);
+        EXPECT_TRUE(u.Click(1031));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        if (dialog == 224) TypeInto(u, 1020, "SELECT * FROM [S]");
+        TypeInto(u, 1030, target);
+        nuvtest::Prompter().AnswerMessage(IDOK);
+        EXPECT_TRUE(u.Click(IDOK));
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        EXPECT_TRUE(u.Click(IDCANCEL));
+      });
+      FromMenu(dialog == 351 ? CMainFrame::kImportExcel : CMainFrame::kImportDatabase);
+      EXPECT_EQ(frame.Children().size(), 0u);
+      EXPECT_FALSE(std::filesystem::exists(target));
+      bool told = false;
+      for (const auto& shown : nuvtest::Prompter().History()) {
+        if (shown.kind != platform::ui::CTestPrompter::Kind::Message) continue;
+        told = true;
+        EXPECT_EQ(EnglishWords(shown.text, paths), std::vector<std::string>{}) << shown.text;
+      }
+      EXPECT_TRUE(told);
+    }
+  }
 }
 
 namespace {
