@@ -2,6 +2,7 @@
 
 #include "platform/jet/Internal.h"
 #include "platform/jet/CatalogueRebuild.h"
+#include "platform/jet/RepairWatch.h"
 #include "platform/jet/Salvage.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <sys/stat.h>
 #include <sys/file.h>
@@ -2124,6 +2126,7 @@ static void CompactLocked(const std::string& src, const std::uint64_t dev, const
   sqlite3_extended_result_codes(d.db, 1);
   d.wait.path = src;
   SetLockWait(d.db, &d.wait);
+  repair::WatchIfFollowed(d.db);
   auto busy = [&] {
     const int ext = sqlite3_extended_errcode(d.db) & 0xff;
     return ext == SQLITE_BUSY || ext == SQLITE_LOCKED;
@@ -2151,6 +2154,12 @@ static void CompactLocked(const std::string& src, const std::uint64_t dev, const
   }
   if (!SameFileAt(src, dev, ino)) Throw(err::FileInUse, src);
   if (inPlace) {
+    // The counters' change is committed before the file is rewritten: from
+    // here a caller following the work cannot stop it.
+    if (auto* watch = repair::RepairWatch::Current()) {
+      watch->ThrowIfStopped(src);
+      watch->PastReturn();
+    }
     // Jet's compaction resets the counters to the highest number in use.
     d.Exec("UPDATE __jet_table SET nextauto=0");
     CompactStep("copied");
@@ -2429,6 +2438,11 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     throw engineError(src.db, OwnText(Own::kRepairOpen));
   RegisterFunctions(src.db);
   sqlite3_extended_result_codes(src.db, 1);
+  repair::RepairWatch* const watch = repair::RepairWatch::Current();
+  repair::WatchIfFollowed(src.db);
+  auto stopped = [&] {
+    if (watch) watch->ThrowIfStopped(path);
+  };
   LockWaitState wait;
   wait.path = path;
   SetLockWait(src.db, &wait);
@@ -2456,6 +2470,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       ext = sqlite3_extended_errcode(src.db);
     }
     sqlite3_finalize(s);
+    stopped();
     // A file another program holds is left as it is: no repair of a lock.
     if (const FailCase c = CaseOfSqlite(src.db, ext);
         check != "ok" && (c == FailCase::kHeld || c == FailCase::kCancelled))
@@ -2582,6 +2597,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   if (sqlite3_open_v2(tmp.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
     throw engineError(out.db, OwnText(Own::kRepairNewFile));
   RegisterFunctions(out.db);
+  repair::WatchIfFollowed(out.db, false);
   std::vector<RepairedTable> lost;
   try {
     auto exec = [&](const std::string& sql) {
@@ -2607,7 +2623,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       }
       if (!salvage->Usable())
         throw engineError(src.db, OwnText(Own::kRepairDamagedAt, {it.name}));
+      if (watch) watch->Reading(it.name);
       salvage->Run();
+      stopped();
       salvages.push_back(std::move(salvage));
     }
     // The leaves SQLite's walk cannot reach, read off the pages. The sound
@@ -2636,13 +2654,19 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         for (auto& t : salvages) {
           if (!t->Damaged()) continue;
           damaged.push_back(t.get());
-          for (const std::uint32_t page : leavesOf[FoldName(t->Table())])
+          if (watch) watch->Reading(t->Table());
+          for (const std::uint32_t page : leavesOf[FoldName(t->Table())]) {
             for (auto& r : scan.Records(page)) t->TakeRecord(r.rowid, std::move(r.values));
+            if (watch) watch->PagesRead(1);
+            stopped();
+          }
         }
         // A leaf no tree reaches goes to the one damaged table its records
         // fit (by their column count).
         if (!damaged.empty())
-          for (const std::uint32_t page : scan.Orphans())
+          for (const std::uint32_t page : scan.Orphans()) {
+            if (watch) watch->PagesRead(1);
+            stopped();
             for (auto& r : scan.Records(page)) {
               TableSalvage* to = nullptr;
               int fits = 0;
@@ -2656,10 +2680,11 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
                 to->TakeRecord(r.rowid, std::move(r.values));
               }
             }
+          }
       }
     }
     for (auto& t : salvages) t->PlaceMoved();
-    std::map<std::string, std::map<std::int64_t, std::string>> namedOf;  // per table, the rows its indexes name
+    std::map<std::string, RowSet> namedOf;  // per table, the rows its indexes name
     std::map<std::string, TableSalvage*> salvageOf;
     for (auto& t : salvages) salvageOf[FoldName(t->Table())] = t.get();
     // A unique index's key columns in the damaged file (empty where its
@@ -2682,15 +2707,13 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       std::vector<std::string> indexes;
       for (auto& x : items)
         if (x.type == "index" && SameName(x.table, it.name)) indexes.push_back(x.name);
-      std::map<std::int64_t, std::string>& named = namedOf[FoldName(it.name)];
-      RowsNamedByIndexes(src.db, it.name, indexes, keyField, named);
+      RowSet& named = namedOf[FoldName(it.name)];
+      std::map<std::int64_t, std::string> absent;  // named rows not kept under their number
+      RowsNamedByIndexes(src.db, it.name, indexes, keyField, &named,
+                         [&](std::int64_t rowid) { return !salvage.Kept().Contains(rowid); }, absent);
       RepairedTable report;
       report.table = it.name;
-      const std::vector<std::int64_t> keptRows = salvage.Kept();
-      report.kept = static_cast<std::int64_t>(keptRows.size());
-      std::map<std::int64_t, std::string> absent;  // named rows not kept under their number
-      for (const auto& [rowid, key] : named)
-        if (!std::binary_search(keptRows.begin(), keptRows.end(), rowid)) absent.emplace(rowid, key);
+      report.kept = salvage.KeptCount();
       // A row whose number the damage changed is kept under another: its
       // unique key, as the damaged file's index holds it, is in the new file
       // under a number the index does not name (a record under a number the
@@ -2722,7 +2745,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
               sqlite3_bind_value(held, k + 1, sqlite3_column_value(entries, k + 1));
             bool renumbered = false;
             while (!renumbered && sqlite3_step(held) == SQLITE_ROW)
-              renumbered = !named.count(sqlite3_column_int64(held, 0));
+              renumbered = !named.Contains(sqlite3_column_int64(held, 0));
             sqlite3_reset(held);
             if (renumbered) absent.erase(a);
           }
@@ -2737,13 +2760,13 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
       // A damaged table whose every row its indexes name was read again
       // (off its pages) lost nothing.
       if (missing == 0 && salvage.Refused() == 0 && moved == 0 && salvage.Recoded() == 0 &&
-          (!salvage.Damaged() || !named.empty()))
+          (!salvage.Damaged() || !named.Empty()))
         continue;
       // The catalogue is made whole from the statements below (a relation
       // keeps its rules in its triggers).
       if (jetCatalogue) continue;
-      report.lost = missing > 0 || named.empty() ? missing : 0;
-      if (missing == 0 && named.empty() && salvage.Damaged()) report.lost = -1;
+      report.lost = missing > 0 || named.Empty() ? missing : 0;
+      if (missing == 0 && named.Empty() && salvage.Damaged()) report.lost = -1;
       report.refused = salvage.Refused();
       report.moved = moved;
       report.recoded = salvage.Recoded();
@@ -2861,10 +2884,18 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         sqlite3_finalize(group);
         sqlite3_finalize(indexed);
       }
-      // The losers' interviews: as the damaged file's index names their
-      // rows, else as the row reads.
+      // The losers' interviews: as the damaged file's indexes name their
+      // rows (read for them alone), else as the row reads.
       std::vector<std::string> names;
-      const auto& named = namedOf[FoldName(table)];
+      std::map<std::int64_t, std::string> named;
+      if (!losers.empty()) {
+        const std::set<std::int64_t> wanted(losers.begin(), losers.end());
+        std::vector<std::string> indexes;
+        for (const auto& x : items)
+          if (x.type == "index" && SameName(x.table, table)) indexes.push_back(x.name);
+        RowsNamedByIndexes(src.db, table, indexes, keyField, nullptr,
+                           [&](std::int64_t rowid) { return wanted.count(rowid) > 0; }, named);
+      }
       sqlite3_stmt* keyOf = nullptr;
       if (!keyField.empty() &&
           sqlite3_prepare_v2(out.db, ("SELECT " + QuoteId(std::string(keyField)) + " FROM " + q + " WHERE rowid=?").c_str(),
@@ -3019,12 +3050,16 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     RebuildCatalogue(out.db);
     exec("INSERT OR REPLACE INTO __jet_db VALUES('collation','nocase')");
     exec("COMMIT");
+    stopped();
   } catch (...) {
     sqlite3_close_v2(out.db);
     out.db = nullptr;
     fs::remove(tmp, ec);
+    stopped();
     throw;
   }
+  // The repaired file goes in place: from here nothing stops.
+  if (watch) watch->PastReturn();
 
   sqlite3_close_v2(out.db);
   out.db = nullptr;
@@ -3211,7 +3246,10 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick, const 
   LockWaitState wait;
   wait.path = path;
   SetLockWait(db, &wait);
-  WatchCheck(db, stop);
+  if (repair::RepairWatch::Current())
+    repair::WatchIfFollowed(db);
+  else
+    WatchCheck(db, stop);
   std::string finding = OwnText(Own::kCheckNotRun);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &s, nullptr) ==
@@ -3226,6 +3264,10 @@ std::string Database::CheckIntegrity(const std::string& path, bool quick, const 
   if (stop && stop->load()) {
     sqlite3_close_v2(db);
     return {};
+  }
+  if (repair::StopAsked()) {
+    sqlite3_close_v2(db);
+    repair::RepairWatch::Current()->ThrowIfStopped(path);
   }
   // Another program's lock is no finding about the file.
   if (const FailCase c = CaseOfSqlite(db, sqlite3_extended_errcode(db));
@@ -3251,12 +3293,50 @@ std::vector<std::string> Database::RepairAndCompact(const std::string& path) {
   return names;
 }
 
+// The pages of the file at `path` (its size over the header's page size).
+static std::int64_t PagesOf(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) return 0;
+  unsigned char head[18] = {};
+  std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(head), sizeof head);
+  std::int64_t page = (head[16] << 8) | head[17];
+  if (page == 1) page = 65536;
+  if (page < 512) page = 4096;
+  return static_cast<std::int64_t>(size) / page;
+}
+
 std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const std::string& path,
                                                                          std::string_view keyField,
-                                                                         const std::string& keepAs) {
+                                                                         const std::string& keepAs,
+                                                                         const RepairProgressHook& progress) {
+  std::optional<repair::RepairWatch> watch;
+  if (progress) {
+    // The check, the compaction and the check after it each read the file
+    // about once; a repair reads it three times more.
+    watch.emplace(progress, PagesOf(LinkTarget(path)));
+    watch->Expect(PagesOf(LinkTarget(path)) * 3);
+    watch->Reading({});
+  }
+  // A statement the stop ended fails in its own words: the stop says what happened.
+  auto stopped = [&] {
+    if (watch) watch->ThrowIfStopped(path);
+  };
   std::vector<RepairedTable> lost;
-  if (!CheckIntegrity(path).empty()) lost = RepairReporting(path, keyField, keepAs);
-  CompactInPlace(path);
+  try {
+    if (!CheckIntegrity(path).empty()) {
+      stopped();
+      if (watch) watch->Expect(PagesOf(LinkTarget(path)) * 6);
+      lost = RepairReporting(path, keyField, keepAs);
+    }
+    stopped();
+    if (watch) watch->Reading({}, true);
+    CompactInPlace(path);
+  } catch (const JetError&) {
+    stopped();
+    throw;
+  }
+  if (watch) watch->Reading({});
   std::string finding = CheckIntegrity(path);
   if (!finding.empty())
     throw JetError(err::CannotOpenDatabase, OwnText(Own::kStillDamaged, {path, finding}));
