@@ -210,6 +210,9 @@ std::string CreateTableSql(const TableDef& def, const std::string& physName);
 extern const std::pair<const char*, const char*> kCatalogueTables[5];
 // The column names a CREATE TABLE statement makes (none when it does not run).
 std::vector<std::string> ColumnsOf(const std::string& createTable);
+// The URI that opens `path` read-only as immutable: no locks taken, nothing
+// written beside it.
+std::string ImmutableUri(const std::string& path);
 // The file a path names: a symbolic link's target, so that a compaction or
 // a repair replaces the survey itself and leaves the link a link.
 std::string LinkTarget(const std::string& path);
