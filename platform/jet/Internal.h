@@ -197,6 +197,10 @@ struct FileLockGuard {
     held = false;
   }
 };
+// A column's text (empty for Null).
+std::string Text(sqlite3_stmt* s, int i);
+// Runs one statement with its texts bound, never spliced.
+void ExecBound(DbImpl& d, const std::string& sql, std::initializer_list<std::string_view> texts);
 // Whether the connection's file is in its write-ahead log.
 bool InWriteAheadLog(sqlite3* db);
 // Calls g_compactStep when set.
