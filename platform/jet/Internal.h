@@ -197,6 +197,9 @@ struct FileLockGuard {
     held = false;
   }
 };
+// SQLite's savepoint and statement journals written and read in pieces its
+// unix file layer can take; set once, before SQLite starts.
+void UseJournalsInPieces();
 // A column's text (empty for Null).
 std::string Text(sqlite3_stmt* s, int i);
 // Runs one statement with its texts bound, never spliced.
