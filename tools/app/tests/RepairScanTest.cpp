@@ -117,7 +117,10 @@ std::string RowText(sqlite3_stmt* s, int from) {
 
 // The whole records on a file's table leaf pages, parsed here from the
 // file format (not through SQLite): per page, each cell's row number and
-// its values as RowText gives them, with its column count.
+// its values as RowText gives them, with its column count. Kept apart from
+// the repair's own page reader (repair::PageScan) on purpose: the records
+// that reader finds are what this scan checks, so the check does not share
+// its parse.
 struct LeafRecord {
   std::int64_t rowid;
   std::size_t columns;
