@@ -154,8 +154,11 @@ std::string ShellInto(const std::string& from, const std::string& into, Run& run
   for (const char* command : {".recover", ".dump"}) {
     std::error_code ec;
     fs::remove(into, ec);
-    const std::string line = "set -o pipefail; sqlite3 '" + from + "' " + command + " 2>/dev/null | sqlite3 '" +
-                             into + "' >/dev/null 2>&1";
+    // (.dump of a damaged file ends in ROLLBACK: committed instead, as a
+    // user keeps what it gave.)
+    const std::string keep = std::string(command) == ".dump" ? " | sed 's/^ROLLBACK; -- due to errors$/COMMIT;/'" : "";
+    const std::string line = "set -o pipefail; sqlite3 '" + from + "' " + command + " 2>/dev/null" + keep +
+                             " | sqlite3 '" + into + "' >/dev/null 2>&1";
     run = Measured([&] {
       ::execl("/bin/bash", "bash", "-c", line.c_str(), static_cast<char*>(nullptr));
       return 127;
