@@ -366,6 +366,14 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
               }
             }
           }
+        // A cell the file's cut runs through reads whole, with zeros for
+        // the bytes cut off: no record of the survey's, though SQLite reads one.
+        if (const std::uint32_t cut = scan.CutPage())
+          for (const auto& [table, leaves] : leavesOf)
+            if (std::find(leaves.begin(), leaves.end(), cut) != leaves.end())
+              for (auto& t : salvages)
+                if (FoldName(t->Table()) == table)
+                  for (const auto& r : scan.CutRecords()) t->DropIfHeld(r.rowid, r.values);
       }
     }
     for (auto& t : salvages) t->PlaceMoved();

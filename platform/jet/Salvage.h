@@ -218,6 +218,21 @@ class TableSalvage {
     Offer(rowid, std::move(values));
   }
 
+  // The record the new file holds under `rowid`, when it reads as `values`,
+  // taken out again (a cell the file's cut runs through, read with zeros
+  // for the bytes cut off): its row is lost, its number free.
+  void DropIfHeld(std::int64_t rowid, const std::vector<SalvageValue>& values) {
+    if (!out_ || !kept_.Contains(rowid) || !SameAsHeld(rowid, values)) return;
+    sqlite3_stmt* s = nullptr;
+    const bool done = Prep(out_, "DELETE FROM " + q_ + " WHERE rowid=?1", s) &&
+                      sqlite3_bind_int64(s, 1, rowid) == SQLITE_OK && sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_finalize(s);
+    if (!done) return;
+    kept_.Erase(rowid);
+    moved_.erase(rowid);
+    damaged_ = true;
+  }
+
   // The records whose row number another held, under the table's next free
   // numbers; once every cell is read, so that no number a cell holds is given.
   void PlaceMoved() {

@@ -127,6 +127,7 @@ struct LeafRecord {
   std::int64_t rowid;
   std::size_t columns;
   std::string text;
+  bool cut = false;  // its cell runs past the file's end: read with zeros there, as SQLite reads it
 };
 // `real`: the columns of REAL affinity, whose whole numbers the file stores
 // as integers and SQLite reads back as reals.
@@ -173,6 +174,7 @@ std::vector<LeafRecord> LeafRecords(const std::string& bytes, int page, const st
     if (i + local > base + size) continue;
     std::string rec(file, i, local);
     bool whole = true;
+    const bool cut = i + local + (local < len ? 4 : 0) > bytes.size();
     if (local < len) {
       if (i + local + 4 > base + size) continue;
       std::uint32_t next = be32(i + local);
@@ -239,7 +241,7 @@ std::vector<LeafRecord> LeafRecords(const std::string& bytes, int page, const st
         at += n;
       } else ok = false;
     }
-    if (ok && at == rec.size()) out.push_back({static_cast<std::int64_t>(rowid), types.size(), text});
+    if (ok && at == rec.size()) out.push_back({static_cast<std::int64_t>(rowid), types.size(), text, cut});
   }
   return out;
 }
@@ -355,12 +357,21 @@ std::vector<std::string> CheckByValue(const std::string& repaired, const std::st
   const std::size_t columns = layout.real.count(table) ? layout.real.at(table).size() : 0;
   static const std::vector<bool> kNone;
   const auto& real = layout.real.count(table) ? layout.real.at(table) : kNone;
+  std::set<std::string> cut;
   for (const int page : layout.leaves.count(table) ? layout.leaves.at(table) : std::vector<int>{})
     for (const auto& rec : LeafRecords(damagedBytes, page, real))
-      if (rec.columns == columns) {
+      if (rec.columns == columns && rec.cut) {
+        cut.insert(rec.text);
+      } else if (rec.columns == columns) {
         expected.insert(rec.text);
         onLeaves.insert(rec.text);
       }
+  // A cell the file's cut runs through holds zeros where its bytes were:
+  // no record of the survey's, though SQLite reads one. It is not kept.
+  for (const auto& c : cut) {
+    expected.erase(c);
+    EXPECT_FALSE(now.count(c)) << table << ": a record the file's cut ran through is kept: " << c;
+  }
   std::vector<std::string> missing;
   for (const auto& e : expected)
     if (!now.count(e)) {
@@ -1070,10 +1081,6 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
     // Without the first page's tree the table list and the catalogue are
     // both out of reach: the repair is refused, naming the table list.
     bool refused = false;
-    // A cell the cut runs through reads, zeros after the cut, as a whole
-    // record with other values, which the repair keeps unnamed (a fault
-    // left open): its interview's export is not compared.
-    bool cutThroughACell = false;
   };
   const std::vector<Case> cases = {
       {"a row number above the table's last", [&](std::string& b) { SetTwoByteRowid(b, cells[mid].at, 16383); }},
@@ -1108,8 +1115,7 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
          for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(leaf - 1) * kPage + 8 + 2 * mid + i] ^= 0x5A;
        }},
       {"a blob in an integer column", [&](std::string&) {}, true},
-      {"a page cut off", [&](std::string& b) { b.resize(b.size() - kPage / 2); }, false, {}, {}, {}, false, false,
-       false, true},
+      {"a page cut off", [&](std::string& b) { b.resize(b.size() - kPage / 2); }},
       {"the interview table's root randomised", [&](std::string& b) { randomise(b, root["NUV Reponse1"]); }},
       {"the interview table's root zeroed",
        [&](std::string& b) {
@@ -1207,13 +1213,7 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
       // sample's (a text read as Windows-1252 aside).
       const SavRead repaired = ReadSavExport(path, dir.File("repaired"));
       ASSERT_TRUE(repaired.why.empty()) << repaired.why;
-      auto named = NamedInterviews(messages);
-      if (c.cutThroughACell)
-        for (const auto& [id, record] : sound.pspp)
-          if (repaired.pspp.count(id) && repaired.pspp.at(id) != record && !named.count(id)) {
-            named.insert(id);
-            break;
-          }
+      const auto named = NamedInterviews(messages);
       for (auto [reader, before, after] : {std::tuple{"PSPP", &sound.pspp, &repaired.pspp},
                                            std::tuple{"R", &sound.r, &repaired.r}}) {
         std::vector<std::string> differ;
