@@ -184,10 +184,24 @@ class Database {
   // repaired (returning the tables that lost rows, as Repair), then
   // compacted, then checked again; a file still damaged fails with 3049
   // naming the finding, never passing for repaired.
+  // `progress`, when given, is told every few tens of milliseconds what
+  // the work reads; its false stops the work until the repaired file
+  // replaces the damaged one (the file as it was, the work file removed,
+  // a JetError of the case kCancelled). After that point it runs to its end.
+  struct RepairProgress {
+    std::string table;  // the table read, empty for the file's check or compaction
+    bool compacting = false;
+    std::int64_t pagesRead = 0;  // over the whole work, growing
+    std::int64_t pages = 0;      // the file's pages
+    std::int64_t expected = 0;   // the reads the work is expected to take
+    bool stoppable = true;       // false once the work runs to its end
+  };
+  using RepairProgressHook = std::function<bool(const RepairProgress&)>;
   static std::vector<std::string> RepairAndCompact(const std::string& path);
   static std::vector<RepairedTable> RepairAndCompactReporting(const std::string& path,
                                                               std::string_view keyField = {},
-                                                              const std::string& keepAs = {});
+                                                              const std::string& keepAs = {},
+                                                              const RepairProgressHook& progress = {});
   // Copies a database file, open or not, into dst (which must not exist):
   // our format through SQLite (a consistent state, and no descriptor of the
   // file opened beside SQLite's), an outside Jet file byte for byte. dst

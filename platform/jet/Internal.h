@@ -183,6 +183,47 @@ extern void (*g_compactStep)(const char* step);
 // commit from another program there.
 extern void (*g_checkStep)();
 
+// --- shared by the database object, its compaction, check and repair -------
+
+// Holds a file lock for a scope.
+struct FileLockGuard {
+  std::uint64_t dev = 0, ino = 0;
+  bool held = false;
+  FileLockGuard() = default;
+  FileLockGuard(const FileLockGuard&) = delete;
+  ~FileLockGuard() { Release(); }
+  void Release() {
+    if (held) UnlockFile(dev, ino);
+    held = false;
+  }
+};
+// SQLite's savepoint and statement journals written and read in pieces its
+// unix file layer can take; set once, before SQLite starts.
+void UseJournalsInPieces();
+// A column's text (empty for Null).
+std::string Text(sqlite3_stmt* s, int i);
+// Runs one statement with its texts bound, never spliced.
+void ExecBound(DbImpl& d, const std::string& sql, std::initializer_list<std::string_view> texts);
+// Whether the connection's file is in its write-ahead log.
+bool InWriteAheadLog(sqlite3* db);
+// Calls g_compactStep when set.
+void CompactStep(const char* step);
+// A Jet index's name in the file: the table's name and the index's.
+std::string PhysIndexName(const std::string& table, const std::string& index);
+// The CREATE TABLE statement of a definition, under `physName`.
+std::string CreateTableSql(const TableDef& def, const std::string& physName);
+// The catalogue's tables, as every file has them (a repair makes them so
+// again where damage garbled their statements): name, statement.
+extern const std::pair<const char*, const char*> kCatalogueTables[5];
+// The column names a CREATE TABLE statement makes (none when it does not run).
+std::vector<std::string> ColumnsOf(const std::string& createTable);
+// The URI that opens `path` read-only as immutable: no locks taken, nothing
+// written beside it.
+std::string ImmutableUri(const std::string& path);
+// The file a path names: a symbolic link's target, so that a compaction or
+// a repair replaces the survey itself and leaves the link a link.
+std::string LinkTarget(const std::string& path);
+
 // --- ODBC connections behind the ADO facade ----------------------------------
 
 struct OdbcFacade {

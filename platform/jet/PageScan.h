@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::jet::repair {
@@ -57,13 +58,19 @@ class PageScan {
     usable_ = page_ - head[20];
     off_t size = 0;
     if (!FileSize(size)) return;
+    size_ = size;
     pages_ = static_cast<std::uint32_t>(std::min<off_t>(size / static_cast<off_t>(page_), UINT32_MAX));
     // Pages past the size the header gives (where it is valid) are left
     // over from before: they may hold rows since deleted.
     const std::uint32_t counted = Be32(head + 28);
     if (counted > 0 && counted < pages_ && Be32(head + 24) == Be32(head + 92)) pages_ = counted;
     if (pages_ == 0) return;  // shorter than one page: nothing to scan
-    seen_.assign(pages_ + 1, 0);
+    // A file cut inside a page: that page reads as SQLite reads it, with
+    // zeros after the cut.
+    if (pages_ < UINT32_MAX && size_ % static_cast<off_t>(page_) != 0 &&
+        static_cast<off_t>(pages_) == size_ / static_cast<off_t>(page_))
+      cut_ = pages_ + 1;
+    seen_.assign(static_cast<std::size_t>(pages_) + 2, 0);
     seen_[1] = 1;
     // The free list: trunk pages name the freed leaves, which hold old rows.
     std::uint32_t trunk = Be32(head + 32);
@@ -95,7 +102,7 @@ class PageScan {
     while (!todo.empty()) {
       auto [n, depth] = todo.back();
       todo.pop_back();
-      if (n < 1 || n > pages_ || (seen_[n] && n != 1) || depth > 24) continue;
+      if (n < 1 || (n > pages_ && n != cut_) || (seen_[n] && n != 1) || depth > 24) continue;
       seen_[n] = 1;
       std::string p;
       if (!Page(n, p)) continue;
@@ -126,9 +133,34 @@ class PageScan {
     }
     return out;
   }
+  // The page the file's cut runs through, or 0.
+  std::uint32_t CutPage() const { return cut_; }
+  // The records of the cut page whose cells the cut runs through: they read
+  // whole, with zeros for the bytes cut off, as SQLite reads them.
+  std::vector<Record> CutRecords() {
+    std::vector<Record> out;
+    if (!cut_) return out;
+    const std::size_t left = static_cast<std::size_t>(size_ - static_cast<off_t>(cut_ - 1) * static_cast<off_t>(page_));
+    for (auto& [record, end] : Cells(cut_))
+      if (end > left) out.push_back(std::move(record));
+    return out;
+  }
   // The whole records of a table leaf; a cell that does not read is left.
   std::vector<Record> Records(std::uint32_t n) {
     std::vector<Record> out;
+    const std::size_t left =
+        n == cut_ && cut_ ? static_cast<std::size_t>(size_ - static_cast<off_t>(n - 1) * static_cast<off_t>(page_))
+                          : page_;
+    for (auto& [record, end] : Cells(n))
+      if (end <= left) out.push_back(std::move(record));
+    return out;
+  }
+
+ private:
+  // The whole records of a table leaf with where each cell's bytes on the
+  // page end.
+  std::vector<std::pair<Record, std::size_t>> Cells(std::uint32_t n) {
+    std::vector<std::pair<Record, std::size_t>> out;
     std::string p;
     if (!Page(n, p)) return out;
     const auto* page = reinterpret_cast<const unsigned char*>(p.data());
@@ -162,12 +194,12 @@ class PageScan {
       if (!Payload(page, i, size, payload)) continue;
       Record r;
       r.rowid = static_cast<std::int64_t>(rowid);
-      if (ParseRecord(payload, r.values)) out.push_back(std::move(r));
+      const std::size_t end = i + LocalBytes(size);
+      if (ParseRecord(payload, r.values)) out.emplace_back(std::move(r), end);
     }
     return out;
   }
 
- private:
   static std::uint32_t Be32(const unsigned char* b) {
     return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
   }
@@ -186,8 +218,21 @@ class PageScan {
     return true;
   }
   bool Page(std::uint32_t n, std::string& p) const {
-    p.resize(page_);
+    p.assign(page_, '\0');
+    if (n == cut_ && cut_) {
+      const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(page_);
+      return Read(p.data(), static_cast<int>(size_ - at), at);
+    }
     return Read(p.data(), static_cast<int>(page_), static_cast<off_t>(n - 1) * page_);
+  }
+  // The bytes a cell of a payload of `size` takes on its page after its
+  // header: its local part, and the first overflow page's number after it.
+  std::size_t LocalBytes(std::uint64_t size) const {
+    const std::size_t x = usable_ - 35;
+    if (size <= x) return static_cast<std::size_t>(size);
+    const std::size_t m = ((usable_ - 12) * 32 / 255) - 23;
+    const std::size_t k = m + static_cast<std::size_t>((size - m) % (usable_ - 4));
+    return (k <= x ? k : m) + 4;
   }
   // A cell's payload, from the page and its overflow chain.
   bool Payload(const unsigned char* page, std::size_t i, std::uint64_t size, std::string& out) const {
@@ -283,6 +328,8 @@ class PageScan {
   int fd_ = -1;
   std::size_t page_ = 0, usable_ = 0;
   std::uint32_t pages_ = 0;
+  std::uint32_t cut_ = 0;  // the page the file's cut runs through
+  off_t size_ = 0;
   std::vector<char> seen_;
 };
 

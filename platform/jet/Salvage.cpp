@@ -79,7 +79,8 @@ std::string InvalidTextFinding(sqlite3* db) {
 // The rows the damaged file's indexes of `table` still name, with their
 // value of `keyField` where the index holds it (read from the index alone).
 void RowsNamedByIndexes(sqlite3* src, const std::string& table, const std::vector<std::string>& indexes,
-                        std::string_view keyField, std::map<std::int64_t, std::string>& rows) {
+                        std::string_view keyField, RowSet* rows,
+                        const std::function<bool(std::int64_t)>& want, std::map<std::int64_t, std::string>& keys) {
   for (const std::string& index : indexes) {
     bool hasKey = false;
     sqlite3_stmt* info = nullptr;
@@ -93,7 +94,10 @@ void RowsNamedByIndexes(sqlite3* src, const std::string& table, const std::vecto
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(src, sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
       while (sqlite3_step(s) == SQLITE_ROW) {
-        std::string& key = rows[sqlite3_column_int64(s, 0)];
+        const std::int64_t rowid = sqlite3_column_int64(s, 0);
+        if (rows) rows->Insert(rowid);
+        if (!want || !want(rowid)) continue;
+        std::string& key = keys[rowid];
         if (hasKey && key.empty()) key = ColumnText(s, 1);
       }
     sqlite3_finalize(s);

@@ -4,10 +4,12 @@
 
 #include "platform/jet/Internal.h"
 #include "platform/jet/PageScan.h"
+#include "platform/jet/RepairWatch.h"
 
 #include <sqlite3.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -35,10 +37,67 @@ void PagesNamed(const std::string& line, std::set<std::uint32_t>& pages);
 // other clients fail on them.)
 std::string InvalidTextFinding(sqlite3* db);
 
-// The rows the damaged file's indexes of `table` still name, with their
-// value of `keyField` where the index holds it (read from the index alone).
+// Row numbers kept as runs of consecutive numbers: a table's rows, numbered
+// in order with few gaps, take a few runs rather than a node each, so a
+// repair's memory does not grow with its rows.
+class RowSet {
+ public:
+  bool Contains(std::int64_t r) const {
+    auto it = runs_.upper_bound(r);
+    return it != runs_.begin() && std::prev(it)->second >= r;
+  }
+  // False when r was there.
+  bool Insert(std::int64_t r) {
+    auto next = runs_.upper_bound(r);
+    if (next != runs_.begin()) {
+      auto prev = std::prev(next);
+      if (prev->second >= r) return false;
+      if (prev->second == r - 1) {
+        prev->second = r;
+        if (next != runs_.end() && next->first == r + 1) {
+          prev->second = next->second;
+          runs_.erase(next);
+        }
+        ++size_;
+        return true;
+      }
+    }
+    if (next != runs_.end() && r < INT64_MAX && next->first == r + 1) {
+      const std::int64_t last = next->second;
+      runs_.erase(next);
+      runs_.emplace(r, last);
+    } else {
+      runs_.emplace(r, r);
+    }
+    ++size_;
+    return true;
+  }
+  void Erase(std::int64_t r) {
+    auto it = runs_.upper_bound(r);
+    if (it == runs_.begin()) return;
+    --it;
+    if (it->second < r) return;
+    const std::int64_t first = it->first, last = it->second;
+    runs_.erase(it);
+    if (first < r) runs_.emplace(first, r - 1);
+    if (r < last) runs_.emplace(r + 1, last);
+    --size_;
+  }
+  std::int64_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  std::size_t Runs() const { return runs_.size(); }
+
+ private:
+  std::map<std::int64_t, std::int64_t> runs_;  // first -> last
+  std::int64_t size_ = 0;
+};
+
+// The rows the damaged file's indexes of `table` still name (into `rows`,
+// when given), read from the indexes alone; for those `want` asks about,
+// their value of `keyField` where an index holds it ("" where none does).
 void RowsNamedByIndexes(sqlite3* src, const std::string& table, const std::vector<std::string>& indexes,
-                        std::string_view keyField, std::map<std::int64_t, std::string>& rows);
+                        std::string_view keyField, RowSet* rows,
+                        const std::function<bool(std::int64_t)>& want, std::map<std::int64_t, std::string>& keys);
 
 // Reads one table of a damaged file into the new one. A walk in rowid
 // order goes on through cells whose row numbers are out of order (one
@@ -89,11 +148,9 @@ class TableSalvage {
   const std::string& Table() const { return table_; }
   // The columns of a record, rowid aside.
   int Columns() const { return columns_ - 1; }
-  std::vector<std::int64_t> Kept() const {
-    std::vector<std::int64_t> v(kept_.begin(), kept_.end());
-    return v;  // a std::set: in order
-  }
-  std::int64_t KeptCount() const { return static_cast<std::int64_t>(kept_.size()); }
+  // The row numbers the new file holds from this table.
+  const RowSet& Kept() const { return kept_; }
+  std::int64_t KeptCount() const { return kept_.Size(); }
   const std::vector<std::vector<std::string>>& Texts() const { return texts_; }
   // Records read that the new file refused (damaged values that break a
   // rule), each counted once however often it was read.
@@ -106,7 +163,8 @@ class TableSalvage {
   void Run() {
     if (byPosition_) return;
     std::int64_t next = INT64_MIN;
-    for (;;) {
+    // (A stop the caller asked for ends the walk; the repair then stops.)
+    while (!StopAsked()) {
       sqlite3_bind_int64(range_, 1, next);
       int rc;
       bool any = false, read = false;
@@ -158,6 +216,21 @@ class TableSalvage {
   void TakeRecord(std::int64_t rowid, std::vector<SalvageValue> values) {
     if (!out_) return;
     Offer(rowid, std::move(values));
+  }
+
+  // The record the new file holds under `rowid`, when it reads as `values`,
+  // taken out again (a cell the file's cut runs through, read with zeros
+  // for the bytes cut off): its row is lost, its number free.
+  void DropIfHeld(std::int64_t rowid, const std::vector<SalvageValue>& values) {
+    if (!out_ || !kept_.Contains(rowid) || !SameAsHeld(rowid, values)) return;
+    sqlite3_stmt* s = nullptr;
+    const bool done = Prep(out_, "DELETE FROM " + q_ + " WHERE rowid=?1", s) &&
+                      sqlite3_bind_int64(s, 1, rowid) == SQLITE_OK && sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_finalize(s);
+    if (!done) return;
+    kept_.Erase(rowid);
+    moved_.erase(rowid);
+    damaged_ = true;
   }
 
   // The records whose row number another held, under the table's next free
@@ -246,8 +319,7 @@ class TableSalvage {
     sqlite3_reset(write_);
     sqlite3_clear_bindings(write_);
     if (ok) {
-      taken_.insert(rowid);
-      kept_.insert(rowid);
+      kept_.Insert(rowid);
     } else {
       refused_.insert(std::hash<std::string>{}(Serial(rowid, values)));
     }
@@ -266,7 +338,7 @@ class TableSalvage {
         v.bytes = FromWindows1252(v.bytes);
         recoded = true;
       }
-    if (taken_.count(rowid)) {
+    if (kept_.Contains(rowid)) {
       if (SameAsHeld(rowid, values)) return;
       if (pendingSeen_.insert(std::hash<std::string>{}(Serial(0, values))).second)
         pending_.emplace_back(rowid, std::move(values));
@@ -278,12 +350,10 @@ class TableSalvage {
   // One row read by SQLite's walk.
   void Take(sqlite3_stmt* from, std::int64_t r) {
     if (!out_) {
-      if (taken_.count(r)) return;
-      taken_.insert(r);
+      if (!kept_.Insert(r)) return;
       std::vector<std::string> row;
       for (int c = 1; c < columns_; ++c) row.push_back(ColumnText(from, c));
       texts_.push_back(std::move(row));
-      kept_.insert(r);
       return;
     }
     std::vector<SalvageValue> values(static_cast<std::size_t>(Columns()));
@@ -336,8 +406,8 @@ class TableSalvage {
     if (from < 0) from = 0;  // the layer's rowids are counters from 1
     if (to <= from) return;
     const std::int64_t end = to - from <= span ? to : from + span;
-    for (std::int64_t r = from; r < end; ++r) {
-      if (taken_.count(r)) continue;
+    for (std::int64_t r = from; r < end && !StopAsked(); ++r) {
+      if (kept_.Contains(r)) continue;
       sqlite3_bind_int64(point_, 1, r);
       if (sqlite3_step(point_) == SQLITE_ROW && sqlite3_column_int64(point_, 0) == r) Take(point_, r);
       sqlite3_reset(point_);
@@ -357,7 +427,8 @@ class TableSalvage {
   std::int64_t bound_ = INT64_MAX;
   bool byPosition_ = false;
   bool ok_ = false, damaged_ = false;
-  std::set<std::int64_t> taken_, kept_, moved_;
+  RowSet kept_;  // the row numbers taken: only by records the new file accepted
+  std::set<std::int64_t> moved_;
   std::set<std::size_t> refused_, pendingSeen_;
   std::vector<std::pair<std::int64_t, std::vector<SalvageValue>>> pending_;
   std::vector<std::vector<std::string>> texts_;

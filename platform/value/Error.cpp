@@ -278,8 +278,10 @@ constexpr SOwnText kOwnTexts[] = {
     {"CHECK constraint failed in %s", "une contrainte CHECK n'est pas respectée dans %s"},
     {"the check could not run", "la vérification n'a pas pu se faire"},
     {"The file '%s' is locked by another program.", "Le fichier '%s' est verrouillé par un autre programme."},
+    {"The repair of '%s' was stopped: the file is as it was.",
+     "La réparation de '%s' a été arrêtée : le fichier est tel qu'il était."},
 };
-static_assert(std::size(kOwnTexts) == static_cast<std::size_t>(Own::kLocked) + 1);
+static_assert(std::size(kOwnTexts) == static_cast<std::size_t>(Own::kRepairStopped) + 1);
 
 std::string FillAll(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;

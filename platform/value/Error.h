@@ -164,6 +164,7 @@ enum class Own {
   kCheckFailed,          // table
   kCheckNotRun,
   kLocked,               // path
+  kRepairStopped,        // path
 };
 std::string OwnText(Own text, std::initializer_list<std::string_view> args = {});
 

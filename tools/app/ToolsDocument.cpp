@@ -311,10 +311,43 @@ std::string DamageWords(const std::string& finding) {
   return ToolsText(66704);
 }
 
-bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::string& error) {
+platform::jet::Database::RepairProgressHook RepairProgressOn(nuvratools::IProgress* progress) {
+  if (!progress) return {};
+  return [progress](const platform::jet::Database::RepairProgress& p) {
+    const std::string read = std::to_string(p.pagesRead);
+    progress->SetText(p.compacting       ? ToolsText(66708, {read})
+                      : p.table.empty() ? ToolsText(66706, {read})
+                                        : ToolsText(66707, {p.table, read}));
+    progress->AllowCancel(p.stoppable);
+    // (The reads the work is expected to take are a guess: the bar stops
+    // short of its end until the work ends.)
+    const std::int64_t expected = std::max<std::int64_t>(p.expected, 1);
+    progress->SetRange(0, 1000);
+    progress->SetPos(static_cast<int>(std::min<std::int64_t>(p.pagesRead * 1000 / expected, 990)));
+    return !progress->IsCancelRequested();
+  };
+}
+
+// What a failed repair or compaction tells the user.
+static std::string RepairFailure(const platform::jet::JetError& e, const std::string& path,
+                                 nuvratools::IProgress* progress) {
+  // Annuler: the survey is as it was.
+  if (e.Case() == platform::jet::FailCase::kCancelled && progress && progress->IsCancelRequested())
+    return ToolsText(66709, {path});
+  if (e.Case() != platform::jet::FailCase::kOther && e.Case() != platform::jet::FailCase::kDamaged) {
+    const bool french = platform::ui::ProgramSpeaksFrench();
+    return platform::ui::FileFailureMessage(french, e.Case(), path, e.Holder(),
+                                            french ? platform::jet::texts::FrenchDescription(e) : e.Description());
+  }
+  return ToolsText(61901, {platform::jet::texts::FrenchDescription(e)});
+}
+
+bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::string& error,
+                          nuvratools::IProgress* progress) {
   const std::string keep = DamagedCopyName(path);
   try {
-    const auto lost = platform::jet::Database::RepairAndCompactReporting(path, nuv::qes::KeyName(1), keep);
+    const auto lost = platform::jet::Database::RepairAndCompactReporting(path, nuv::qes::KeyName(1), keep,
+                                                                         RepairProgressOn(progress));
     std::map<std::string, std::string> labels;
     CQuestionnaire q;
     std::string why;
@@ -322,13 +355,7 @@ bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::str
     std::error_code ec;
     report = CompactionReport(lost, labels, fs::exists(keep, ec) ? keep : std::string());
   } catch (const platform::jet::JetError& e) {
-    if (e.Case() != platform::jet::FailCase::kOther && e.Case() != platform::jet::FailCase::kDamaged) {
-      const bool french = platform::ui::ProgramSpeaksFrench();
-      error = platform::ui::FileFailureMessage(french, e.Case(), path, e.Holder(),
-                                               french ? platform::jet::texts::FrenchDescription(e) : e.Description());
-    } else {
-      error = ToolsText(61901, {platform::jet::texts::FrenchDescription(e)});
-    }
+    error = RepairFailure(e, path, progress);
     return false;
   }
   return true;
@@ -349,7 +376,7 @@ bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
 
 bool CToolsDocument::Compact(std::string& error,
                              std::vector<platform::jet::Database::RepairedTable>* lost,
-                             std::string* keptAs) {
+                             std::string* keptAs, nuvratools::IProgress* progress) {
   if (keptAs) keptAs->clear();
   if (!IsOpen()) return false;
   if (GetSourceType() != CToolsData::questionnaireFile || !platform::files::FileExists(m_path)) {
@@ -370,20 +397,15 @@ bool CToolsDocument::Compact(std::string& error,
       CToolsDocument& doc;
       ~SHoldAgain() { doc.m_hold = std::make_unique<platform::jet::OpenFileHold>(doc.m_path); }
     } holdAgain{*this};
-    auto tables = platform::jet::Database::RepairAndCompactReporting(m_path, nuv::qes::KeyName(1), keep);
+    auto tables =
+        platform::jet::Database::RepairAndCompactReporting(m_path, nuv::qes::KeyName(1), keep, RepairProgressOn(progress));
     std::error_code ec;
     if (keptAs && fs::exists(keep, ec)) *keptAs = keep;
     if (lost) *lost = std::move(tables);
   } catch (const platform::jet::JetError& e) {
     // A survey another program holds (or one that cannot be written) is
     // not a failed repair: it says so, and the repair can be run again.
-    if (e.Case() != platform::jet::FailCase::kOther && e.Case() != platform::jet::FailCase::kDamaged) {
-      const bool french = platform::ui::ProgramSpeaksFrench();
-      error = platform::ui::FileFailureMessage(french, e.Case(), m_path, e.Holder(),
-                                               french ? platform::jet::texts::FrenchDescription(e) : e.Description());
-      return false;
-    }
-    error = ToolsText(61901, {platform::jet::texts::FrenchDescription(e)});
+    error = RepairFailure(e, m_path, progress);
     return false;
   }
   return true;

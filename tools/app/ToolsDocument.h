@@ -13,6 +13,7 @@
 
 #include "platform/jet/Database.h"
 #include "tools/app/MacroActions.h"
+#include "tools/shell/Progress.h"
 #include "tools/shell/ToolsStrings.h"
 
 class CQuestionnaire;
@@ -44,7 +45,13 @@ std::string DamageWords(const std::string& finding);
 // The repair of a survey that does not open (its table list damaged): as
 // the menu's compaction, the damaged file kept beside; `report` is its
 // closing text.
-bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::string& error);
+// `progress`, when given, follows every step of the work, and its Annuler
+// stops it until the repaired file goes in place (the survey as it was).
+bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::string& error,
+                          nuvratools::IProgress* progress = nullptr);
+// A repair's or compaction's progress told to `progress`: the table read and
+// the pages read (66706, 66707, 66708); its Annuler stops the work.
+platform::jet::Database::RepairProgressHook RepairProgressOn(nuvratools::IProgress* progress);
 // The closing text of a compaction: 61506, 61910, 66702 or 61903.
 std::string CompactionReport(const std::vector<platform::jet::Database::RepairedTable>& lost,
                              const std::map<std::string, std::string>& labels, const std::string& keptAs);
@@ -104,9 +111,10 @@ class CToolsDocument {
   // and lost and the interviews they belonged to), compacts it.
   // A damaged file is kept beside as DamagedCopyName says (keptAs: its
   // name, or "" when the file was whole).
+  // `progress` as RepairUnopenedSurvey's.
   bool Compact(std::string& error,
                std::vector<platform::jet::Database::RepairedTable>* lost = nullptr,
-               std::string* keptAs = nullptr);
+               std::string* keptAs = nullptr, nuvratools::IProgress* progress = nullptr);
   // The integrity check of the survey file (SQLite's quicker one when
   // `quick`): true with the finding when it is damaged.
   bool FindDamage(std::string& finding, bool quick = false) const;

@@ -299,7 +299,12 @@ void CMainFrame::OnCompact(bool agreed) {
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   std::vector<platform::jet::Database::RepairedTable> lost;
-  if (!doc.Compact(error, &lost, &keptAs)) {
+  bool done = false;
+  {
+    CGaugeDlg gauge(this);
+    done = doc.Compact(error, &lost, &keptAs, &gauge);
+  }
+  if (!done) {
     if (!error.empty()) AfxMessageBox(error, MB_OK);
     return;
   }
@@ -332,7 +337,12 @@ bool CMainFrame::OfferRepairAtOpen(const std::string& path) {
       AfxMessageBox(ToolsText(61907, {ToolsText(66703), DamagedCopyName(path)}), MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
   std::string report, error;
-  if (!RepairUnopenedSurvey(path, report, error)) {
+  bool done = false;
+  {
+    CGaugeDlg gauge(this);
+    done = RepairUnopenedSurvey(path, report, error, &gauge);
+  }
+  if (!done) {
     AfxMessageBox(error, MB_OK);
     return false;
   }

@@ -458,6 +458,9 @@ bool RunDetailedMapCommand(unsigned id, CToolsData* survey, wxWindow* parent) {
     map.SetProgress(nullptr);
   };
   if (id == 32808) {
+    // The columns are checked before a file is chosen.
+    int at = -1;
+    if (!map.Verify(at)) return true;
     if (AskPath(false, "txt", kAsciiFilter, path)) withGauge([&] { map.ExportFixedLength(data, path, options, run); });
   } else if (id == 32800) {
     if (AskPath(true, "txt", kAsciiFilter, path)) withGauge([&] { map.ImportFixedLength(data, path, options, run); });

@@ -133,6 +133,8 @@ void CGaugeDlg::OnCancel() {
   EnableItem(IDCANCEL, false);
 }
 
+void CGaugeDlg::AllowCancel(bool allow) { EnableItem(IDCANCEL, allow && !m_cancelled); }
+
 void CGaugeDlg::SetPos(int position) {
   int at = GaugePosition(m_lower, m_upper, position);
   if (at < 0 || !m_bar) return;
@@ -142,11 +144,14 @@ void CGaugeDlg::SetPos(int position) {
   const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
-  if (now - m_paintedAt < 100 && at != 32767) return;
-  if (m_bar->GetValue() == at) return;
+  // A bar that stays where it is still lets the window be served as often.
+  const bool moved = m_bar->GetValue() != at;
+  if (now - m_paintedAt < 100 && (at != 32767 || !moved)) return;
   m_paintedAt = now;
-  m_bar->SetValue(at);
-  if (wxWindow* w = GetSafeHwnd()) w->Update();
+  if (moved) {
+    m_bar->SetValue(at);
+    if (wxWindow* w = GetSafeHwnd()) w->Update();
+  }
   // The window, Annuler included, is served while the engine works.
   AppServices().Pump();
 }

@@ -31,6 +31,7 @@ class CGaugeDlg : public CDialog, public IProgress {
   void SetRange(int lower, int upper) override;
   void SetPos(int position) override;
   bool IsCancelRequested() const override { return m_cancelled; }
+  void AllowCancel(bool allow) override;
   int GetBarPosition() const;
   const std::string& GetText() const { return m_text; }
 

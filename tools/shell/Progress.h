@@ -16,6 +16,8 @@ class IProgress {
   // True once the user asked to stop; the engines' loops then end with the
   // target as it was.
   virtual bool IsCancelRequested() const { return false; }
+  // Whether Annuler can still stop the operation (false once it runs to its end).
+  virtual void AllowCancel(bool) {}
 };
 
 // The bar's place (0..32767) of `position` in lower..upper; -1 when the

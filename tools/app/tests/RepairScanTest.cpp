@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "nuvcmn/Questionnaire.h"
@@ -117,11 +119,15 @@ std::string RowText(sqlite3_stmt* s, int from) {
 
 // The whole records on a file's table leaf pages, parsed here from the
 // file format (not through SQLite): per page, each cell's row number and
-// its values as RowText gives them, with its column count.
+// its values as RowText gives them, with its column count. Kept apart from
+// the repair's own page reader (repair::PageScan) on purpose: the records
+// that reader finds are what this scan checks, so the check does not share
+// its parse.
 struct LeafRecord {
   std::int64_t rowid;
   std::size_t columns;
   std::string text;
+  bool cut = false;  // its cell runs past the file's end: read with zeros there, as SQLite reads it
 };
 // `real`: the columns of REAL affinity, whose whole numbers the file stores
 // as integers and SQLite reads back as reals.
@@ -168,6 +174,7 @@ std::vector<LeafRecord> LeafRecords(const std::string& bytes, int page, const st
     if (i + local > base + size) continue;
     std::string rec(file, i, local);
     bool whole = true;
+    const bool cut = i + local + (local < len ? 4 : 0) > bytes.size();
     if (local < len) {
       if (i + local + 4 > base + size) continue;
       std::uint32_t next = be32(i + local);
@@ -234,7 +241,7 @@ std::vector<LeafRecord> LeafRecords(const std::string& bytes, int page, const st
         at += n;
       } else ok = false;
     }
-    if (ok && at == rec.size()) out.push_back({static_cast<std::int64_t>(rowid), types.size(), text});
+    if (ok && at == rec.size()) out.push_back({static_cast<std::int64_t>(rowid), types.size(), text, cut});
   }
   return out;
 }
@@ -350,12 +357,21 @@ std::vector<std::string> CheckByValue(const std::string& repaired, const std::st
   const std::size_t columns = layout.real.count(table) ? layout.real.at(table).size() : 0;
   static const std::vector<bool> kNone;
   const auto& real = layout.real.count(table) ? layout.real.at(table) : kNone;
+  std::set<std::string> cut;
   for (const int page : layout.leaves.count(table) ? layout.leaves.at(table) : std::vector<int>{})
     for (const auto& rec : LeafRecords(damagedBytes, page, real))
-      if (rec.columns == columns) {
+      if (rec.columns == columns && rec.cut) {
+        cut.insert(rec.text);
+      } else if (rec.columns == columns) {
         expected.insert(rec.text);
         onLeaves.insert(rec.text);
       }
+  // A cell the file's cut runs through holds zeros where its bytes were:
+  // no record of the survey's, though SQLite reads one. It is not kept.
+  for (const auto& c : cut) {
+    expected.erase(c);
+    EXPECT_FALSE(now.count(c)) << table << ": a record the file's cut ran through is kept: " << c;
+  }
   std::vector<std::string> missing;
   for (const auto& e : expected)
     if (!now.count(e)) {
@@ -849,6 +865,82 @@ std::map<std::string, std::int64_t> PythonCounts(const std::string& path, const 
   return out;
 }
 
+// The records of a CSV file (a quoted field may hold a line break), its
+// header left out.
+std::vector<std::string> CsvRecords(const std::string& path) {
+  std::vector<std::string> out;
+  const std::string text = FileBytes(path);
+  std::string record;
+  bool quoted = false;
+  for (const char ch : text) {
+    if (ch == '"') quoted = !quoted;
+    if (ch == '\n' && !quoted) {
+      out.push_back(record);
+      record.clear();
+      continue;
+    }
+    record += ch;
+  }
+  if (!record.empty()) out.push_back(record);
+  if (!out.empty()) out.erase(out.begin());
+  return out;
+}
+
+// The survey's SPSS export (every interview) as PSPP and R read it: per
+// reader, each interview's record by its number. `why` says what failed.
+struct SavRead {
+  std::map<std::string, std::string> pspp, r;
+  std::string why;
+};
+SavRead ReadSavExport(const std::string& survey, const std::string& stem) {
+  SavRead read;
+  const std::string sav = stem + ".sav", fromPspp = stem + ".pspp.csv", fromR = stem + ".r.csv";
+  std::vector<std::string> argv{"NuvraTools", survey, "exportsav", "datafile:" + sav, "completes", "incompletes"};
+  std::ostringstream out;
+  nuvratools::RunBatchCommand(argv, nuvratools::StandardBatchOperations(), out);
+  if (!fs::exists(sav)) {
+    read.why = "no export: " + out.str();
+    return read;
+  }
+  // The export writes the interviews in the order of their numbers.
+  std::vector<std::string> ids = Plain(survey).Column("SELECT Cle1 FROM \"NUV Reponse1\" ORDER BY Cle1");
+  if (std::system(("pspp-convert '" + sav + "' '" + fromPspp + "' >/dev/null 2>&1").c_str()) != 0 ||
+      std::system(("Rscript -e \"d <- haven::zap_labels(haven::read_sav('" + sav + "')); write.csv(d, '" + fromR +
+                   "', row.names = FALSE)\" >/dev/null 2>&1")
+                      .c_str()) != 0) {
+    read.why = "PSPP or R could not read " + sav;
+    return read;
+  }
+  for (auto [into, file] : {std::pair{&read.pspp, fromPspp}, std::pair{&read.r, fromR}}) {
+    const auto records = CsvRecords(file);
+    if (records.size() != ids.size()) {
+      read.why = file + ": " + std::to_string(records.size()) + " records for " + std::to_string(ids.size()) +
+                 " interviews";
+      return read;
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) (*into)[ids[i]] = records[i];
+  }
+  for (const auto& f : {sav, fromPspp, fromR}) fs::remove(f);
+  return read;
+}
+
+// The interviews a repair's message names ("interviews 12 45").
+std::set<std::string> NamedInterviews(const std::string& messages) {
+  std::set<std::string> named;
+  const std::string word = "interviews ";
+  for (std::size_t at = messages.find(word); at != std::string::npos; at = messages.find(word, at + 1)) {
+    std::size_t i = at + word.size();
+    while (i < messages.size() && std::isdigit(static_cast<unsigned char>(messages[i]))) {
+      const std::size_t from = i;
+      while (i < messages.size() && std::isdigit(static_cast<unsigned char>(messages[i]))) ++i;
+      named.insert(messages.substr(from, i - from));
+      if (i + 1 < messages.size() && messages[i] == ' ' && std::isdigit(static_cast<unsigned char>(messages[i + 1])))
+        ++i;
+    }
+  }
+  return named;
+}
+
 }  // namespace
 
 // One damage at a time on the sample, each through the batch compaction:
@@ -885,6 +977,18 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
   ASSERT_FALSE(biggest.empty());
   ASSERT_LT(last[biggest], 16383);
   const std::string whole = FileBytes(sample);
+  // The undamaged sample's SPSS export as PSPP and R read it, where they are
+  // here (needed where NUV_REQUIRE_ORACLES or CI is set).
+  const bool oracles =
+      std::system("command -v pspp-convert >/dev/null 2>&1 && Rscript -e 'library(haven)' >/dev/null 2>&1") == 0;
+  if (!oracles && (std::getenv("NUV_REQUIRE_ORACLES") || std::getenv("CI")))
+    ADD_FAILURE() << "PSPP and R's haven are needed to read the exports";
+  SavRead sound;
+  if (oracles) {
+    sound = ReadSavExport(sample, dir.File("sound"));
+    ASSERT_TRUE(sound.why.empty()) << sound.why;
+    ASSERT_EQ(sound.pspp.size(), 500u);
+  }
   // Pages of a table's tree as dbstat tells them.
   auto pagesOf = [&](const std::string& name, const std::string& type) {
     std::vector<int> pages;
@@ -1100,6 +1204,28 @@ TEST(RepairScan, DamageCasesOfTheSampleKeepEveryReadableRowAndTheDamagedFile) {
         EXPECT_EQ(missing, 0u) << table << ": " << missing << " records were not kept; " << messages;
       }
       if (now.count(table)) EXPECT_EQ(python.count(table) ? python.at(table) : -1, static_cast<std::int64_t>(have.size())) << table;
+    }
+    // (A loss the message cannot count names no interview: there is
+    // nothing to hold the export to.)
+    if (oracles && messages.find("lignes perdues non comptées") == std::string::npos) {
+      // The SPSS export after the repair, read by PSPP and by R: every
+      // interview the message does not name reads as in the undamaged
+      // sample's (a text read as Windows-1252 aside).
+      const SavRead repaired = ReadSavExport(path, dir.File("repaired"));
+      ASSERT_TRUE(repaired.why.empty()) << repaired.why;
+      const auto named = NamedInterviews(messages);
+      for (auto [reader, before, after] : {std::tuple{"PSPP", &sound.pspp, &repaired.pspp},
+                                           std::tuple{"R", &sound.r, &repaired.r}}) {
+        std::vector<std::string> differ;
+        for (const auto& [id, record] : *before) {
+          if (named.count(id)) continue;
+          const auto now = after->find(id);
+          if (now == after->end() || now->second != record) differ.push_back(id);
+        }
+        EXPECT_LE(differ.size(), c.recodes ? 1u : 0u)
+            << reader << ": interview " << (differ.empty() ? "" : differ.front()) << " differs, not named; "
+            << messages;
+      }
     }
     if (c.refusesARow && std::system("command -v pspp-convert >/dev/null 2>&1 && command -v Rscript >/dev/null 2>&1") == 0) {
       // The SPSS export after the repair: PSPP and R read every interview.

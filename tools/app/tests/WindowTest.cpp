@@ -3911,6 +3911,171 @@ TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
   EXPECT_EQ(shell("PRAGMA integrity_check"), "ok");
 }
 
+namespace {
+
+// The text a progress window shows above its bar.
+std::string GaugeText(wxDialog& gauge) {
+  for (wxWindow* child : gauge.GetChildren())
+    if (auto* text = dynamic_cast<wxStaticText*>(child)) return text->GetLabel().utf8_string();
+  return {};
+}
+
+}  // namespace
+
+// A damaged copy of the sample enlarged to 200,000 interviews, repaired as a
+// user reaches it: from the open's offer and from the menu, under the
+// progress window. The bar moves and the window names what it reads; Annuler
+// clicked with the pointer at a seeded moment (during the file's check, then
+// while a table is read) leaves the survey byte for byte, with no work file
+// and no kept copy beside it. Left to run, the repair ends: the damaged file
+// is kept beside, the stock shell's check passes and the tree shows the survey.
+TEST_F(WindowTest, TheRepairRunsUnderItsProgressWindowAndAnnulerLeavesTheSurvey) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is needed";
+  constexpr int kCopies = 1333;  // 150 interviews and their copies: 200,100
+  const std::string path = m_dir.File("grande.qes");
+  {
+    std::string error;
+    auto survey = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(survey) << error;
+    ASSERT_TRUE(survey->SaveToQesFormat(path)) << survey->GetLastError();
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(path, 150, work)) << work.error;
+  }
+  auto shell = [&](const std::string& sql) {
+    std::string out;
+    if (FILE* p = ::popen(("sqlite3 '" + path + "' \"" + sql + "\"").c_str(), "r")) {
+      char buf[256];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+      ::pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
+  // Every table of interview rows copied under new interview numbers.
+  {
+    // (Names in double quotes made by char(34): the statement goes through the shell's command line.)
+    const std::string copies = shell(
+        "SELECT 'WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<" + std::to_string(kCopies) +
+        ") INSERT INTO ' || char(34) || m.name || char(34) || ' (' || group_concat(char(34) || p.name || char(34), ',') "
+        "|| ') SELECT ' || group_concat(CASE WHEN p.name='Cle1' THEN 'Cle1+k.i*1000' ELSE char(34) || p.name || "
+        "char(34) END, ',') || ' FROM ' || char(34) || m.name || char(34) || ', k;' FROM sqlite_master m, "
+        "pragma_table_info(m.name) p WHERE m.type='table' AND m.name NOT LIKE '__jet%' GROUP BY m.name "
+        "HAVING sum(p.name='Cle1')>0");
+    ASSERT_FALSE(copies.empty());
+    const std::string sql = m_dir.File("copies.sql");
+    std::ofstream(sql) << "BEGIN;\n" << copies << "\nCOMMIT;\n";
+    ASSERT_EQ(std::system(("sqlite3 '" + path + "' < '" + sql + "'").c_str()), 0) << copies;
+    std::filesystem::remove(sql);
+  }
+  const std::string interviews = shell("SELECT count(*) FROM \\\"NUV Reponse1\\\"");
+  ASSERT_EQ(interviews, std::to_string(150 * (kCopies + 1)));
+  const std::string table = shell(
+      "SELECT name FROM dbstat WHERE name LIKE 'NUV Reponse%' AND name<>'NUV Reponse1' AND pagetype='leaf' "
+      "GROUP BY name ORDER BY count(*) DESC LIMIT 1");
+  ASSERT_FALSE(table.empty());
+  std::istringstream leaves(shell("SELECT pageno FROM dbstat WHERE name='" + table + "' AND pagetype='leaf' ORDER BY pageno"));
+  std::vector<long> pages;
+  for (long p; leaves >> p;) pages.push_back(p);
+  ASSERT_GE(pages.size(), 3u);
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((pages[pages.size() / 2] - 1) * 4096);
+    const std::string junk(4096, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  const std::string damaged = FileBytes(path);
+  const std::string kept = m_dir.File("grande.endommage.qes");
+  std::mt19937 seed(167);
+  // The progress window watched every 25 ms: its bar and text, and Annuler
+  // pointed at, then clicked, `moment` rounds after the window first names
+  // `from` (when given).
+  struct SWatch {
+    std::vector<int> bars;
+    std::vector<std::string> texts;
+    bool clicked = false, frameEnabled = true, pictured = false;
+  };
+  auto run = [&](bool fromOpen, const std::string& from, int moment, SWatch& seen) {
+    int served = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      wxDialog* gauge = ShownGauge();
+      if (!gauge || seen.clicked) return;
+      if (CMainFrame* frame = m_app.GetMainFrame()) seen.frameEnabled = seen.frameEnabled && frame->IsEnabled();
+      seen.bars.push_back(BarOf(*gauge));
+      seen.texts.push_back(GaugeText(*gauge));
+      if (moment <= 0) {
+        if (!seen.pictured && seen.texts.back().find("Réparation de «") != std::string::npos) {
+          DialogPicture(*gauge, "nuvratools-repair-progress.png");
+          seen.pictured = true;
+        }
+        return;
+      }
+      if (served == 0 && !from.empty() && seen.texts.back().find(from) == std::string::npos) return;
+      wxWindow* button = nullptr;
+      for (wxWindow* child : gauge->GetChildren())
+        if (child->GetLabel() == "Annuler") button = child;
+      if (!button || !button->IsEnabled()) return;
+      const wxRect r = button->GetScreenRect();
+      wxUIActionSimulator hand;
+      if (++served == moment) hand.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+      if (served > moment && r.Contains(wxGetMousePosition())) {
+        hand.MouseClick();
+        seen.clicked = nuvtest::PumpUntil([&] { return !button->IsEnabled(); }, 30000);
+      }
+    });
+    timer.Start(25);
+    if (fromOpen) {
+      Start({path});
+      // The check beside the window offers the repair once it ends.
+      nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }, 600000);
+    } else {
+      FromMenu(CMainFrame::kCompact);
+    }
+    timer.Stop();
+  };
+  for (const bool fromOpen : {true, false}) {
+    SCOPED_TRACE(fromOpen ? "the open's offer" : "the menu");
+    SWatch seen;
+    nuvtest::Prompter().AnswerMessage(IDYES, "des pages du fichier sont endommagées");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Réparation annulée : « " + path + " » est tel qu'il était.");
+    run(fromOpen, fromOpen ? "Vérification du fichier" : "Réparation de «",
+        std::uniform_int_distribution<int>(2, 6)(seed), seen);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    nuvtest::Prompter().Reset();
+    EXPECT_TRUE(seen.clicked) << "the repair ended before its moment";
+    EXPECT_FALSE(seen.frameEnabled) << "the frame takes commands while the repair runs";
+    ASSERT_FALSE(seen.bars.empty());
+    EXPECT_TRUE(FileBytes(path) == damaged) << "Annuler changed the survey";
+    EXPECT_FALSE(std::filesystem::exists(path + ".repair"));
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_TRUE(m_app.GetMainFrame()->IsEnabled());
+  }
+  // Left to run from the menu, the repair ends.
+  SWatch seen;
+  nuvtest::Prompter().AnswerMessage(IDYES, "des pages du fichier sont endommagées");
+  nuvtest::Prompter().AnswerMessage(IDOK, "« " + kept + " »");
+  run(false, {}, 0, seen);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  for (const auto& shown : nuvtest::Prompter().History()) {
+    EXPECT_EQ(shown.text.find("page "), std::string::npos) << shown.text;
+    EXPECT_EQ(shown.text.find("rows"), std::string::npos) << shown.text;
+  }
+  nuvtest::Prompter().Reset();
+  ASSERT_GE(seen.bars.size(), 2u);
+  EXPECT_LT(seen.bars.front(), seen.bars.back()) << "the bar did not move";
+  EXPECT_TRUE(seen.pictured) << "the window never named the table it read";
+  EXPECT_TRUE(std::any_of(seen.texts.begin(), seen.texts.end(),
+                          [&](const std::string& t) { return t.find("« " + table + " »") != std::string::npos; }));
+  EXPECT_TRUE(FileBytes(kept) == damaged) << "the damaged file is kept byte for byte";
+  EXPECT_FALSE(std::filesystem::exists(path + ".repair"));
+  EXPECT_EQ(shell("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(shell("SELECT count(*) FROM \\\"NUV Reponse1\\\""), interviews);
+  ASSERT_NE(m_app.GetMainFrame()->ActiveChild(), nullptr);
+  CNuvraToolsView& tree = m_app.GetMainFrame()->ActiveChild()->View();
+  wxTreeItemIdValue cookie;
+  EXPECT_TRUE(tree.GetFirstChild(tree.GetRootItem(), cookie).IsOk());
+}
+
 // A copy of the sample whose table list has one byte changed in a table's
 // statement does not open: the open offers the repair, in French, which
 // makes the statement again from the catalogue; the tree then shows the

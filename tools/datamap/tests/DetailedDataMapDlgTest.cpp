@@ -319,3 +319,44 @@ TEST(DetailedDataMapDlg, CommandsShowTheProgressWindow) {
   // Once the run is over the window is gone.
   EXPECT_EQ(gaugeShows("Importation des données"), -2);
 }
+
+// The detailed export checks its columns before it asks for a file: an
+// overlap asks whether to go on; No writes nothing, Yes exports.
+TEST(DetailedDataMapDlg, TheDetailedExportChecksItsColumnsFirst) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  using namespace nuv;
+  auto q = NewQuestionnaire();
+  SetEntryCodes(*Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3));
+  Add(*q, 2, kElementQuestion, kTypeNumeric, 1, "N");
+  q->PreparerSaisie();
+  std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+  std::vector<CMasqueSaisie*> raw;
+  for (int i = 0; i < 2; ++i) {
+    owned.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+    owned.back()->Creer(i + 1, 0, false);
+    raw.push_back(owned.back().get());
+  }
+  Survey s = WriteSurvey("detail_check.qes", std::move(q), raw);
+  {
+    CDetailedDataMap map(s.q.get(), s.path);
+    map.Generate(false, CDataMapOption::FromSettings());
+    // N over S's first column, in whichever form the settings give S.
+    const auto used = map.GetUsedPositions(0);
+    ASSERT_FALSE(used.empty());
+    map.SetPosition(1, 0, 0, static_cast<std::int32_t>(used.front()));
+    ASSERT_TRUE(map.SaveColumnDefinition());
+  }
+  const std::string path = PathOf("detail_check.txt");
+  std::filesystem::remove(path);
+  nuvtest::Prompter().AnswerMessage(IDNO, "utilisée par les questions 'S' et 'N'");
+  EXPECT_TRUE(RunDetailedMapCommand(32808, s.data.get(), nullptr));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the export ran past its column check";
+  nuvtest::Prompter().AnswerMessage(IDYES, "utilisée par les questions 'S' et 'N'");
+  nuvtest::Prompter().AnswerFile({path});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Exportation terminée");
+  EXPECT_TRUE(RunDetailedMapCommand(32808, s.data.get(), nullptr));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  nuvtest::Prompter().Reset();
+}
