@@ -1,12 +1,13 @@
 // Every save of Zizuzoz into a file another program holds (Python's sqlite3),
-// through the real menus in French on the coffee sample: a recode into
-// intervals, a regrouping, a weighting typed in percents, a sub-population,
-// a created variable, a library save, an export of a sub-population and of a
-// question set. Each shows the shared wait window within a second while the
-// frame paints; Annuler gives one French box naming the file and the other
-// program, with English only on the detail line; the dialog keeps what was
-// typed and the file is byte for byte as it was. Once the other program lets
-// go, the same OK saves, as Python's sqlite3 reads it back.
+// through the real menus in French and in English on the coffee sample: a
+// recode into intervals, a regrouping, a weighting typed in percents, a
+// sub-population, a created variable, a library save, an export of a
+// sub-population and of a question set. Each shows the shared wait window
+// within a second while the frame paints; Annuler gives one box naming the
+// file and the other program in the program's language (in French, English
+// only on the detail line); the dialog keeps what was typed and the file is
+// byte for byte as it was. Once the other program lets go, the same OK
+// saves, as Python's sqlite3 reads it back.
 #include <gtest/gtest.h>
 #include <wx/listbox.h>
 #include <wx/treectrl.h>
@@ -64,6 +65,7 @@ struct SHeldCase {
   // The library save writes into the library, the file held then.
   bool library;
   std::function<void(HeldSurvey&)> run;
+  bool french = true;
 };
 
 class HeldSurvey : public test::AppWindowTest, public ::testing::WithParamInterface<SHeldCase> {
@@ -80,7 +82,7 @@ class HeldSurvey : public test::AppWindowTest, public ::testing::WithParamInterf
     m_library = m_dir.File("bibliotheque.mdb");
     platform::jet::Database::Create(m_library).Close();
     ASSERT_TRUE(platform::profile::WritePrivateProfileString("Bibliotheque", "Chemin", m_library, "Nuvra.ini"));
-    platform::strings::SetLanguage(platform::strings::kLangFrench);
+    platform::strings::SetLanguage(GetParam().french ? platform::strings::kLangFrench : platform::strings::kLangEnglish);
     ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
     m_held = GetParam().library ? m_library : m_survey;
@@ -126,16 +128,20 @@ class HeldSurvey : public test::AppWindowTest, public ::testing::WithParamInterf
         boxes.push_back(nuvtest::Prompter().History()[i].text);
     ASSERT_EQ(boxes.size(), 1u);
     const std::string& box = boxes[0];
-    // The file and its holder in French; English and code names only on the
-    // layer's detail line.
-    const std::string detail = platform::ui::FileText(true, platform::ui::filetexts::kDetail, {""});
+    // The file and its holder in the program's language; the layer's words
+    // (English in French) and code names only on the detail line.
+    const bool french = GetParam().french;
+    const std::string detail = platform::ui::FileText(french, platform::ui::filetexts::kDetail, {""});
     const std::string head = box.substr(0, box.find(detail));
     EXPECT_NE(head.find(m_held), std::string::npos) << box;
-    EXPECT_NE(head.find(platform::ui::FileText(true, platform::ui::filetexts::kAnotherProgram)), std::string::npos)
+    EXPECT_NE(head.find(platform::ui::FileText(french, platform::ui::filetexts::kAnotherProgram)), std::string::npos)
         << box;
     EXPECT_NE(box.find(detail), std::string::npos) << box;
-    for (const char* word : {"locked", "Could not", "error", "Error", "::", "STX ", "' in '", "' dans '", "Save"})
+    for (const char* word : {"::", "STX ", "' in '", "' dans '", "Could not update", "currently locked"})
       EXPECT_EQ(head.find(word), std::string::npos) << box;
+    if (french)
+      for (const char* word : {"locked", "Could not", "error", "Error", "Save"})
+        EXPECT_EQ(head.find(word), std::string::npos) << box;
   }
   // The user's OK (or another button) in `user`'s dialog while the file is
   // held: the wait, Annuler, the box; the dialog stays up. The other program
@@ -144,7 +150,7 @@ class HeldSurvey : public test::AppWindowTest, public ::testing::WithParamInterf
     ASSERT_NO_FATAL_FAILURE(Hold());
     {
       nuvtest::CLockWaitWatch watch(*Frame().GetQuestionTree(), *user.Dialog().GetSafeHwnd(),
-                                    std::string("zizuzoz_held_") + GetParam().name);
+                                    std::string("zizuzoz_held_") + GetParam().name + (GetParam().french ? "" : "_en"));
       nuvtest::Prompter().AnswerMessage(IDOK);
       user.Click(button);
       ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 30000));
@@ -158,7 +164,8 @@ class HeldSurvey : public test::AppWindowTest, public ::testing::WithParamInterf
   void HeldCommand(unsigned command, const std::function<void()>& answers, const std::string& target) {
     ASSERT_NO_FATAL_FAILURE(Hold());
     {
-      nuvtest::CLockWaitWatch watch(*Frame().GetQuestionTree(), Frame(), std::string("zizuzoz_held_") + GetParam().name);
+      nuvtest::CLockWaitWatch watch(*Frame().GetQuestionTree(), Frame(),
+                                    std::string("zizuzoz_held_") + GetParam().name + (GetParam().french ? "" : "_en"));
       answers();
       nuvtest::Prompter().AnswerMessage(IDOK);
       EXPECT_TRUE(FromMenu(command)) << command;
@@ -508,16 +515,28 @@ void ExportQuestionSet(HeldSurvey& t) {
 
 TEST_P(HeldSurvey, TheWaitIsShownAnnulerSaysHeldAndTheSameOkSavesOnceLetGo) { GetParam().run(*this); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zizuzoz, HeldSurvey,
-    ::testing::Values(SHeldCase{"intervals", Mode::kWrite, false, IntervalsOfAge},
-                      SHeldCase{"regrouping", Mode::kWrite, false, [](HeldSurvey& t) { RegroupFrequency(t, false); }},
-                      SHeldCase{"weighting", Mode::kWrite, false, WeightingInPercents},
-                      SHeldCase{"subpopulation", Mode::kWrite, false, SubPopulationOfWomen},
-                      SHeldCase{"created_variable", Mode::kWrite, false, CrossedVariable},
-                      SHeldCase{"library", Mode::kWrite, true, [](HeldSurvey& t) { RegroupFrequency(t, true); }},
-                      SHeldCase{"export_subpopulation", Mode::kExclusive, false, ExportSubPopulation},
-                      SHeldCase{"export_questions", Mode::kExclusive, false, ExportQuestionSet}),
-    [](const ::testing::TestParamInfo<SHeldCase>& info) { return std::string(info.param.name); });
+// Each case in French, then in English.
+std::vector<SHeldCase> Cases() {
+  const std::vector<SHeldCase> french = {
+      {"intervals", Mode::kWrite, false, IntervalsOfAge},
+      {"regrouping", Mode::kWrite, false, [](HeldSurvey& t) { RegroupFrequency(t, false); }},
+      {"weighting", Mode::kWrite, false, WeightingInPercents},
+      {"subpopulation", Mode::kWrite, false, SubPopulationOfWomen},
+      {"created_variable", Mode::kWrite, false, CrossedVariable},
+      {"library", Mode::kWrite, true, [](HeldSurvey& t) { RegroupFrequency(t, true); }},
+      {"export_subpopulation", Mode::kExclusive, false, ExportSubPopulation},
+      {"export_questions", Mode::kExclusive, false, ExportQuestionSet}};
+  std::vector<SHeldCase> all = french;
+  for (SHeldCase c : french) {
+    c.french = false;
+    all.push_back(c);
+  }
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Zizuzoz, HeldSurvey, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<SHeldCase>& info) {
+                           return std::string(info.param.name) + (info.param.french ? "_fr" : "_en");
+                         });
 
 }  // namespace
