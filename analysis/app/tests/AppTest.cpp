@@ -264,9 +264,10 @@ TEST_F(AppTest, OpeningASurveyHeldByAnotherProgramShowsTheWaitThenSaysHeld) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(platform::ui::FileText(true, platform::ui::filetexts::kAnotherProgram)), std::string::npos)
         << messages[0];
-    // English only on the layer's detail line.
-    const std::string sentence = messages[0].substr(0, messages[0].find(platform::ui::FileText(true, platform::ui::filetexts::kDetail).substr(0, 6)));
-    EXPECT_EQ(sentence.find("locked"), std::string::npos) << messages[0];
+    // No English, the layer's detail line in French too.
+    EXPECT_EQ(messages[0].find("locked"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(platform::ui::FileText(true, platform::ui::filetexts::kDetail).substr(0, 6)), std::string::npos)
+        << messages[0];
   }
   {
     nuvtest::CPythonLockHolder holder(held, nuvtest::CPythonLockHolder::Mode::kExclusive);
