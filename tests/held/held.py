@@ -1,5 +1,6 @@
 """The sample survey held by another program, opened in each shipped program
-that opens a survey at start, the program's process under a French locale.
+that opens a survey (at start, or Zuzevi through Fichier > Ouvrir...), the
+program's process under a French locale.
 
 Another program (Python's sqlite3) holds the copy of the sample exclusively.
 Each program, started on it as a desktop starts it with LC_ALL=fr_FR.UTF-8,
@@ -31,7 +32,9 @@ STORE_LIMIT = 10.0
 # window's title in the program's language: NuvraEntry speaks English
 # whatever the locale, the others the locale's French.
 WAIT_TITLES = {"Zizuzoz": "Fichier occupé", "NuvraEntry": "File in use", "NuvraTools": "Fichier occupé",
-               "Duvodi": "Fichier occupé"}
+               "Duvodi": "Fichier occupé", "Zuzevi": "Fichier occupé"}
+# Zuzevi starts empty: the survey comes through Fichier > Ouvrir...
+FROM_MENU = {"Zuzevi"}
 PROGRAMS = os.environ.get("NUV_HELD_ONLY", " ".join(WAIT_TITLES)).split()
 
 HOLDER = r"""
@@ -70,7 +73,7 @@ def titles(display):
     return [w[0] for w in display.windows()]
 
 
-def start(display, work, program, path):
+def start(display, work, program, path, cwd=None):
     env = display.env()
     # The program's own process speaks French because its locale says so.
     env.update(LC_ALL="fr_FR.UTF-8", LANG="fr_FR.UTF-8")
@@ -81,7 +84,44 @@ def start(display, work, program, path):
                NUV_PROFILE_DIR=os.path.join(work, "profile"))
     os.makedirs(env["NUV_PROFILE_DIR"], exist_ok=True)
     log = open(os.path.join(work, os.path.basename(program) + ".log"), "a")
-    return subprocess.Popen([program, path], cwd=work, env=env, stdout=log, stderr=subprocess.STDOUT)
+    return subprocess.Popen([program] + ([path] if path else []), cwd=cwd or work, env=env, stdout=log,
+                            stderr=subprocess.STDOUT)
+
+
+def open_from_menu(display, name, path):
+    """Fichier > Ouvrir..., the survey's name typed into the chooser, which
+    opens in the survey's folder."""
+    main = display.wait_window(name, 30)
+    if not main:
+        raise Failed("%s did not start" % name)
+    # Without a window manager the keys go to the window under the pointer.
+    display.move(main[1] + main[3] // 2, main[2] + main[4] // 2)
+    for _ in range(6):
+        display.key("Escape")
+        display.key("alt+f")
+        time.sleep(0.5)
+        display.key("o")
+        end = time.time() + 5
+        while time.time() < end and not [w for w in display.toplevels() if w[3] > 800]:
+            time.sleep(0.2)
+        if [w for w in display.toplevels() if w[3] > 800]:
+            break
+    else:
+        raise Failed("%s: no file chooser from Fichier > Ouvrir..." % name)
+    time.sleep(1)
+    display.type(os.path.basename(path))
+    time.sleep(0.5)
+    display.key("Return")
+
+
+def launch(display, work, name, program, path):
+    """The program on the survey as a user reaches it: given at start, or
+    through its menu."""
+    if name not in FROM_MENU:
+        return start(display, work, program, path)
+    process = start(display, work, program, None, cwd=os.path.dirname(path))
+    open_from_menu(display, name, path)
+    return process
 
 
 def stop(process):
@@ -105,14 +145,14 @@ def one(display, work, name, program, sample):
     holder = hold(path)
     process = None
     try:
-        process = start(display, work, program, path)
+        process = launch(display, work, name, program, path)
         wait = display.wait_window(wait_title, 60)
         if not wait:
             display.screenshot(os.path.join(work, name + "-no-wait.png"))
             raise Failed("%s: no \"%s\" window while the survey was held (windows: %s)" %
                          (name, wait_title, titles(display)))
         shown = time.time()
-        already = set(titles(display))
+        already = titles(display)
         display.screenshot(os.path.join(work, name + "-wait.png"))
         # Annuler: the window's one button, at its bottom right; clicked
         # again while the wait goes on (a window that took the first click
@@ -131,13 +171,20 @@ def one(display, work, name, program, sample):
         end = time.time() + 20
         box = None
         while time.time() < end and box is None:
-            fresh = [t for t in titles(display) if t not in already and t != wait_title]
-            box = fresh[0] if fresh else None
+            # A box may bear the program's own title: a window more than before.
+            now = [t for t in titles(display) if t != wait_title]
+            left = list(already)
+            if wait_title in left:
+                left.remove(wait_title)
+            for t in left:
+                if t in now:
+                    now.remove(t)
+            box = now[0] if now else None
             if box is None:
                 time.sleep(0.2)
         display.screenshot(os.path.join(work, name + "-box.png"))
-        if box is None and process.poll() is None and not any(t != wait_title for t in titles(display)):
-            raise Failed("%s: nothing said why the survey did not open" % name)
+        if box is None:
+            raise Failed("%s: nothing said why the survey did not open (windows: %s)" % (name, titles(display)))
     finally:
         if process:
             stop(process)
@@ -148,10 +195,12 @@ def one(display, work, name, program, sample):
         if f.read() != before:
             raise Failed("%s: the survey's bytes changed" % name)
     # Let go: the same start shows no wait.
-    process = start(display, work, program, path)
+    process = launch(display, work, name, program, path)
     try:
         if display.wait_window(wait_title, 3):
             raise Failed("%s: a wait on a survey nobody holds" % name)
+        if name in FROM_MENU and not display.wait_window("Outils", 20):
+            raise Failed("%s: the survey did not open once let go" % name)
     finally:
         stop(process)
     print("%s: the wait shown, left by its cancel button, the survey unchanged" % name)
