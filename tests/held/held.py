@@ -1,11 +1,11 @@
-"""The sample survey held by another program, opened in each shipped program
+"""The sample survey (Tide: its campaign) held by another program, opened in each shipped program
 that opens a survey (at start, or Zuzevi through Fichier > Ouvrir...), the
 program's process under a French locale.
 
 Another program (Python's sqlite3) holds the copy of the sample exclusively.
 Each program, started on it as a desktop starts it with LC_ALL=fr_FR.UTF-8,
 shows the shared wait window in its language (the locale's French, or
-NuvraEntry's English whatever the locale); its Annuler,
+NuvraEntry's and Tide's English whatever the locale); its Annuler,
 clicked through the X server as a user's pointer arrives, ends the wait at
 once (well before the store's own limit), and the program tells the user in
 one box; the file stays byte for byte as it was. Once the other program let
@@ -29,10 +29,10 @@ import xdrive  # noqa: E402
 # The store waits ten seconds before it gives up by itself.
 STORE_LIMIT = 10.0
 # The programs that open the survey given to them at start, with the wait
-# window's title in the program's language: NuvraEntry speaks English
-# whatever the locale, the others the locale's French.
+# window's title in the program's language: NuvraEntry and Tide speak
+# English whatever the locale, the others the locale's French.
 WAIT_TITLES = {"Zizuzoz": "Fichier occupé", "NuvraEntry": "File in use", "NuvraTools": "Fichier occupé",
-               "Duvodi": "Fichier occupé", "Zuzevi": "Fichier occupé"}
+               "Duvodi": "Fichier occupé", "Zuzevi": "Fichier occupé", "Tide": "File in use"}
 # Zuzevi starts empty: the survey comes through Fichier > Ouvrir...
 FROM_MENU = {"Zuzevi"}
 PROGRAMS = os.environ.get("NUV_HELD_ONLY", " ".join(WAIT_TITLES)).split()
@@ -134,12 +134,29 @@ def stop(process):
             process.wait()
 
 
+def campaign(work, program, sample, path):
+    """Tide's campaign of the sample's first wave, made by its unattended run."""
+    env = dict(os.environ, LC_ALL="C.UTF-8", NUV_PROFILE_DIR=os.path.join(work, "profile"))
+    env.pop("DISPLAY", None)
+    wave = os.path.join(os.path.dirname(sample), "cafe-wave1.qes")
+    done = subprocess.run([program, "/source:" + wave, "/target:" + path,
+                           "/output:" + os.path.join(os.path.dirname(path), "report.html"), "/A:QR"],
+                          cwd=work, env=env, capture_output=True, text=True, timeout=120)
+    if done.returncode != 0 or not os.path.exists(path):
+        raise Failed("Tide: no campaign of wave 1 (%d): %s%s" % (done.returncode, done.stdout, done.stderr))
+
+
 def one(display, work, name, program, sample):
     wait_title = WAIT_TITLES[name]
     folder = os.path.join(work, name)
     os.makedirs(folder, exist_ok=True)
-    path = os.path.join(folder, "cafe.qes")
-    shutil.copyfile(sample, path)
+    if name == "Tide":
+        # Tide opens its campaign file: the wave's survey is read only at a merge.
+        path = os.path.join(folder, "cafe.vad")
+        campaign(work, program, sample, path)
+    else:
+        path = os.path.join(folder, "cafe.qes")
+        shutil.copyfile(sample, path)
     with open(path, "rb") as f:
         before = f.read()
     holder = hold(path)
