@@ -1,6 +1,6 @@
-"""The sample survey (Tide: its campaign) held by another program, opened in each shipped program
-that opens a survey (at start, or Zuzevi through Fichier > Ouvrir...), the
-program's process under a French locale.
+"""The sample held by another program (for Tide, a campaign of its first
+wave), opened in each shipped program that opens one (at start, or Zuzevi
+through Fichier > Ouvrir...), the program's process under a French locale.
 
 Another program (Python's sqlite3) holds the copy of the sample exclusively.
 Each program, started on it as a desktop starts it with LC_ALL=fr_FR.UTF-8,
