@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <cstdlib>
+#include <memory>
 #include <functional>
 #include <regex>
 #include <fstream>
@@ -328,6 +329,10 @@ TEST_F(AppTest, AnUnwritableSurveyOpensSayingSoInOneSentence) {
   const bool root = ::geteuid() == 0;
   // Only root may make a file immutable, where the file system allows it.
   const bool madeImmutable = root && std::system(("chattr +i '" + immutable + "' 2>/dev/null").c_str()) == 0;
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> mutableAgain(
+      madeImmutable ? &immutable : nullptr,
+      [](const std::string* path) { (void)std::system(("chattr -i '" + *path + "' 2>/dev/null").c_str()); });
   fs::permissions(byModes, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   const struct {
@@ -358,7 +363,6 @@ TEST_F(AppTest, AnUnwritableSurveyOpensSayingSoInOneSentence) {
     EXPECT_TRUE(after == before) << "the read-only survey changed";
   }
   EXPECT_EQ(run, madeImmutable ? 2 : 1);
-  if (madeImmutable) EXPECT_EQ(std::system(("chattr -i '" + immutable + "'").c_str()), 0);
   fs::permissions(folder, fs::perms::owner_all);
 }
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 
 #include "campaign/model/Campaign.h"
@@ -468,6 +469,9 @@ TEST(MainFrame, AnUnwritableCampaignOpensSayingItIsReadOnly) {
   ASSERT_TRUE(platform::files::ReadFile(path, before));
   if (std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "no immutable files here (not root, or the file system has none)";
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> writableAgain(
+      &path, [](const std::string* file) { (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str()); });
   const std::size_t from = nuvtest::Prompter().History().size();
   const std::string sentence =
       platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {path});
@@ -480,7 +484,6 @@ TEST(MainFrame, AnUnwritableCampaignOpensSayingItIsReadOnly) {
     if (nuvtest::Prompter().History()[i].kind == platform::ui::CTestPrompter::Kind::Message)
       boxes.push_back(nuvtest::Prompter().History()[i].text);
   EXPECT_EQ(boxes, std::vector<std::string>{sentence});
-  EXPECT_EQ(std::system(("chattr -i '" + path + "'").c_str()), 0);
   ASSERT_TRUE(platform::files::ReadFile(path, after));
   EXPECT_TRUE(after == before) << "the read-only campaign changed";
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -232,6 +233,9 @@ TEST(MainWindow, AnUnwritableSurveyOpensSayingItIsReadOnly) {
   ASSERT_TRUE(platform::files::WriteFileAtomic(protege, contenu));
   if (std::system(("chattr +i '" + protege + "' 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "no immutable files here (not root, or the file system has none)";
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> modifiable(
+      &protege, [](const std::string* chemin) { (void)std::system(("chattr -i '" + *chemin + "' 2>/dev/null").c_str()); });
   const std::size_t avant = nuvtest::Prompter().History().size();
   const std::string phrase =
       platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {protege});
@@ -249,7 +253,6 @@ TEST(MainWindow, AnUnwritableSurveyOpensSayingItIsReadOnly) {
   std::string apres;
   ASSERT_TRUE(platform::files::ReadFile(protege, apres));
   EXPECT_TRUE(apres == contenu) << "the read-only survey changed";
-  EXPECT_EQ(std::system(("chattr -i '" + protege + "'").c_str()), 0);
 }
 
 TEST(MainWindow, ASurveyMadeOnWindowsIsOfferedAConversionUsedFromThenOn) {
