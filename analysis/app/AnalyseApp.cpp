@@ -103,6 +103,7 @@
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/DocTemplates.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/Prompter.h"
@@ -1143,6 +1144,10 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
     AfxMessageBox(Tx({kStrNewerSurvey,
                       {path, std::to_string(m_fileVersion / 100) + "." +
                                  std::to_string(m_fileVersion % 100)}}),
+                  MB_OK | MB_ICONINFORMATION);
+  // A survey this user may not write is read as it is; its saves will say why they fail.
+  else if (!platform::jet::CanWriteFile(path))
+    AfxMessageBox(platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {path}),
                   MB_OK | MB_ICONINFORMATION);
   return true;
 }

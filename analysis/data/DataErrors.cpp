@@ -31,7 +31,13 @@ unsigned CaseOf(const std::exception& e) {
 
 }  // namespace
 
-SMessage LayerFailure(const std::exception& e) { return {kStrFailureWithDetail, {e.what()}, {SMessage{CaseOf(e)}}}; }
+// The layer's own words follow the case, in French where the program speaks it.
+SMessage LayerFailure(const std::exception& e) {
+  const auto* jet = dynamic_cast<const platform::jet::JetError*>(&e);
+  const std::string detail =
+      jet && platform::ui::ProgramSpeaksFrench() ? platform::jet::texts::FrenchDescription(*jet) : std::string(e.what());
+  return {kStrFailureWithDetail, {detail}, {SMessage{CaseOf(e)}}};
+}
 
 SMessage OpenFailure(const std::string& path, const std::exception& e) {
   return {kStrCannotOpenSurvey, {path}, {LayerFailure(e)}};

@@ -1,6 +1,8 @@
 #include "campaign/shell/WaveAppCore.h"
 
 #include "campaign/shell/WaveAppInternal.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/FileCases.h"
 
 namespace tide {
 
@@ -151,6 +153,11 @@ bool CWaveAppCore::OpenCampaign(const std::string& given) {
   m_campaignPath = path;
   HoldCampaignFile();
   AfterOpenChecks();
+  // A campaign this user may not write is read as it is; a save will say why it fails.
+  if (!m_unattended && !platform::jet::CanWriteFile(path))
+    AfxMessageBox(platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly,
+                                         {path}),
+                  MB_ICONINFORMATION);
   if (m_hooks.validateOpenedCampaign && !m_unattended) m_hooks.validateOpenedCampaign(*m_campaign);
   if (m_hooks.showCampaign) m_hooks.showCampaign();
   if (m_hooks.setDocumentPath) m_hooks.setDocumentPath(path);

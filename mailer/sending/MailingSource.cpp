@@ -3,12 +3,26 @@
 #include "mailer/sending/Recipients.h"
 #include "mailer/sending/Texts.h"
 #include "platform/jet/Error.h"
+#include "platform/ui/FileCases.h"
 
 #include <limits>
 
 namespace postrel {
 
 namespace jet = platform::jet;
+
+namespace {
+
+// A failure of the recipients' file told by its case in the user's words,
+// the layer's text after it: one line of the mailing's status and log.
+std::string FileFailureLine(const jet::JetError& e, const std::string& path) {
+  std::string text = platform::ui::FileFailureMessage(e, e.File().empty() ? path : e.File());
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
+}
+
+}  // namespace
 
 bool LoadStoredCondition(const std::string& crypted, ConditionList& rows, std::string& error) {
   rows.clear();
@@ -30,7 +44,7 @@ bool MailingSource::Open(const std::string& path, std::string& error) {
     m_db.UseWriteAheadLog();
     return true;
   } catch (const jet::JetError& e) {
-    error = UnreadSource(e.Description());
+    error = UnreadSource(FileFailureLine(e, path));
   } catch (const std::exception& e) {
     error = UnreadSource(e.what());
   }
@@ -125,7 +139,7 @@ bool MailingSource::MarkSent(size_t row, double moment, std::string& error) {
     m_rs.Update();
     return true;
   } catch (const jet::JetError& e) {
-    error = e.Description();
+    error = FileFailureLine(e, m_db.Path());
   } catch (const std::exception& e) {
     error = e.what();
   }

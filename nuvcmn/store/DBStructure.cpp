@@ -43,9 +43,41 @@ void CDBStructure::RollbackQuietly() {
   DropRecordsets();
 }
 
+namespace {
+
+// The file version the survey's header records; 0 when it cannot be read.
+std::int32_t RecordedVersion(platform::jet::Database& db) {
+  try {
+    if (!db.IsOpen() || !db.TableExists(kPropriete)) return 0;
+    Recordset p = db.OpenRecordset(kPropriete);
+    p.SetIndex(kPrimaryKey);
+    return p.SeekKeys("=", 1) ? ParseVersionText(p.GetText("Version")) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+bool WrittenByANewerVersion(platform::jet::Database& db) {
+  return RecordedVersion(db) > CQuestionnaire::kNewestFileVersion;
+}
+
+}  // namespace
+
 // The user reads the case and the layer's words; the operation's name is
-// the code's, not theirs.
-bool CDBStructure::Report(const char*, const std::exception& e) { return FailWith(e, m_path); }
+// the code's, not theirs. What this version cannot read in a file a newer
+// version wrote is the newer version's, not damage.
+bool CDBStructure::Report(const char*, const std::exception& e) {
+  FailWith(e, m_path);
+  const platform::jet::FailCase c = GetLastCase();
+  if ((c == platform::jet::FailCase::kOther || c == platform::jet::FailCase::kDamaged) && WrittenByANewerVersion(m_db)) {
+    const auto* j = dynamic_cast<const JetError*>(&e);
+    const std::string detail = !j                                   ? std::string(e.what())
+                               : CQuestionnaire::MessagesInFrench() ? platform::jet::texts::FrenchDescription(*j)
+                                                                    : j->Truncated(255);
+    return FailWithCase(platform::jet::FailCase::kNewer, m_path, {}, detail);
+  }
+  return false;
+}
 
 bool CDBStructure::RequireOpen(bool forWrite) {
   if (!m_db.IsOpen() && !Open(!forWrite)) return false;
@@ -121,6 +153,9 @@ bool CDBStructure::Open(bool readOnly) {
 
 bool CDBStructure::MoveToMostRecentVersion(CQuestionnaire& q) {
   std::int32_t newest = CQuestionnaire::kNewestFileVersion;
+  // A newer version's file is never written back to this version's layout.
+  if (!RequireOpen(true)) return false;
+  if (WrittenByANewerVersion(m_db)) return FailWithCase(platform::jet::FailCase::kNewer, m_path, {}, {});
   bool ok = Transaction("MoveToMostRecentVersion", [&] {
     for (const auto& t : Catalogue()) {
       if (!m_db.TableExists(t.name)) {

@@ -23,6 +23,8 @@
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 
@@ -230,6 +232,12 @@ bool CMdiMain::OuvrirFichier(const std::string& chemin, const std::string& titre
   }
   // A survey converted from Windows is opened under its new name.
   ChargerEnquete(CheminBaseEnquete == chemin ? titre : DonnerNomFichier(CheminBaseEnquete), true);
+  // One that this user may not write is read as it is; its writes will say why they fail.
+  if (!platform::jet::CanWriteFile(CheminBaseEnquete))
+    platform::ui::Prompter().MessageBox(
+        platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly,
+                               {CheminBaseEnquete}),
+        platform::ui::AppTitle(), MB_OK | MB_ICONINFORMATION);
   return true;
 }
 

@@ -97,7 +97,13 @@ class LockWaitDialog : public wxDialog {
     Pump();
     m_inTick = false;
     m_lastTick = Clock::now();
-    return !m_cancelled;
+    // Left: the window goes with the wait, before the caller says why (a
+    // box the program puts over the window in front must not land on it).
+    if (m_cancelled) {
+      End();
+      return false;
+    }
+    return true;
   }
 
  private:

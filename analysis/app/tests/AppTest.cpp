@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <cstdlib>
+#include <memory>
 #include <functional>
 #include <regex>
 #include <fstream>
@@ -264,9 +265,10 @@ TEST_F(AppTest, OpeningASurveyHeldByAnotherProgramShowsTheWaitThenSaysHeld) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(platform::ui::FileText(true, platform::ui::filetexts::kAnotherProgram)), std::string::npos)
         << messages[0];
-    // English only on the layer's detail line.
-    const std::string sentence = messages[0].substr(0, messages[0].find(platform::ui::FileText(true, platform::ui::filetexts::kDetail).substr(0, 6)));
-    EXPECT_EQ(sentence.find("locked"), std::string::npos) << messages[0];
+    // No English, the layer's detail line in French too.
+    EXPECT_EQ(messages[0].find("locked"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(platform::ui::FileText(true, platform::ui::filetexts::kDetail).substr(0, 6)), std::string::npos)
+        << messages[0];
   }
   {
     nuvtest::CPythonLockHolder holder(held, nuvtest::CPythonLockHolder::Mode::kExclusive);
@@ -288,6 +290,80 @@ TEST_F(AppTest, OpeningASurveyHeldByAnotherProgramShowsTheWaitThenSaysHeld) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("introuvable"), std::string::npos) << messages[0];
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
+}
+
+// The program started on NUV_CASE_FILE in French, as the test below runs it
+// in a process of its own: whether the survey opened, then every box it
+// showed, one a line, written to NUV_CASE_OUT.
+TEST_F(AppTest, DISABLED_OpensOneCase) {
+  const char* file = std::getenv("NUV_CASE_FILE");
+  const char* out = std::getenv("NUV_CASE_OUT");
+  if (!file || !out) GTEST_SKIP() << "run by AnUnwritableSurveyOpensSayingSoInOneSentence";
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  nuvtest::Prompter().SetUnansweredHandler([](const std::string&) {});  // every box counted, none failed
+  Start({file});
+  std::ofstream said(out);
+  said << (m_app->IsStudyOpen() ? "open" : "closed") << '\n';
+  for (const auto& shown : nuvtest::Prompter().History())
+    if (shown.kind == platform::ui::CTestPrompter::Kind::Message) {
+      std::string line = shown.text;
+      for (char& c : line)
+        if (c == '\n') c = ' ';
+      said << line << '\n';
+    }
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+}
+
+// A survey this user may not write (its modes and its folder's, root running
+// without the capabilities that pass over them; then a file made immutable)
+// opens, with one sentence in French saying it is read-only, and stays byte
+// for byte as it was.
+TEST_F(AppTest, AnUnwritableSurveyOpensSayingSoInOneSentence) {
+  namespace fs = std::filesystem;
+  const std::string folder = m_dir.File("lecture");
+  fs::create_directory(folder);
+  const std::string byModes = folder + "/cafe.qes";
+  fs::copy_file(m_survey, byModes);
+  const std::string immutable = m_dir.File("protege.qes");
+  fs::copy_file(m_survey, immutable);
+  const bool root = ::geteuid() == 0;
+  // Only root may make a file immutable, where the file system allows it.
+  const bool madeImmutable = root && std::system(("chattr +i '" + immutable + "' 2>/dev/null").c_str()) == 0;
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> mutableAgain(
+      madeImmutable ? &immutable : nullptr,
+      [](const std::string* path) { (void)std::system(("chattr -i '" + *path + "' 2>/dev/null").c_str()); });
+  fs::permissions(byModes, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  const struct {
+    const char* name;
+    std::string path;
+    bool withoutCapabilities;
+  } cases[] = {{"modes", byModes, root}, {"immutable", immutable, false}};
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.path == immutable && !madeImmutable) continue;
+    ++run;
+    std::string before, after;
+    ASSERT_TRUE(platform::files::ReadFile(c.path, before));
+    const std::string out = m_dir.File(std::string("said-") + c.name);
+    std::string command = "env -u NUV_TEST_DISPLAY LC_ALL=fr_FR.UTF-8 NUV_CASE_FILE=\"" + c.path + "\" NUV_CASE_OUT=\"" + out +
+                      "\" \"" + self + "\" --gtest_also_run_disabled_tests --gtest_filter=AppTest.DISABLED_OpensOneCase";
+    if (c.withoutCapabilities) command = "setpriv --bounding-set -dac_override,-dac_read_search " + command;
+    EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    std::ifstream said(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(said, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << "not one box, or no open";
+    EXPECT_EQ(lines[0], "open");
+    EXPECT_EQ(lines[1], platform::ui::FileText(true, platform::ui::filetexts::kOpenedReadOnly, {c.path}));
+    ASSERT_TRUE(platform::files::ReadFile(c.path, after));
+    EXPECT_TRUE(after == before) << "the read-only survey changed";
+  }
+  EXPECT_EQ(run, madeImmutable ? 2 : 1);
+  fs::permissions(folder, fs::perms::owner_all);
 }
 
 // A portfolio given at start (the desktop's open of a .dos) asks for its survey

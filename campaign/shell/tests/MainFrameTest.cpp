@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 
 #include "campaign/model/Campaign.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/files/Files.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/jet/tests/PythonLockHolder.h"
 #include "platform/ui/testing/KeepPicture.h"
@@ -454,6 +456,36 @@ TEST(MainFrame, ASaveUnderAnotherProgramsLockShowsTheWaitAndSavesOnceItIsFree) {
   bool kept = false;
   for (const auto& wave : reader.GetCampaign()->Waves) kept = kept || wave->Name == "kept through the wait";
   EXPECT_TRUE(kept);
+}
+
+// A campaign this user may not write (made immutable, which binds root too)
+// opens with one sentence saying it is read-only, and stays as it was.
+TEST(MainFrame, AnUnwritableCampaignOpensSayingItIsReadOnly) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  const std::string path = rig.profile.Folder().File("Protected.vad");
+  vadtest::CreateCampaignFile(path, *tidecore::MakeCampaignWithSources(path));
+  std::string before, after;
+  ASSERT_TRUE(platform::files::ReadFile(path, before));
+  if (std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here (not root, or the file system has none)";
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> writableAgain(
+      &path, [](const std::string* file) { (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str()); });
+  const std::size_t from = nuvtest::Prompter().History().size();
+  const std::string sentence =
+      platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {path});
+  nuvtest::Prompter().AnswerMessage(IDOK, sentence);
+  EXPECT_TRUE(rig.core.OpenCampaign(path));
+  rig.Pump();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::vector<std::string> boxes;
+  for (std::size_t i = from; i < nuvtest::Prompter().History().size(); ++i)
+    if (nuvtest::Prompter().History()[i].kind == platform::ui::CTestPrompter::Kind::Message)
+      boxes.push_back(nuvtest::Prompter().History()[i].text);
+  EXPECT_EQ(boxes, std::vector<std::string>{sentence});
+  ASSERT_TRUE(platform::files::ReadFile(path, after));
+  EXPECT_TRUE(after == before) << "the read-only campaign changed";
 }
 
 namespace {

@@ -7,6 +7,9 @@
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
+#include "platform/jet/tests/PythonLockHolder.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +141,42 @@ TEST_F(MailingSourceTest, RowsSentTwiceCountTwoWithTheLaterDateAndEmptyCountsBec
   EXPECT_EQ(t["d"], "-1/1/" + jet::FormatDate(jet::OleDate{46000.5}));
   EXPECT_EQ(t["b"], "/0/");  // not sent: its empty count became 0
   EXPECT_EQ(t["c"], "/0/");
+}
+
+// A row sent while another program (Python's sqlite3) holds the recipients'
+// file, the user leaving the wait: its tracking fails in one line of French
+// naming the file and the other program, the layer's words only after
+// "Détail :"; nothing is written, and once let go the same row is marked.
+TEST_F(MailingSourceTest, ATrackingWriteOnAHeldListSaysSoInTheUsersWordsAndLandsOnceLetGo) {
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  MailingSource src;
+  std::string error;
+  ASSERT_TRUE(src.Open(m_path, error)) << error;
+  src.AddTrackingColumns("Clients");
+  long count = 0;
+  std::vector<RunRow> rows;
+  ASSERT_TRUE(src.Query("Clients", "Email", {}, count, rows, error)) << error;
+  {
+    nuvtest::CPythonLockHolder holder(m_path, nuvtest::CPythonLockHolder::Mode::kWrite);
+    ASSERT_TRUE(holder.Holds());
+    platform::jet::SetLockWaitHook([](const platform::jet::LockWait&) { return false; });
+    EXPECT_FALSE(src.MarkSent(0, 46000.0, error));
+    platform::jet::SetLockWaitHook({});
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    const std::string detail = platform::ui::FileText(true, platform::ui::filetexts::kDetail, {""});
+    const std::string head = error.substr(0, error.find(detail));
+    EXPECT_NE(head.find(m_path), std::string::npos) << error;
+    EXPECT_NE(head.find(platform::ui::FileText(true, platform::ui::filetexts::kAnotherProgram)), std::string::npos) << error;
+    EXPECT_NE(error.find(detail), std::string::npos) << error;
+    for (const char* english : {"locked", "Could not", "update"}) EXPECT_EQ(head.find(english), std::string::npos) << error;
+    EXPECT_TRUE(holder.Release());
+  }
+  EXPECT_EQ(Tracking()["a"], "/0/");
+  EXPECT_TRUE(src.MarkSent(0, 46000.0, error)) << error;
+  src.Close();
+  EXPECT_EQ(Tracking()["a"].substr(0, 5), "-1/1/");
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
 
 TEST_F(MailingSourceTest, ARunMarksOnlyTheRowsItSentAndATestMarksNothing) {

@@ -3,6 +3,7 @@
 // layer's text only on the detail line, no name of code anywhere.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/tests/PythonLockHolder.h"
 #include "platform/ui/FileCases.h"
@@ -142,3 +144,57 @@ TEST_F(StoreCases, AWaitLeftOnAHeldFileNamesItsHolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The survey's responses table made unreadable to this version, its header
+// recording `version`.
+void ReshapeAs(const std::string& path, const char* version) {
+  platform::jet::Database db = platform::jet::Database::Open(path);
+  db.DeleteTable("Modalite");
+  db.Execute("CREATE TABLE [Modalite] (Nouveau LONG)");
+  db.Execute(std::string("UPDATE Propriete SET Version='") + version + "'");
+}
+
+}  // namespace
+
+// A file a newer version wrote, holding a table this version cannot read:
+// told as newer, not as damaged (the same table in a file of this version
+// is not); and never written back to this version's layout.
+TEST_F(StoreCases, AFileOfANewerVersionIsToldAsNewer) {
+  const std::string newer = dir.File("newer.qes");
+  const std::string current = dir.File("current.qes");
+  nuvtest::MakeSurveyFile(newer, *q).reset();
+  nuvtest::MakeSurveyFile(current, *q).reset();
+  ReshapeAs(newer, "9.50");
+  ReshapeAs(current, "5.10");
+  for (const SLanguage& language : kLanguages) {
+    SCOPED_TRACE(language.french ? "fr" : "en");
+    CQuestionnaire::SetMessageLanguage(language.id);
+    for (const std::string& file : {newer, current}) {
+      CDBStructure store(file);
+      CQuestionnaire read;
+      ASSERT_TRUE(store.Open(true)) << store.GetLastError();
+      EXPECT_FALSE(store.LirePropriete(read) && store.LireQuestions(read, true) && store.LireModalites(read, true));
+      if (file == newer)
+        ExpectWorded(store, FailCase::kNewer, file, language.french);
+      else
+        EXPECT_NE(store.GetLastCase(), FailCase::kNewer) << store.GetLastError();
+    }
+  }
+  {
+    CDBStructure store(newer);
+    ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+    CQuestionnaire moved;
+    EXPECT_FALSE(store.MoveToMostRecentVersion(moved));
+    ExpectWorded(store, FailCase::kNewer, newer, false);
+  }
+  // Still the newer version's file, as the plain sqlite3 shell reads it.
+  std::string said;
+  if (FILE* shell = ::popen(("sqlite3 '" + newer + "' 'SELECT Version FROM Propriete; PRAGMA integrity_check'").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, shell)) said += buffer;
+    ::pclose(shell);
+  }
+  EXPECT_EQ(said, "9.50\nok\n");
+}

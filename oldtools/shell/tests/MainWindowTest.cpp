@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -32,6 +33,7 @@
 #include "oldtools/shell/ZuzeviApp.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/files/Files.h"
+#include "platform/ui/FileCases.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
@@ -217,6 +219,40 @@ TEST(MainWindow, AFileThatCannotBeOpenedLeavesTheOpenSurveyAsItWas) {
   EXPECT_EQ(LireIni("MRU", "MRU1", ""), tenu);
   EXPECT_EQ(f.frame->SurveyPanelText(), "tenu.qes");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// A survey this user may not write (made immutable, which binds root too)
+// opens through Fichier > Ouvrir... with one sentence saying it is
+// read-only, and stays byte for byte as it was.
+TEST(MainWindow, AnUnwritableSurveyOpensSayingItIsReadOnly) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string protege = f.module.Dossier().File("protege.qes");
+  std::string contenu;
+  ASSERT_TRUE(platform::files::ReadFile(nuvtest::BuildDir() + "samples/cafe.qes", contenu));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(protege, contenu));
+  if (std::system(("chattr +i '" + protege + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here (not root, or the file system has none)";
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> modifiable(
+      &protege, [](const std::string* chemin) { (void)std::system(("chattr -i '" + *chemin + "' 2>/dev/null").c_str()); });
+  const std::size_t avant = nuvtest::Prompter().History().size();
+  const std::string phrase =
+      platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {protege});
+  nuvtest::Prompter().AnswerFile({protege});
+  nuvtest::Prompter().AnswerMessage(IDOK, phrase);
+  EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*f.frame, idFichierOuvrir));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::vector<std::string> boites;
+  for (std::size_t k = avant; k < nuvtest::Prompter().History().size(); ++k)
+    if (nuvtest::Prompter().History()[k].kind == platform::ui::CTestPrompter::Kind::Message)
+      boites.push_back(nuvtest::Prompter().History()[k].text);
+  EXPECT_EQ(boites, std::vector<std::string>{phrase});
+  EXPECT_EQ(CheminBaseEnquete, protege);
+  EXPECT_NE(f.frame->ActiveChild(), nullptr);
+  std::string apres;
+  ASSERT_TRUE(platform::files::ReadFile(protege, apres));
+  EXPECT_TRUE(apres == contenu) << "the read-only survey changed";
 }
 
 TEST(MainWindow, ASurveyMadeOnWindowsIsOfferedAConversionUsedFromThenOn) {

@@ -17,6 +17,8 @@
 #include "oldtools/toolswindow/tests/OutilsOuverts.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/tests/PythonLockHolder.h"
+#include "platform/ui/testing/LockWaitWatch.h"
 
 using namespace zuzevi;
 
@@ -268,6 +270,73 @@ TEST(FusionFenetre, TheInterviewMergeShowsItsProgressAndAnnulerLeavesTheTargetAs
   EXPECT_STREQ(verdict, "ok\n");
   CheminBaseEnquete = f.chemin;
   EXPECT_EQ(DonnerNbreInterviewBase(), 500);
+}
+
+// Fusion › Interviews into a survey another program holds (Python's sqlite3
+// in a write transaction, then exclusively): the shared wait window within a
+// second while the tools window paints and takes no input; Annuler gives one
+// box in French naming the survey as held, both files byte for byte as they
+// were; once the other program let go the same merge brings the interview in.
+TEST(FusionFenetre, AMergeIntoAHeldSurveyShowsTheWaitAndAnnulerSaysHeld) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  COutilsFusion f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  const std::string held = FormaterTexteRessource(5007, {{"|1", f.chemin}, {"|2", ""}});
+  for (const auto mode : {nuvtest::CPythonLockHolder::Mode::kWrite, nuvtest::CPythonLockHolder::Mode::kExclusive}) {
+    const bool write = mode == nuvtest::CPythonLockHolder::Mode::kWrite;
+    SCOPED_TRACE(write ? "write" : "exclusive");
+    std::string ici, la;
+    ASSERT_TRUE(platform::files::ReadFile(f.chemin, ici));
+    ASSERT_TRUE(platform::files::ReadFile(f.autre, la));
+    nuvtest::CPythonLockHolder holder(f.chemin, mode);
+    ASSERT_TRUE(holder.Holds());
+    const std::size_t from = p.History().size();
+    {
+      nuvtest::CLockWaitWatch watch(*w, *w, std::string("zuzevi_merge_wait_") + (write ? "write" : "exclusive"));
+      p.AnswerFile({f.autre});
+      p.AnswerMessage(IDOK, held.substr(0, held.size() - 2));
+      EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionInterviews));
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 30000));
+      EXPECT_GE(watch.ShownAtMs(), 0) << "no wait window";
+      EXPECT_LT(watch.ShownAtMs(), 1000);
+      EXPECT_TRUE(watch.Painted()) << "the tools window did not paint during the wait";
+      EXPECT_FALSE(watch.TopTookInput());
+    }
+    EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::LockWaitWindowShown() == nullptr; }));
+    int boxes = 0;
+    for (std::size_t i = from; i < p.History().size(); ++i)
+      if (p.History()[i].kind == platform::ui::CTestPrompter::Kind::Message) {
+        ++boxes;
+        const std::string& text = p.History()[i].text;
+        EXPECT_EQ(text.rfind(held.substr(0, held.size() - 1), 0), 0u) << text;
+        for (const char* code : {"::", "Could not", "' in '", "' dans '"})
+          EXPECT_EQ(text.find(code), std::string::npos) << text;
+      }
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(holder.Release());
+    std::string iciApres, laApres;
+    ASSERT_TRUE(platform::files::ReadFile(f.chemin, iciApres));
+    ASSERT_TRUE(platform::files::ReadFile(f.autre, laApres));
+    EXPECT_TRUE(iciApres == ici) << "the cancelled merge wrote into the survey";
+    EXPECT_TRUE(laApres == la);
+  }
+  CheminBaseEnquete = f.chemin;
+  EXPECT_EQ(DonnerNbreInterviewBase(), 1);
+  p.AnswerFile({f.autre});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1804, {{"|1", "1"}, {"|2", "0"}}));
+  EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionInterviews));
+  EXPECT_EQ(p.Pending(), 0u);
+  CheminBaseEnquete = f.chemin;
+  EXPECT_EQ(DonnerNbreInterviewBase(), 2);
+  FILE* shell = popen(("sqlite3 '" + f.chemin + "' 'PRAGMA integrity_check'").c_str(), "r");
+  ASSERT_NE(shell, nullptr);
+  char verdict[64] = {};
+  EXPECT_NE(fgets(verdict, sizeof verdict, shell), nullptr);
+  pclose(shell);
+  EXPECT_STREQ(verdict, "ok\n");
 }
 
 TEST(FusionFenetre, TheLoopToolsRunFromTheirMenuItems) {

@@ -161,6 +161,10 @@ TEST_P(LockWaitWindow, ShowsTheWaitKeepsThePaintingAndEndsAsTheUserOrTheLockSays
   }
   const auto tookMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  // Gone as the operation returns, before the program says why: a box put
+  // over the window in front must not land on a window on its way out.
+  wxDialog* left = WaitWindow();
+  const bool goneAtReturn = (!left || !left->IsShown() || wxPendingDelete.Member(left)) && m_frame->IsEnabled();
 
   EXPECT_GE(shownAtMs, 0) << "the wait window never showed";
   EXPECT_LT(shownAtMs, 500);
@@ -175,6 +179,7 @@ TEST_P(LockWaitWindow, ShowsTheWaitKeepsThePaintingAndEndsAsTheUserOrTheLockSays
     case Outcome::kCancel:
       EXPECT_TRUE(threw);
       EXPECT_EQ(failed, FailCase::kCancelled);
+      EXPECT_TRUE(goneAtReturn) << "the wait window outlived the operation the user left";
       EXPECT_LT(tookMs, 9000);
       break;
     case Outcome::kPastTheLimit:
