@@ -703,9 +703,9 @@ TEST(SampleBatch, AKilledXmlImportLeavesTheSurveyBeforeOrAfter) {
 }
 
 // A Triple-S export of the walked sample imported by importtriples holds the
-// same answers as the survey, read by Python's sqlite3; killed at seeded
-// moments, the import leaves the survey it replaces byte for byte, or the
-// whole import in its place.
+// same answers as the survey, read by Python's sqlite3 and, every cell, by R;
+// killed at seeded moments, the import leaves the survey it replaces byte for
+// byte, or the whole import in its place.
 TEST(SampleBatch, ATripleSImportHoldsItsSourceAndAKillLeavesTheTarget) {
   if (nuvtest::SourceDir().empty()) GTEST_SKIP() << "the checkout is not known";
   nuvtest::CTempFolder dir;
@@ -739,6 +739,35 @@ TEST(SampleBatch, ATripleSImportHoldsItsSourceAndAKillLeavesTheTarget) {
   EXPECT_TRUE(sameAnswers(imported, said)) << said;
   for (const char* question : {" AGE ", " TYPES ", " PREFEREE ", " BOISSONS "})
     EXPECT_NE((" " + said + " ").find(question), std::string::npos) << said;
+  // R reads every cell of both surveys through the sqlite3 shell: the same
+  // questions equal, and one answer changed behind the program's back is
+  // found.
+  const auto sameForR = [&](const std::string& other, std::string& told) {
+    const std::string out = dir.File("same-r.txt");
+    const int status = std::system(("Rscript '" + nuvtest::SourceDir() + "tools/app/tests/same_answers.R' '" + walked +
+                                    "' '" + other + "' > '" + out + "' 2>&1")
+                                       .c_str());
+    platform::files::ReadFile(out, told);
+    return status == 0;
+  };
+  std::string told;
+  EXPECT_TRUE(sameForR(imported, told)) << told;
+  EXPECT_EQ(told.substr(0, told.find('\n')), said.substr(0, said.find_last_not_of(' ') + 1) + " ") << told;
+  EXPECT_NE(told.find(" cells equal"), std::string::npos) << told;
+  const std::string changed = dir.File("changed.qes");
+  std::filesystem::copy_file(imported, changed);
+  // The last interview's AGE set to 17, by Python's sqlite3.
+  const std::string change = R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+code, table = db.execute("SELECT CodeQuestion, NroTableReponse FROM Questionnaire WHERE LibelleCourt = 'AGE'").fetchone()
+name = '"NUV Reponse%d"' % table
+db.execute('UPDATE %s SET "%d;1" = 17 WHERE Cle1 = (SELECT max(Cle1) FROM %s)' % (name, code, name))
+db.commit())";
+  const std::string script = dir.File("change.py");
+  std::ofstream(script) << change;
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + changed + "'").c_str()), 0);
+  EXPECT_FALSE(sameForR(changed, told));
+  EXPECT_EQ(told.rfind("AGE, interview " + std::to_string(work.interviews) + ":", 0), 0u) << told;
   std::string before;
   ASSERT_TRUE(platform::files::ReadFile(walked, before));
   std::mt19937 rng(169);
