@@ -3,7 +3,7 @@
 # of the second (by shortcut) outside loops, its answers in the first,
 # interview by interview, every field of the question compared; closed
 # answers by their responses' entry codes (the no-reply and other answers as
-# such), numbers by value. Prints the questions and cells compared, or the
+# such), numbers by value, dates as their texts to the minute. Prints the questions and cells compared, or the
 # first difference and exits 1.
 #   Rscript same_answers.R FIRST.qes SECOND.qes
 args <- commandArgs(trailingOnly = TRUE)
@@ -45,12 +45,14 @@ survey <- function(path) {
     kind <- as.integer(questions[i, "TypeQuestion"])
     # Response codes are the survey's own, so a question showing another's
     # responses finds them here.
-    entry <- setNames(every[, "CodeSaisie"], every[, "CodeModalite"])
+    # A response without an entry code is written to files by its code.
+    entry <- setNames(ifelse(every[, "CodeSaisie"] == "", every[, "CodeModalite"], every[, "CodeSaisie"]),
+                      every[, "CodeModalite"])
     entry["-1"] <- "NR"
     own <- every[every[, "CodeQuestion"] == code, , drop = FALSE]
     entry[own[, "CodeModalite"]] <- ifelse(own[, "LibelleModalite"] == "Non-Réponse", "NR",
                                           ifelse(startsWith(own[, "LibelleModalite"], "Autre ("), "other",
-                                                 own[, "CodeSaisie"]))
+                                                 entry[own[, "CodeModalite"]]))
     values <- rows[, fields, drop = FALSE]
     given <- values != "" & values != "-2" & values != "-2.0" & values != "-999999.99"
     # Each interview's answers in one canonical order: closed ones sorted,
@@ -67,6 +69,12 @@ survey <- function(path) {
     } else {
       if (kind == 5) {
         v <- sprintf("%.6f", round(as.numeric(v), 6))
+      } else if (kind == 3) {
+        # A date as files write it, to the minute (a file made of the survey
+        # brings it back as a text).
+        minutes <- floor(as.numeric(v) * 1440 + 1e-6)
+        v <- format(as.POSIXct((minutes - 25569 * 1440) * 60, origin = "1970-01-01", tz = "UTC"), "%d/%m/%Y %H:%M",
+                    tz = "UTC")
       } else {
         number <- suppressWarnings(as.numeric(v))
         v <- ifelse(is.na(number), v, sprintf("%.10g", number))
