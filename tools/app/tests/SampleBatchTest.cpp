@@ -702,6 +702,80 @@ TEST(SampleBatch, AKilledXmlImportLeavesTheSurveyBeforeOrAfter) {
   }
 }
 
+// The delimited export of the walked sample under each selection switch
+// holds the interviews Python's sqlite3 chooses from the survey file, in id
+// order: completes, incompletes, both, a start after and before a time (one
+// start on the bound) and a filter, each but both choosing some and leaving
+// some.
+TEST(SampleBatch, EachSelectionSwitchExportsTheInterviewsPythonChooses) {
+  if (nuvtest::SourceDir().empty()) GTEST_SKIP() << "the checkout is not known";
+  nuvtest::CTempFolder dir;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string walked = dir.File("walked.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(walked));
+  nuvsample::SFieldwork work;
+  ASSERT_TRUE(nuvsample::RunFieldwork(walked, 200, work)) << work.error;
+  const struct {
+    std::vector<std::string> switches;
+    std::vector<std::string> oracle;
+  } cases[] = {
+      {{"completes"}, {"completes"}},
+      {{"incompletes"}, {"incompletes"}},
+      {{"completes", "incompletes"}, {"both"}},
+      {{"completes", "incompletes", "after:2025-03-04 12:00"}, {"after", "2025-03-04 12:00"}},
+      {{"completes", "incompletes", "before:2025-03-07 10:30"}, {"before", "2025-03-07 10:30"}},
+      {{"completes", "incompletes", "additionalfilter:AGE >= 40"}, {"agefrom", "40"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.oracle.front());
+    const std::string out = dir.File("chosen.txt"), python = dir.File("python.txt");
+    std::vector<std::string> args = {walked, "exportdelimited", "datafile:" + out};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    std::filesystem::remove(out);
+    const auto run = RunProgram(dir.Path(), args);
+    ASSERT_EQ(run.status, 0) << run.messages;
+    std::string command = "python3 '" + nuvtest::SourceDir() + "tools/app/tests/chosen_interviews.py' '" + walked + "'";
+    for (const std::string& a : c.oracle) command += " '" + a + "'";
+    ASSERT_EQ(std::system((command + " > '" + python + "'").c_str()), 0);
+    // SEXE and AGE of each exported line, by the names line.
+    std::ifstream exported(out, std::ios::binary);
+    std::string line, got;
+    std::size_t sexe = 0, age = 0, lines = 0;
+    const auto fields = [](const std::string& text) {
+      std::vector<std::string> f(1);
+      for (const char ch : text) {
+        if (ch == '\t')
+          f.emplace_back();
+        else if (ch != '\r')
+          f.back() += ch;
+      }
+      return f;
+    };
+    ASSERT_TRUE(std::getline(exported, line));
+    const std::vector<std::string> names = fields(line);
+    sexe = std::find(names.begin(), names.end(), "SEXE") - names.begin();
+    age = std::find(names.begin(), names.end(), "AGE") - names.begin();
+    ASSERT_LT(std::max(sexe, age), names.size());
+    while (std::getline(exported, line)) {
+      const std::vector<std::string> f = fields(line);
+      ASSERT_LT(std::max(sexe, age), f.size()) << line;
+      got += f[sexe] + "\t" + f[age] + "\n";
+      ++lines;
+    }
+    std::string want;
+    ASSERT_TRUE(platform::files::ReadFile(python, want));
+    EXPECT_EQ(got, want);
+    if (c.oracle.front() == "both") {
+      EXPECT_EQ(lines, static_cast<std::size_t>(work.interviews));
+    } else {
+      EXPECT_GT(lines, 0u);
+      EXPECT_LT(lines, static_cast<std::size_t>(work.interviews));
+    }
+  }
+}
+
 // A Triple-S export of the walked sample imported by importtriples holds the
 // same answers as the survey, read by Python's sqlite3 and, every cell, by R;
 // killed at seeded moments, the import leaves the survey it replaces byte for
