@@ -125,6 +125,18 @@ SSampleSurvey MakeSampleSurvey(const std::string& folder) {
   return s;
 }
 
+// Whether R, reading every cell of both surveys through the sqlite3 shell
+// (same_answers.R), finds the same answers; `told` gets what it printed.
+bool SameForR(const std::string& folder, const std::string& first, const std::string& second, std::string& told) {
+  const std::string out = folder + "same-r.txt";
+  const int status = std::system(("Rscript '" + nuvtest::SourceDir() + "tools/app/tests/same_answers.R' '" + first +
+                                  "' '" + second + "' > '" + out + "' 2>&1")
+                                     .c_str());
+  told.clear();
+  platform::files::ReadFile(out, told);
+  return status == 0;
+}
+
 // The interviews left: how many in all and how many complete.
 std::pair<int, int> Count(const SSampleSurvey& s) {
   CDBStructure db(s.path);
@@ -444,7 +456,8 @@ std::size_t CrLfLines(const std::string& path) {
 
 // Every built verb run by the program on the sample survey with interviews
 // its fieldwork walked, as a script gives it: it ends with 0 and does its
-// work. The imports read what the exports before them wrote.
+// work. The imports read what the exports before them wrote; the delimited
+// and Triple-S imports hold every answer of the survey, cell for cell for R.
 TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
   nuvtest::CTempFolder dir;
   SSampleSurvey s;
@@ -510,7 +523,7 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
   };
   // What the last step printed; every export prints its summary, naming
   // what the default options left out.
-  std::string said;
+  std::string said, told;
   const std::string summary = "Exportation terminée : 0 erreur(s) - " + std::to_string(all) + " interview(s)";
   const auto says = [&](const std::string& text) { EXPECT_NE(said.find(text), std::string::npos) << said; };
   struct {
@@ -550,7 +563,10 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
        }},
       {delimitedBack,
        {"importdatadelimited", "datafile:" + delimited},
-       [&] { EXPECT_EQ(CountAt(delimitedBack).first, all); }},
+       [&] {
+         EXPECT_EQ(CountAt(delimitedBack).first, all);
+         EXPECT_TRUE(SameForR(dir.Path(), s.path, delimitedBack, told)) << told;
+       }},
       {s.path,
        {"exporttriples", "completes", "incompletes", "datafile:" + triples},
        [&] {
@@ -559,7 +575,10 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
        }},
       {fromTriples,
        {"importtriples", "datafile:" + triples},
-       [&] { EXPECT_EQ(CountAt(fromTriples).first, all); }},
+       [&] {
+         EXPECT_EQ(CountAt(fromTriples).first, all);
+         EXPECT_TRUE(SameForR(dir.Path(), s.path, fromTriples, told)) << told;
+       }},
       {fromDimensions,
        {"importdimensions", "datafile:" + dimensions.connectionString},
        [&] { EXPECT_EQ(storedCases(fromDimensions), all); }},
@@ -817,12 +836,7 @@ TEST(SampleBatch, ATripleSImportHoldsItsSourceAndAKillLeavesTheTarget) {
   // questions equal, and one answer changed behind the program's back is
   // found.
   const auto sameForR = [&](const std::string& other, std::string& told) {
-    const std::string out = dir.File("same-r.txt");
-    const int status = std::system(("Rscript '" + nuvtest::SourceDir() + "tools/app/tests/same_answers.R' '" + walked +
-                                    "' '" + other + "' > '" + out + "' 2>&1")
-                                       .c_str());
-    platform::files::ReadFile(out, told);
-    return status == 0;
+    return SameForR(dir.Path(), walked, other, told);
   };
   std::string told;
   EXPECT_TRUE(sameForR(imported, told)) << told;
