@@ -15,6 +15,7 @@
 #include "ToolsBenchSurvey.h"
 #include "authoring/settings/RTFExportOptions.h"
 #include "nuvcmn/Liste.h"
+#include "platform/profile/AppProfile.h"
 #include "tools/app/InterviewRtf.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/Delimited.h"
@@ -42,9 +43,13 @@ int main(int argc, char** argv) {
   const long n = run.Size();
   const std::string& folder = run.Folder();
   const std::string qes = folder + "/bench.qes";
-  // Settings of the benchmark's own, never the user's.
+  // Settings of the benchmark's own, never the user's: its own folder, under
+  // the program's name, which the settings need before they read or keep
+  // anything (without it every option reads as its default).
   platform::files::CreateFolders(folder + "/profile");
   ::setenv("NUV_PROFILE_DIR", (folder + "/profile").c_str(), 1);
+  platform::profile::SetRegistryKey("Quorlen");
+  platform::profile::SetProfileName("NuvraTools");
   if (run.Whole()) {
     auto q = toolsbench::MakeSurvey();
     const auto start = toolsbench::Clock::now();

@@ -21,7 +21,7 @@
 #include "tools/app/BatchVerbs.h"
 #include "tools/shell/BatchProcessor.h"
 #include "platform/spssio/SpssIo.h"
-#include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/spss/SPSSTools.h"
@@ -178,15 +178,13 @@ int main(int argc, char** argv) {
   for (bool sql : {true, false})
     run.Step(sql ? "selection by SQL" : "selection per interview", [&] {
       CToolsData source(q.get(), qes, 0);
-      CMergeSurvey engine;
+      CSurveySelection selection;
+      selection.filter = sql ? filter : "(" + filter + ") And 1 = 1";
       std::vector<std::int32_t> out;
-      std::int32_t left = 0;
-      const bool ok =
-          engine.SelectInterviewsByCriteria(source, true, true, false, {}, false, {},
-                                            sql ? filter : "(" + filter + ") And 1 = 1", out, left);
-      std::printf("  (%zu selected%s%s)\n", out.size(), engine.UsedSql() ? ", by SQL" : "",
-                  ok ? "" : (": " + engine.GetLastError()).c_str());
-      return ok && engine.UsedSql() == sql;
+      const bool ok = selection.Choose(source, out);
+      std::printf("  (%zu selected%s%s)\n", out.size(), selection.UsedSql() ? ", by SQL" : "",
+                  ok ? "" : (": " + selection.GetLastError()).c_str());
+      return ok && selection.UsedSql() == sql;
     });
   return 0;
 }

@@ -1465,12 +1465,24 @@ void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
     for (const auto& f : InterviewColumns())
       if (f.name == "VersionId") m_db.AddField(ResponseTableName(1), f);
   for (const auto& t : plan.newTables) m_db.CreateTable(t);
+  // The fields one table takes in a row go in together, so that a filled
+  // table is rewritten once for them rather than read once for each.
+  std::vector<platform::jet::FieldDef> run;
+  int runTable = 0;
+  const auto addRun = [&] {
+    if (!run.empty()) m_db.AddFields(ResponseTableName(runTable), run);
+    run.clear();
+  };
   for (const auto& f : plan.fields) {
-    if (f.retype)
+    if (f.retype || f.table != runTable) addRun();
+    if (f.retype) {
       RetypeField(ResponseTableName(f.table), q.GetQuestion(f.question), f.def);
-    else
-      m_db.AddField(ResponseTableName(f.table), f.def);
+    } else {
+      runTable = f.table;
+      run.push_back(f.def);
+    }
   }
+  addRun();
   ApplyPlacement(plan, q);
   RecordTableNumbers(m_db, q, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 
@@ -211,16 +212,32 @@ std::string Utf16leToUtf8(std::string_view bytes) {
 
 std::string AnsiToUtf8(std::string_view ansi) {
   if (IsAscii(ansi)) return std::string(ansi);
+  // The code page is one byte a character: each byte's UTF-8, asked of the
+  // converter once (a converter opened for every text cost more than the
+  // conversion of a data file's line). An undefined byte (or no converter)
+  // keeps its number as the character.
+  static const std::array<std::string, 256> kBytes = [] {
+    std::array<std::string, 256> table;
+    CIconv cv("UTF-8", kAnsiCodeSet);
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      const char* in = &c;
+      size_t left = 1;
+      if (!(cv.Ok() && cv.Convert(in, left, table[b]) && left == 0)) {
+        table[b].clear();
+        AppendUtf8(table[b], static_cast<unsigned char>(b));
+      }
+    }
+    return table;
+  }();
   std::string out;
   out.reserve(ansi.size() + ansi.size() / 4);
-  CIconv cv("UTF-8", kAnsiCodeSet);
-  const char* in = ansi.data();
-  size_t left = ansi.size();
-  while (left > 0) {
-    if (cv.Ok() && cv.Convert(in, left, out)) break;
-    // An undefined byte (or no converter): keep its number as the character.
-    AppendUtf8(out, static_cast<unsigned char>(*in));
-    ++in, --left;
+  for (const char c : ansi) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out += c;
+    else
+      out += kBytes[b];
   }
   return out;
 }

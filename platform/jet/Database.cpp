@@ -1602,6 +1602,29 @@ void Database::AddField(std::string_view table, const FieldDef& field) {
   });
 }
 
+void Database::AddFields(std::string_view table, const std::vector<FieldDef>& fields) {
+  // SQLite's ADD COLUMN with a CHECK clause reads every row to verify it, so
+  // many fields added to a filled table one by one read it as many times:
+  // past a few, the table is copied once with all of them.
+  constexpr std::size_t kRebuildFrom = 8;
+  if (fields.size() < kRebuildFrom) {
+    for (const FieldDef& f : fields) AddField(table, f);
+    return;
+  }
+  DbImpl& d = Need(m);
+  d.CheckWritable();
+  auto t = d.Table(table);
+  TableDef def = t->def;
+  for (const FieldDef& f : fields) {
+    CheckName(f.name);
+    if (def.FindField(f.name))
+      throw JetError(err::FieldExists, OwnText(Own::kFieldExistsIn, {f.name, t->def.name}));
+    def.fields.push_back(f);
+  }
+  CheckTableDef(def);
+  Atomically(d, [&] { RebuildTable(d, t->def, def); });
+}
+
 void Database::DeleteField(std::string_view table, std::string_view field) {
   DbImpl& d = Need(m);
   d.CheckWritable();

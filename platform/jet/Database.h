@@ -108,6 +108,8 @@ class Database {
   void DeleteTable(std::string_view name);
   // Adds the field at once; existing rows hold Null (or nothing else) in it.
   void AddField(std::string_view table, const FieldDef& field);
+  // The same for several fields of one table, in their order.
+  void AddFields(std::string_view table, const std::vector<FieldDef>& fields);
   void DeleteField(std::string_view table, std::string_view field);
   // Changes a field's type, size, required, zero-length or default.
   void AlterField(std::string_view table, const FieldDef& field);

@@ -22,6 +22,7 @@
 #include "tools/app/RestructureVerbs.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/dataops/MergeSurveyLevel.h"
 #include "tools/dimensions/DimensionsColumnImport.h"
 #include "tools/dimensions/DimensionsImport.h"
@@ -200,16 +201,11 @@ BatchOperation ImportDimensionsVerb(bool pkd) {
 // before and additionalfilter.
 bool SelectInterviews(CBatchContext& c, bool completes, bool incompletes,
                       std::vector<std::int32_t>& ids, std::string& error) {
-  const CBatchParameters& p = c.params;
-  CMergeSurvey merge;
-  std::int32_t left = 0;
-  const bool ok = merge.SelectInterviewsByCriteria(
-      *c.opened->Data(), completes, incompletes, p.after.given,
-      CInterviewTime::Valid(p.after.value), p.before.given, CInterviewTime::Valid(p.before.value),
-      p.additionalfilter, ids, left);
+  CSurveySelection selection = BatchSelection(c.params, completes, incompletes);
+  const bool ok = selection.Choose(*c.opened->Data(), ids);
   if (!ok)
     error = "la sélection des interviews a échoué" +
-            (merge.GetLastError().empty() ? std::string() : ": " + merge.GetLastError());
+            (selection.GetLastError().empty() ? std::string() : ": " + selection.GetLastError());
   return ok;
 }
 
@@ -404,13 +400,10 @@ bool AnalyseIncompletesVerb(CBatchContext& c, std::string& error) {
   CMergeSurvey engine;
   std::vector<std::int32_t> ids;
   std::vector<std::uint8_t> completed;
-  std::int32_t left = 0;
-  if (!engine.SelectInterviewsByCriteria(*c.opened->Data(), p.completes, p.incompletes, p.after.given,
-                                         CInterviewTime::Valid(p.after.value), p.before.given,
-                                         CInterviewTime::Valid(p.before.value), p.additionalfilter, ids, left,
-                                         &completed)) {
+  CSurveySelection selection = BatchSelection(p, p.completes, p.incompletes);
+  if (!selection.Choose(*c.opened->Data(), ids, &completed)) {
     error = "la sélection des interviews a échoué" +
-            (engine.GetLastError().empty() ? std::string() : ": " + engine.GetLastError());
+            (selection.GetLastError().empty() ? std::string() : ": " + selection.GetLastError());
     c.exitCode = -5;
     return false;
   }
@@ -629,6 +622,18 @@ bool MergeQuestionnaireUsingIdVerb(CBatchContext& c, std::string& error) {
 
 std::unique_ptr<IBatchSurvey> OpenBatchSourceSurvey(const CBatchParameters& params, std::string& error) {
   return OpenSourceSurvey(params, error);
+}
+
+CSurveySelection BatchSelection(const CBatchParameters& params, bool completes, bool incompletes) {
+  CSurveySelection s;
+  s.completes = completes;
+  s.incompletes = incompletes;
+  s.useFrom = params.after.given;
+  s.from = CInterviewTime::Valid(params.after.value);
+  s.useTo = params.before.given;
+  s.to = CInterviewTime::Valid(params.before.value);
+  s.filter = params.additionalfilter;
+  return s;
 }
 
 SSavExportOptions SavOptionsOf(const CBatchParameters& p) {

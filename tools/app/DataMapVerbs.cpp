@@ -12,7 +12,7 @@
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/Delimited.h"
 #include "tools/datastore/ToolsData.h"
-#include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/triples/TripleS.h"
 #include "platform/profile/AppProfile.h"
 #include "tools/shell/IniFile.h"
@@ -29,11 +29,10 @@ CInterviewTime AsTime(const SBatchDate& d) { return CInterviewTime::Valid(d.valu
 bool SelectBatchInterviews(CBatchContext& c, const CToolsData& data, std::vector<std::int32_t>& ids,
                            std::string& error) {
   const CBatchParameters& p = c.params;
-  CMergeSurvey merge;
-  std::int32_t left = 0;
-  if (!merge.SelectInterviewsByCriteria(data, p.completes, p.incompletes, p.after.given, AsTime(p.after), p.before.given,
-                                        AsTime(p.before), p.additionalfilter, ids, left)) {
-    error = "les interviews ne peuvent pas être sélectionnées" + (merge.GetLastError().empty() ? "" : ": " + merge.GetLastError());
+  CSurveySelection selection = BatchSelection(p, p.completes, p.incompletes);
+  if (!selection.Choose(data, ids)) {
+    error = "les interviews ne peuvent pas être sélectionnées" +
+            (selection.GetLastError().empty() ? "" : ": " + selection.GetLastError());
     c.exitCode = kSelectionFailed;
     return false;
   }

@@ -12,6 +12,7 @@
 #include "tools/app/QuestionList.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/shell/BatchParameters.h"
 
@@ -21,15 +22,10 @@ namespace {
 
 // The interviews the selection switches choose; a failed selection gives -5.
 bool Select(CBatchContext& c, std::vector<std::int32_t>& ids, std::string& error) {
-  const CBatchParameters& p = c.params;
-  CMergeSurvey merge;
-  std::int32_t left = 0;
-  if (merge.SelectInterviewsByCriteria(*c.opened->Data(), p.completes, p.incompletes, p.after.given,
-                                       CInterviewTime::Valid(p.after.value), p.before.given,
-                                       CInterviewTime::Valid(p.before.value), p.additionalfilter, ids, left))
-    return true;
+  CSurveySelection selection = BatchSelection(c.params, c.params.completes, c.params.incompletes);
+  if (selection.Choose(*c.opened->Data(), ids)) return true;
   error = "la sélection des interviews a échoué" +
-          (merge.GetLastError().empty() ? std::string() : ": " + merge.GetLastError());
+          (selection.GetLastError().empty() ? std::string() : ": " + selection.GetLastError());
   c.exitCode = -5;
   return false;
 }
@@ -175,9 +171,10 @@ bool MergeInterviewsVerb(CBatchContext& c, std::string& error) {
   const int mode = p.mergetype >= 0 && p.mergetype <= 2 ? p.mergetype : 0;
   CMergeSurvey engine;
   std::vector<std::int32_t> ids;
-  if (!engine.SelectInterviews(*source->Data(), p.completesonly, false, CInterviewTime{}, p.additionalfilter, ids)) {
+  CSurveySelection selection = CSurveySelection::ForExports(p.completesonly, false, CInterviewTime{}, p.additionalfilter);
+  if (!selection.Choose(*source->Data(), ids)) {
     error = "la sélection des interviews a échoué" +
-            (engine.GetLastError().empty() ? std::string() : ": " + engine.GetLastError());
+            (selection.GetLastError().empty() ? std::string() : ": " + selection.GetLastError());
     return false;
   }
   std::string summary;

@@ -40,6 +40,7 @@
 #include "tools/interchange/ImportDialogs.h"
 #include "tools/shell/AppServices.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/shell/GaugeDlg.h"
 #include "tools/shell/ImportTarget.h"
 #include "tools/shell/IniFile.h"
@@ -890,14 +891,15 @@ void CMainFrame::OnExportTiming() {
   CToolsData& data = *child->Document().GetData();
   CMergeSurvey engine;
   std::vector<std::int32_t> ids;
-  bool ok = engine.SelectInterviews(data, false, false, CInterviewTime{}, "", ids);
+  CSurveySelection all;
+  bool ok = all.Choose(data, ids);
   if (ok) {
     CGaugeDlg gauge(this);
     engine.SetProgress(&gauge);
     ok = engine.ExportTiming(data, path, ids, "");
   }
   if (!ok) {
-    AfxMessageBox(engine.GetLastError(), MB_OK);
+    AfxMessageBox(all.GetLastError().empty() ? engine.GetLastError() : all.GetLastError(), MB_OK);
     return;
   }
   std::string error;

@@ -13,7 +13,7 @@
 #include "authoring/scripts/ScriptDialogs.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
-#include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/datastore/ToolsData.h"
 
 namespace nuvratools {
@@ -148,12 +148,11 @@ void CInterviewSelectionGroup::Exchange(ui::CDataExchange& dx) {
 
 bool CInterviewSelectionGroup::Select(const CToolsData& data,
                                       std::vector<std::int32_t>& ids) const {
-  CMergeSurvey merge;
-  if (merge.SelectInterviews(data, m_completedOnly != 0, m_startedAfter != 0,
-                             CInterviewTime::Valid(std::floor(m_startDate)), m_filter, ids))
-    return true;
+  CSurveySelection selection = CSurveySelection::ForExports(
+      m_completedOnly != 0, m_startedAfter != 0, CInterviewTime::Valid(std::floor(m_startDate)), m_filter);
+  if (selection.Choose(data, ids)) return true;
   AfxMessageBox(
-      merge.GetLastError().empty() ? "La sélection des interviews a échoué" : merge.GetLastError(),
+      selection.GetLastError().empty() ? "La sélection des interviews a échoué" : selection.GetLastError(),
       MB_OK);
   return false;
 }

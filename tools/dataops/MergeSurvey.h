@@ -59,16 +59,6 @@ class CMergeSurvey {
   void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
   // The text of the last failure (store errors, a filter that does not compile).
   const std::string& GetLastError() const { return m_lastError; }
-  // Whether the last selection used the SQL query (for tests and the log).
-  bool UsedSql() const { return m_usedSql; }
-
-  bool SelectInterviews(const CToolsData& source, bool completedOnly, bool useStartedAfter,
-                        const CInterviewTime& startedAfter, const std::string& filter, std::vector<std::int32_t>& ids,
-                        std::vector<std::uint8_t>* completed = nullptr);
-  bool SelectInterviewsByCriteria(const CToolsData& source, bool includeCompleted, bool includeIncomplete, bool useFrom,
-                                  const CInterviewTime& from, bool useTo, const CInterviewTime& to,
-                                  const std::string& filter, std::vector<std::int32_t>& ids, std::int32_t& countLeft,
-                                  std::vector<std::uint8_t>* completed = nullptr);
 
   // The filter as SQL selecting the passing interviews' ids (first column);
   // false when it does not translate (the caller evaluates per interview).
@@ -471,10 +461,6 @@ class CMergeSurvey {
                                   const std::string& newPath, int n, int* merged = nullptr);
 
  private:
-  enum class Walk { done, failed, sqlFailed };
-  Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
-              const CInterviewTime& from, bool useTo, const CInterviewTime& to, const std::string& filter,
-              bool trySql, std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completed, std::int32_t* total);
   bool MergeAppended(const CToolsData& target, CDBStructure& store, CDBStructureVirtual& interviews,
                      const CToolsData& source, CDBStructureVirtual& sourceStore,
                      const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
@@ -493,7 +479,6 @@ class CMergeSurvey {
   std::vector<std::string> m_notFound;
   std::vector<std::string> m_messages;
   int m_merged = 0;
-  bool m_usedSql = false;
 };
 
 // Copies of `responses` added to `question` with ids from `nextId` on; the

@@ -2,6 +2,7 @@
 // questionnaire appended, then each source interview's answers copied into
 // the target interview of the same respondent, paired by position or by an
 // id question. The questionnaire and the data go in one transaction.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <unordered_map>
@@ -216,8 +217,19 @@ bool CMergeSurvey::MergeQuestionnaireUsingId(const CToolsData& target, int targe
     std::vector<platform::jet::Value> values;
     if (!ReadQuestionValues(kind, from, key, ids, values)) return false;
     keys.reserve(ids.size());
+    // The bar follows the values as they are paired.
+    if (m_progress) {
+      m_progress->SetText("Données correspondantes");
+      m_progress->SetRange(1, std::max<int>(1, static_cast<int>(ids.size())));
+    }
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (i % 1000 == 0 && PumpMessages() == 0) return Fail(kStoppedByClosing);
+      if (i % 1000 == 0) {
+        if (m_progress) {
+          m_progress->SetPos(static_cast<int>(i) + 1);
+          if (m_progress->IsCancelRequested()) return Fail("Importation annulée.");
+        }
+        if (PumpMessages() == 0) return Fail(kStoppedByClosing);
+      }
       const std::string text = StoredKeyText(values[i]);
       if (text.empty()) continue;
       if (!keys.emplace(text, ids[i]).second) {

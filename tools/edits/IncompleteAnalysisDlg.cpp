@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/EditTexts.h"
 #include "tools/shell/GaugeDlg.h"
@@ -131,14 +132,13 @@ void CIncompleteAnalysisDlg::OnOK() {
   bool ok = false;
   {
     wxBusyCursor busy;
-    ok = engine.SelectInterviews(m_data, m_selection.m_completedOnly != 0, m_selection.m_startedAfter != 0,
-                                 CInterviewTime::Valid(std::floor(m_selection.m_startDate)), m_selection.m_filter,
-                                 ids, &completed);
+    CSurveySelection selection = CSurveySelection::ForExports(
+        m_selection.m_completedOnly != 0, m_selection.m_startedAfter != 0,
+        CInterviewTime::Valid(std::floor(m_selection.m_startDate)), m_selection.m_filter);
+    ok = selection.Choose(m_data, ids, &completed);
+    if (!ok) AfxMessageBox(selection.GetLastError(), MB_OK);
   }
-  if (!ok) {
-    AfxMessageBox(engine.GetLastError(), MB_OK);
-    return;
-  }
+  if (!ok) return;
   {
     CGaugeDlg gauge(GetSafeHwnd());
     engine.SetProgress(&gauge);

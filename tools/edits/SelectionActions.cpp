@@ -21,6 +21,7 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/random/RandomSequence.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/dataops/StoreTransaction.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
@@ -216,10 +217,19 @@ ESelectionEnd RunSelectionJob(const CToolsData& data, const SSelectionJob& job, 
   CMergeSurvey engine;
   engine.SetProgress(progress);
   std::vector<std::int32_t> ids;
-  if (!engine.SelectInterviewsByCriteria(data, job.completes, job.incompletes, job.useFrom,
-                                         CInterviewTime::Valid(std::floor(job.from)), job.useTo,
-                                         CInterviewTime::Valid(std::floor(job.to)), job.filter, ids, left)) {
-    refusal.text = engine.GetLastError().empty() ? "La sélection des interviews a échoué" : engine.GetLastError();
+  CSurveySelection selection;
+  selection.SetProgress(progress);
+  selection.completes = job.completes;
+  selection.incompletes = job.incompletes;
+  selection.useFrom = job.useFrom;
+  selection.from = CInterviewTime::Valid(std::floor(job.from));
+  selection.useTo = job.useTo;
+  selection.to = CInterviewTime::Valid(std::floor(job.to));
+  selection.filter = job.filter;
+  const bool chosen = selection.Choose(data, ids);
+  left = selection.CountLeft();
+  if (!chosen) {
+    refusal.text = selection.GetLastError().empty() ? "La sélection des interviews a échoué" : selection.GetLastError();
     return ESelectionEnd::failed;
   }
   if (job.random) {

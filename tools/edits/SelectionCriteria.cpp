@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "tools/datamap/InterviewSelection.h"
-#include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/datastore/ToolsData.h"
 
 namespace nuvratools {
@@ -61,13 +61,18 @@ void CSelectionCriteria::Exchange(ui::CDataExchange& dx) {
 
 bool CSelectionCriteria::Select(const CToolsData& data, std::vector<std::int32_t>& ids, std::int32_t& left,
                                 std::string& error) const {
-  CMergeSurvey engine;
-  left = 0;
-  if (engine.SelectInterviewsByCriteria(data, m_completes != 0, m_incompletes != 0, m_useFrom != 0,
-                                        CInterviewTime::Valid(std::floor(m_from)), m_useTo != 0,
-                                        CInterviewTime::Valid(std::floor(m_to)), m_filter, ids, left))
-    return true;
-  error = engine.GetLastError().empty() ? "La sélection des interviews a échoué" : engine.GetLastError();
+  CSurveySelection selection;
+  selection.completes = m_completes != 0;
+  selection.incompletes = m_incompletes != 0;
+  selection.useFrom = m_useFrom != 0;
+  selection.from = CInterviewTime::Valid(std::floor(m_from));
+  selection.useTo = m_useTo != 0;
+  selection.to = CInterviewTime::Valid(std::floor(m_to));
+  selection.filter = m_filter;
+  const bool ok = selection.Choose(data, ids);
+  left = selection.CountLeft();
+  if (ok) return true;
+  error = selection.GetLastError().empty() ? "La sélection des interviews a échoué" : selection.GetLastError();
   return false;
 }
 

@@ -12,7 +12,7 @@
 #include "nuvcmn/script/ScriptErrors.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/encoding/TextEncoding.h"
-#include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/VerificationEditor.h"
 
@@ -140,13 +140,13 @@ void CVerificationSession::SetSelection(bool completesOnly, const std::string& c
 
 bool CVerificationSession::EnsureInterviewList(std::string& error) {
   if (m_listSelected) return true;
-  CMergeSurvey merge;
-  std::int32_t left = 0;
+  CSurveySelection selection;
+  selection.incompletes = !m_completesOnly;
+  selection.filter = m_condition;
   std::vector<std::int32_t> ids;
-  if (!merge.SelectInterviewsByCriteria(m_source, true, !m_completesOnly, false, CInterviewTime(),
-                                        false, CInterviewTime(), m_condition, ids, left)) {
+  if (!selection.Choose(m_source, ids)) {
     // The selection says what went wrong, not that there is nothing to show.
-    error = merge.GetLastError().empty() ? "the interview selection failed" : merge.GetLastError();
+    error = selection.GetLastError().empty() ? "the interview selection failed" : selection.GetLastError();
     return false;
   }
   m_ids = std::move(ids);

@@ -196,9 +196,17 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
     done += got;
     if (line.empty()) continue;
     m.Creer(0, 0, false);
-    std::u32string chars;
-    if (commaSeparated) SplitCsvLine(line, fields);
-    else chars = Utf8ToChars(line);
+    // Positions count characters: where each character of the line starts
+    // (the reader gives valid UTF-8), and the line's end.
+    std::vector<std::size_t> at;
+    if (commaSeparated) {
+      SplitCsvLine(line, fields);
+    } else {
+      at.reserve(line.size() + 1);
+      for (std::size_t b = 0; b < line.size(); ++b)
+        if ((static_cast<unsigned char>(line[b]) & 0xC0) != 0x80) at.push_back(b);
+      at.push_back(line.size());
+    }
     for (std::size_t i = 0; i < n; ++i) {
       if (!plan[i].read) continue;
       const CQuestion& question = q.GetQuestion(static_cast<int>(i));
@@ -210,7 +218,11 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
           if (f < fields.size()) raw = fields[f];
         } else {
           const std::size_t from = static_cast<std::size_t>(starts[i] - 1 + j * widths[i]);
-          if (from < chars.size()) raw = CharsToUtf8(chars.substr(from, static_cast<std::size_t>(widths[i])));
+          const std::size_t count = at.size() - 1;
+          if (from < count) {
+            const std::size_t to = std::min(count, from + static_cast<std::size_t>(widths[i]));
+            raw.assign(line, at[from], at[to] - at[from]);
+          }
         }
         int slot = -1;
         if (plan[i].loop >= 0) {

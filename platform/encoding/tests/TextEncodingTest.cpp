@@ -119,6 +119,24 @@ TEST(StreamDecoder, RandomStreamsDecodeAsTheWholeStringConversions) {
   }
 }
 
+// Every byte of the code page, alone and within a line, reads as the
+// stream decoder reads it (a byte the code page leaves undefined keeps its
+// number).
+TEST(StreamDecoder, EveryByteOfTheCodePageReadsAsAWholeText) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  std::string texte;
+  Step fin;
+  ASSERT_TRUE(Decoder(enc::Source::Windows1252, all, texte, fin));
+  EXPECT_EQ(enc::AnsiToUtf8(all), texte);
+  EXPECT_EQ(enc::AnsiToUtf8("caf\xE9 \x80 \x9C\x81"), "café € œ\xC2\x81");
+  for (int b = 0x80; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    ASSERT_TRUE(Decoder(enc::Source::Windows1252, one, texte, fin)) << b;
+    EXPECT_EQ(enc::AnsiToUtf8(one), texte) << b;
+  }
+}
+
 TEST(CodePoints, EveryScalarValueEncodesAndDecodesBack) {
   for (char32_t c = 0; c < 0x110000; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;

@@ -1,7 +1,9 @@
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "platform/jet/Database.h"
 #include "platform/jet/tests/JetFixtures.h"
-
-#include <fstream>
 
 using namespace platform::jet;
 using namespace jettest;
@@ -163,6 +165,69 @@ TEST(JetSchema, AddAndDeleteFieldsOnTablesWithRows) {
   EXPECT_EQ(db.GetTableDef("Modalite").FindField("LibelleModalite")->type, FieldType::Memo);
   db.DeleteTable("Modalite");
   EXPECT_FALSE(db.TableExists("Modalite"));
+}
+
+// Fields added together to a filled table (the copy past a few) end as the
+// same table as fields added one by one: the rows and their ids, the order of
+// the fields, the new fields Null, defaults for new rows, the indexes and the
+// fields' rules; a name taken or the 256th field refuses all of them.
+TEST(JetSchema, FieldsAddedTogetherEqualFieldsAddedOneByOne) {
+  nuvtest::CTempFolder dir;
+  std::vector<FieldDef> added;
+  for (int i = 0; i < 12; ++i) added.emplace_back("N" + std::to_string(i), i % 2 ? FieldType::Long : FieldType::Text, 5);
+  added[3].defaultValue = "7";
+  std::vector<std::string> dumps;
+  for (const bool together : {false, true}) {
+    SCOPED_TRACE(together);
+    Database db = Database::Create(dir.File(together ? "together.mdb" : "apart.mdb"));
+    MakeSurveyTables(db);
+    for (int i = 0; i < 40; ++i) AddModalite(db, 1 + i % 3, i, "r" + std::to_string(i));
+    if (together) {
+      db.AddFields("Modalite", added);
+    } else {
+      for (const FieldDef& f : added) db.AddField("Modalite", f);
+    }
+    const TableDef def = db.GetTableDef("Modalite");
+    std::string dump;
+    for (const FieldDef& f : def.fields) dump += f.name + ":" + std::to_string(static_cast<int>(f.type)) + " ";
+    for (const IndexDef& x : def.indexes) dump += x.name + (x.primary ? "*" : "") + " ";
+    Recordset all = db.OpenRecordset("SELECT * FROM Modalite ORDER BY CodeModalite");
+    for (; !all.IsEOF(); all.MoveNext()) {
+      dump += "\n";
+      for (const FieldDef& f : def.fields) dump += all.GetField(f.name).ToText(true) + "|";
+    }
+    all.Close();
+    dumps.push_back(dump);
+    db.Execute("INSERT INTO Modalite (CodeQuestion, OrdreModalite) VALUES (9, 1)");
+    Recordset fresh = db.OpenRecordset("SELECT N3, N5 FROM Modalite WHERE CodeQuestion = 9");
+    EXPECT_EQ(fresh.GetField("N3").AsLong(), 7);
+    EXPECT_TRUE(fresh.GetField("N5").IsNull());
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
+  // The table as SQLite keeps it, its fields' checks and collations, read
+  // by the stock shell: the same in both files.
+  const auto schema = [&](const char* file) {
+    const std::string out = dir.File(std::string(file) + ".sql");
+    const std::string cmd = "sqlite3 '" + dir.File(file) + "' \"SELECT sql FROM sqlite_master WHERE tbl_name = 'Modalite' ORDER BY name\" > '" + out + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(out);
+    std::string sql(std::istreambuf_iterator<char>(in), {});
+    // SQLite writes a column it adds after ", ", one it creates after ",".
+    for (std::size_t at; (at = sql.find(", \"")) != std::string::npos;) sql.erase(at + 1, 1);
+    return sql;
+  };
+  const std::string apart = schema("apart.mdb");
+  EXPECT_NE(apart.find("typeof(\"N11\")<>'text'"), std::string::npos) << apart;
+  EXPECT_EQ(schema("together.mdb"), apart);
+  Database db = Database::Open(dir.File("together.mdb"));
+  const std::size_t before = db.GetTableDef("Modalite").fields.size();
+  std::vector<FieldDef> again = added;
+  again.back().name = "n0";
+  EXPECT_JET_ERROR(db.AddFields("Modalite", again), err::FieldExists);
+  std::vector<FieldDef> many;
+  for (std::size_t i = before; i <= 255; ++i) many.emplace_back("W" + std::to_string(i), FieldType::Double);
+  EXPECT_JET_ERROR(db.AddFields("Modalite", many), err::TooManyFields);
+  EXPECT_EQ(db.GetTableDef("Modalite").fields.size(), before);
 }
 
 TEST(JetSchema, UniqueIndexesAndRelationsAreEnforced) {

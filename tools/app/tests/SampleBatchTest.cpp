@@ -132,6 +132,18 @@ SSampleSurvey MakeSampleSurvey(const std::string& folder) {
   return s;
 }
 
+// Whether R, reading every cell of both surveys through the sqlite3 shell
+// (same_answers.R), finds the same answers; `told` gets what it printed.
+bool SameForR(const std::string& folder, const std::string& first, const std::string& second, std::string& told) {
+  const std::string out = folder + "same-r.txt";
+  const int status = std::system(("Rscript '" + nuvtest::SourceDir() + "tools/app/tests/same_answers.R' '" + first +
+                                  "' '" + second + "' > '" + out + "' 2>&1")
+                                     .c_str());
+  told.clear();
+  platform::files::ReadFile(out, told);
+  return status == 0;
+}
+
 // The interviews left: how many in all and how many complete.
 std::pair<int, int> Count(const SSampleSurvey& s) {
   CDBStructure db(s.path);
@@ -451,7 +463,8 @@ std::size_t CrLfLines(const std::string& path) {
 
 // Every built verb run by the program on the sample survey with interviews
 // its fieldwork walked, as a script gives it: it ends with 0 and does its
-// work. The imports read what the exports before them wrote.
+// work. The imports read what the exports before them wrote; the delimited
+// and Triple-S imports hold every answer of the survey, cell for cell for R.
 TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
   nuvtest::CTempFolder dir;
   SSampleSurvey s;
@@ -517,7 +530,7 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
   };
   // What the last step printed; every export prints its summary, naming
   // what the default options left out.
-  std::string said;
+  std::string said, told;
   const std::string summary = "Exportation terminée : 0 erreur(s) - " + std::to_string(all) + " interview(s)";
   const auto says = [&](const std::string& text) { EXPECT_NE(said.find(text), std::string::npos) << said; };
   struct {
@@ -557,7 +570,10 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
        }},
       {delimitedBack,
        {"importdatadelimited", "datafile:" + delimited},
-       [&] { EXPECT_EQ(CountAt(delimitedBack).first, all); }},
+       [&] {
+         EXPECT_EQ(CountAt(delimitedBack).first, all);
+         EXPECT_TRUE(SameForR(dir.Path(), s.path, delimitedBack, told)) << told;
+       }},
       {s.path,
        {"exporttriples", "completes", "incompletes", "datafile:" + triples},
        [&] {
@@ -566,7 +582,10 @@ TEST(SampleBatch, EveryBuiltVerbRunsOnTheSample) {
        }},
       {fromTriples,
        {"importtriples", "datafile:" + triples},
-       [&] { EXPECT_EQ(CountAt(fromTriples).first, all); }},
+       [&] {
+         EXPECT_EQ(CountAt(fromTriples).first, all);
+         EXPECT_TRUE(SameForR(dir.Path(), s.path, fromTriples, told)) << told;
+       }},
       {fromDimensions,
        {"importdimensions", "datafile:" + dimensions.connectionString},
        [&] { EXPECT_EQ(storedCases(fromDimensions), all); }},
@@ -709,10 +728,84 @@ TEST(SampleBatch, AKilledXmlImportLeavesTheSurveyBeforeOrAfter) {
   }
 }
 
+// The delimited export of the walked sample under each selection switch
+// holds the interviews Python's sqlite3 chooses from the survey file, in id
+// order: completes, incompletes, both, a start after and before a time (one
+// start on the bound) and a filter, each but both choosing some and leaving
+// some.
+TEST(SampleBatch, EachSelectionSwitchExportsTheInterviewsPythonChooses) {
+  if (nuvtest::SourceDir().empty()) GTEST_SKIP() << "the checkout is not known";
+  nuvtest::CTempFolder dir;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string walked = dir.File("walked.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(walked));
+  nuvsample::SFieldwork work;
+  ASSERT_TRUE(nuvsample::RunFieldwork(walked, 200, work)) << work.error;
+  const struct {
+    std::vector<std::string> switches;
+    std::vector<std::string> oracle;
+  } cases[] = {
+      {{"completes"}, {"completes"}},
+      {{"incompletes"}, {"incompletes"}},
+      {{"completes", "incompletes"}, {"both"}},
+      {{"completes", "incompletes", "after:2025-03-04 12:00"}, {"after", "2025-03-04 12:00"}},
+      {{"completes", "incompletes", "before:2025-03-07 10:30"}, {"before", "2025-03-07 10:30"}},
+      {{"completes", "incompletes", "additionalfilter:AGE >= 40"}, {"agefrom", "40"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.oracle.front());
+    const std::string out = dir.File("chosen.txt"), python = dir.File("python.txt");
+    std::vector<std::string> args = {walked, "exportdelimited", "datafile:" + out};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    std::filesystem::remove(out);
+    const auto run = RunProgram(dir.Path(), args);
+    ASSERT_EQ(run.status, 0) << run.messages;
+    std::string command = "python3 '" + nuvtest::SourceDir() + "tools/app/tests/chosen_interviews.py' '" + walked + "'";
+    for (const std::string& a : c.oracle) command += " '" + a + "'";
+    ASSERT_EQ(std::system((command + " > '" + python + "'").c_str()), 0);
+    // SEXE and AGE of each exported line, by the names line.
+    std::ifstream exported(out, std::ios::binary);
+    std::string line, got;
+    std::size_t sexe = 0, age = 0, lines = 0;
+    const auto fields = [](const std::string& text) {
+      std::vector<std::string> f(1);
+      for (const char ch : text) {
+        if (ch == '\t')
+          f.emplace_back();
+        else if (ch != '\r')
+          f.back() += ch;
+      }
+      return f;
+    };
+    ASSERT_TRUE(std::getline(exported, line));
+    const std::vector<std::string> names = fields(line);
+    sexe = std::find(names.begin(), names.end(), "SEXE") - names.begin();
+    age = std::find(names.begin(), names.end(), "AGE") - names.begin();
+    ASSERT_LT(std::max(sexe, age), names.size());
+    while (std::getline(exported, line)) {
+      const std::vector<std::string> f = fields(line);
+      ASSERT_LT(std::max(sexe, age), f.size()) << line;
+      got += f[sexe] + "\t" + f[age] + "\n";
+      ++lines;
+    }
+    std::string want;
+    ASSERT_TRUE(platform::files::ReadFile(python, want));
+    EXPECT_EQ(got, want);
+    if (c.oracle.front() == "both") {
+      EXPECT_EQ(lines, static_cast<std::size_t>(work.interviews));
+    } else {
+      EXPECT_GT(lines, 0u);
+      EXPECT_LT(lines, static_cast<std::size_t>(work.interviews));
+    }
+  }
+}
+
 // A Triple-S export of the walked sample imported by importtriples holds the
-// same answers as the survey, read by Python's sqlite3; killed at seeded
-// moments, the import leaves the survey it replaces byte for byte, or the
-// whole import in its place.
+// same answers as the survey, read by Python's sqlite3 and, every cell, by R;
+// killed at seeded moments, the import leaves the survey it replaces byte for
+// byte, or the whole import in its place.
 TEST(SampleBatch, ATripleSImportHoldsItsSourceAndAKillLeavesTheTarget) {
   if (nuvtest::SourceDir().empty()) GTEST_SKIP() << "the checkout is not known";
   nuvtest::CTempFolder dir;
@@ -746,6 +839,30 @@ TEST(SampleBatch, ATripleSImportHoldsItsSourceAndAKillLeavesTheTarget) {
   EXPECT_TRUE(sameAnswers(imported, said)) << said;
   for (const char* question : {" AGE ", " TYPES ", " PREFEREE ", " BOISSONS "})
     EXPECT_NE((" " + said + " ").find(question), std::string::npos) << said;
+  // R reads every cell of both surveys through the sqlite3 shell: the same
+  // questions equal, and one answer changed behind the program's back is
+  // found.
+  const auto sameForR = [&](const std::string& other, std::string& told) {
+    return SameForR(dir.Path(), walked, other, told);
+  };
+  std::string told;
+  EXPECT_TRUE(sameForR(imported, told)) << told;
+  EXPECT_EQ(told.substr(0, told.find('\n')), said.substr(0, said.find_last_not_of(' ') + 1) + " ") << told;
+  EXPECT_NE(told.find(" cells equal"), std::string::npos) << told;
+  const std::string changed = dir.File("changed.qes");
+  std::filesystem::copy_file(imported, changed);
+  // The last interview's AGE set to 17, by Python's sqlite3.
+  const std::string change = R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+code, table = db.execute("SELECT CodeQuestion, NroTableReponse FROM Questionnaire WHERE LibelleCourt = 'AGE'").fetchone()
+name = '"NUV Reponse%d"' % table
+db.execute('UPDATE %s SET "%d;1" = 17 WHERE Cle1 = (SELECT max(Cle1) FROM %s)' % (name, code, name))
+db.commit())";
+  const std::string script = dir.File("change.py");
+  std::ofstream(script) << change;
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + changed + "'").c_str()), 0);
+  EXPECT_FALSE(sameForR(changed, told));
+  EXPECT_EQ(told.rfind("AGE, interview " + std::to_string(work.interviews) + ":", 0), 0u) << told;
   std::string before;
   ASSERT_TRUE(platform::files::ReadFile(walked, before));
   std::mt19937 rng(169);

@@ -4,6 +4,8 @@
 // before (by position, by an id question), other-specify texts included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -15,6 +17,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/DBStructureInverted.h"
@@ -291,6 +294,79 @@ TEST(MergeQuestionnaire, ByIdPairsEqualValuesOnly) {
                                                   source.q->FindQuestionByShortcut("O")));
     EXPECT_EQ(ReadQuestionnaireOf(target.path)->GetNbreQuestion(), again.GetNbreQuestion());
   }
+}
+
+namespace {
+
+// What the merge shows in its progress window, and Annuler asked at the
+// first move of the bar under a caption.
+class CProgressLog : public IProgress {
+ public:
+  explicit CProgressLog(std::string cancelUnder = {}) : m_cancelUnder(std::move(cancelUnder)) {}
+  void SetText(const std::string& text) override {
+    m_text = text;
+    log += "\n" + text;
+  }
+  void SetRange(int lower, int upper) override { log += " [" + std::to_string(lower) + "," + std::to_string(upper) + "]"; }
+  void SetPos(int position) override {
+    if (position > 1 && m_text == m_cancelUnder) m_cancelled = true;
+    if (m_text != "Importation des données" || position == 1) log += " " + std::to_string(position);
+  }
+  bool IsCancelRequested() const override { return m_cancelled; }
+  std::string log;
+
+ private:
+  std::string m_cancelUnder, m_text;
+  bool m_cancelled = false;
+};
+
+}  // namespace
+
+// The merge by id moves its bar while it pairs the ids of each side, before
+// any interview is written; Annuler there or in the copy of the answers
+// leaves every table and row of the target as it was.
+TEST(MergeQuestionnaire, ByIdMovesItsBarWhilePairingAndAnnulerLeavesTheTarget) {
+  nuvtest::CTempFolder dir;
+  constexpr int kInterviews = 2100;
+  std::vector<std::string> keys;
+  for (int i = 0; i < kInterviews; ++i) keys.push_back(std::to_string((i * 11) % kInterviews + 1));
+  const SMergeSurvey target = WriteMergeSurvey(dir.File("t.qes"), invtest::MakeLoopSurvey(), kInterviews, 3, keys);
+  std::reverse(keys.begin(), keys.end());
+  const SMergeSurvey source = WriteMergeSurvey(dir.File("s.qes"), invtest::MakeLoopSurvey(1, true), kInterviews, 4, keys);
+  // Every table and row for the stock shell, beside the tables' counters,
+  // which a rolled-back transaction keeps as Jet does.
+  const auto dump = [&] {
+    const std::string out = dir.File("dump.sql");
+    EXPECT_EQ(std::system(("sqlite3 -readonly '" + target.path + "' .dump | grep -v '^INSERT INTO __jet_table' > '" +
+                           out + "'")
+                              .c_str()),
+              0);
+    std::string text;
+    EXPECT_TRUE(platform::files::ReadFile(out, text));
+    return text;
+  };
+  const std::string before = dump();
+  ASSERT_GT(before.size(), 100000u);
+  const auto merge = [&](IProgress& progress) {
+    CQuestionnaire q(*target.q);
+    CToolsData to(&q, target.path, 0), from(source.q.get(), source.path, 0);
+    CMergeSurvey engine;
+    engine.SetProgress(&progress);
+    return engine.MergeQuestionnaireUsingId(to, q.FindQuestionByShortcut("O"), from,
+                                            source.q->FindQuestionByShortcut("O"));
+  };
+  for (const char* under : {"Données correspondantes", "Importation des données"}) {
+    SCOPED_TRACE(under);
+    CProgressLog cancel(under);
+    EXPECT_FALSE(merge(cancel));
+    EXPECT_TRUE(dump() == before) << "the target changed";
+  }
+  CProgressLog seen;
+  ASSERT_TRUE(merge(seen));
+  const std::string pairing = "\nDonnées correspondantes [1,2100] 1 1001 2001";
+  EXPECT_EQ(seen.log, "\nLectures des identifiants du fichier cible" + pairing +
+                          "\nLectures des indentifiants du fichier source" + pairing +
+                          "\nImportation des données [1,2100] 1");
 }
 
 // The appended copies: ids after the target's last, unique names, links to

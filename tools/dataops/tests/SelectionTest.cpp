@@ -18,6 +18,7 @@
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
 
@@ -198,6 +199,31 @@ std::string RandomFilter(std::mt19937& rng, bool& expectTranslated) {
   return f;
 }
 
+// The selection by criteria, as the batch verbs and the editing dialogs
+// make it, and the export dialogs' form, each run once into `s`.
+bool ByCriteria(CSurveySelection& s, const CToolsData& source, bool completes, bool incompletes, bool useFrom,
+                const CInterviewTime& from, bool useTo, const CInterviewTime& to, const std::string& filter,
+                std::vector<std::int32_t>& ids, std::int32_t& left) {
+  s = CSurveySelection();
+  s.completes = completes;
+  s.incompletes = incompletes;
+  s.useFrom = useFrom;
+  s.from = from;
+  s.useTo = useTo;
+  s.to = to;
+  s.filter = filter;
+  const bool ok = s.Choose(source, ids);
+  left = s.CountLeft();
+  return ok;
+}
+
+bool ForExports(CSurveySelection& s, const CToolsData& source, bool completedOnly, bool useStartedAfter,
+                const CInterviewTime& startedAfter, const std::string& filter, std::vector<std::int32_t>& ids,
+                std::vector<std::uint8_t>* completed = nullptr) {
+  s = CSurveySelection::ForExports(completedOnly, useStartedAfter, startedAfter, filter);
+  return s.Choose(source, ids, completed);
+}
+
 }  // namespace
 
 TEST(Selection, EdgeCasesOnBothStoreKinds) {
@@ -208,22 +234,22 @@ TEST(Selection, EdgeCasesOnBothStoreKinds) {
   const std::int32_t n = static_cast<std::int32_t>(s.ids.size());
   for (CToolsData* source : {&qes, &inv}) {
     const bool inverted = source == &inv;
-    CMergeSurvey engine;
+    CSurveySelection engine;
     std::vector<std::int32_t> ids;
     std::int32_t left = -1;
     // No filter, no flags: every interview in the store's order.
-    ASSERT_TRUE(engine.SelectInterviewsByCriteria(*source, true, true, false, {}, false, {}, "", ids, left));
+    ASSERT_TRUE(ByCriteria(engine, *source, true, true, false, {}, false, {}, "", ids, left));
     EXPECT_EQ(ids, s.ids) << inverted;
     EXPECT_EQ(left, 0);
     // Neither completed nor incomplete: nothing, all left.
     ids.clear();
-    ASSERT_TRUE(engine.SelectInterviewsByCriteria(*source, false, false, false, {}, false, {}, "", ids, left));
+    ASSERT_TRUE(ByCriteria(engine, *source, false, false, false, {}, false, {}, "", ids, left));
     EXPECT_TRUE(ids.empty());
     EXPECT_EQ(left, n);
     // Completed only.
     ids.clear();
     std::vector<std::uint8_t> flags;
-    ASSERT_TRUE(engine.SelectInterviews(*source, true, false, {}, "", ids, &flags));
+    ASSERT_TRUE(ForExports(engine, *source, true, false, {}, "", ids, &flags));
     std::vector<std::int32_t> done;
     for (std::size_t i = 0; i < s.ids.size(); ++i)
       if (s.completed[i]) done.push_back(s.ids[i]);
@@ -232,7 +258,7 @@ TEST(Selection, EdgeCasesOnBothStoreKinds) {
     // A start exactly on both bounds is kept; a null start is never left out by a bound.
     const CInterviewTime bound = CInterviewTime::Valid(45000.5);
     ids.clear();
-    ASSERT_TRUE(engine.SelectInterviewsByCriteria(*source, true, true, true, bound, true, bound, "", ids, left));
+    ASSERT_TRUE(ByCriteria(engine, *source, true, true, true, bound, true, bound, "", ids, left));
     std::vector<std::int32_t> exact;
     for (std::size_t i = 0; i < s.ids.size(); ++i)
       if (s.starts[i].m_status != CInterviewTime::valid || s.starts[i].m_date == 45000.5) exact.push_back(s.ids[i]);
@@ -240,20 +266,20 @@ TEST(Selection, EdgeCasesOnBothStoreKinds) {
     EXPECT_GE(exact.size(), 3u);
     // A filter that does not compile fails with the compiler's message: it selects nothing.
     ids.clear();
-    EXPECT_FALSE(engine.SelectInterviewsByCriteria(*source, true, true, false, {}, false, {}, "S = ", ids, left));
-    EXPECT_FALSE(engine.SelectInterviews(*source, false, false, {}, "Unknown > 1", ids));
+    EXPECT_FALSE(ByCriteria(engine, *source, true, true, false, {}, false, {}, "S = ", ids, left));
+    EXPECT_FALSE(ForExports(engine, *source, false, false, {}, "Unknown > 1", ids));
     EXPECT_TRUE(ids.empty());
     EXPECT_NE(engine.GetLastError().find("Filtre"), std::string::npos);
     // A run that fails keeps the interview; a text result leaves it out.
     ids.clear();
-    ASSERT_TRUE(engine.SelectInterviews(*source, false, false, {}, "1 / 0", ids));
+    ASSERT_TRUE(ForExports(engine, *source, false, false, {}, "1 / 0", ids));
     EXPECT_EQ(ids, s.ids);
     ids.clear();
-    ASSERT_TRUE(engine.SelectInterviews(*source, false, false, {}, "\"text\"", ids));
+    ASSERT_TRUE(ForExports(engine, *source, false, false, {}, "\"text\"", ids));
     EXPECT_TRUE(ids.empty());
     // A filter through the store: the same selection on both kinds.
     ids.clear();
-    ASSERT_TRUE(engine.SelectInterviews(*source, false, false, {}, "S = 2 Or N3 > 0", ids));
+    ASSERT_TRUE(ForExports(engine, *source, false, false, {}, "S = 2 Or N3 > 0", ids));
     EXPECT_EQ(ids, Evaluate("S = 2 Or N3 > 0")) << inverted;
     EXPECT_EQ(engine.UsedSql(), !inverted);
   }
@@ -264,10 +290,10 @@ TEST(Selection, EdgeCasesOnBothStoreKinds) {
     ASSERT_TRUE(db.CreateDatabase(s.q->GetFileVersion()) && db.DoSaveQuestionnaire(*s.q) && db.VerifyResponseStructure(*s.q));
   }
   CToolsData none(s.q.get(), empty, 0);
-  CMergeSurvey engine;
+  CSurveySelection engine;
   std::vector<std::int32_t> ids;
   std::int32_t left = -1;
-  ASSERT_TRUE(engine.SelectInterviewsByCriteria(none, true, true, false, {}, false, {}, "S = 1", ids, left));
+  ASSERT_TRUE(ByCriteria(engine, none, true, true, false, {}, false, {}, "S = 1", ids, left));
   EXPECT_TRUE(ids.empty());
   EXPECT_EQ(left, 0);
 }
@@ -279,13 +305,13 @@ TEST(Selection, ASqlQueryTheStoreRefusesFailsOrFallsBack) {
   CQuestionnaire broken(*s.q);
   broken.GetAdrQuestion(broken.FindQuestionByShortcut("N3"))->m_responseTable = 9;
   CToolsData source(&broken, s.path, 0);
-  CMergeSurvey engine;
+  CSurveySelection engine;
   std::vector<std::int32_t> ids;
-  EXPECT_FALSE(engine.SelectInterviews(source, false, false, {}, "N3 <> 0", ids));
+  EXPECT_FALSE(ForExports(engine, source, false, false, {}, "N3 <> 0", ids));
   EXPECT_FALSE(engine.GetLastError().empty());
   std::int32_t left = -1;
   ids.clear();
-  ASSERT_TRUE(engine.SelectInterviewsByCriteria(source, true, true, false, {}, false, {}, "N3 <> 0", ids, left));
+  ASSERT_TRUE(ByCriteria(engine, source, true, true, false, {}, false, {}, "N3 <> 0", ids, left));
   EXPECT_FALSE(engine.UsedSql());
   EXPECT_EQ(ids, s.ids);
   EXPECT_EQ(left, static_cast<std::int32_t>(s.ids.size() - ids.size()));
@@ -303,9 +329,9 @@ TEST(Selection, TranslatedFiltersSelectWhatTheEngineSelects) {
       bool expectTranslated = true;
       const std::string filter = RandomFilter(rng, expectTranslated);
       const std::vector<std::int32_t> expected = Evaluate(filter);
-      CMergeSurvey engine;
+      CSurveySelection engine;
       std::vector<std::int32_t> ids;
-      ASSERT_TRUE(engine.SelectInterviews(qes, false, false, {}, filter, ids)) << engine.GetLastError();
+      ASSERT_TRUE(ForExports(engine, qes, false, false, {}, filter, ids)) << engine.GetLastError();
       EXPECT_EQ(engine.UsedSql(), expectTranslated) << "seed " << seed << ": " << filter;
       EXPECT_EQ(ids, expected) << "seed " << seed << ": " << filter;
       translatedCount += engine.UsedSql();

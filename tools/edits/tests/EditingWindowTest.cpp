@@ -50,6 +50,7 @@
 #include "samples/SampleFixture.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dataops/SurveySelection.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/edits/BlankDataDlg.h"
 #include "tools/edits/DeleteSelectionDlg.h"
@@ -461,7 +462,7 @@ TEST_F(EditingWindowTest, TheIncompleteAnalysisWritesTheReportAndOpensIt) {
   CMergeSurvey engine;
   std::vector<std::int32_t> ids;
   std::vector<std::uint8_t> completed;
-  ASSERT_TRUE(engine.SelectInterviews(data, false, false, CInterviewTime{}, "", ids, &completed));
+  ASSERT_TRUE(CSurveySelection().Choose(data, ids, &completed));
   const std::string oracle = m_dir.File("oracle.csv");
   ASSERT_TRUE(engine.AnalyseIncompletes(data, oracle, "", ids, completed, 0, true, false));
   EXPECT_EQ(ReadFile(report), ReadFile(oracle));

@@ -47,6 +47,13 @@ class CRecordingUi : public IImportUi {
   int positions = 0;
 };
 
+// `rows` rows of a number (0 to 2) and a text (t0 or t1).
+std::unique_ptr<CMemoryTable> TwoColumns(int rows) {
+  std::vector<std::vector<Value>> r;
+  for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3), Value::Text("t" + std::to_string(i % 2))});
+  return std::make_unique<CMemoryTable>(std::vector<std::string>{"a", "b"}, r);
+}
+
 std::unique_ptr<CQuestionnaire> ReadSurvey(const std::string& path) {
   auto q = std::make_unique<CQuestionnaire>();
   CDBStructure::InstallQuestionnaireReader();
@@ -246,20 +253,15 @@ TEST(DataImporter, JetFixturesImportBothWays) {
 TEST(DataImporter, ANewInvertedStoreReplacesTheOldOneAndKeepsOtherFiles) {
   nuvtest::CTempFolder dir;
   const std::string target = dir.File("s.qes");
-  auto table = [](int rows) {
-    std::vector<std::vector<Value>> r;
-    for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3), Value::Text("t" + std::to_string(i % 2))});
-    return std::make_unique<CMemoryTable>(std::vector<std::string>{"a", "b"}, r);
-  };
-  ASSERT_TRUE(table(7)->ImportIntoNewSurvey(target, true, 20, 10, nullptr));
+  ASSERT_TRUE(TwoColumns(7)->ImportIntoNewSurvey(target, true, 20, 10, nullptr));
   { std::ofstream(dir.File("s.dat/notes.txt")) << "mine"; }
-  ASSERT_TRUE(table(4)->ImportIntoNewSurvey(target, true, 20, 10, nullptr));
+  ASSERT_TRUE(TwoColumns(4)->ImportIntoNewSurvey(target, true, 20, 10, nullptr));
   CDBStructureInverted store(target, 2);
   store.Open(true);
   EXPECT_EQ(store.GetInterviewCount(), 4);
   EXPECT_TRUE(platform::files::FileExists(dir.File("s.dat/notes.txt")));
   // A survey imported into the .qes alone leaves no inverted copy that claims to be valid.
-  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  ASSERT_TRUE(TwoColumns(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
   EXPECT_FALSE(platform::files::FileExists(dir.File("s.dat/Nuvra.dat")));
 }
 
@@ -418,18 +420,13 @@ class CStoppingUi : public IImportUi {
 TEST(DataImporter, AKilledImportsWorkFileGoesAtTheNextImport) {
   nuvtest::CTempFolder dir;
   const std::string target = dir.File("s.qes");
-  auto table = [](int rows) {
-    std::vector<std::vector<Value>> r;
-    for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3), Value::Text("t" + std::to_string(i % 2))});
-    return std::make_unique<CMemoryTable>(std::vector<std::string>{"a", "b"}, r);
-  };
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(ready[0]);
     CStoppingUi ui(ready[1], dir.File(".s." + std::to_string(::getpid()) + ".import.qes"));
-    table(2000)->ImportIntoNewSurvey(target, false, 20, 10, &ui);
+    TwoColumns(2000)->ImportIntoNewSurvey(target, false, 20, 10, &ui);
     ::_exit(4);
   }
   ::close(ready[1]);
@@ -442,7 +439,7 @@ TEST(DataImporter, AKilledImportsWorkFileGoesAtTheNextImport) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status));
-  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  ASSERT_TRUE(TwoColumns(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
 }
@@ -479,12 +476,7 @@ class CCancellingUi : public CRecordingUi {
 TEST(DataImporter, ACancelStopsAtTheNextRowAndLeavesTheTarget) {
   nuvtest::CTempFolder dir;
   const std::string target = dir.File("s.qes");
-  auto table = [](int rows) {
-    std::vector<std::vector<Value>> r;
-    for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3), Value::Text("t" + std::to_string(i % 2))});
-    return std::make_unique<CMemoryTable>(std::vector<std::string>{"a", "b"}, r);
-  };
-  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  ASSERT_TRUE(TwoColumns(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
   auto bytes = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -494,7 +486,7 @@ TEST(DataImporter, ACancelStopsAtTheNextRowAndLeavesTheTarget) {
     for (const int stage : {1, 2}) {
       SCOPED_TRACE(std::string(inverted ? "inverted" : "interviews") + " pass " + std::to_string(stage));
       CCancellingUi ui(stage, 7);
-      auto importer = table(300);
+      auto importer = TwoColumns(300);
       EXPECT_FALSE(importer->ImportIntoNewSurvey(target, inverted, 20, 10, &ui));
       EXPECT_TRUE(importer->WasCancelled());
       EXPECT_EQ(ui.stages.size(), static_cast<std::size_t>(stage));
@@ -506,7 +498,7 @@ TEST(DataImporter, ACancelStopsAtTheNextRowAndLeavesTheTarget) {
     }
   }
   // The next import runs whole.
-  auto again = table(3);
+  auto again = TwoColumns(3);
   CCancellingUi never(9, 0);
   EXPECT_TRUE(again->ImportIntoNewSurvey(target, false, 20, 10, &never));
   EXPECT_FALSE(again->WasCancelled());
@@ -526,7 +518,7 @@ TEST(DataImporter, AnImportOverASurveyAnotherClientWritesIsRefused) {
     for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3)});
     return std::make_unique<CMemoryTable>(std::vector<std::string>{"a"}, r);
   };
-  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  ASSERT_TRUE(TwoColumns(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
   auto bytes = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -541,7 +533,7 @@ TEST(DataImporter, AnImportOverASurveyAnotherClientWritesIsRefused) {
       return w.elapsedMs < 200;
     });
     CRecordingUi ui;
-    auto importer = table(9);
+    auto importer = TwoColumns(9);
     EXPECT_FALSE(importer->ImportIntoNewSurvey(target, false, 20, 10, &ui));
     platform::jet::SetLockWaitHook(hook);
     EXPECT_GT(waits, 0);
@@ -553,6 +545,6 @@ TEST(DataImporter, AnImportOverASurveyAnotherClientWritesIsRefused) {
   }
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
-  EXPECT_TRUE(table(9)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  EXPECT_TRUE(TwoColumns(9)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
   EXPECT_FALSE(bytes(target) == before);
 }
