@@ -150,11 +150,20 @@ class CAloneCaption {
     const int before = m_painted;
     m_window->Refresh();
     PumpUntil([&] { return m_painted > before; }, 3000);
+    // Read until two reads agree and its corners show the background: the
+    // window drawn, and nothing of its host over it.
     wxImage picture, last;
+    auto clear = [&](const wxImage& image) {
+      for (const wxPoint p : {wxPoint(0, 0), wxPoint(size.x - 1, 0), wxPoint(0, size.y - 1), wxPoint(size.x - 1, size.y - 1)})
+        if (image.GetRed(p.x, p.y) != back.Red() || image.GetGreen(p.x, p.y) != back.Green() ||
+            image.GetBlue(p.x, p.y) != back.Blue())
+          return false;
+      return true;
+    };
     PumpUntil([&] {
       picture = ReadScreen(m_window->GetScreenPosition(), size);
-      const bool same = last.IsOk() && std::equal(picture.GetData(), picture.GetData() + size.x * size.y * 3,
-                                                  last.GetData());
+      const bool same = last.IsOk() && clear(picture) &&
+                        std::equal(picture.GetData(), picture.GetData() + size.x * size.y * 3, last.GetData());
       last = picture;
       return same;
     }, 3000);

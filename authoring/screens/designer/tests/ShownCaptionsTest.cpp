@@ -175,7 +175,7 @@ class ShownCaptionsTest : public ::testing::Test {
     nuvtest::PumpRounds();
     std::vector<std::string> seen;
     const std::vector<std::string> faults =
-        nuvtest::CaptionFaults(DesignerCaptions(editor, Screen(), Edited()), *frame, &seen);
+        nuvtest::CaptionFaults(DesignerCaptions(editor, Screen(), Edited()), editor, &seen);
     for (const std::string& fault : faults) ADD_FAILURE() << where << ": " << fault;
     for (const std::string& text : texts) EXPECT_TRUE(Holds(seen, text)) << where << " shows no \"" << text << "\"";
     std::vector<wxRect> rects;
