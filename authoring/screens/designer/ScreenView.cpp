@@ -1,4 +1,5 @@
 #include "authoring/screens/designer/ScreenView.h"
+#include "authoring/screens/designer/detail/ScreenViewParts.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -52,6 +53,8 @@
 
 namespace duvodi {
 
+using namespace screen_view;
+
 namespace {
 
 // Runs its action when the scope ends, whichever way it ends.
@@ -72,21 +75,6 @@ class CAtScopeEnd {
 namespace {
 
 wxColour FromRgb(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-// The border, font, HTML fragments and colours the group's settings give an
-// element of generation kind `kind`.
-void ApplyGeneratedLook(CElement& element, const CGenerationSettings& settings, int kind) {
-  element.m_border = settings.GetGenerationBorderStyle(kind);
-  element.m_police = settings.GetPolice(kind);
-  element.SetHTMLCell(settings.GetGenerationHTMLCell(kind));
-  element.SetHTMLBefore(settings.GetGenerationHTMLBefore(kind));
-  element.SetHTMLAfter(settings.GetGenerationHTMLAfter(kind));
-  element.SetHTMLControl(settings.GetGenerationHTMLControl(kind));
-  element.SetHTMLLine(settings.GetGenerationHTMLLine(kind));
-  element.m_transparent = settings.IsGenerationControlTransparent(kind) ? 1 : 0;
-  element.m_backColour = settings.GetGenerationControlBackColour(kind);
-  element.m_textColour = settings.GetGenerationControlForeColour(kind);
-}
 
 }  // namespace
 
@@ -669,38 +657,8 @@ const char* const kDeleteTexts[] = {
     "questions. Voulez vous continuer ?",
     "Etes-vous certain de vouloir supprimer ce(s) \xC3\xA9l\xC3\xA9ment(s)  ?",
 };
-constexpr const char* kPasteRefused = "Impossible de coller";
-constexpr unsigned kIdsSplitRefused = 63463, kIdsSplitCaption = 63464;
 constexpr const char* kCopyFailed = "Erreur lors de la copie vers le Bloc-Note";
-constexpr const char* kNoAnswerRefused = "La question doit autoriser les non-r\xC3\xA9ponses !";
-constexpr const char* kNoAnswerTwice =
-    "Il y a d\xC3\xA9j\xC3\xA0 un contr\xC3\xB4le \"Non-R\xC3\xA9ponse\" pour cette question !";
-constexpr const char* kNeedsResponses = "La question doit-\xC3\xAAtre \xC3\xA0 modalit\xC3\xA9s";
-constexpr const char* kFilterTwice =
-    "Il y a d\xC3\xA9j\xC3\xA0 un contr\xC3\xB4le filtre pour cette question !";
 
-// A label's caption starts this many pixels in, as the live label draws it.
-constexpr int kLabelCaptionLeft = 10;
-
-// Caption heights as the screens show them.
-class CScreenTextHeights : public CTextHeightSource {
- public:
-  int FindHeight(std::string_view text, const CPolice& font,
-                 const CRectPixels& rect) const override {
-    wxScreenDC dc;
-    platform::ui::CWxTextMeasurer measurer(dc);
-    return CHTMLDrawer::FindHeight(measurer, text, font, rect);
-  }
-  int FindWordWidth(std::string_view text, const CPolice& font) const override {
-    wxScreenDC dc;
-    platform::ui::CWxTextMeasurer measurer(dc);
-    return CHTMLDrawer::Layout(measurer, text, font, 0, CRectPixels{0, 0, 1, 1 << 16}).m_width;
-  }
-  int InkAbove(const CPolice& font) const override {
-    wxScreenDC dc;
-    return CHTMLDrawer::InkAbove(platform::ui::CWxTextMeasurer(dc), font);
-  }
-};
 
 }  // namespace
 
