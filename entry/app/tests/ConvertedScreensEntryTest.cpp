@@ -553,11 +553,16 @@ TEST_F(ConvertedScreens, RegionsBlockAndFreqShowTheirCaptionsWhole) {
               if (at == "REGION") ASSERT_NE(ControlOf(w, kElemResponseBlock), nullptr) << "REGION shows no block";
               for (const auto& [index, c] : w.Controls())
                 if (c.m_window) nuvtest::PumpUntil([&] { return c.m_window->IsShownOnScreen(); }, 2000);
-              std::vector<nuvtest::SShownCaption> captions;
-              nuvtest::CollectLiveCaptions(*w.GetDialog(), captions);
               std::vector<std::string> seen;
-              for (const std::string& fault : nuvtest::CaptionFaults(captions, *w.GetDialog(), &seen))
-                ADD_FAILURE() << at << ": " << fault;
+              const std::vector<std::string> faults = nuvtest::StillCaptionFaults(
+                  *w.GetDialog(),
+                  [&] {
+                    std::vector<nuvtest::SShownCaption> captions;
+                    nuvtest::CollectLiveCaptions(*w.GetDialog(), captions);
+                    return captions;
+                  },
+                  &seen);
+              for (const std::string& fault : faults) ADD_FAILURE() << at << ": " << fault;
               const std::string text = at == "REGION" ? "\xC3\x8Ele-de-France" : "\xC3\x80 quelle fr\xC3\xA9quence";
               EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return s.find(text) == 0; }))
                   << at << " shows no \"" << text << "\"";

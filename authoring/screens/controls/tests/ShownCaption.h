@@ -80,6 +80,33 @@ inline SShownCaption ResponseCaption(const duvodi::SResponseLook& look, wxPoint 
   return c;
 }
 
+inline wxImage ReadScreen(wxPoint at, wxSize size) {
+  wxBitmap shot(size.x, size.y, 24);
+  {
+    wxScreenDC screen;
+    ForgetScreenCopy(screen);
+    wxMemoryDC dc(shot);
+    dc.Blit(0, 0, size.x, size.y, &screen, at.x, at.y);
+  }
+  return shot.ConvertToImage();
+}
+
+// Until `host` stays where it is and its pixels stay as they are: a window
+// manager may still be placing a window just shown.
+inline void WaitStill(wxWindow& host) {
+  wxImage last;
+  wxPoint lastAt;
+  PumpUntil([&] {
+    const wxPoint at = host.GetScreenPosition();
+    const wxImage now = ReadScreen(at, host.GetSize());
+    const bool same = last.IsOk() && at == lastAt && now.GetSize() == last.GetSize() &&
+                      std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3, last.GetData());
+    last = now;
+    lastAt = at;
+    return same;
+  }, 5000);
+}
+
 // Every shown label and response under `root`, a block's panes included.
 inline void CollectLiveCaptions(wxWindow& root, std::vector<SShownCaption>& out) {
   for (wxWindow* child : root.GetChildren()) {
@@ -92,16 +119,6 @@ inline void CollectLiveCaptions(wxWindow& root, std::vector<SShownCaption>& out)
   }
 }
 
-inline wxImage ReadScreen(wxPoint at, wxSize size) {
-  wxBitmap shot(size.x, size.y, 24);
-  {
-    wxScreenDC screen;
-    ForgetScreenCopy(screen);
-    wxMemoryDC dc(shot);
-    dc.Blit(0, 0, size.x, size.y, &screen, at.x, at.y);
-  }
-  return shot.ConvertToImage();
-}
 
 // Ink: a pixel away from the caption's background.
 inline bool InkedOn(const wxImage& image, int x, int y, const wxColour& back) {
@@ -215,19 +232,11 @@ inline std::string CaptionFault(const SShownCaption& c, const wxImage& shown, CA
 
 // Each caption's fault, "<text>: <fault>", over all of `captions` once the
 // screen under `host` is still; `seen` gathers the texts checked. The
-// captions are read first, then drawn alone at `where` in `host`.
+// captions are read first, then drawn alone at `where` in `host`; they
+// are collected once `host` is still (WaitStill).
 inline std::vector<std::string> CaptionFaults(const std::vector<SShownCaption>& captions, wxWindow& host,
                                               std::vector<std::string>* seen = nullptr, wxPoint where = wxPoint(0, 0)) {
-  {
-    wxImage last;
-    PumpUntil([&] {
-      const wxImage now = ReadScreen(host.GetScreenPosition(), host.GetSize());
-      const bool same = last.IsOk() && std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3,
-                                                  last.GetData());
-      last = now;
-      return same;
-    }, 5000);
-  }
+  WaitStill(host);
   std::vector<wxImage> shots;
   for (const SShownCaption& c : captions) shots.push_back(ReadScreen(c.m_at, c.m_size));
   std::vector<std::string> faults;
@@ -238,6 +247,26 @@ inline std::vector<std::string> CaptionFaults(const std::vector<SShownCaption>& 
     if (seen) seen->push_back(c.m_text);
     const std::string fault = CaptionFault(c, shots[i], alone);
     if (!fault.empty()) faults.push_back("\"" + c.m_text + "\": " + fault);
+  }
+  return faults;
+}
+
+// The faults of the captions `collect` gives once `host` is still. A read
+// that meets the screen while it still changes (a window placed late, a
+// repaint) is read again, twice at most: a caption cut on screen is cut
+// every time.
+inline std::vector<std::string> StillCaptionFaults(wxWindow& host,
+                                                   const std::function<std::vector<SShownCaption>()>& collect,
+                                                   std::vector<std::string>* seen = nullptr) {
+  std::vector<std::string> faults;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    WaitStill(host);
+    std::vector<std::string> texts;
+    faults = CaptionFaults(collect(), host, &texts);
+    if (seen) *seen = texts;
+    if (faults.empty()) break;
+    host.Refresh();
+    PumpRounds(5);
   }
   return faults;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Question.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -110,13 +113,37 @@ void ExpectLiveCaptionsWhole(duvodi::CScreenWnd& w, const std::string& where, co
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return dialog->IsShownOnScreen(); })) << where;
   for (const auto& [index, c] : w.Controls())
     if (c.m_window) nuvtest::PumpUntil([&] { return c.m_window->IsShownOnScreen(); }, 2000);
-  std::vector<nuvtest::SShownCaption> captions;
-  nuvtest::CollectLiveCaptions(*dialog, captions);
   std::vector<std::string> seen;
-  const std::vector<std::string> faults = nuvtest::CaptionFaults(captions, *dialog, &seen);
+  const std::vector<std::string> faults = nuvtest::StillCaptionFaults(
+      *dialog,
+      [&] {
+        std::vector<nuvtest::SShownCaption> captions;
+        nuvtest::CollectLiveCaptions(*dialog, captions);
+        return captions;
+      },
+      &seen);
   for (const std::string& fault : faults) ADD_FAILURE() << where << ": " << fault;
   for (const std::string& text : texts) EXPECT_TRUE(Holds(seen, text)) << where << " shows no \"" << text << "\"";
   EXPECT_EQ(nuvtest::Overlaps(LiveRects(w)), std::vector<std::string>{}) << where << ": controls that meet";
+}
+
+// Two questions after the sample's own, of 14 and 25 responses (two and
+// three columns at the settings' 10 a column): long single words, and
+// captions that start with accented capitals.
+void AddWideQuestions(CQuestionnaire& q) {
+  const char* words[] = {"Intergouvernementalisation", "\xC3\x8Ele-de-France", "Anticonstitutionnellement",
+                         "\xC3\x89tiquette", "Photosynth\xC3\xA9tiquement", "\xC3\x80 l'ouest", "\xC3\x87" "a va"};
+  std::int32_t id = 0;
+  std::int16_t level = 1;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    id = std::max(id, q.GetQuestion(i).GetCodeQuestion());
+    level = q.GetQuestion(i).GetLevel();
+  }
+  for (const auto& [shortcut, count] : {std::pair{"WIDE14", 14}, std::pair{"WIDE25", 25}}) {
+    CQuestion* question = nuvtest::AddElement(q, ++id + 1000, nuv::kElementQuestion, nuv::kTypeClosed, level, shortcut, count);
+    for (int k = 0; k < count; ++k)
+      question->GetAdrModalite(k)->SetShortCaption(std::string(words[k % 7]) + (k < 7 ? "" : " " + std::to_string(k)));
+  }
 }
 
 class ShownCaptionsTest : public ::testing::Test {
@@ -126,6 +153,7 @@ class ShownCaptionsTest : public ::testing::Test {
     std::string error;
     std::unique_ptr<CQuestionnaire> bundled = nuvtest::LoadBundledSample(error);
     ASSERT_NE(bundled, nullptr) << error;
+    AddWideQuestions(*bundled);
     sample = folder.File("cafe.qes");
     ASSERT_TRUE(bundled->SaveToQesFormat(sample));
     duvodi::CDesignApp::InitInstanceCore();
@@ -174,8 +202,8 @@ class ShownCaptionsTest : public ::testing::Test {
     editor.Refresh();
     nuvtest::PumpRounds();
     std::vector<std::string> seen;
-    const std::vector<std::string> faults =
-        nuvtest::CaptionFaults(DesignerCaptions(editor, Screen(), Edited()), editor, &seen);
+    const std::vector<std::string> faults = nuvtest::StillCaptionFaults(
+        editor, [&] { return DesignerCaptions(editor, Screen(), Edited()); }, &seen);
     for (const std::string& fault : faults) ADD_FAILURE() << where << ": " << fault;
     for (const std::string& text : texts) EXPECT_TRUE(Holds(seen, text)) << where << " shows no \"" << text << "\"";
     std::vector<wxRect> rects;
@@ -330,6 +358,31 @@ TEST_F(ShownCaptionsTest, FreqAndRegionShowTheirAccentsInTheEditorTheScreenTestA
   EXPECT_NE(std::find(titles.begin(), titles.end(), "REGION"), titles.end()) << ::testing::PrintToString(titles);
   EXPECT_EQ(titles.back(), "FREQ") << ::testing::PrintToString(titles);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+// The questions of 14 and 25 responses of long words and accented
+// capitals: in the editor and in the screen test, each response's caption
+// shows whole, none under the next column, no two elements meet; two
+// columns and three.
+TEST_F(ShownCaptionsTest, ResponsesInColumnsShowTheirCaptionsWhole) {
+  duvodi::testing::PressFrameKeys(*frame, "Ctrl+E");
+  duvodi::testing::ChooseFromBar(*frame, 32975);  // "Générer tout"
+  for (const auto& [shortcut, columns] : {std::pair{"WIDE14", 2}, std::pair{"WIDE25", 3}}) {
+    const std::int32_t question = IdOf(shortcut);
+    ASSERT_GE(question, 0) << shortcut;
+    duvodi::CScreenView* editor = Open(question);
+    ASSERT_NE(editor, nullptr) << shortcut;
+    std::set<int> lefts;
+    for (int i = 0; i < Screen().GetNbreElement(); ++i) {
+      const CElement& e = *Screen().GetAdrElement(i);
+      if (!e.EstSupprime() && e.GetType() == kElemSingle && e.GetCodeModalite() > 0) lefts.insert(editor->GetTrackerRect(i).left);
+    }
+    EXPECT_EQ(static_cast<int>(lefts.size()), columns) << shortcut << "'s columns";
+    const std::string where = std::string(shortcut) + " in the editor";
+    ExpectDesignerCaptionsWhole(*editor, where, {"Intergouvernementalisation", "\xC3\x8Ele-de-France", "\xC3\x87" "a va"});
+    nuvtest::KeepPicture(*editor, std::string("duvodi-editor-") + shortcut);
+    ExpectScreenTestWhole(shortcut, {"Intergouvernementalisation", "\xC3\x89tiquette", "\xC3\x80 l'ouest"});
+  }
 }
 
 }  // namespace
