@@ -6,10 +6,18 @@
 // every screen's XML, to compare two builds. Then "Générer tout" twice more
 // (the question answered Yes) and the .qex saved: the save's milliseconds
 // beside Python writing the same screens' XML, read from the saved file, in
-// the same run.
+// the same run. The first run's gauge is read while it moves: after the
+// first tenth, its remaining time against the time the run then took, and
+// the remaining time its own elapsed time and value give, unrounded.
 #include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/progdlg.h>
 #include <wx/init.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <chrono>
 #include <cstdio>
@@ -45,6 +53,67 @@ class CYesPrompter : public platform::ui::CPrompter {
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+// What the gauge shows, sampled at each event the toolkit hands it while
+// it moves (its updates paint it).
+class CGaugeWatch : public wxEventFilter {
+ public:
+  struct SSample {
+    Clock::time_point m_at;
+    int m_value = 0, m_range = 0;
+    long m_remaining = -1;  // seconds, as its label reads
+  };
+  CGaugeWatch() { wxEvtHandler::AddFilter(this); }
+  int FilterEvent(wxEvent&) override {
+    for (wxWindow* top : wxTopLevelWindows) {
+      auto* gauge = dynamic_cast<wxGenericProgressDialog*>(top);
+      if (!gauge || !gauge->IsShown()) continue;
+      if (m_shown == Clock::time_point{}) m_shown = Clock::now();
+      const int value = gauge->GetValue();
+      if (!m_samples.empty() && m_samples.back().m_value == value) break;
+      SSample s{Clock::now(), value, gauge->GetRange(), -1};
+      // Its times read "h:mm:ss", the remaining one last.
+      for (wxWindow* child : gauge->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+          unsigned h = 0, m = 0, sec = 0;
+          if (std::sscanf(text->GetLabel().utf8_str(), "%u:%u:%u", &h, &m, &sec) == 3)
+            s.m_remaining = static_cast<long>(h * 3600 + m * 60 + sec);
+        }
+      m_samples.push_back(s);
+      break;
+    }
+    return Event_Skip;
+  }
+  // The largest error, as a share of the time truly left, after the first
+  // tenth and before the last second: of the label (`shown`) and of the
+  // gauge's own elapsed time over its value.
+  void Report(Clock::time_point end) const {
+    double shown = 0, linear = 0;
+    int counted = 0;
+    for (const SSample& s : m_samples) {
+      const double left = std::chrono::duration<double>(end - s.m_at).count();
+      if (s.m_range <= 0 || s.m_value * 10 < s.m_range || s.m_value <= 0 || left < 1.0) continue;
+      const double elapsed = std::chrono::duration<double>(s.m_at - m_shown).count();
+      const double estimate = elapsed * (s.m_range - s.m_value) / s.m_value;
+      linear = std::max(linear, std::abs(estimate - left) / left);
+      if (s.m_remaining >= 0) shown = std::max(shown, std::abs(static_cast<double>(s.m_remaining) - left) / left);
+      ++counted;
+      if (std::getenv("NUV_BENCH_GAUGE_TRACE"))
+        std::printf("  at %.2f s: %d/%d, label %ld s, estimate %.2f s, left %.2f s\n", elapsed, s.m_value, s.m_range,
+                    s.m_remaining, estimate, left);
+    }
+    if (counted == 0) {
+      std::printf("gauge           no reading after the first tenth with a second left\n");
+      return;
+    }
+    std::printf("gauge left      %8.0f %% off at most (its label, whole seconds), %.0f %% (elapsed over value); %d readings\n",
+                100 * shown, 100 * linear, counted);
+  }
+
+ private:
+  Clock::time_point m_shown{};
+  std::vector<SSample> m_samples;
+};
+
 void Settle() {
   for (int i = 0; i < 3; ++i) {
     while (wxTheApp->Pending()) wxTheApp->Dispatch();
@@ -71,8 +140,11 @@ int main(int argc, char** argv) {
     } else {
       app->ShowScreenMode(-1, {});
       Settle();
+      auto watch = std::make_unique<CGaugeWatch>();
       const auto t0 = Clock::now();
       const bool made = app->GenerateAllScreens();
+      const auto ended = Clock::now();
+      wxEvtHandler::RemoveFilter(watch.get());
       Settle();
       const auto t1 = Clock::now();
       const CQuestionnaire& q = *app->GetEditedQuestionnaire();
@@ -90,6 +162,7 @@ int main(int argc, char** argv) {
       std::printf("questions %ld, screens %d\n", size, live);
       std::printf("generate all    %8.1f ms%s\n", Ms(t0, t1), made ? "" : " (refused)");
       std::printf("per question    %8.2f us\n", 1000.0 * Ms(t0, t1) / static_cast<double>(size));
+      watch->Report(ended);
       if (!made) rc = 1;
       // Twice more, then the save: the dead screens of the first two runs stay out of the file.
       auto previousPrompter = platform::ui::SetPrompter(std::make_unique<CYesPrompter>());

@@ -169,9 +169,10 @@ wxTreeItemId CScreenListView::FindScreenItem(int screen) const {
 wxTreeItemId CScreenListView::AppendScreen(const wxTreeItemId& group, int screen) {
   const CQuestionnaire* q = Questionnaire();
   const int key = q ? GetFirstQuestionPosition(q->GetEcran(screen), *q) : kNoQuestion;
-  const wxTreeItemId item = m_tree->AppendItem(group, wxString(), kScreenImage, kScreenImage, new CItemData(screen, key));
-  m_tree->SetItemText(item, wxString::FromUTF8(TextOf(item)));
-  return item;
+  // Appended with its text: a text set afterwards is measured at once, item
+  // by item, where the list measures its new items together.
+  const std::string text = q && screen >= 0 && screen < q->GetNbreEcran() ? q->GetEcran(screen).GetCaption(*q) : std::string();
+  return m_tree->AppendItem(group, wxString::FromUTF8(text), kScreenImage, kScreenImage, new CItemData(screen, key));
 }
 
 void CScreenListView::SortGroup(const wxTreeItemId& group) { m_tree->SortChildren(group); }

@@ -21,6 +21,7 @@
 #include "EntryGuiFixture.h"
 #include "authoring/screens/controls/ControlCombo.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
+#include "authoring/screens/controls/tests/ShownCaption.h"
 #include "authoring/screens/controls/tests/ShownTick.h"
 #include "authoring/screens/run/ScreenRunWnd.h"
 #include "entry/app/NuvraEntryDlg.h"
@@ -524,6 +525,71 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
   int rows = 0, answered = 0;
   ASSERT_EQ(std::sscanf(out.c_str(), "ROWS %d ANSWERED %d", &rows, &answered), 2) << out;
   EXPECT_GT(answered, 20) << "a whole interview";
+}
+
+}  // namespace
+
+namespace {
+
+// "Modify" through "Use Screens" on a stored interview: REGION's block
+// headers ("Île-de-France") and FREQ's question ("À quelle fréquence…")
+// read from the screen's pixels show the ink of each caption drawn alone
+// with no clip, as every label and response of those screens; no two
+// controls meet.
+TEST_F(ConvertedScreens, RegionsBlockAndFreqShowTheirCaptionsWhole) {
+  std::vector<std::string> modified, checked;
+  entrygui::RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    CInterviewPage& page = d.InterviewPage();
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(CInterviewPage::IDC_SCREENS)));
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 1000, 700);
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow&) {
+            ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.GetDialog() && w.GetDialog()->IsShownOnScreen(); }));
+            const std::string at = ShortcutOf(w);
+            modified.push_back(at);
+            if (at == "REGION" || at == "FREQ") {
+              if (at == "REGION") ASSERT_NE(ControlOf(w, kElemResponseBlock), nullptr) << "REGION shows no block";
+              for (const auto& [index, c] : w.Controls())
+                if (c.m_window) nuvtest::PumpUntil([&] { return c.m_window->IsShownOnScreen(); }, 2000);
+              std::vector<std::string> seen;
+              const std::vector<std::string> faults = nuvtest::StillCaptionFaults(
+                  *w.GetDialog(),
+                  [&] {
+                    std::vector<nuvtest::SShownCaption> captions;
+                    nuvtest::CollectLiveCaptions(*w.GetDialog(), captions);
+                    return captions;
+                  },
+                  &seen);
+              for (const std::string& fault : faults) ADD_FAILURE() << at << ": " << fault;
+              const std::string text = at == "REGION" ? "\xC3\x8Ele-de-France" : "\xC3\x80 quelle fr\xC3\xA9quence";
+              EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return s.find(text) == 0; }))
+                  << at << " shows no \"" << text << "\"";
+              std::vector<wxRect> rects;
+              for (const auto& [index, c] : w.Controls())
+                if (c.m_window && c.m_window->IsShown()) rects.push_back(c.m_window->GetRect());
+              EXPECT_EQ(nuvtest::Overlaps(rects), std::vector<std::string>{}) << at << ": controls that meet";
+              checked.push_back(at);
+            }
+            if (at == "FREQ" || modified.size() > 12 || ::testing::Test::HasFailure()) {
+              // Nothing changed: Escape leaves with no question.
+              wxUIActionSimulator keyboard;
+              keyboard.MouseMove(w.GetDialog()->ClientToScreen(wxPoint(2, 2)));
+              nuvtest::PumpRounds(5);
+              keyboard.Char(WXK_ESCAPE);
+              EXPECT_TRUE(nuvtest::PumpUntil([&] { return !w.IsOpen(); }, 3000)) << "Escape stops";
+              return;
+            }
+            PageDown();
+          },
+          duvodi::CScreenWnd::kTemplate);
+    });
+    ASSERT_TRUE(user.Click(*page.GetDlgItem(CInterviewPage::IDC_FIRST)));
+    user.Click(*page.GetDlgItem(CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  });
+  EXPECT_EQ(checked, (std::vector<std::string>{"REGION", "FREQ"})) << ::testing::PrintToString(modified);
 }
 
 }  // namespace

@@ -1,0 +1,547 @@
+// The screen view's Styles layouts built from the group's settings, each one
+// undo step: the horizontal and vertical question tables, the row of entry
+// fields of a question, the ranking entries and styles, and the slider themes.
+#include "authoring/screens/designer/ScreenView.h"
+#include "authoring/screens/designer/detail/ScreenViewParts.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+#include <wx/print.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "authoring/properties/elements/ElementSheet.h"
+#include "authoring/properties/elements/MultimediaPropertyPage.h"
+#include "authoring/screens/controls/ControlBase.h"
+#include "authoring/screens/controls/ControlResponseBlock.h"
+#include "authoring/screens/controls/ElementPreview.h"
+#include "authoring/screens/controls/ControlStatic.h"
+#include "authoring/screens/designer/ControlClipboard.h"
+#include "authoring/screens/document/ScreenSheet.h"
+#include "authoring/screens/designer/TrackerGeometry.h"
+#include "authoring/screens/generation/ScreenGeneration.h"
+#include "authoring/document/QuestionnaireDocument.h"
+#include "authoring/document/ScreenAction.h"
+#include "authoring/document/FrameServices.h"
+#include "authoring/screens/document/ScreenDoc.h"
+#include "authoring/document/QuestionClipboard.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/KvxObject.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/draw/HTMLDrawer.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/DocTemplates.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/TextMeasurer.h"
+
+namespace duvodi {
+
+using namespace screen_view;
+
+namespace {
+
+// The group's generation settings of a screen, or the defaults without a group.
+CGenerationSettings GroupSettings(const CQuestionnaire& q, const CEcran& screen) {
+  const int group = screen.GetGroup();
+  if (group >= 0 && group < q.GetScreenGroupCount()) return q.GetScreenGroup(group).GetGenerationSettings();
+  return CGenerationSettings();
+}
+
+// What a layout command gathers for its undo step: old states, and hidden
+// copies of the elements it adds.
+struct StepCopies {
+  CEcran& screen;
+  ObArray<CObjet> saved;
+  CDWordArray positions;
+  void Save(int index) {
+    saved.push_back(std::make_unique<CElement>(*screen.GetAdrElement(index)));
+    positions.push_back(static_cast<std::uint32_t>(index));
+  }
+  int Add(std::unique_ptr<CElement> element) {
+    auto hidden = std::make_unique<CElement>(*element);
+    hidden->SetDeleted(true);
+    const int index = screen.AddElement(std::move(element));
+    saved.push_back(std::move(hidden));
+    positions.push_back(static_cast<std::uint32_t>(index));
+    return index;
+  }
+  bool Saved(int index) const {
+    return std::find(positions.begin(), positions.end(), static_cast<std::uint32_t>(index)) != positions.end();
+  }
+};
+
+bool IsResponse(const CElement& e) { return e.GetType() == kElemSingle || e.GetType() == kElemMultiple; }
+
+constexpr const char* kCellId = " id=\"col??RESPONSENO??_??ITEMNO??\"";
+
+}  // namespace
+
+std::string CScreenView::GetFirstPlaceholder(const std::string& caption) {
+  const std::size_t open = caption.find("??");
+  if (open == std::string::npos) return caption;
+  const std::string rest = caption.substr(open + 2);
+  const std::size_t close = rest.find("??");
+  if (close == std::string::npos) return caption;
+  // "???" closes after its first mark: the name keeps it.
+  const std::size_t length = rest.compare(close + 1, 2, "??") == 0 ? close + 1 : close;
+  return "??" + rest.substr(0, length) + "??";
+}
+
+std::string CScreenView::RowCaption(int questionIndex, const std::string& caption) const {
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  const CQuestionnaire* q = document ? document->GetEditedQuestionnaire() : nullptr;
+  CListe loops;
+  if (q && questionIndex >= 0 && q->IsQuestionInLoop(questionIndex, loops) && !loops.empty())
+    return "??" + q->GetQuestion(loops.GetAt(0)).GetShortcut() + "??";
+  return GetFirstPlaceholder(caption);
+}
+
+void CScreenView::RecordWithScreen(std::unique_ptr<CEcran> before, ObArray<CObjet> saved, CDWordArray positions) {
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  const int screen = m_document.GetScreenIndex();
+  ObArray<CObjet> records;
+  records.push_back(std::make_unique<CScreenAction>(CScreenAction::kScreens, std::move(before), screen));
+  records.push_back(
+      std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(saved), std::move(positions), screen));
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
+  document->SetScreensModified();
+  RebuildView();
+  m_document.RefreshTabView();
+}
+
+void CScreenView::LayOutQuestionTable(bool vertical) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* q = document ? document->GetEditedQuestionnaire() : nullptr;
+  if (!screen || !q || m_selection.empty()) return;
+  const CQuestion* question = GetSelectedQuestion(-1, true);
+  if (!question) return;
+  if (!question->EstAModalite()) {
+    if (!vertical) {
+      AfxMessageBox(kNeedsResponses, MB_OK);
+      return;
+    }
+    int index = -1;
+    q->FindQuestionById(question->GetCodeQuestion(), index);
+    LayOutEntryQuestionRow(index);
+    return;
+  }
+  auto before = std::make_unique<CEcran>(q);
+  before->CopyProperties(*screen);
+  int questionIndex = -1;
+  q->FindQuestionById(question->GetCodeQuestion(), questionIndex);
+  const CGenerationSettings settings = GroupSettings(*q, *screen);
+  int label = -1;
+  double bottom = 150, right = 150;
+  std::vector<int> responses;
+  for (int index : m_selection) {
+    const CElement& e = *screen->GetAdrElement(index);
+    if (e.GetType() == kElemLabel) {
+      if (label < 0) label = index;
+      bottom = std::max(bottom, e.m_rect.GetBottom());
+    } else if (IsResponse(e)) {
+      responses.push_back(index);
+      right = std::max(right, e.m_rect.GetRight());
+    }
+  }
+  StepCopies step{*screen, {}, {}};
+  screen->m_subFormMode = vertical ? 1 : 2;
+  const double base = bottom + 75, x = right + 75;
+  double w = responses.empty() ? 0 : 6900.0 / static_cast<double>(responses.size());
+  // The vertical table's headers and its row are labels: a column is as wide
+  // as the longest word of any header needs, the header row as tall as its
+  // tallest wrapped caption, measured in the live label's caption box.
+  wxScreenDC dc;
+  const platform::ui::CWxTextMeasurer measurer(dc);
+  auto layout = [&](const std::string& text, const CPolice& font, std::uint32_t colour, int width) {
+    return CHTMLDrawer::Layout(measurer, text, font, colour, CaptionRect(kLabelCaptionLeft, width, 1 << 16, false),
+                               CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak);
+  };
+  // The height in twips that holds `text` in a label `rect` wide, a pixel
+  // spare for the edges cut toward zero.
+  auto heightFor = [&](const std::string& text, const CPolice& font, std::uint32_t colour, const CRectDouble& rect) {
+    const int width = ElementRectToPixels(rect).Width();
+    const int top = CaptionRect(kLabelCaptionLeft, width, 0, false, CHTMLDrawer::InkAbove(measurer, font)).top;
+    return (layout(text, font, colour, width).m_height + top + 1) * 15.0;
+  };
+  // Where the caption box is one pixel wide, each word is a line of its own.
+  const int narrowest = kLabelCaptionLeft + 10 + 1;
+  double inset = 0.1 * w, headerWidth = 0.8 * w, headerHeight = 300;
+  // The vertical table's row caption (a loop's variable, a question's first
+  // placeholder) is never narrower than its longest word: the columns move
+  // right by what it grows.
+  double rowWidth = 2050;
+  if (vertical && label >= 0) {
+    const std::string text = RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle());
+    const CPolice font = settings.GetPolice(GenerationLoopItem);
+    const int word = layout(text, font, settings.GetGenerationControlForeColour(GenerationLoopItem), narrowest).m_width;
+    rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
+  }
+  const double first = rowWidth + 50;
+  if (vertical && !responses.empty()) {
+    int word = 0;
+    for (int index : responses) {
+      const CElement& e = *screen->GetAdrElement(index);
+      word = std::max(word, layout(e.GetLibelle(), e.m_police, e.m_textColour, narrowest).m_width);
+    }
+    // A pixel more each side: the element's edges are cut toward zero.
+    const double needed = (word + narrowest + 1) * 15.0;
+    if (needed > headerWidth) {
+      inset = 75;
+      headerWidth = needed;
+      w = needed + 2 * inset;
+    }
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+      const CElement& e = *screen->GetAdrElement(responses[i]);
+      const double column = first + static_cast<double>(i) * w;
+      headerHeight = std::max(headerHeight, heightFor(e.GetLibelle(), e.m_police, e.m_textColour,
+                                                      CRectDouble(column + inset, base, headerWidth, 300)));
+    }
+  }
+  const double rows = base + headerHeight + 200;
+  // The horizontal table's one column has the question's caption over it.
+  double columnWidth = 1080, rowHeight = 270;
+  if (!vertical && label >= 0) {
+    const CElement& l = *screen->GetAdrElement(label);
+    const std::string text = RowCaption(questionIndex, l.GetLibelle());
+    const int word = layout(text, l.m_police, l.m_textColour, narrowest).m_width;
+    columnWidth = std::max(columnWidth, (word + narrowest + 1) * 15.0);
+    rowHeight = std::max(rowHeight, heightFor(text, l.m_police, l.m_textColour, CRectDouble(x, 0, columnWidth, 270)));
+  }
+  const double shift = rowHeight + 30;
+  for (std::size_t i = 0; i < responses.size(); ++i) {
+    const int index = responses[i];
+    auto header = std::make_unique<CElement>(*screen->GetAdrElement(index));
+    header->m_type = kElemLabel;
+    header->SetCodeElement(0);
+    header->m_subFormPosition = 0;
+    header->m_showEntryCode = header->m_suffixEntryOrder = false;
+    const double column = first + static_cast<double>(i) * w;
+    if (vertical) {
+      header->m_rect = CRectDouble(column + inset, base, headerWidth, headerHeight);
+      header->SetHTMLBefore(settings.GetGenerationHTMLBefore(GenerationLabel));
+      header->SetHTMLCell(settings.GetGenerationHTMLCell(GenerationLabel) + " align=\"center\"" + kCellId);
+      header->SetHTMLAfter(settings.GetGenerationHTMLAfter(GenerationLabel));
+      header->SetHTMLLine(settings.GetGenerationHTMLLine(GenerationLabel));
+      header->SetHTMLControl(settings.GetGenerationHTMLControl(GenerationLabel));
+    } else {
+      header->m_rect.m_y += shift;
+      header->SetHTMLBefore("");
+      header->SetHTMLCell(kCellId);
+    }
+    step.Add(std::move(header));
+    step.Save(index);
+    CElement& r = *screen->GetAdrElement(index);
+    r.SetLibelle("");
+    r.m_showEntryCode = r.m_suffixEntryOrder = r.m_captionFromQuestionnaire = false;
+    r.m_subFormPosition = 1;
+    if (vertical) {
+      r.m_rect = CRectDouble(column + (w - 600) * 0.5, rows, 600, 300);
+      r.SetHTMLCell(settings.GetGenerationHTMLCell(GenerationLoopItem) + " align=\"center\"");
+      r.SetHTMLBefore(settings.GetGenerationHTMLBefore(GenerationLoopItem));
+      r.SetHTMLAfter(settings.GetGenerationHTMLAfter(GenerationLoopItem));
+      r.SetHTMLLine(settings.GetGenerationHTMLLine(GenerationLoopItem));
+      r.SetHTMLControl(settings.GetGenerationHTMLControl(GenerationLoopItem));
+    } else {
+      r.m_rect.m_x = x;
+      r.m_rect.m_width = columnWidth;
+      r.m_rect.m_y += shift;
+      r.SetHTMLCell("align=\"center\"");
+    }
+  }
+  auto headerLabel = std::make_unique<CElement>(kElemLabel);
+  headerLabel->m_captionFromQuestionnaire = false;
+  headerLabel->m_subFormPosition = 0;
+  if (label >= 0) {
+    const CElement& l = *screen->GetAdrElement(label);
+    auto row = std::make_unique<CElement>(l);
+    row->m_type = kElemLabel;
+    row->SetCodeElement(0);
+    row->SetLibelle(RowCaption(questionIndex, l.GetLibelle()));
+    row->m_captionFromQuestionnaire = false;
+    row->m_subFormPosition = 1;
+    if (vertical) {
+      row->m_rect = CRectDouble(0, rows, rowWidth, 300);
+      row->m_border = settings.GetGenerationBorderStyle(GenerationLoopItem);
+      row->m_police = settings.GetPolice(GenerationLoopItem);
+      row->SetHTMLLine(" class=\"nuvra-grid-row nuvra-question-??RESPONSENO??\"");
+      row->SetHTMLCell(settings.GetGenerationHTMLCell(GenerationLoopItem) + " id=\"qLbl??RESPONSENO??\"");
+      row->SetHTMLBefore(settings.GetGenerationHTMLBefore(GenerationLoopItem));
+      row->SetHTMLAfter(settings.GetGenerationHTMLAfter(GenerationLoopItem));
+      row->m_transparent = settings.IsGenerationControlTransparent(GenerationLoopItem) ? 1 : 0;
+      row->m_backColour = settings.GetGenerationControlBackColour(GenerationLoopItem);
+      row->m_textColour = settings.GetGenerationControlForeColour(GenerationLoopItem);
+      row->m_rect.m_height =
+          std::max(row->m_rect.m_height, heightFor(row->GetLibelle(), row->m_police, row->m_textColour, row->m_rect));
+    } else {
+      row->m_rect = CRectDouble(x, l.m_rect.GetBottom() + 30, columnWidth, rowHeight);
+      row->SetHTMLCell("align=\"center\" id=\"qLbl??RESPONSENO??\"");
+      headerLabel->m_rect = CRectDouble(0, l.m_rect.GetBottom() + 30, x - 75, rowHeight);
+    }
+    step.Add(std::move(row));
+    step.Save(label);
+    screen->GetAdrElement(label)->m_subFormPosition = 0;
+  }
+  // The horizontal table has its header label only beside a question label.
+  if (vertical) {
+    headerLabel->m_rect = CRectDouble(0, base, rowWidth, headerHeight);
+    headerLabel->SetHTMLLine(" class=\"nuvra-grid-header\"");
+  }
+  if (vertical || label >= 0) step.Add(std::move(headerLabel));
+  m_selection.clear();
+  RecordWithScreen(std::move(before), std::move(step.saved), std::move(step.positions));
+}
+
+void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* q = document ? document->GetEditedQuestionnaire() : nullptr;
+  if (!screen || !q) return;
+  auto before = std::make_unique<CEcran>(q);
+  before->CopyProperties(*screen);
+  int label = -1;
+  double top = 150;
+  std::vector<int> entries;
+  for (int index : m_selection) {
+    const CElement& e = *screen->GetAdrElement(index);
+    if (e.GetType() == kElemLabel) {
+      if (label < 0) label = index;
+      top = std::max(top, e.m_rect.GetBottom());
+    } else {
+      entries.push_back(index);
+    }
+  }
+  top += 75;
+  screen->m_subFormMode = 1;
+  const CGenerationSettings settings = GroupSettings(*q, *screen);
+  StepCopies step{*screen, {}, {}};
+  // The row caption holds its longest word and its wrapped text, measured as
+  // the live label draws it; the entries start after it.
+  std::string rowText;
+  double rowWidth = 2050, rowHeight = 300;
+  if (label >= 0) {
+    rowText = RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle());
+    wxScreenDC dc;
+    const platform::ui::CWxTextMeasurer measurer(dc);
+    const CPolice font = settings.GetPolice(GenerationLoopItem);
+    const std::uint32_t colour = settings.GetGenerationControlForeColour(GenerationLoopItem);
+    const int narrowest = kLabelCaptionLeft + 10 + 1;
+    const int word = CHTMLDrawer::Layout(measurer, rowText, font, colour, CaptionRect(kLabelCaptionLeft, narrowest, 1 << 16, false))
+                         .m_width;
+    rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
+    const int width = ElementRectToPixels(CRectDouble(0, 0, rowWidth, 300)).Width();
+    const CRectPixels box = CaptionRect(kLabelCaptionLeft, width, 1 << 16, false, CHTMLDrawer::InkAbove(measurer, font));
+    rowHeight = std::max(rowHeight, (CHTMLDrawer::Layout(measurer, rowText, font, colour, box).m_height + box.top + 1) * 15.0);
+  }
+  double x = rowWidth + 50;
+  for (int index : entries) {
+    step.Save(index);
+    CElement& e = *screen->GetAdrElement(index);
+    e.SetLibelle("");
+    const double w = std::trunc(e.m_rect.m_width), h = std::trunc(e.m_rect.m_height);
+    e.m_rect = CRectDouble(x, top + 500, w, h);
+    e.m_subFormPosition = 1;
+    x += w + 30;
+  }
+  if (label >= 0) {
+    const CElement& l = *screen->GetAdrElement(label);
+    auto row = std::make_unique<CElement>(l);
+    row->m_type = kElemLabel;
+    row->SetCodeElement(0);
+    row->SetLibelle(rowText);
+    row->m_rect = CRectDouble(0, top + 500, rowWidth, rowHeight);
+    row->m_captionFromQuestionnaire = false;
+    row->m_subFormPosition = 1;
+    row->m_border = settings.GetGenerationBorderStyle(GenerationLoopItem);
+    row->m_police = settings.GetPolice(GenerationLoopItem);
+    row->SetHTMLCell(settings.GetGenerationHTMLCell(GenerationLoopItem) + " id=\"cpt??RESPONSENO??_??ITEMNO??\"");
+    row->SetHTMLBefore(settings.GetGenerationHTMLBefore(GenerationLoopItem));
+    row->SetHTMLAfter(settings.GetGenerationHTMLAfter(GenerationLoopItem));
+    row->m_transparent = settings.IsGenerationControlTransparent(GenerationLoopItem) ? 1 : 0;
+    row->m_backColour = settings.GetGenerationControlBackColour(GenerationLoopItem);
+    row->m_textColour = settings.GetGenerationControlForeColour(GenerationLoopItem);
+    step.Add(std::move(row));
+    step.Save(label);
+    screen->GetAdrElement(label)->m_subFormPosition = 0;
+  }
+  auto header = std::make_unique<CElement>(kElemLabel);
+  header->m_rect = CRectDouble(0, top, rowWidth, 300);
+  header->m_captionFromQuestionnaire = false;
+  header->m_subFormPosition = 0;
+  step.Add(std::move(header));
+  m_selection.clear();
+  RecordWithScreen(std::move(before), std::move(step.saved), std::move(step.positions));
+}
+
+void CScreenView::AddRankingEntries() {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  if (!screen || !document || m_selection.empty()) return;
+  const CQuestion* question = GetSelectedQuestion(0, true);
+  if (!question) return;
+  if (!question->m_multiple) {
+    AfxMessageBox("La question doit \xC3\xAAtre multiple", MB_OK);
+    return;
+  }
+  StepCopies step{*screen, {}, {}};
+  const std::vector<int> chosen = m_selection;
+  for (int index : chosen) {
+    if (!IsResponse(*screen->GetAdrElement(index))) continue;
+    auto copy = std::make_unique<CElement>(*screen->GetAdrElement(index));
+    const CModalite* response = nullptr;
+    const bool rankable = copy->GetCodeModalite() != -1 &&
+                          question->FindModaliteById(copy->GetCodeModalite(), response) && response &&
+                          !response->IsExclusive();
+    if (!rankable) {
+      copy->m_type = kElemNoAnswerButton;  // an exclusive response beside the rank entries
+      step.Add(std::move(copy));
+    } else {
+      copy->m_type = kElemLabel;
+      auto entry = std::make_unique<CElement>(kElemRank);
+      entry->m_rect = CRectDouble(copy->m_rect.GetRight() + 150, copy->m_rect.m_y, 600, 300);
+      entry->m_columns = 3;
+      entry->m_lines = 1;
+      entry->m_transparent = 0;
+      entry->m_border = 2;
+      entry->SetCodeQuestion(copy->GetCodeQuestion());
+      entry->SetCodeModalite(copy->GetCodeModalite());
+      step.Add(std::move(copy));
+      step.Add(std::move(entry));
+    }
+    step.Save(index);
+    screen->GetAdrElement(index)->SetDeleted(true);
+  }
+  m_selection.clear();
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(step.saved),
+                                                          std::move(step.positions), m_document.GetScreenIndex()));
+  RebuildView();
+  m_document.RefreshTabView();
+}
+
+void CScreenView::ApplyRankingStyle(unsigned command) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* q = document ? document->GetEditedQuestionnaire() : nullptr;
+  if (!screen || !q) return;
+  const bool numbers = command == kRankingNumbers;
+  std::vector<int> elements;
+  StepCopies step{*screen, {}, {}};
+  if (!ConvertQuestionElements(numbers ? kElemSingle : kElemResponseBlock, 3, elements, step.saved, step.positions) ||
+      elements.empty())
+    return;
+  if (numbers) {
+    for (int index : elements) {
+      if (!IsResponse(*screen->GetAdrElement(index))) continue;
+      // An element that was already there keeps its old state for undo.
+      if (!step.Saved(index)) step.Save(index);
+      screen->GetAdrElement(index)->SetHTMLAfter(
+          "&nbsp;<span id=\"rankingOutputM??RESPONSENO??_??ITEMNO??\"></span>");
+    }
+  } else {
+    const int blockIndex = elements.front();
+    if (step.saved.empty()) step.Save(blockIndex);
+    CElement& block = *screen->GetAdrElement(blockIndex);
+    const CRectDouble r = block.m_rect;
+    if (command == kRankingButtons) {
+      block.SetRBStyleInControl(0, 0, "class=\"nuvra-ranking-button\"");
+    } else if (command == kRankingList) {
+      block.SetRBStyleInControl(0, 0, "class=\"nuvra-ranking-list\"");
+      block.SetRBStyleTD(0, 0, "style=\"display:none\"");
+      block.SetHTMLLine("><td><div id=\"nuvra-list-??RESPONSENO??\">Loading...</div></td");
+    } else {
+      block.SetRBStyleInControl(0, 0, "class=\"nuvra-ranking-dragdrop\"");
+      block.SetRBStyleTD(0, 0, "style=\"display:none\"");
+      const std::int32_t id = block.GetCodeQuestion();
+      const CQuestion* question = nullptr;
+      int height = 3000;
+      if (q->FindQuestionById(id, question) && question) {
+        std::vector<std::int32_t> codes;
+        question->DonnerCodeModalites(codes);
+        height = std::max(3000, 450 * static_cast<int>(codes.size()));
+      }
+      block.m_rect = CRectDouble(r.m_x, r.m_y + height + 150, r.m_width, r.m_height);
+      for (int zone = 0; zone < 2; ++zone) {
+        auto label = std::make_unique<CElement>(kElemLabel);
+        label->SetCodeQuestion(id);
+        label->SetLibelle("&nbsp;");
+        label->m_dynamicCaption = false;
+        label->m_htmlFont = true;
+        label->m_transparent = 0;
+        label->m_border = 1;
+        const double half = (r.m_width - 150) * 0.5;
+        if (zone == 0) {
+          label->SetHTMLCell("id=\"nuvra-drag-??RESPONSENO??\"");
+          label->SetHTMLLine("style=\"height:" + std::to_string(height / 15) + "px\"");
+          label->m_rect = CRectDouble(r.m_x, r.m_y, half, height);
+        } else {
+          label->SetHTMLCell("id=\"nuvra-drop-??RESPONSENO??\"");
+          label->m_rect = CRectDouble(r.m_x + r.m_width * 0.5, r.m_y, half, height);
+        }
+        step.Add(std::move(label));
+      }
+    }
+  }
+  m_selection.clear();
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(step.saved),
+                                                          std::move(step.positions), m_document.GetScreenIndex()));
+  RebuildView();
+  m_document.RefreshTabView();
+}
+
+void CScreenView::ApplySliderTheme(const char* theme) {
+  CEcran* screen = GetScreen();
+  CQuestionnaireDocument* document = m_document.GetQuestionnaireDocument();
+  CQuestionnaire* q = document ? document->GetEditedQuestionnaire() : nullptr;
+  if (!screen || !q) return;
+  const CQuestion* question = nullptr;
+  for (int index : m_selection) {
+    const std::int32_t id = screen->GetAdrElement(index)->GetCodeQuestion();
+    if (id > 0 && q->FindQuestionById(id, question) && question) break;
+    question = nullptr;
+  }
+  if (!question) return;
+  std::vector<int> elements;
+  StepCopies step{*screen, {}, {}};
+  bool accepted = false;
+  if (question->EstNumeriqueLibre()) {
+    accepted = ConvertQuestionElements(kElemNumeric, 4, elements, step.saved, step.positions);
+  } else if (question->EstAModalite()) {
+    accepted = ConvertQuestionElements(kElemResponseCombo, 1, elements, step.saved, step.positions);
+  } else {
+    AfxMessageBox(kNeedsResponses, MB_OK);
+    return;
+  }
+  if (!accepted || elements.empty()) return;
+  if (step.saved.empty()) step.Save(elements.front());
+  CElement& slider = *screen->GetAdrElement(elements.front());
+  slider.SetHTMLBefore("<div>");
+  slider.SetHTMLAfter("</div>");
+  slider.SetHTMLControl(std::string("class=\"nuvra-slider ") + theme + "\"");
+  m_selection.clear();
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kElements, std::move(step.saved),
+                                                          std::move(step.positions), m_document.GetScreenIndex()));
+  RebuildView();
+  m_document.RefreshTabView();
+}
+
+}  // namespace duvodi
