@@ -14,11 +14,8 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <sys/stat.h>
-#include <sys/file.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -1105,7 +1102,11 @@ static void Configure(DbImpl& d) {
   d.wait.path = d.path;
   SetLockWait(d.db, &d.wait);
   sqlite3_extended_result_codes(d.db, 1);
-  d.Exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456");
+  // Each page's cells are checked as the page is read: a damaged cell offset
+  // is then an error to report, where a read through the mapping past the
+  // file's last page ended the program.
+  d.Exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456; "
+         "PRAGMA cell_size_check=ON");
 }
 
 bool Database::IsJetFile(const std::string& path) {
@@ -1773,40 +1774,6 @@ void Database::ConvertTo(const std::string& path) const {
   }
   fs::rename(tmp, path, ec);
   if (ec) Throw(err::InvalidPath, path);
-}
-
-// ---------------------------------------------------------------------------
-// Workspace
-
-Database Workspace::OpenDatabase(const std::string& path, bool readOnly) {
-  // DAO's ODBC workspace: "ODBC;DATABASE=;UID=;PWD=;" and the source's text.
-  bool odbc = path.size() >= 5 && FoldName(path.substr(0, 5)) == "odbc;";
-  Database db = odbc ? Database::OpenConnection(path, readOnly) : Database::Open(path, readOnly);
-  m_dbs.push_back(db);
-  return db;
-}
-
-Database Workspace::CreateDatabase(const std::string& path, std::string_view locale, int options) {
-  Database db = Database::Create(path, locale, options);
-  m_dbs.push_back(db);
-  return db;
-}
-
-void Workspace::BeginTrans() {
-  for (auto& db : m_dbs)
-    if (db.IsOpen() && !db.IsReadOnly()) db.BeginTrans();
-}
-void Workspace::CommitTrans() {
-  for (auto& db : m_dbs)
-    if (db.IsOpen() && !db.IsReadOnly() && db.TransactionLevel() > 0) db.CommitTrans();
-}
-void Workspace::Rollback() {
-  for (auto& db : m_dbs)
-    if (db.IsOpen() && !db.IsReadOnly() && db.TransactionLevel() > 0) db.Rollback();
-}
-void Workspace::Close() {
-  for (auto& db : m_dbs) db.Close();
-  m_dbs.clear();
 }
 
 }  // namespace platform::jet
