@@ -18,4 +18,5 @@ routing::CRightTopRoutingView* RoutingList(const CDesignApp& app);
 // Names of files and packages compare without regard to case.
 inline bool SameText(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
 
+inline constexpr unsigned kFileNotFound = 64982;
 }  // namespace duvodi
