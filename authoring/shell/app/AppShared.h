@@ -19,7 +19,9 @@ routing::CRightTopRoutingView* RoutingList(const CDesignApp& app);
 inline bool SameText(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 inline constexpr unsigned kFileNotFound = 64982;
+// Affichage's three routing displays.
 inline constexpr unsigned kIdNoRoutings = 33089;
 inline constexpr unsigned kIdRoutingsAtStart = 33087;
 inline constexpr unsigned kIdRoutingsAtTarget = 33088;
+
 }  // namespace duvodi
