@@ -49,6 +49,19 @@ CChildFrameSDI* CDesignApp::GetDesignFrame() const {
   return nullptr;
 }
 
+namespace {
+
+// A mode's panes in place: the frame laid out anew, the property bar emptied
+// and the resources pane filled.
+void SettleFrame(CMainFrame* frame) {
+  if (!frame) return;
+  frame->RecalcLayout();
+  frame->ShowProperties(nullptr, {});
+  if (auto* pane = dynamic_cast<CResourceView*>(frame->GetResourcesPane())) pane->FillResources();
+}
+
+}  // namespace
+
 void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t>& collapsed) {
   std::unique_ptr<wxWindowUpdateLocker> lock;
   if (m_mainFrame) lock = std::make_unique<wxWindowUpdateLocker>(m_mainFrame);
@@ -63,10 +76,7 @@ void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t
     if (CLeftView* tree = frame->GetLeftView()) tree->SetRoutingDisplay(m_routingDisplay);
     frame->ShowQuestionPanes(question, collapsed);
   }
-  if (m_mainFrame) m_mainFrame->RecalcLayout();
-  if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
-  if (auto* pane = m_mainFrame ? dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane()) : nullptr)
-    pane->FillResources();
+  SettleFrame(m_mainFrame);
 }
 
 // A radio group starts on its first item: the dot goes on the display in
@@ -107,10 +117,7 @@ void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collaps
     }
     frame->ShowRoutingPanes();
   }
-  if (m_mainFrame) m_mainFrame->RecalcLayout();
-  if (m_mainFrame) m_mainFrame->ShowProperties(nullptr, {});
-  if (auto* pane = m_mainFrame ? dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane()) : nullptr)
-    pane->FillResources();
+  SettleFrame(m_mainFrame);
 }
 
 void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collapsed) {
@@ -121,9 +128,7 @@ void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collaps
   m_mainFrame->RebuildPanes(index, collapsed);
   RebuildScreenList();
   m_mainFrame->ShowPaneBar(true);
-  m_mainFrame->RecalcLayout();
-  m_mainFrame->ShowProperties(nullptr, {});
-  if (auto* pane = dynamic_cast<CResourceView*>(m_mainFrame->GetResourcesPane())) pane->FillResources();
+  SettleFrame(m_mainFrame);
 }
 
 CLeftView* CDesignApp::GetLeftView(bool create) {
