@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "authoring/properties/RevisionDlg.h"
 #include "authoring/properties/VersionComboBox.h"
@@ -568,6 +569,72 @@ bool CRoutingPage::HandlesType(int type) const { return std::find(m_types.begin(
 
 namespace {
 
+// A control that can be made narrower or wider without losing what it shows.
+bool IsField(wxWindow* w) {
+  return dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxChoice*>(w) || dynamic_cast<wxListBox*>(w) ||
+         dynamic_cast<wxComboBox*>(w) || dynamic_cast<wxOwnerDrawnComboBox*>(w) || dynamic_cast<wxListCtrl*>(w);
+}
+
+int RightEdge(wxWindow& page) {
+  int right = 0;
+  for (wxWindow* child : page.GetChildren()) right = std::max(right, child->GetRect().GetRight() + 1);
+  return right;
+}
+
+}  // namespace
+
+void CRoutingPage::NoteStretching() {
+  const int right = RightEdge(*this);
+  const int reach = ConvertDialogToPixels(wxSize(45, 0)).x;
+  const int kept = ConvertDialogToPixels(wxSize(60, 0)).x;
+  for (wxWindow* child : GetChildren()) {
+    const wxRect r = child->GetRect();
+    const bool stretched = r.GetRight() + 1 >= right - reach;
+    // The buttons after a stretched field move with its end.
+    if (stretched && dynamic_cast<wxButton*>(child)) continue;
+    m_narrowest = std::max(m_narrowest, stretched && IsField(child) ? r.x + std::min(r.width, kept) + 10 : r.GetRight() + 1);
+  }
+}
+
+void CRoutingPage::FitToWidth() {
+  const int right = RightEdge(*this);
+  // Fields ending near the right edge give up to 60 dialog units, each
+  // keeping 40; the rest of the page stays where it is.
+  const int reach = ConvertDialogToPixels(wxSize(45, 0)).x;
+  const int kept = ConvertDialogToPixels(wxSize(40, 0)).x;
+  int most = ConvertDialogToPixels(wxSize(60, 0)).x;
+  for (wxWindow* child : GetChildren()) {
+    const wxRect r = child->GetRect();
+    if (r.GetRight() + 1 < right - reach) continue;
+    const bool button = dynamic_cast<wxButton*>(child) != nullptr;
+    const bool field = IsField(child);
+    if (!button && !field) continue;
+    if (field) most = std::min(most, r.width - kept);
+    m_anchored.push_back({child, r, button});
+  }
+  m_naturalRight = right;
+  m_mostNarrowed = std::max(0, most);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    const int by = std::clamp(m_naturalRight - GetClientSize().x, 0, m_mostNarrowed);
+    for (const SAnchored& a : m_anchored) {
+      wxRect r = a.natural;
+      if (a.moves)
+        r.x -= by;
+      else
+        r.width -= by;
+      a.window->SetSize(r);
+    }
+    e.Skip();
+  });
+}
+
+int CRoutingPage::NarrowestWidth() const {
+  if (m_narrowest > 0) return m_narrowest;
+  return m_anchored.empty() ? GetBestSize().x : m_naturalRight - m_mostNarrowed;
+}
+
+namespace {
+
 // The condition page of a start question with responses (or any question
 // that is not free numeric).
 class CRightRoutingClosedPage : public CRoutingPage {
@@ -593,6 +660,7 @@ class CRightRoutingClosedPage : public CRoutingPage {
     // An editor already open comes to the front instead of a second one.
     m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.OpenScriptEditor(m_routing, 0, true, this); });
     SetSize(ConvertDialogToPixels(wxSize(320, 91)));
+    FitToWidth();
   }
 
   static int RadioFromKind(int kind) {
@@ -738,6 +806,7 @@ class CRightRoutingNumericPage : public CRoutingPage {
     // Each click opens an editor of its own.
     m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.OpenScriptEditor(m_routing, 0, false, this); });
     SetSize(ConvertDialogToPixels(wxSize(320, 91)));
+    FitToWidth();
   }
 
   static int RadioFromKind(int kind) {
@@ -841,6 +910,7 @@ class CScriptValuesPage : public CRoutingPage {
       auto* second = new wxButton(this, 1150, "...", ConvertDialogToPixels(wxPoint(277, 36)), ConvertDialogToPixels(wxSize(36, 10)));
       second->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.OpenScriptEditor(m_routing, 2, true, this); });
     }
+    FitToWidth();
   }
   void ShowRouting(int routing) override {
     CQuestionnaire* q = m_view.Questionnaire();
@@ -885,7 +955,8 @@ class CTextFieldsPage : public CRoutingPage {
     m_belowTarget = belowTarget;
     int y = 3;
     for (const SField& field : m_fields) {
-      new wxStaticText(this, wxID_ANY, W(field.label), ConvertDialogToPixels(wxPoint(7, y)), ConvertDialogToPixels(wxSize(69, 12)));
+      auto* label = new wxStaticText(this, wxID_ANY, W(field.label), ConvertDialogToPixels(wxPoint(7, y)), ConvertDialogToPixels(wxSize(69, 12)));
+      label->SetSize(std::max(label->GetSize().x, label->GetBestSize().x), wxDefaultCoord);
       const int height = field.multiLine ? 48 : 13;
       auto* edit = new wxTextCtrl(this, field.id, {}, ConvertDialogToPixels(wxPoint(80, y)), ConvertDialogToPixels(wxSize(233, height)),
                                   field.multiLine ? wxTE_MULTILINE : 0);
@@ -903,6 +974,7 @@ class CTextFieldsPage : public CRoutingPage {
       m_edits.push_back(edit);
       y += height + 3;
     }
+    FitToWidth();
   }
   void ShowRouting(int routing) override {
     CQuestionnaire* q = m_view.Questionnaire();
@@ -935,6 +1007,7 @@ class CRightRoutingMessagePage : public CRoutingPage {
       m_edit->SetSize(r.x, r.y, std::max(40, client.x - 10 - r.x), std::max(20, client.y - 10 - r.y));
       e.Skip();
     });
+    NoteStretching();
     m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
       if (m_loading || g_settingField) return;
       const std::string text = U(m_edit->GetValue());
@@ -978,6 +1051,7 @@ class CRightRoutingVersionPage : public CRoutingPage {
     m_belowTarget = false;
     new wxStaticText(this, wxID_ANY, "Scénario:", ConvertDialogToPixels(wxPoint(7, 7)), ConvertDialogToPixels(wxSize(44, 12)));
     m_combo = new wxChoice(this, 1224, ConvertDialogToPixels(wxPoint(60, 7)), ConvertDialogToPixels(wxSize(253, 14)));
+    FitToWidth();
     m_combo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
       const int selection = m_combo->GetSelection();
       if (selection < 0) return;
@@ -1127,6 +1201,7 @@ class CRightRoutingIgnoreResponsePage : public CRoutingPage {
         rows.push_back(i);
       FlipRows(rows);
     });
+    NoteStretching();
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
       DoLayout();
       e.Skip();
@@ -1270,6 +1345,7 @@ class CRightRoutingCharSetPage : public CRoutingPage {
     });
     new wxStaticText(this, wxID_ANY, W("Jeu de caractères:"), ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(76, 12)));
     m_combo = new wxChoice(this, IDC_CHARSET, ConvertDialogToPixels(wxPoint(105, 3)), ConvertDialogToPixels(wxSize(232, 14)));
+    FitToWidth();
     for (const SNumberedItem& item : sorted) {
       m_combo->Append(W(item.text));
       m_values.push_back(item.value);
@@ -1323,6 +1399,7 @@ class CRightRoutingLanguagePage : public CRoutingPage {
       m_combo->SetSize(r.x, r.y, std::max(40, GetClientSize().x - 10 - r.x), wxDefaultCoord);
       e.Skip();
     });
+    NoteStretching();
   }
   void RefreshQuestionnaire() override { FillLanguages(); }
   void FillLanguages() {
@@ -1394,6 +1471,7 @@ class CRightRoutingNoSavePage : public CRoutingPage {
       m_main->SetSize(r.x, r.y, std::max(40, GetClientSize().x - 10 - r.x), wxDefaultCoord);
       e.Skip();
     });
+    NoteStretching();
   }
   void ShowRouting(int routing) override {
     CQuestionnaire* q = m_view.Questionnaire();
@@ -1449,6 +1527,7 @@ class CRightRoutingEmailPage : public CRoutingPage {
       }
       e.Skip();
     });
+    NoteStretching();
   }
   void ShowRouting(int routing) override {
     CQuestionnaire* q = m_view.Questionnaire();
@@ -1588,9 +1667,9 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   platform::ui::KeepScrollbarsStill(*this);
   const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
   const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
-  new wxStaticText(this, wxID_ANY, "Question de départ :", at(7, 7), size(74, 11));
+  m_startLabel = new wxStaticText(this, wxID_ANY, "Question de départ :", at(7, 7), size(74, 11));
   m_start = new CComboQuestionnaire(this, IDC_START, at(123, 7), size(133, 14));
-  new wxStaticText(this, wxID_ANY, "Exécuter :", at(7, 26), size(74, 11));
+  m_runLabel = new wxStaticText(this, wxID_ANY, "Exécuter :", at(7, 26), size(74, 11));
   const struct {
     int id;
     const char* text;
@@ -1610,9 +1689,9 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
     });
   }
   m_versions = new CVersionComboBox(this, IDC_VERSIONS, at(416, 23), size(86, 14));
-  new wxStaticText(this, wxID_ANY, "Description:", at(416, 40), size(39, 8));
+  m_descriptionLabel = new wxStaticText(this, wxID_ANY, "Description:", at(416, 40), size(39, 8));
   m_description = new wxTextCtrl(this, IDC_DESCRIPTION, {}, at(416, 52), size(85, 76), wxTE_MULTILINE);
-  new wxStaticText(this, wxID_ANY, "Action :", at(7, 136), size(74, 11));
+  m_actionLabel = new wxStaticText(this, wxID_ANY, "Action :", at(7, 136), size(74, 11));
   m_action = new wxChoice(this, IDC_ACTION, at(123, 136), size(209, 14));
   for (int type : ActionComboTypes()) m_action->Append(W(ActionComboText(type)));
   m_targetLabel = new wxStaticText(this, IDC_TARGET_LABEL, "Question cible :", at(7, 153), size(74, 11));
@@ -1738,42 +1817,105 @@ CRoutingPage* CRightBottomRoutingView::GetActionPage() const {
 }
 
 void CRightBottomRoutingView::DoLayout() {
-  // Laid out in the scrolled area, which is the pane or, when the controls
-  // need more, their extent: the bars then show.
-  const auto unscrolled = [this](const wxWindow& w) {
-    wxRect r = w.GetRect();
-    r.SetPosition(CalcUnscrolledPosition(r.GetPosition()));
-    return r;
-  };
-  wxSize need(0, 0);
-  for (wxWindow* child : GetChildren()) {
-    if (!child->IsShown() || std::find(m_pages.begin(), m_pages.end(), child) != m_pages.end()) continue;
-    const wxRect r = unscrolled(*child);
-    // The question boxes stretch: they need their narrowest width.
-    const int right = child == m_start || child == m_target ? r.x + 120 : r.GetRight();
-    need.IncTo(wxSize(right + 10, r.GetBottom() + 10));
+  // The controls flow into the pane's width: the flags wrap, and where the
+  // description column finds no room beside them it goes under them. Only
+  // what the narrowest flow cannot hold needs the sideways bar, and that
+  // shortfall is what the docked pane is asked to give up.
+  const auto px = [this](int x) { return ConvertDialogToPixels(wxSize(x, 0)).x; };
+  const auto py = [this](int y) { return ConvertDialogToPixels(wxSize(0, y)).y; };
+  const int margin = 10, labelX = px(7), fieldX = px(123), gap = px(5), columnWidth = px(86);
+  const auto widthOf = [](wxWindow& w, int wanted) { return std::max(wanted, w.GetBestSize().x); };
+  const auto height = [](wxWindow& w) { return w.GetSize().y; };
+  CRoutingPage* condition = GetConditionPage();
+  const wxSize conditionNatural = ConvertDialogToPixels(wxSize(320, 91));
+  const int conditionNarrowest = std::max(m_closedPage->NarrowestWidth(), m_numericPage->NarrowestWidth());
+
+  int flagWidths[5];
+  int flagsInLine = 0, widestFlag = 0;
+  for (int i = 0; i < 5; ++i) {
+    flagWidths[i] = m_flags[i]->GetBestSize().x;
+    flagsInLine += flagWidths[i] + (i ? gap : 0);
+    widestFlag = std::max(widestFlag, flagWidths[i]);
   }
-  const int targetBottom = unscrolled(*m_target).GetBottom();
-  const int targetTop = unscrolled(*m_target).y;
+  const int labelsRight = labelX + std::max({widthOf(*m_startLabel, 0), widthOf(*m_runLabel, 0), widthOf(*m_actionLabel, 0),
+                                             widthOf(*m_targetLabel, 0), widthOf(*m_descriptionLabel, 0)});
+  // The narrowest flow: the question boxes and the action at 120 pixels, one
+  // flag or the scenarios' box a line, the condition page narrowed.
+  int need = std::max({labelsRight, fieldX + std::max({120, widestFlag, columnWidth}), margin + conditionNarrowest}) + margin;
+  for (CRoutingPage* page : m_pages)
+    if (page->IsShown()) need = std::max(need, margin + page->NarrowestWidth() + margin);
+  const wxSize client = GetClientSize();
+  const int width = std::max(client.x, need);
+  const int columnX = std::max(fieldX + flagsInLine, margin + conditionNatural.x) + px(7);
+  const bool besideFlags = columnX + columnWidth + margin <= width;
+
+  std::vector<std::pair<wxWindow*, wxRect>> places;
+  const auto place = [&places](wxWindow* w, int x, int y, int wide, int high) { places.emplace_back(w, wxRect(x, y, wide, high)); };
+  const int stretched = std::max(120, width - margin - fieldX);
+  int y = py(7);
+  place(m_startLabel, labelX, y, widthOf(*m_startLabel, px(74)), height(*m_startLabel));
+  place(m_start, fieldX, y, stretched, height(*m_start));
+  y = std::max(y + height(*m_start), y + height(*m_startLabel)) + py(4);
+  place(m_runLabel, labelX, y + py(1), widthOf(*m_runLabel, px(74)), height(*m_runLabel));
+  const int lineRight = besideFlags ? INT_MAX : width - margin;
+  int x = fieldX, line = y, bottom = y;
+  const auto flow = [&](wxWindow* w, int wide, int dy) {
+    if (x > fieldX && x + wide > lineRight) {
+      x = fieldX;
+      line = bottom + py(3);
+    }
+    place(w, x, line + dy, wide, height(*w));
+    bottom = std::max(bottom, line + dy + height(*w));
+    x += wide + gap;
+  };
+  for (int i = 0; i < 5; ++i) flow(m_flags[i], flagWidths[i], 0);
+  int columnBottom = 0;
+  if (besideFlags) {
+    place(m_versions, columnX, y - py(2), columnWidth, height(*m_versions));
+    place(m_descriptionLabel, columnX, y + py(15), widthOf(*m_descriptionLabel, px(39)), height(*m_descriptionLabel));
+    place(m_description, columnX, y + py(27), columnWidth, py(76));
+    columnBottom = y + py(27) + py(76);
+  } else {
+    flow(m_versions, columnWidth, -py(2));
+    const int top = bottom + py(6);
+    place(m_descriptionLabel, labelX, top, widthOf(*m_descriptionLabel, px(39)), height(*m_descriptionLabel));
+    place(m_description, fieldX, top, std::max(columnWidth, width - margin - fieldX), py(40));
+    bottom = top + py(40);
+  }
+  // The condition page's room is kept while none shows, so the action stays put.
+  const int conditionTop = bottom + margin;
+  if (condition)
+    place(condition, margin, conditionTop, std::clamp(width - 2 * margin, conditionNarrowest, conditionNatural.x),
+          conditionNatural.y);
+  const int actionTop = std::max(conditionTop + conditionNatural.y, columnBottom) + py(8);
+  place(m_actionLabel, labelX, actionTop, widthOf(*m_actionLabel, px(74)), height(*m_actionLabel));
+  place(m_action, fieldX, actionTop, std::clamp(width - margin - fieldX, 120, px(209)), height(*m_action));
+  const int targetTop = actionTop + py(17);
+  place(m_targetLabel, labelX, targetTop, widthOf(*m_targetLabel, px(74)), height(*m_targetLabel));
+  place(m_target, fieldX, targetTop, stretched, height(*m_target));
+  const int targetBottom = targetTop + height(*m_target);
+  int needDown = (m_target->IsShown() ? targetBottom : actionTop + height(*m_action)) + margin;
   for (CRoutingPage* page : m_pages) {
     if (!page->IsShown()) continue;
     page->InvalidateBestSize();
-    const wxSize best = page->GetBestSize();
-    const int top = page->ShowsTarget() ? targetBottom + 10 : targetTop;
-    need.IncTo(wxSize(10 + best.x + 10, top + best.y + 10));
+    const int top = page->ShowsTarget() ? targetBottom + margin : targetTop;
+    needDown = std::max(needDown, top + page->GetBestSize().y + margin);
   }
-  const wxSize client = GetClientSize();
-  m_widthShortfall = need.x - client.x;
-  const wxSize area(std::max(client.x, need.x), std::max(client.y, need.y));
+  m_widthShortfall = need - client.x;
+  const wxSize area(width, std::max(client.y, needDown));
   SetVirtualSize(area);
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_start, m_target}) {
-    const wxRect r = unscrolled(*w);
-    w->SetSize(wxRect(CalcScrolledPosition(r.GetPosition()), wxSize(std::max(120, area.x - 10 - r.x), r.height)));
-  }
+  for (const auto& [w, r] : places) w->SetSize(wxRect(CalcScrolledPosition(r.GetPosition()), r.GetSize()));
   for (CRoutingPage* page : m_pages) {
-    const int top = page->ShowsTarget() ? targetBottom + 10 : targetTop;
-    page->SetSize(wxRect(CalcScrolledPosition(wxPoint(10, top)),
-                         wxSize(std::max(50, area.x - 20), std::max(40, area.y - 10 - top))));
+    const int top = page->ShowsTarget() ? targetBottom + margin : targetTop;
+    page->SetSize(wxRect(CalcScrolledPosition(wxPoint(margin, top)),
+                         wxSize(std::max(page->NarrowestWidth(), area.x - 2 * margin), std::max(40, area.y - margin - top))));
+  }
+  // A bar that came or went with the new area changes the room across
+  // without a size event: once more for it.
+  if (GetClientSize() != client && !m_relaying) {
+    m_relaying = true;
+    DoLayout();
+    m_relaying = false;
   }
 }
 
@@ -1852,12 +1994,9 @@ void CRightBottomRoutingView::ShowConditionPage(std::int32_t startCode) {
   for (CRoutingPage* p : {m_closedPage, m_numericPage})
     if (p != page) p->Hide();
   if (!page) return;
-  // In the scrolled area's coordinates, whatever the pane shows of it.
-  const int top = CalcUnscrolledPosition(m_flags[2]->GetRect().GetBottomLeft()).y + 10;
-  const int actionTop = CalcUnscrolledPosition(m_action->GetRect().GetTopLeft()).y;
-  page->SetSize(wxRect(CalcScrolledPosition(wxPoint(10, top)), wxSize(page->GetSize().x, std::max(40, actionTop - 20 - top))));
   if (!numeric) closed->SetQuestion(index);
   page->Show();
+  DoLayout();
   page->ShowRouting(m_routing);
 }
 
@@ -1870,12 +2009,10 @@ void CRightBottomRoutingView::ShowActionPage() {
   CRoutingPage* page = type >= 0 ? PageForType(type) : nullptr;
   for (CRoutingPage* p : m_pages)
     if (p != page) p->Hide();
-  if (page) {
-    DoLayout();
-    // Shown first: GTK's text views take a value only once realized.
-    page->Show();
-    page->ShowRouting(m_routing);
-  }
+  // Shown first: GTK's text views take a value only once realized.
+  if (page) page->Show();
+  DoLayout();
+  if (page) page->ShowRouting(m_routing);
 }
 
 void CRightBottomRoutingView::ApplyStartQuestion(const std::string& text) {

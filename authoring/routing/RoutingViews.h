@@ -188,6 +188,10 @@ class CRightBottomRoutingView : public wxScrolled<wxPanel>, public CPageWidth {
   CRightTopRoutingView& m_list;
   int m_routing = -1;
   bool m_busy = false;
+  wxStaticText* m_startLabel = nullptr;
+  wxStaticText* m_runLabel = nullptr;
+  wxStaticText* m_descriptionLabel = nullptr;
+  wxStaticText* m_actionLabel = nullptr;
   CComboQuestionnaire* m_start = nullptr;
   wxCheckBox* m_flags[5] = {};
   CVersionComboBox* m_versions = nullptr;
@@ -200,6 +204,7 @@ class CRightBottomRoutingView : public wxScrolled<wxPanel>, public CPageWidth {
   CRoutingPage* m_closedPage = nullptr;
   CRoutingPage* m_numericPage = nullptr;
   int m_widthShortfall = 0;  // the controls' need beyond the pane
+  bool m_relaying = false;
 };
 
 // One condition or action page: loaded with a routing, edits by the view's change steps.
@@ -213,15 +218,34 @@ class CRoutingPage : public wxPanel {
   virtual void RefreshQuestionnaire() {}
   bool HandlesType(int type) const;
   bool ShowsTarget() const { return m_belowTarget; }
+  // The width the page can be narrowed to with all its controls in it.
+  int NarrowestWidth() const;
 
  protected:
+  // For a page of controls at fixed places, called once they exist: when the
+  // page is narrower than they need, the fields that reach its right edge
+  // narrow and the buttons beside them move left.
+  void FitToWidth();
+  // For a page that stretches its right-hand fields itself, called once they
+  // exist: it can narrow until those fields keep 60 dialog units.
+  void NoteStretching();
+
   CRightBottomRoutingView& m_view;
   int m_routing = -1;
   bool m_loading = false;
   bool m_belowTarget = true;
 
  private:
+  struct SAnchored {
+    wxWindow* window;
+    wxRect natural;
+    bool moves;  // a button: moved, not narrowed
+  };
   std::vector<int> m_types;
+  std::vector<SAnchored> m_anchored;
+  int m_naturalRight = 0;
+  int m_mostNarrowed = 0;
+  int m_narrowest = 0;  // set by NoteStretching
 };
 
 }  // namespace duvodi::routing

@@ -14,9 +14,11 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -83,8 +85,26 @@ inline void Click(wxWindow& button) {
   button.ProcessWindowEvent(click);
 }
 
+// The pane that scrolls over a control brought to it, as a user scrolls to
+// what lies below the fold; nothing moves when it is in view.
+inline void ScrollTo(wxWindow& control) {
+  for (wxWindow* w = control.GetParent(); w; w = w->GetParent()) {
+    auto* scrolled = dynamic_cast<wxScrollHelper*>(w);
+    if (!scrolled) continue;
+    const wxRect pane(w->ClientToScreen(wxPoint(0, 0)), w->GetClientSize());
+    if (pane.Contains(wxRect(control.GetScreenPosition(), control.GetSize()))) return;
+    const wxPoint at = scrolled->CalcUnscrolledPosition(w->ScreenToClient(control.GetScreenPosition()));
+    int unitX = 1, unitY = 1;
+    scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
+    scrolled->Scroll(at.x / std::max(1, unitX), at.y / std::max(1, unitY));
+    nuvtest::PumpRounds(5);
+    return;
+  }
+}
+
 // A radio button clicked with the pointer, then shown chosen.
 inline void ChooseRadio(wxRadioButton& radio) {
+  ScrollTo(radio);
   ASSERT_TRUE(nuvtest::ClickAt(radio)) << "the radio " << radio.GetId() << " could not be clicked";
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return radio.GetValue(); }, 30000))
       << "the radio " << radio.GetId() << " did not take the click";
@@ -93,6 +113,7 @@ inline void ChooseRadio(wxRadioButton& radio) {
 // A check box clicked with the pointer when it shows otherwise than `value`.
 inline void Tick(wxCheckBox& box, bool value) {
   if (box.GetValue() == value) return;
+  ScrollTo(box);
   ASSERT_TRUE(nuvtest::ClickAt(box)) << "the box " << box.GetId() << " could not be clicked";
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return box.GetValue() == value; }, 30000))
       << "the box " << box.GetId() << " did not take the click";

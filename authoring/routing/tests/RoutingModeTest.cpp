@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 #include <utility>
 
@@ -627,60 +629,82 @@ void EditorControls(wxWindow& root, std::vector<wxWindow*>& out, bool top = true
 
 }  // namespace
 
-// At 1024x720 and 1380x900, with the property pane docked at its width,
-// every control of the routing editor is in view or behind a shown scroll
-// bar, and once scrolled to, the pointer put on it finds it.
-TEST_F(RoutingModeTest, EveryControlOfTheEditorIsInViewOrBehindAShownScrollBar) {
+// At 1024x720 and 1380x900, with the property pane docked, the editor fits
+// the pane's width under every action: no sideways bar, each control inside
+// the scrolled area, once scrolled to found by the pointer, and no label, box
+// or button narrower than its text.
+TEST_F(RoutingModeTest, EveryControlOfTheEditorFitsThePaneUnderEachAction) {
   EnterRoutingMode();
   ASSERT_GE(q->GetVersionCount(), 2);
   InsertShown();
   wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
-  Choose(action, action.FindString(wxString::FromUTF8("Sélectionner scénario courant")));
-  ASSERT_NE(editor->GetActionPage(), nullptr);
+  ASSERT_GT(action.GetCount(), 20u);
+  const wxString pictured = wxString::FromUTF8("Sélectionner scénario courant");
+  ASSERT_NE(action.FindString(pictured), wxNOT_FOUND);
   for (const wxSize size : {wxSize(1024, 720), wxSize(1380, 900)}) {
     ASSERT_TRUE(nuvtest::SizeWindow(*frame, wxRect(wxPoint(0, 0), size)));
     nuvtest::PumpRounds(20);
     ASSERT_EQ(frame->GetSize(), size);
     ASSERT_NE(frame->GetPropertyBar(), nullptr);
     ASSERT_TRUE(frame->GetPropertyBar()->IsShownOnScreen());
-    editor->Scroll(0, 0);
-    nuvtest::PumpRounds(5);
-    const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y) + " ";
-    const wxSize client = editor->GetClientSize(), whole = editor->GetSize(), area = editor->GetVirtualSize();
-    // The docked pane yields first, down to 160 px: only then may the
-    // editor scroll sideways.
-    const int docked = platform::ui::GetDockedExtent(frame->GetAuiManager(), duvodi::CMainFrame::kIdPropertyBar);
-    EXPECT_GE(docked, 160) << at;
-    if (area.x > client.x) EXPECT_EQ(docked, 160) << at << "a sideways bar beside a wider docked pane";
-    nuvtest::KeepPicture(*frame, "duvodi-routing-editor-" + std::to_string(size.x) + "x" + std::to_string(size.y));
-    // A bar is shown where the area exceeds the pane: it takes its room.
-    if (area.x > client.x) EXPECT_LT(client.y, whole.y) << at << "no horizontal bar";
-    if (area.y > client.y) EXPECT_LT(client.x, whole.x) << at << "no vertical bar";
-    std::vector<wxWindow*> controls;
-    EditorControls(*editor, controls);
-    ASSERT_GT(controls.size(), 10u);
-    wxUIActionSimulator user;
-    for (wxWindow* control : controls) {
-      const wxString name = control->GetLabel().empty() ? wxString(control->GetClassInfo()->GetClassName()) : control->GetLabel();
-      const std::string what = at + name.utf8_string() + ": ";
-      const wxPoint inArea = editor->CalcUnscrolledPosition(editor->ScreenToClient(control->GetScreenPosition()));
-      EXPECT_LE(inArea.x + control->GetSize().x, area.x) << what << "outside the scrolled area";
-      EXPECT_LE(inArea.y + control->GetSize().y, area.y) << what << "outside the scrolled area";
-      int unitX = 1, unitY = 1;
-      editor->GetScrollPixelsPerUnit(&unitX, &unitY);
-      editor->Scroll(inArea.x / std::max(1, unitX), inArea.y / std::max(1, unitY));
-      nuvtest::PumpRounds(2);
-      const wxPoint inside = control->GetScreenPosition() + wxPoint(std::min(4, control->GetSize().x / 2),
-                                                                    std::min(4, control->GetSize().y / 2));
-      const wxRect pane(editor->ClientToScreen(wxPoint(0, 0)), editor->GetClientSize());
-      EXPECT_TRUE(pane.Contains(inside)) << what;
-      user.MouseMove(inside);
-      nuvtest::PumpRounds(2);
-      wxWindow* hit = wxFindWindowAtPoint(wxGetMousePosition());
-      while (hit && hit != control) hit = hit->GetParent();
-      EXPECT_EQ(hit, control) << what;
+    // The pictured action first, kept for the README as the user first sees it.
+    std::vector<int> actions{action.FindString(pictured)};
+    for (unsigned i = 0; i < action.GetCount(); ++i)
+      if (action.GetString(i) != pictured) actions.push_back(static_cast<int>(i));
+    for (int chosen : actions) {
+      Choose(action, chosen);
+      nuvtest::PumpRounds(5);
+      editor->Scroll(0, 0);
+      nuvtest::PumpRounds(5);
+      const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y) + " " +
+                             action.GetString(static_cast<unsigned>(chosen)).utf8_string() + " ";
+      ASSERT_NE(editor->GetConditionPage(), nullptr) << at;
+      if (chosen == actions.front())
+        nuvtest::KeepPicture(*frame, "duvodi-routing-editor-" + std::to_string(size.x) + "x" + std::to_string(size.y));
+      const wxSize client = editor->GetClientSize(), whole = editor->GetSize(), area = editor->GetVirtualSize();
+      // The flow fits the pane: no sideways bar, and the docked pane no
+      // narrower than its narrowest.
+      const int docked = platform::ui::GetDockedExtent(frame->GetAuiManager(), duvodi::CMainFrame::kIdPropertyBar);
+      EXPECT_GE(docked, 160) << at;
+      EXPECT_LE(area.x, client.x) << at << "a sideways bar";
+      // A bar shown where the area exceeds the pane takes its room.
+      if (area.y > client.y) EXPECT_LT(client.x, whole.x) << at << "no vertical bar";
+      std::vector<wxWindow*> controls;
+      EditorControls(*editor, controls);
+      ASSERT_GT(controls.size(), 10u) << at;
+      wxUIActionSimulator user;
+      for (wxWindow* control : controls) {
+        const wxString name = control->GetLabel().empty() ? wxString(control->GetClassInfo()->GetClassName()) : control->GetLabel();
+        const std::string what = at + name.utf8_string() + ": ";
+        const wxString text = wxControl::RemoveMnemonics(control->GetLabel());
+        const bool showsLabel = dynamic_cast<wxStaticText*>(control) || dynamic_cast<wxCheckBox*>(control) ||
+                                dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxButton*>(control);
+        if (showsLabel && !text.empty()) EXPECT_GE(control->GetSize().x, control->GetTextExtent(text).x) << what << "cut";
+        const wxPoint inArea = editor->CalcUnscrolledPosition(editor->ScreenToClient(control->GetScreenPosition()));
+        EXPECT_GE(inArea.x, 0) << what;
+        EXPECT_LE(inArea.x + control->GetSize().x, area.x) << what << "outside the scrolled area";
+        EXPECT_LE(inArea.y + control->GetSize().y, area.y) << what << "outside the scrolled area";
+        // Within the page that holds it, too.
+        if (wxWindow* page = control->GetParent(); page != editor)
+          EXPECT_LE(page->ScreenToClient(control->GetScreenPosition()).x + control->GetSize().x, page->GetClientSize().x)
+              << what << "outside its page";
+        int unitX = 1, unitY = 1;
+        editor->GetScrollPixelsPerUnit(&unitX, &unitY);
+        editor->Scroll(inArea.x / std::max(1, unitX), inArea.y / std::max(1, unitY));
+        nuvtest::PumpRounds(2);
+        const wxPoint inside = control->GetScreenPosition() + wxPoint(std::min(4, control->GetSize().x / 2),
+                                                                      std::min(4, control->GetSize().y / 2));
+        const wxRect pane(editor->ClientToScreen(wxPoint(0, 0)), editor->GetClientSize());
+        EXPECT_TRUE(pane.Contains(inside)) << what;
+        user.MouseMove(inside);
+        nuvtest::PumpRounds(2);
+        wxWindow* hit = wxFindWindowAtPoint(wxGetMousePosition());
+        while (hit && hit != control) hit = hit->GetParent();
+        EXPECT_EQ(hit, control) << what;
+      }
+      editor->Scroll(0, 0);
+      nuvtest::PumpRounds(5);
     }
-    editor->Scroll(0, 0);
   }
 }
 

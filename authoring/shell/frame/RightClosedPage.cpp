@@ -1,7 +1,6 @@
 #include "authoring/shell/frame/RightClosedPage.h"
 
 #include "authoring/shell/frame/StateButton.h"
-#include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,30 +16,17 @@
 #include "authoring/properties/SemiOpenDlg.h"
 #include "authoring/document/ScreenAction.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/shell/frame/ResponseListSetup.h"
 #include "authoring/shell/frame/RightQuestionPage.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/PrivateMessages.h"
 
 namespace duvodi {
 
 namespace {
-
-struct IconButton {
-  int id;
-  const char* art;
-  const char* tooltip;
-};
-// The stock pictures stand for the program's icons 182 to 185 and 190.
-const IconButton kIconButtons[5] = {
-    {CRightClosedPage::IDC_UP, wxART_GO_UP, "Déplacer la réponse vers le haut"},
-    {CRightClosedPage::IDC_DOWN, wxART_GO_DOWN, "Déplacer la réponse vers le bas"},
-    {CRightClosedPage::IDC_INSERT, wxART_NEW, "Insérer une réponse"},
-    {CRightClosedPage::IDC_DELETE, wxART_DELETE, "Supprimer les réponses selectionnées"},
-    {CRightClosedPage::IDC_SORT, wxART_LIST_VIEW, "Trier les réponses par ordre alphabétique"}};
 
 constexpr unsigned kImportInactive = 63589;
 
@@ -62,8 +48,7 @@ void FillRange(wxComboBox& combo, int first, int last) {
 
 CRightClosedPage::CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner) : CQuestionSubPage(parent, owner) {
   m_caption = new wxTextCtrl(this, IDC_CAPTION, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-  m_list = new CResponseList(this, IDC_LIST);
-  m_list->InitList();
+  m_list = MakeResponseList(*this, IDC_LIST, [this] { OnListChanged(); }, [this] { OnSelectionChanged(); });
   m_scaled = new wxCheckBox(this, IDC_SCALED, Utf8("Réponses échelonnées"));
   m_semiOpen = new wxCheckBox(this, IDC_SEMI_OPEN, Utf8("Réponse semi-ouverte"));
   m_semiMandatory = new wxCheckBox(this, IDC_SEMI_MANDATORY, Utf8("Semi-ouverte obligatoire"));
@@ -78,10 +63,7 @@ CRightClosedPage::CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner) 
   m_rotation = new wxButton(this, IDC_ROTATION, Utf8("Rotation"));
   m_import = new wxButton(this, IDC_IMPORT, wxString::FromUTF8(platform::strings::LoadString(kImportInactive)));
   m_semiOpens = new wxButton(this, IDC_SEMI_OPENS, Utf8("Semi-ouvertes..."));
-  for (int i = 0; i < 5; ++i) {
-    m_icons[i] = new wxBitmapButton(this, kIconButtons[i].id, wxArtProvider::GetBitmap(kIconButtons[i].art, wxART_BUTTON, wxSize(16, 16)));
-    m_icons[i]->SetToolTip(Utf8(kIconButtons[i].tooltip));
-  }
+  MakeResponseIcons(*this, {IDC_UP, IDC_DOWN, IDC_INSERT, IDC_DELETE, IDC_SORT}, m_icons);
   m_icons[0]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveUp(); });
   m_icons[1]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveDown(); });
   m_icons[2]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_list->InsertResponse(std::string(), true); });
@@ -93,13 +75,6 @@ CRightClosedPage::CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner) 
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (!FilterKey(e)) e.Skip();
   });
-  m_list->m_selectionChanged = [this] { OnSelectionChanged(); };
-  platform::ui::BindMessage(*this, CResponseList::kListChanged, [this](platform::ui::WPARAM, platform::ui::LPARAM) {
-    OnListChanged();
-    return platform::ui::LRESULT(0);
-  });
-  platform::ui::BindMessage(*this, CResponseList::kEditingState,
-                            [](platform::ui::WPARAM, platform::ui::LPARAM) { return platform::ui::LRESULT(0); });
   m_multiple->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnMultiple(); });
   for (wxCheckBox* box : {m_scaled, m_semiOpen, m_semiMandatory, m_ranked})
     box->Bind(wxEVT_CHECKBOX, [this, box](wxCommandEvent&) { OnFlag(box->GetId()); });

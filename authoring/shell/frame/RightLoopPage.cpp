@@ -1,7 +1,6 @@
 #include "authoring/shell/frame/RightLoopPage.h"
 
 #include "authoring/shell/frame/StateButton.h"
-#include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -18,9 +17,9 @@
 
 #include "authoring/properties/LinkTypeDlg.h"
 #include "authoring/properties/ResponseList.h"
+#include "authoring/shell/frame/ResponseListSetup.h"
 #include "authoring/properties/RotationDlg.h"
 #include "authoring/settings/IniFile.h"
-#include "platform/ui/PrivateMessages.h"
 #include "authoring/document/QuestionnaireDocument.h"
 #include "authoring/document/ScreenAction.h"
 #include "nuvcmn/Modalite.h"
@@ -93,33 +92,12 @@ CRightLoopPage::CRightLoopPage(wxWindow* parent, CQuestionnaireDocument& documen
   // The items are edited in the response list; its value column stays hidden.
   m_caption = new wxTextCtrl(this, IDC_CAPTION, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   m_caption->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCaption(); });
-  m_items = new CResponseList(this, IDC_ITEMS);
-  m_items->InitList();
+  m_items = MakeResponseList(*this, IDC_ITEMS, [this] { OnItemsChanged(); }, [this] { OnSelectionChanged(); });
   m_items->ShowColumn(CResponseRows::kValue, false);
   m_items->ShowColumn(CResponseRows::kExclusive, false);
-  platform::ui::BindMessage(*this, CResponseList::kListChanged, [this](platform::ui::WPARAM, platform::ui::LPARAM) {
-    OnItemsChanged();
-    return platform::ui::LRESULT(0);
-  });
-  platform::ui::BindMessage(*this, CResponseList::kEditingState,
-                            [](platform::ui::WPARAM, platform::ui::LPARAM) { return platform::ui::LRESULT(0); });
-  m_items->m_selectionChanged = [this] { OnSelectionChanged(); };
-  // The stock pictures stand for the program's icons, as on the closed page.
-  const struct {
-    int id;
-    const char* art;
-    const char* tooltip;
-  } icons[5] = {{IDC_UP, wxART_GO_UP, "Déplacer la réponse vers le haut"},
-                {IDC_DOWN, wxART_GO_DOWN, "Déplacer la réponse vers le bas"},
-                {IDC_INSERT, wxART_NEW, "Insérer une réponse"},
-                {IDC_DELETE, wxART_DELETE, "Supprimer les réponses selectionnées"},
-                {IDC_SORT, wxART_LIST_VIEW, "Trier les réponses par ordre alphabétique"}};
+  MakeResponseIcons(*this, {IDC_UP, IDC_DOWN, IDC_INSERT, IDC_DELETE, IDC_SORT}, m_icons);
   auto* iconColumn = new wxBoxSizer(wxVERTICAL);
-  for (int i = 0; i < 5; ++i) {
-    m_icons[i] = new wxBitmapButton(this, icons[i].id, wxArtProvider::GetBitmap(icons[i].art, wxART_BUTTON, wxSize(16, 16)));
-    m_icons[i]->SetToolTip(wxString::FromUTF8(icons[i].tooltip));
-    iconColumn->Add(m_icons[i], 0, wxBOTTOM, 2);
-  }
+  for (wxBitmapButton* icon : m_icons) iconColumn->Add(icon, 0, wxBOTTOM, 2);
   m_icons[0]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveUp(); });
   m_icons[1]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveDown(); });
   m_icons[2]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_items->InsertResponse(std::string(), true); });
