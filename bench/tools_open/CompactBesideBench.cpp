@@ -52,21 +52,6 @@ Run Compact(const std::string& survey, const std::string& messages) {
   return r;
 }
 
-// One leaf page of the loop answers spoilt in its middle, as a disk fault leaves it.
-bool Spoil(const std::string& path) {
-  const long page = std::atol(
-      Shell(path, "SELECT pageno FROM dbstat WHERE name = 'NUV Reponse2' AND pagetype = 'leaf' ORDER BY pageno "
-                  "LIMIT 1 OFFSET 40")
-          .c_str());
-  const long size = std::atol(Shell(path, "PRAGMA page_size").c_str());
-  if (page <= 0 || size <= 0) return false;
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp((page - 1) * size + size / 4);
-  const std::string junk(static_cast<std::size_t>(size / 2), '\xA5');
-  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-  return static_cast<bool>(f);
-}
-
 void Print(const char* what, const Run& r) {
   std::printf("%-34s %7.2f s  exit %d%s%s\n", what, r.seconds, r.status, r.said.empty() ? "" : "  said: ",
               r.said.c_str());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,21 @@ inline Saves ReadSaves(const std::string& out) {
 inline void PrintSaves(const char* what, const Saves& s) {
   std::printf("%-34s saves %3d told, %d refused, longest wait %7.3f s%s%s\n", what, s.told, s.refused, s.longest,
               s.firstRefusal.empty() ? "" : "  first refusal: ", s.firstRefusal.c_str());
+}
+
+// One leaf page of the loop answers spoilt in its middle, as a disk fault leaves it.
+inline bool Spoil(const std::string& path) {
+  const long page = std::atol(
+      Shell(path, "SELECT pageno FROM dbstat WHERE name = 'NUV Reponse2' AND pagetype = 'leaf' ORDER BY pageno "
+                  "LIMIT 1 OFFSET 40")
+          .c_str());
+  const long size = std::atol(Shell(path, "PRAGMA page_size").c_str());
+  if (page <= 0 || size <= 0) return false;
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((page - 1) * size + size / 4);
+  const std::string junk(static_cast<std::size_t>(size / 2), '\xA5');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  return static_cast<bool>(f);
 }
 
 }  // namespace toolsopen

@@ -6,8 +6,10 @@
 // shipped program opens the survey, shows it and checks it. Then the
 // program is closed 2 s after its window shows, and the time it takes to
 // end is printed. Every save told is then read back by the stock shell,
-// whose quick check must say ok. Needs a display (xvfb-run); the survey is
-// written under $TMPDIR and removed at the end.
+// whose quick check must say ok. Last, the survey is opened again with one
+// page of its answers spoilt: the time until the repair is offered. Needs
+// a display (xvfb-run); the survey is written under $TMPDIR and removed at
+// the end.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sqlite3.h>
@@ -208,6 +210,24 @@ int main(int argc, char** argv) {
   std::printf("saves told %d, in the file %ld; sqlite3 quick_check: %s\n", alone.told + beside.told, kept,
               check.c_str());
   if (kept != alone.told + beside.told || check != "ok" || beside.refused > 0) status = 1;
+  // A damaged copy: the repair is offered once the check has read the file.
+  if (!Spoil(survey)) {
+    std::printf("no page to spoil\n");
+    status = 1;
+  } else if (const auto damaged = Start(d, survey, 0, program)) {
+    const auto shown = Clock::now();
+    bool offered = false;
+    while (!offered && Since(shown) < 60) {
+      offered = ShownWindows(d, program).windows.size() > 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // (Its text is not read: the program's second window here is the offer.)
+    if (offered) std::printf("damaged copy: a second window (the repair offer) %.2f s after the first\n", Since(shown));
+    else std::printf("damaged copy: no second window within 60 s\n");
+    if (!offered) status = 1;
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+  }
   XCloseDisplay(d);
   fs::remove_all(dir);
   return status;
