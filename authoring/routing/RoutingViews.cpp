@@ -628,6 +628,16 @@ void CRoutingPage::FitToWidth() {
   });
 }
 
+void CRoutingPage::StretchField(wxWindow& field, int lowest) {
+  Bind(wxEVT_SIZE, [this, &field, lowest](wxSizeEvent& e) {
+    const wxSize client = GetClientSize();
+    const wxRect r = field.GetRect();
+    const int height = lowest == 0 ? wxDefaultCoord : lowest < 0 ? r.height : std::max(lowest, client.y - 10 - r.y);
+    field.SetSize(r.x, r.y, std::max(40, client.x - 10 - r.x), height);
+    e.Skip();
+  });
+}
+
 int CRoutingPage::NarrowestWidth() const {
   if (m_narrowest > 0) return m_narrowest;
   return m_anchored.empty() ? GetBestSize().x : m_naturalRight - m_mostNarrowed;
@@ -1001,12 +1011,7 @@ class CRightRoutingMessagePage : public CRoutingPage {
     m_block = new wxCheckBox(this, 1148, "Message bloquant", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(123, 10)));
     m_edit = new wxTextCtrl(this, 1103, {}, ConvertDialogToPixels(wxPoint(7, 20)), ConvertDialogToPixels(wxSize(306, 67)),
                             wxTE_MULTILINE);
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-      const wxSize client = GetClientSize();
-      const wxRect r = m_edit->GetRect();
-      m_edit->SetSize(r.x, r.y, std::max(40, client.x - 10 - r.x), std::max(20, client.y - 10 - r.y));
-      e.Skip();
-    });
+    StretchField(*m_edit, 20);
     NoteStretching();
     m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
       if (m_loading || g_settingField) return;
@@ -1148,6 +1153,23 @@ bool AutoComplete(Combo& combo) {
   combo.ChangeValue(completed);
   combo.SetSelection(caret, static_cast<long>(completed.length()));
   return true;
+}
+
+// A question combo's choice, or its text once typed and completed, handed
+// to `apply`; the completion itself, made while `busy` holds, is not.
+template <class Combo>
+void BindQuestionCombo(wxEvtHandler& owner, Combo& combo, bool& busy, std::function<void(const std::string&)> apply) {
+  combo.Bind(wxEVT_COMBOBOX, [&combo, apply](wxCommandEvent&) { apply(Trimmed(combo.GetStringSelection())); });
+  combo.Bind(wxEVT_TEXT, [&owner, &combo, &busy, apply](wxCommandEvent&) {
+    if (busy) return;
+    // After the toolkit has moved the caret past the typed character.
+    owner.CallAfter([&combo, &busy, apply] {
+      busy = true;
+      AutoComplete(combo);
+      busy = false;
+      apply(TypedQuestion(combo));
+    });
+  });
 }
 
 // The window of a report list that gets its rows' clicks and keys (the
@@ -1394,11 +1416,7 @@ class CRightRoutingLanguagePage : public CRoutingPage {
         return true;
       }, 0, true);
     });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-      const wxRect r = m_combo->GetRect();
-      m_combo->SetSize(r.x, r.y, std::max(40, GetClientSize().x - 10 - r.x), wxDefaultCoord);
-      e.Skip();
-    });
+    StretchField(*m_combo);
     NoteStretching();
   }
   void RefreshQuestionnaire() override { FillLanguages(); }
@@ -1466,11 +1484,7 @@ class CRightRoutingNoSavePage : public CRoutingPage {
         return true;
       }, 9, false);
     });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-      const wxRect r = m_main->GetRect();
-      m_main->SetSize(r.x, r.y, std::max(40, GetClientSize().x - 10 - r.x), wxDefaultCoord);
-      e.Skip();
-    });
+    StretchField(*m_main);
     NoteStretching();
   }
   void ShowRouting(int routing) override {
@@ -1519,14 +1533,7 @@ class CRightRoutingEmailPage : public CRoutingPage {
                                   ConvertDialogToPixels(wxSize(239, text ? 48 : 13)), text ? wxTE_MULTILINE : 0);
       m_edits[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) { OnEdit(kFields[i].detail); });
     }
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-      const wxSize client = GetClientSize();
-      for (int i = 0; i < 5; ++i) {
-        const wxRect r = m_edits[i]->GetRect();
-        m_edits[i]->SetSize(r.x, r.y, std::max(40, client.x - 10 - r.x), i == 4 ? std::max(30, client.y - 10 - r.y) : r.height);
-      }
-      e.Skip();
-    });
+    for (int i = 0; i < 5; ++i) StretchField(*m_edits[i], i == 4 ? 30 : -1);
     NoteStretching();
   }
   void ShowRouting(int routing) override {
@@ -1579,18 +1586,9 @@ class CRightRoutingNextCardPage : public CRoutingPage {
       new wxStaticText(this, wxID_ANY, W(kCombos[i].label), ConvertDialogToPixels(wxPoint(i == 3 ? 6 : 7, y)),
                        ConvertDialogToPixels(wxSize(80, 12)));
       m_combos[i] = new CComboQuestionnaire(this, kCombos[i].id, ConvertDialogToPixels(wxPoint(89, y)), ConvertDialogToPixels(wxSize(167, 14)));
-      m_combos[i]->Bind(wxEVT_COMBOBOX, [this, i](wxCommandEvent&) {
-        if (!m_busy) StoreQuestionProperty(Trimmed(m_combos[i]->GetStringSelection()), kCombos[i].key);
-      });
-      m_combos[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
-        if (m_busy) return;
-        // After the toolkit has moved the caret past the typed character.
-        CallAfter([this, i] {
-          m_busy = true;
-          AutoComplete(*m_combos[i]);
-          m_busy = false;
-          StoreQuestionProperty(TypedQuestion(*m_combos[i]), kCombos[i].key);
-        });
+      // A choice made while the page is filled is not the user's.
+      BindQuestionCombo(*this, *m_combos[i], m_busy, [this, i](const std::string& text) {
+        if (!m_busy) StoreQuestionProperty(text, kCombos[i].key);
       });
     }
     new wxStaticText(this, wxID_ANY, "Seuil:", ConvertDialogToPixels(wxPoint(7, 80)), ConvertDialogToPixels(wxSize(80, 12)));
@@ -1697,28 +1695,8 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   m_targetLabel = new wxStaticText(this, IDC_TARGET_LABEL, "Question cible :", at(7, 153), size(74, 11));
   m_target = new CComboQuestionnaire(this, IDC_TARGET, at(123, 153), size(179, 14));
 
-  m_start->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ApplyStartQuestion(Trimmed(m_start->GetStringSelection())); });
-  m_start->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-    if (m_busy) return;
-    // After the toolkit has moved the caret past the typed character.
-    CallAfter([this] {
-      m_busy = true;
-      AutoComplete(*m_start);
-      m_busy = false;
-      ApplyStartQuestion(TypedQuestion(*m_start));
-    });
-  });
-  m_target->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ApplyTargetQuestion(Trimmed(m_target->GetStringSelection())); });
-  m_target->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-    if (m_busy) return;
-    // After the toolkit has moved the caret past the typed character.
-    CallAfter([this] {
-      m_busy = true;
-      AutoComplete(*m_target);
-      m_busy = false;
-      ApplyTargetQuestion(TypedQuestion(*m_target));
-    });
-  });
+  BindQuestionCombo(*this, *m_start, m_busy, [this](const std::string& text) { ApplyStartQuestion(text); });
+  BindQuestionCombo(*this, *m_target, m_busy, [this](const std::string& text) { ApplyTargetQuestion(text); });
   // A question dragged from the tree: the view takes drops; one let go on
   // the start or the (shown) target combo becomes that combo's question.
   const auto acceptDrop = [](platform::ui::WPARAM, platform::ui::LPARAM) { return platform::ui::LRESULT(1); };

@@ -229,6 +229,11 @@ class CRoutingPage : public wxPanel {
   // For a page that stretches its right-hand fields itself, called once they
   // exist: it can narrow until those fields keep 60 dialog units.
   void NoteStretching();
+  // A field sized with the page: its right end 10 px short of the page's,
+  // at least 40 px wide. `lowest` 0 gives it the toolkit's best height, -1
+  // keeps its own, more reaches down 10 px short of the page's bottom with
+  // at least that height.
+  void StretchField(wxWindow& field, int lowest = 0);
 
   CRightBottomRoutingView& m_view;
   int m_routing = -1;

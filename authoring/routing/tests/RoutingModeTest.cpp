@@ -708,6 +708,84 @@ TEST_F(RoutingModeTest, EveryControlOfTheEditorFitsThePaneUnderEachAction) {
   }
 }
 
+namespace {
+
+// The dark pixels of a screen rectangle as the display shows it now: the
+// ink of the text drawn there.
+std::vector<bool> InkOnScreen(const wxRect& rect) {
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    nuvtest::ForgetScreenCopy(screen);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  const wxImage image = shot.ConvertToImage();
+  std::vector<bool> ink;
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x)
+      ink.push_back(image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 128);
+  return ink;
+}
+
+}  // namespace
+
+// The editor scrolled down and back up with its own scroll bar, dragged by
+// the pointer at 1024x720: its labels are drawn again, ink for ink as
+// before the scroll.
+TEST_F(RoutingModeTest, TheEditorsLabelsAreDrawnAgainAfterItsBarIsDraggedDownAndUp) {
+  EnterRoutingMode();
+  ASSERT_GE(editor->GetShownRouting(), 0);
+  ASSERT_TRUE(nuvtest::SizeWindow(*frame, wxRect(wxPoint(0, 0), wxSize(1024, 720))));
+  nuvtest::PumpRounds(20);
+  editor->Scroll(0, 0);
+  std::vector<wxStaticText*> labels;
+  for (const char* text : {"Question de départ :", "Exécuter :", "Description:"}) {
+    wxStaticText* found = nullptr;
+    for (wxWindow* child : editor->GetChildren())
+      if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel() == wxString::FromUTF8(text)) found = label;
+    ASSERT_NE(found, nullptr) << text;
+    labels.push_back(found);
+  }
+  const wxSize client = editor->GetClientSize(), whole = editor->GetSize(), area = editor->GetVirtualSize();
+  ASSERT_GT(area.y, client.y) << "nothing to scroll at this size";
+  ASSERT_LT(client.x, whole.x) << "no vertical bar";
+  const auto rectOf = [](wxWindow& w) { return wxRect(w.GetScreenPosition(), w.GetSize()); };
+  const auto inkOf = [&](wxStaticText& label) {
+    std::vector<bool> ink = InkOnScreen(rectOf(label));
+    return static_cast<int>(std::count(ink.begin(), ink.end(), true));
+  };
+  // Drawn before the scroll, as the display shows them.
+  std::vector<std::vector<bool>> before;
+  std::vector<wxRect> places;
+  for (wxStaticText* label : labels) {
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return inkOf(*label) > 0; }, 10000)) << label->GetLabel();
+    before.push_back(InkOnScreen(rectOf(*label)));
+    places.push_back(rectOf(*label));
+  }
+  // The bar's thumb dragged to the bottom, then back to the top.
+  const int barX = client.x + (whole.x - client.x) / 2;
+  const int thumb = std::max(4, client.y * client.y / area.y);
+  const auto drag = [&](int from, int to) {
+    std::vector<wxPoint> path;
+    for (int step = 1; step <= 10; ++step) path.emplace_back(barX, from + (to - from) * step / 10);
+    return nuvtest::DragAlong(*editor, wxPoint(barX, from), path);
+  };
+  ASSERT_TRUE(drag(thumb / 2, client.y + thumb));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return editor->GetViewStart().y > 0; }, 10000)) << "the drag did not scroll";
+  // The screen is read anew: scrolled, the labels' places show something else.
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return InkOnScreen(places[0]) != before[0]; }, 10000));
+  nuvtest::KeepScreenArea(rectOf(*frame), "duvodi-routing-editor-scrolled-down");
+  ASSERT_TRUE(drag(client.y - thumb / 2, -thumb));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return editor->GetViewStart().y == 0; }, 10000)) << "the drag did not scroll back";
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const auto same = [&] { return InkOnScreen(rectOf(*labels[i])) == before[i]; };
+    EXPECT_TRUE(nuvtest::PumpUntil(same, 10000)) << labels[i]->GetLabel() << " not drawn as before the scroll";
+  }
+  // The screen as it is, no repaint asked.
+  nuvtest::KeepScreenArea(rectOf(*frame), "duvodi-routing-editor-scrolled-back");
+}
+
 TEST_F(RoutingModeTest, MessageSelectRoutingOfTheMainFrameSelectsAndShowsIt) {
   EnterRoutingMode();
   const int wanted = list->GetRows().back();
