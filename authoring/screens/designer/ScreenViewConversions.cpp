@@ -3,7 +3,7 @@
 // selection, the questions split to a screen of their own, and the elements
 // replaced by one (fast finder, response block, slider, stopwatch).
 #include "authoring/screens/designer/ScreenView.h"
-#include "authoring/screens/designer/detail/ScreenViewParts.h"
+#include "authoring/screens/designer/ScreenViewParts.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>

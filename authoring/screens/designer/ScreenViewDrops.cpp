@@ -2,7 +2,7 @@
 // extension control put on the screen, onto the question element nearest the
 // pointer, one undo step.
 #include "authoring/screens/designer/ScreenView.h"
-#include "authoring/screens/designer/detail/ScreenViewParts.h"
+#include "authoring/screens/designer/ScreenViewParts.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>

@@ -3,7 +3,7 @@
 // a no-answer button, a response or hierarchical filter; and the addition
 // of elements that they and the paste share.
 #include "authoring/screens/designer/ScreenView.h"
-#include "authoring/screens/designer/detail/ScreenViewParts.h"
+#include "authoring/screens/designer/ScreenViewParts.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>

@@ -1,7 +1,7 @@
 // The screen view's printing: the whole screen drawn without the selection
 // into a picture, printed, printed without the dialog, or previewed.
 #include "authoring/screens/designer/ScreenView.h"
-#include "authoring/screens/designer/detail/ScreenViewParts.h"
+#include "authoring/screens/designer/ScreenViewParts.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>

@@ -2,7 +2,7 @@
 // undo step: the horizontal and vertical question tables, the row of entry
 // fields of a question, the ranking entries and styles, and the slider themes.
 #include "authoring/screens/designer/ScreenView.h"
-#include "authoring/screens/designer/detail/ScreenViewParts.h"
+#include "authoring/screens/designer/ScreenViewParts.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
