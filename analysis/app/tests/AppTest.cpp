@@ -306,6 +306,7 @@ constexpr SReadOnlyCommand kReadOnlyCommands[] = {
     {32791, true, false},  // Sous-population
     {32792, true, false},  // Pondération
     {32802, true, true},   // Recoder en sous-totaux
+    {32912, true, true},   // Créer une sous-population par réponse
     {32893, false, false},  // Tableaux croisés
     {32884, false, true},   // a count of the closed question
     {CMainFrame::kExportSubPopulation, false, false},
@@ -384,7 +385,14 @@ TEST_F(AppTest, DISABLED_OpensOneCase) {
       said << line << '\n';
     }
   said.close();
-  if (m_app->IsStudyOpen()) std::ofstream(std::string(out) + ".menus") << ShownCommands(*m_app->GetMainFrame());
+  if (m_app->IsStudyOpen()) {
+    CMainFrame& frame = *m_app->GetMainFrame();
+    std::ofstream(std::string(out) + ".menus") << ShownCommands(frame);
+    // The tree's popup as the user sees it then, kept for the eye.
+    wxPoint at;
+    if (zizuzoz::test::SelectedItemPoint(frame, at))
+      nuvtest::CMenuUser().ReadPopup(*frame.GetQuestionTree(), at, "zizuzoz-read-only-popup");
+  }
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
 
