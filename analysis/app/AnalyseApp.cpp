@@ -1138,6 +1138,7 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
     return false;
   }
   m_studyOpen = true;
+  m_readOnly = !platform::jet::CanWriteFile(path);
   if (m_frame) m_frame->ShowQuestionnaire();
   // A newer program's survey is read as it is; nothing here converts it.
   if (m_fileVersion > CQuestionnaire::kNewestFileVersion)
@@ -1145,8 +1146,8 @@ bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
                       {path, std::to_string(m_fileVersion / 100) + "." +
                                  std::to_string(m_fileVersion % 100)}}),
                   MB_OK | MB_ICONINFORMATION);
-  // A survey this user may not write is read as it is; its saves will say why they fail.
-  else if (!platform::jet::CanWriteFile(path))
+  // A survey this user may not write is read as it is; what would write to it is greyed.
+  else if (m_readOnly)
     AfxMessageBox(platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {path}),
                   MB_OK | MB_ICONINFORMATION);
   return true;
@@ -1170,6 +1171,7 @@ void CAnalyseApp::CloseStudy() {
   EmptyLists();
   EmptyRetired();
   m_studyOpen = false;
+  m_readOnly = false;
 }
 
 std::unique_ptr<CSourceQuestionnaire> CAnalyseApp::CreateStructureSource() {

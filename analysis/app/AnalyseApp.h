@@ -66,6 +66,8 @@ class CAnalyseApp : public CEtude {
   bool OpenFromCommandLine(const std::string& path);
   void OnFileOpen();
   bool IsStudyOpen() const { return m_studyOpen; }
+  // The open survey is one this user may not write: what would change it is greyed.
+  bool IsReadOnly() const { return m_studyOpen && m_readOnly; }
   // A result in a window of its own, which takes it.
   void ShowTableau(std::unique_ptr<CTableau> table);
   void CloseResultWindowsOf(const void* owner);
@@ -195,6 +197,7 @@ class CAnalyseApp : public CEtude {
  private:
   CMainFrame* m_frame = nullptr;  // owned by the toolkit
   bool m_studyOpen = false;
+  bool m_readOnly = false;
   std::vector<std::unique_ptr<CRecodage>> m_storedRecodes;
   std::map<int, ModalFactory> m_factories;
   SOuvServices OpenEndedServices();

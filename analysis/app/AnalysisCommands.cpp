@@ -78,6 +78,15 @@ const SStudyCommand* FindStudyCommand(unsigned id) {
   return nullptr;
 }
 
+bool WritesToSurvey(unsigned id) {
+  switch (id) {
+    case 32802: case 32836: case 32837: case 32888: case 32889: case 32911:  // the recodes
+    case 32822: case 32803: case 32811: case 32903:  // created variables, Modify, Delete, Recalculate
+    case 32791: case 32792: case 32912: return true;  // sub-populations (one a response too), weightings
+    default: return false;
+  }
+}
+
 int ModifyDialogOf(const CQuestionAna& entry) {
   if (entry.GetQuestionCalculee()) return 203;
   if (!entry.GetRecodage()) return 0;

@@ -82,6 +82,10 @@ struct SStudyCommand {
 
 const std::vector<SStudyCommand>& StudyCommands();
 const SStudyCommand* FindStudyCommand(unsigned id);
+// The commands that change the survey: its recodes, created variables and
+// their rebuild, sub-populations (one a response too), weightings, and
+// Modify and Delete on them.
+bool WritesToSurvey(unsigned id);
 // The dialog that edits a derived entry: its computed definition first, then its recode's kind; 0 for none.
 int ModifyDialogOf(const CQuestionAna& entry);
 const SAnalysisCommand* FindAnalysisCommand(unsigned id);

@@ -242,14 +242,15 @@ void CMainFrame::BindCommands() {
   BindCommand(*this, kHelpContents, [this] { m_app.WinHelp(0, CAnalyseApp::kHelpFinder); });
   BindCommand(*this, kDelete, [this] { OnDelete(); });
   BindUpdate(*this, kDelete, [this](platform::ui::CCmdUI& ui) {
-    ui.Enable(SelectionAllows(ESelectionRule::kModifiable, GetSelectedQuestion(), GetSelectedParent()));
+    ui.Enable(!m_app.IsReadOnly() &&
+              SelectionAllows(ESelectionRule::kModifiable, GetSelectedQuestion(), GetSelectedParent()));
   });
   for (const SStudyCommand& command : StudyCommands()) {
     const unsigned id = command.id;
     BindCommand(*this, id, [this, id] { OnStudyCommand(id); });
     BindUpdate(*this, id, [this, &command](platform::ui::CCmdUI& ui) {
-      ui.Enable(m_app.IsStudyOpen() && SelectionAllows(command.rule, GetSelectedQuestion(), GetSelectedParent()) &&
-                IsBuilt(command));
+      ui.Enable(m_app.IsStudyOpen() && !(m_app.IsReadOnly() && WritesToSurvey(command.id)) &&
+                SelectionAllows(command.rule, GetSelectedQuestion(), GetSelectedParent()) && IsBuilt(command));
     });
   }
   BindCommand(*this, kSelectLanguage, [this] {
@@ -476,7 +477,7 @@ CQuestionAna* CMainFrame::GetSelectedParent() const {
 
 void CMainFrame::OnAnalysisCommand(unsigned id) {
   const SAnalysisCommand* command = FindAnalysisCommand(id);
-  if (!command || !m_app.IsStudyOpen()) return;
+  if (!command || !m_app.IsStudyOpen() || (m_app.IsReadOnly() && WritesToSurvey(id))) return;
   CQuestionAna* question = GetSelectedQuestion();
   if (!SelectionAllows(command->rule, question, GetSelectedParent())) return;
   if (command->levelCheck && question) {
@@ -604,7 +605,7 @@ void CMainFrame::OnStudyCommand(unsigned id) {
 
 void CMainFrame::OnDelete() {
   CQuestionAna* entry = GetSelectedQuestion();
-  if (!SelectionAllows(ESelectionRule::kModifiable, entry, GetSelectedParent())) return;
+  if (m_app.IsReadOnly() || !SelectionAllows(ESelectionRule::kModifiable, entry, GetSelectedParent())) return;
   if (AfxMessageBox(63267u, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (entry->GetQuestionCalculee()) {
     m_app.DeleteCalculatedQuestion(entry);

@@ -342,6 +342,11 @@ std::string CQuestionnaireDocument::NewerFileText(unsigned id) const {
   return text;
 }
 
+std::string CQuestionnaireDocument::UnwrittenFileText() const {
+  if (m_newerFile) return NewerFileText();
+  return platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kReadOnly, {m_filePath});
+}
+
 std::string CQuestionnaireDocument::TakeSilentMessage() { return std::exchange(SilentMessage(), std::string()); }
 
 void CQuestionnaireDocument::DropSittingRevision() {
@@ -376,6 +381,7 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   m_lockedPath.clear();
   m_readOnly = false;
   m_newerFile = false;
+  m_unwritable = false;
   m_readDamaged = false;
   m_hasFileStamp = false;
   m_partStamp.clear();
@@ -593,6 +599,9 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   m_dataInFile = false;
   m_filePath = path;
   m_fileName = fs::path(path).stem().string();
+  // A file this user may not write (its modes, an immutable file, a
+  // read-only medium) is read and never written; Save As writes another.
+  m_unwritable = m_format != kFormatVad && platform::files::FileExists(path) && !platform::jet::CanWriteFile(path);
   // What a save killed before its rename left beside the file.
   platform::files::RemoveDeadTemporaries(path);
   if (m_format != kFormatVad) RemoveDeadHoldersFolder(path);
@@ -601,6 +610,7 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
     if (m_questionnaireChanged) m_questionnaireChanged();
     return false;
   }
+  if (m_unwritable) m_readOnly = true;
   m_main = std::make_unique<CQuestionnaire>();
   m_main->SetName(m_fileName);
   bool ok = false;
@@ -630,6 +640,9 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   if (m_newerFile) {
     m_readOnly = true;
     Show(NewerFileText(), silent);
+  } else if (m_unwritable) {
+    Show(platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {path}),
+         silent);
   }
   // Saved repaired only when the user saves.
   if (repaired) m_flags.m_screens = m_flags.m_changedSinceAutoSave = true;
@@ -665,8 +678,8 @@ bool CQuestionnaireDocument::IsHeldByAnotherDuvodi(const std::string& path) {
 }
 
 bool CQuestionnaireDocument::LockFile(const std::string& path) {
-  // The newer file itself stays unwritten.
-  if (m_newerFile && path == m_filePath) return false;
+  // The newer or unwritable file itself stays unwritten.
+  if (KeepsItsFileUnwritten() && path == m_filePath) return false;
   auto lock = ShareLock(path);
   // A folder where no lock file can be made locks nothing.
   if (!lock) return !platform::files::CFileLock::IsLockedElsewhere(path);
@@ -684,7 +697,7 @@ bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQ
   };
   // A save cut short leaves its journal; a read-only reader cannot roll it
   // back, a read-write opening does.
-  if (platform::files::FileExists(path + "-journal")) CDBStructure(path).Open(false);
+  if (!m_unwritable && platform::files::FileExists(path + "-journal")) CDBStructure(path).Open(false);
   // The version is asked of the file before the read: a table or a column
   // an older file lacks could stop the read before the upgrade is offered.
   std::int32_t version = 0;
@@ -694,7 +707,7 @@ bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQ
   }
   // Nor is a newer file opened for writing, even to read it.
   if (version > CQuestionnaire::kNewestFileVersion) m_readOnly = true;
-  if (version > 0 && version < CQuestionnaire::kNewestFileVersion && !silent &&
+  if (version > 0 && version < CQuestionnaire::kNewestFileVersion && !silent && !m_unwritable &&
       TellUser(kOldVersionQuestion, DocumentMessageKind::Question) == DocumentAnswer::Yes) {
     CDBStructure store(path);
     if (!store.MoveToMostRecentVersion(*q)) {
@@ -1188,6 +1201,12 @@ bool CQuestionnaireDocument::ChangeFilePath(const std::string& path, bool silent
   if (!m_main || path.empty()) return false;
   m_suggestedPath.clear();
   m_silent = silent;
+  if (m_unwritable && path != m_filePath) {
+    // Written elsewhere; still read-only for a newer version's file or
+    // while another Duvodi holds this one.
+    m_unwritable = false;
+    if (!m_newerFile && (m_fileLock || !platform::files::CFileLock::IsLockedElsewhere(m_filePath))) m_readOnly = false;
+  }
   if (m_newerFile && path != m_filePath) {
     // Written elsewhere, in this program's version; read-only only for the
     // version when the file's lock is ours.

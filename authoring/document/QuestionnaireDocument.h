@@ -125,6 +125,10 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // sentence naming the file and both versions (`id`: another sentence
   // with the same %1 file, %2 its version, %3 this program's).
   bool IsNewerFile() const { return m_newerFile; }
+  // The file opened is never written: a newer version's, or one this user may not write.
+  bool KeepsItsFileUnwritten() const { return m_newerFile || m_unwritable; }
+  // Why it is not written, naming it, in the program's language.
+  std::string UnwrittenFileText() const;
   // The open salvaged what it could of a damaged exchange file (and said so).
   bool WasReadDamaged() const { return m_readDamaged; }
   std::string NewerFileText(unsigned id = 0) const;
@@ -294,6 +298,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
   std::string m_lockedPath;
   bool m_readOnly = false;
   bool m_newerFile = false;
+  bool m_unwritable = false;
   bool m_readDamaged = false;
   bool m_savingElsewhere = false;
   CModifiedFlags m_flags;

@@ -94,8 +94,12 @@ void MailingSession::Init() {
     }
     if (m_settings.tracking) {
       status.push_back(LoadResString(1029));
-      m_source.AddTrackingColumns(m_mail.table);
+      const bool ready = m_source.AddTrackingColumns(m_mail.table, &error);
       status.clear();
+      if (!ready) {
+        Fail(error);
+        return;
+      }
     }
     if (m_settings.tracking)
       m_run->SetMarker([this](size_t row, std::string& e) {

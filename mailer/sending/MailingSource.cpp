@@ -51,19 +51,32 @@ bool MailingSource::Open(const std::string& path, std::string& error) {
   return false;
 }
 
-void MailingSource::AddTrackingColumns(const std::string& table) {
-  if (!m_db.IsOpen()) return;
+bool MailingSource::AddTrackingColumns(const std::string& table, std::string* error) {
+  if (!m_db.IsOpen()) return true;
+  // A wait on another program's lock ends the whole step: each statement
+  // would wait its own limit again, and the user would leave each wait.
+  auto stops = [&](const jet::JetError& e) {
+    const jet::FailCase c = e.Case();
+    if (c != jet::FailCase::kHeld && c != jet::FailCase::kCancelled && c != jet::FailCase::kDiskFull) return false;
+    if (error) *error = FileFailureLine(e, m_db.Path());
+    return true;
+  };
   for (const char* def : {"NuvIsSent YESNO", "NuvDateSent DATE", "NuvSendCount INTEGER DEFAULT 0"}) {
     try {
       m_db.Execute("ALTER TABLE " + jet::Bracket(table) + " ADD COLUMN " + def);
-    } catch (const std::exception&) {
+    } catch (const jet::JetError& e) {
+      if (stops(e)) return false;
       // already there, a saved query or a read-only file: the row updates say so
+    } catch (const std::exception&) {
     }
   }
   try {
     m_db.Execute("UPDATE " + jet::Bracket(table) + " SET [NuvSendCount]=0 WHERE [NuvSendCount] IS NULL");
+  } catch (const jet::JetError& e) {
+    if (stops(e)) return false;
   } catch (const std::exception&) {
   }
+  return true;
 }
 
 bool MailingSource::Query(const std::string& table, const std::string& emailColumn, const ConditionList& condition,

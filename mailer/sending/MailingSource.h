@@ -25,7 +25,11 @@ class MailingSource {
   bool IsOpen() const { return m_db.IsOpen(); }
   // Adds the three tracking columns and zeroes empty counts; every error is
   // ignored (columns already there, a saved query, a read-only file).
-  void AddTrackingColumns(const std::string& table);
+  // False, with `error` in the user's words, where another program keeps the
+  // list from them (or the user left the wait for it) or the disk is full;
+  // columns already there or a list that cannot be written are kept quiet:
+  // the row updates say so.
+  bool AddTrackingColumns(const std::string& table, std::string* error = nullptr);
   // Runs the count query and opens the rows under the condition; the rows'
   // fields come back in field order, Null kept.
   bool Query(const std::string& table, const std::string& emailColumn, const ConditionList& condition,

@@ -25,6 +25,7 @@
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/CommandState.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RecentFiles.h"
@@ -284,6 +286,10 @@ bool CMainFrame::OpenSurvey(const std::string& path) {
   auto* child = new CChildFrame(m_notebook, std::move(document));
   m_notebook->AddPage(child, wxString::FromUTF8(std::filesystem::path(path).filename().string()), true);
   ChildrenChanged();
+  // A survey this user may not write is read as it is; its writes say why they fail.
+  if (!platform::jet::CanWriteFile(path))
+    AfxMessageBox(platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {path}),
+                  MB_OK | MB_ICONINFORMATION);
   // A damaged survey is found once its window shows, not before.
   CallAfter([this, child] { StartDamageCheck(child); });
   return true;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -292,9 +293,81 @@ TEST_F(AppTest, OpeningASurveyHeldByAnotherProgramShowsTheWaitThenSaysHeld) {
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
 
+// What an unwritable survey greys and what it keeps: the commands that write
+// to it, then reads and exports; those of `closed` on a closed question.
+struct SReadOnlyCommand {
+  unsigned id;
+  bool writes;
+  bool closed;
+};
+constexpr SReadOnlyCommand kReadOnlyCommands[] = {
+    {32822, true, false},  // Créer une variable
+    {32903, true, false},  // Recalculer toutes les variables
+    {32791, true, false},  // Sous-population
+    {32792, true, false},  // Pondération
+    {32802, true, true},   // Recoder en sous-totaux
+    {32912, true, true},   // Créer une sous-population par réponse
+    {32893, false, false},  // Tableaux croisés
+    {32884, false, true},   // a count of the closed question
+    {CMainFrame::kExportSubPopulation, false, false},
+    {CMainFrame::kExportQuestionSet, false, false},
+};
+
+// A command of the bar as the user finds it; one in a submenu the toolkit
+// greys (every entry of it greyed) as that submenu's entry shows.
+bool ShownOrItsSubmenuEnabled(CMainFrame& frame, unsigned id) {
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame.GetMenuBar() ? frame.GetMenuBar()->FindItem(platform::ui::WxId(id), &menu) : nullptr;
+  if (!item || !menu || !menu->GetParent()) return zizuzoz::test::ShownEnabled(frame, id);
+  const nuvtest::SShownItem shown = nuvtest::CMenuUser().ShowMenuId(frame, platform::ui::WxId(id));
+  if (!shown.path.empty()) return shown.enabled;
+  std::string label;
+  for (wxMenuItem* entry : menu->GetParent()->GetMenuItems())
+    if (entry->GetSubMenu() == menu) label = entry->GetItemLabelText().utf8_string();
+  for (const nuvtest::SShownItem& entry : nuvtest::CMenuUser().ReadMenuBar(frame)) {
+    std::string path = entry.path;
+    path.erase(std::remove(path.begin(), path.end(), '&'), path.end());
+    if (entry.submenu && !label.empty() && path.size() > label.size() && path.ends_with(" > " + label))
+      return entry.enabled && entry.entryEnabled;
+  }
+  ADD_FAILURE() << id << " did not show, nor its submenu";
+  return false;
+}
+
+// Each command of the table as the user finds it on the bar or in the
+// tree's popup, "id enabled" a line, the closed ones on the first closed question.
+std::string ShownCommands(CMainFrame& frame) {
+  std::string shown;
+  for (const bool closed : {false, true}) {
+    if (closed) {
+      platform::ui::CMultiTree& tree = *frame.GetQuestionTree();
+      std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+      bool found = false;
+      while (!pending.empty() && !found) {
+        const wxTreeItemId at = pending.front();
+        pending.erase(pending.begin());
+        const CQuestionAna* q = frame.EntryOf(at.GetID());
+        if (q && q->IsClosed()) {
+          tree.SelectItemAlone(at);
+          found = true;
+        }
+        wxTreeItemIdValue c;
+        for (wxTreeItemId child = tree.GetFirstChild(at, c); child.IsOk(); child = tree.GetNextChild(at, c))
+          pending.push_back(child);
+      }
+      EXPECT_TRUE(found) << "no closed question";
+      nuvtest::PumpRounds();
+    }
+    for (const SReadOnlyCommand& c : kReadOnlyCommands)
+      if (c.closed == closed) shown += std::to_string(c.id) + (ShownOrItsSubmenuEnabled(frame, c.id) ? " 1\n" : " 0\n");
+  }
+  return shown;
+}
+
 // The program started on NUV_CASE_FILE in French, as the test below runs it
 // in a process of its own: whether the survey opened, then every box it
-// showed, one a line, written to NUV_CASE_OUT.
+// showed, one a line, written to NUV_CASE_OUT; the commands' states to
+// NUV_CASE_OUT.menus.
 TEST_F(AppTest, DISABLED_OpensOneCase) {
   const char* file = std::getenv("NUV_CASE_FILE");
   const char* out = std::getenv("NUV_CASE_OUT");
@@ -311,13 +384,23 @@ TEST_F(AppTest, DISABLED_OpensOneCase) {
         if (c == '\n') c = ' ';
       said << line << '\n';
     }
+  said.close();
+  if (m_app->IsStudyOpen()) {
+    CMainFrame& frame = *m_app->GetMainFrame();
+    std::ofstream(std::string(out) + ".menus") << ShownCommands(frame);
+    // The tree's popup as the user sees it then, kept for the eye.
+    wxPoint at;
+    if (zizuzoz::test::SelectedItemPoint(frame, at))
+      nuvtest::CMenuUser().ReadPopup(*frame.GetQuestionTree(), at, "zizuzoz-read-only-popup");
+  }
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
 }
 
 // A survey this user may not write (its modes and its folder's, root running
 // without the capabilities that pass over them; then a file made immutable)
-// opens, with one sentence in French saying it is read-only, and stays byte
-// for byte as it was.
+// opens, with one sentence in French saying it is read-only, greys in its
+// menus what would write to it while reads and exports stay, and stays byte
+// for byte as it was. The same commands are enabled on a writable copy.
 TEST_F(AppTest, AnUnwritableSurveyOpensSayingSoInOneSentence) {
   namespace fs = std::filesystem;
   const std::string folder = m_dir.File("lecture");
@@ -359,11 +442,23 @@ TEST_F(AppTest, AnUnwritableSurveyOpensSayingSoInOneSentence) {
     ASSERT_EQ(lines.size(), 2u) << "not one box, or no open";
     EXPECT_EQ(lines[0], "open");
     EXPECT_EQ(lines[1], platform::ui::FileText(true, platform::ui::filetexts::kOpenedReadOnly, {c.path}));
+    std::string expected, menus;
+    for (const bool closed : {false, true})
+      for (const SReadOnlyCommand& command : kReadOnlyCommands)
+        if (command.closed == closed) expected += std::to_string(command.id) + (command.writes ? " 0\n" : " 1\n");
+    EXPECT_TRUE(platform::files::ReadFile(out + ".menus", menus)) << "no commands read";
+    EXPECT_EQ(menus, expected);
     ASSERT_TRUE(platform::files::ReadFile(c.path, after));
     EXPECT_TRUE(after == before) << "the read-only survey changed";
   }
   EXPECT_EQ(run, madeImmutable ? 2 : 1);
   fs::permissions(folder, fs::perms::owner_all);
+  // Writable, every command of the table is there to choose.
+  std::string everyOne;
+  for (const bool closed : {false, true})
+    for (const SReadOnlyCommand& command : kReadOnlyCommands)
+      if (command.closed == closed) everyOne += std::to_string(command.id) + " 1\n";
+  EXPECT_EQ(ShownCommands(Start({m_survey})), everyOne);
 }
 
 // A portfolio given at start (the desktop's open of a .dos) asks for its survey

@@ -292,10 +292,10 @@ bool CDesignApp::DoSaveAs() {
     path = SaveAsTarget(paths.front(), request.filter, filter);
     // A file another Duvodi edits is never written over, the read-only
     // copy's own included: it says so and asks for another name. Nor is
-    // the file a newer version wrote.
-    const bool newer = m_document->IsNewerFile() && path == m_document->GetFilePath();
+    // the file a newer version wrote or one this user may not write.
+    const bool newer = m_document->KeepsItsFileUnwritten() && path == m_document->GetFilePath();
     if (!newer && !CQuestionnaireDocument::IsHeldByAnotherDuvodi(path)) break;
-    std::string text = newer ? m_document->NewerFileText() : platform::strings::LoadString(kHeldElsewhere);
+    std::string text = newer ? m_document->UnwrittenFileText() : platform::strings::LoadString(kHeldElsewhere);
     if (auto at = text.find("%s"); !newer && at != std::string::npos) text.replace(at, 2, path);
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     const std::filesystem::path refused(path);

@@ -22,13 +22,16 @@
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
+#include "platform/jet/tests/PythonLockHolder.h"
 #include "platform/net/tests/LoopbackSmtp.h"
 #include "platform/profile/ProfileStore.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/InputBox.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/LockWaitWatch.h"
 #include "platform/ui/testing/ServerWindow.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -510,6 +513,68 @@ TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportA
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 30000));
   EXPECT_TRUE(m_main->IsShown());
   EXPECT_FALSE(platform::files::FileExists(pos));
+  jet::Database db = jet::Database::Open(m_db, true);
+  jet::Recordset rs = db.OpenRecordset("SELECT Count(*) AS N FROM Clients WHERE NuvIsSent = True", jet::dbOpenSnapshot);
+  EXPECT_EQ(rs.GetField("N").AsLong(), 6);
+}
+
+// A mailing with tracking on a list another program writes to (Python's
+// sqlite3): the shared wait window is up within half a second while the
+// sending window paints; its Cancel ends the start with one line naming the
+// list by its case, nothing sent and the list byte for byte as it was. Once
+// the other program lets go, the same mailing tracks every mail it sent.
+TEST_F(SendMailWindowTest, AMailingOnAHeldListShowsTheWaitAndEndsInTheUsersWordsUntilItIsFree) {
+  Start(false);
+  if (IsSkipped()) return;
+  if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+  UseServer();
+  CMailWindow* mail = Mail();
+  std::string before;
+  {
+    nuvtest::CPythonLockHolder holder(m_db, nuvtest::CPythonLockHolder::Mode::kWrite);
+    ASSERT_TRUE(holder.Holds());
+    ASSERT_TRUE(platform::files::ReadFile(m_db, before));
+    {
+      nuvtest::CLockWaitWatch watch([this]() -> wxWindow* { return SendWindow(); }, "postrel_held_list");
+      nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(296));
+      Menu("mnuSendMailing");
+      EXPECT_GE(watch.ShownAtMs(), 0) << "no wait window";
+      EXPECT_LT(watch.ShownAtMs(), 500);
+      EXPECT_TRUE(watch.Painted()) << "the sending window did not paint during the wait";
+    }
+    CSendMailWindow* w = SendWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Session().IsEnded());
+    const std::vector<std::string> lines = Lines(*w);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string detail = platform::ui::FileText(false, platform::ui::filetexts::kDetail, {""});
+    const std::string head = lines[0].substr(0, lines[0].find(detail));
+    EXPECT_NE(head.find(m_db), std::string::npos) << lines[0];
+    for (const char* words : {"locked", "Could not", "::"}) EXPECT_EQ(head.find(words), std::string::npos) << lines[0];
+    EXPECT_FALSE(w->Timers().IsRunning(CSendMailWindow::kTimerConnect));
+    EXPECT_TRUE(w->cmdClose->IsEnabled());
+    EXPECT_EQ(Received(), 0);
+    steps::ClickRaised(w->cmdClose);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 30000));
+    EXPECT_TRUE(holder.Release());
+  }
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(m_db, after));
+  EXPECT_TRUE(after == before) << "the held list changed";
+  ASSERT_TRUE(m_main->MailWindows().size() >= 1 && m_main->MailWindows().back() == mail);
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(296));
+  Menu("mnuSendMailing");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  for (int group = 0; group < 3 && !w->Session().IsEnded(); ++group) {
+    Tick(*w, group == 0 ? CSendMailWindow::kTimerConnect : CSendMailWindow::kTimerWait);
+  }
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(314));
+  Tick(*w, CSendMailWindow::kTimerClock);
+  ASSERT_TRUE(w->Session().IsEnded());
+  EXPECT_EQ(Received(), 6);
+  steps::ClickRaised(w->cmdClose);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return SendWindow() == nullptr; }, 30000));
   jet::Database db = jet::Database::Open(m_db, true);
   jet::Recordset rs = db.OpenRecordset("SELECT Count(*) AS N FROM Clients WHERE NuvIsSent = True", jet::dbOpenSnapshot);
   EXPECT_EQ(rs.GetField("N").AsLong(), 6);

@@ -38,13 +38,19 @@ class CLockWaitWatch {
   // each tick; `top`: its top-level window, which must take no input
   // meanwhile. `cancel`: click Cancel once the window painted twice.
   CLockWaitWatch(wxWindow& painted, wxWindow& top, std::string picture, bool cancel = true)
-      : m_painted(painted), m_top(top), m_picture(std::move(picture)), m_cancel(cancel) {
+      : CLockWaitWatch([&painted] { return &painted; }, std::move(picture), cancel) {
+    m_top = &top;
+  }
+  // A window the command itself opens before it waits: `painted` finds it
+  // at each tick until it is there; its top-level window must take no input.
+  CLockWaitWatch(std::function<wxWindow*()> painted, std::string picture, bool cancel = true)
+      : m_find(std::move(painted)), m_picture(std::move(picture)), m_cancel(cancel) {
     platform::ui::InstallLockWaitWindow();
     m_window = platform::jet::SetLockWaitHook([this](const platform::jet::LockWait& w) { return Tick(w); });
   }
   ~CLockWaitWatch() {
     platform::jet::SetLockWaitHook({});
-    if (m_bound) m_painted.Unbind(wxEVT_PAINT, &CLockWaitWatch::OnPaint, this);
+    if (m_bound) m_painted->Unbind(wxEVT_PAINT, &CLockWaitWatch::OnPaint, this);
   }
   CLockWaitWatch(const CLockWaitWatch&) = delete;
   CLockWaitWatch& operator=(const CLockWaitWatch&) = delete;
@@ -66,20 +72,25 @@ class CLockWaitWatch {
 
   bool Tick(const platform::jet::LockWait& w) {
     const bool goOn = m_window(w);
+    if (!m_painted) {
+      m_painted = m_find();
+      if (!m_painted) return goOn;
+      if (!m_top) m_top = wxGetTopLevelParent(m_painted);
+    }
     wxDialog* shown = LockWaitWindowShown();
     if (!shown || !ViewableOnServer(shown->GTKGetDrawingWindow())) return goOn;
     if (m_shownAtMs < 0) {
       m_shownAtMs = w.elapsedMs;
       m_paintsAtShow = m_paints;
-      m_painted.Bind(wxEVT_PAINT, &CLockWaitWatch::OnPaint, this);
+      m_painted->Bind(wxEVT_PAINT, &CLockWaitWatch::OnPaint, this);
       m_bound = true;
     }
-    m_topTookInput = m_topTookInput || m_top.IsEnabled();
-    m_painted.Refresh();
+    m_topTookInput = m_topTookInput || m_top->IsEnabled();
+    m_painted->Refresh();
     if (Painted() && m_paintedAt < 0) m_paintedAt = m_ticks;
     // The pictures a moment later, once the window manager placed the window.
     if (m_clickAt < 0 && m_paintedAt >= 0 && m_ticks >= m_paintedAt + 15) {
-      KeepScreenArea(m_top.GetScreenRect(), m_picture + "_window");
+      KeepScreenArea(m_top->GetScreenRect(), m_picture + "_window");
       KeepScreenArea(shown->GetScreenRect(), m_picture);
       if (m_action) m_action();
       m_clickAt = m_cancel ? m_ticks + 5 : 0;
@@ -95,8 +106,9 @@ class CLockWaitWatch {
     return goOn;
   }
 
-  wxWindow& m_painted;
-  wxWindow& m_top;
+  std::function<wxWindow*()> m_find;
+  wxWindow* m_painted = nullptr;
+  wxWindow* m_top = nullptr;
   std::string m_picture;
   bool m_cancel;
   platform::jet::LockWaitHook m_window;

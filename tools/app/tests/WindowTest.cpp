@@ -64,6 +64,7 @@
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/RecentFiles.h"
@@ -3782,6 +3783,46 @@ TEST_F(WindowTest, CompactionFromTheMenuWaitsForAnOpenWriteTransactionThenRefuse
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(std::system(agent.c_str()), 0) << "the compaction lost the client's commit";
   EXPECT_EQ(std::system(("test \"$(sqlite3 '" + m_survey + "' 'PRAGMA integrity_check')\" = ok").c_str()), 0);
+}
+
+// A survey this user may not write (made immutable, which binds root too)
+// opens with one sentence saying it is read-only; the menu's compaction is
+// then refused as read-only, naming the file, which keeps every byte.
+TEST_F(WindowTest, AnUnwritableSurveyOpensSayingItIsReadOnlyAndItsCompactionIsRefusedAsSuch) {
+  const std::string locked = m_dir.File("protege.qes");
+  std::filesystem::copy_file(m_survey, locked);
+  if (std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here (not root, or the file system has none)";
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> writableAgain(
+      &locked, [](const std::string* file) { (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str()); });
+  const std::string before = FileBytes(locked);
+  const bool french = platform::ui::ProgramSpeaksFrench();
+  const std::string opened = platform::ui::FileText(french, platform::ui::filetexts::kOpenedReadOnly, {locked});
+  const std::string refused = platform::ui::FileText(french, platform::ui::filetexts::kReadOnly, {locked});
+  ASSERT_FALSE(opened.empty());
+  const auto boxesSince = [](std::size_t from) {
+    std::vector<std::string> boxes;
+    for (std::size_t i = from; i < nuvtest::Prompter().History().size(); ++i)
+      if (nuvtest::Prompter().History()[i].kind == platform::ui::CTestPrompter::Kind::Message)
+        boxes.push_back(nuvtest::Prompter().History()[i].text);
+    return boxes;
+  };
+  std::size_t from = nuvtest::Prompter().History().size();
+  nuvtest::Prompter().AnswerMessage(IDOK, opened);
+  CMainFrame& frame = Start({locked});
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(boxesSince(from), std::vector<std::string>{opened});
+  from = nuvtest::Prompter().History().size();
+  nuvtest::Prompter().AnswerMessage(IDOK, refused);
+  FromMenu(CMainFrame::kCompact);
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 20000));
+  const std::vector<std::string> boxes = boxesSince(from);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(refused, 0), 0u) << boxes[0];
+  EXPECT_TRUE(FileBytes(locked) == before) << "the read-only survey changed";
 }
 
 // Another client commits beside the menu's "Compacter et réparer" at the

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <clocale>
 
 #include <wx/datectrl.h>
@@ -25,6 +26,7 @@
 #include "nuvcmn/Revision.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/FileCases.h"
 
 using namespace pagetest;
 using duvodi::CLeftView;
@@ -438,6 +440,57 @@ TEST_F(SittingTest, AFileOfANewerVersionOpensReadOnlyAndIsNeverWritten) {
   EXPECT_EQ(Shell("sqlite3 '" + other + "' 'SELECT Version FROM Propriete'"), "5.10");
   EXPECT_EQ(Shell("sqlite3 '" + other + "' \"SELECT count(*) FROM Questionnaire WHERE LibelleCourt='" + edited + "'\""), "1");
   for (const std::string& path : {newer, other}) EXPECT_EQ(Shell("sqlite3 '" + path + "' 'PRAGMA integrity_check'"), "ok");
+}
+
+// A .qes this user may not write (made immutable, which binds root too):
+// it opens read-only saying so in one sentence; Ctrl+S goes to Save As,
+// which refuses the file itself with the read-only case and writes another,
+// the edit in it; the unwritable file keeps every byte.
+TEST_F(SittingTest, AnUnwritableFileOpensReadOnlyInOneSentenceAndIsNeverWritten) {
+  const std::string locked = folder.File("protege.qes");
+  SaveAsQes(locked);
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  if (std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here (not root, or the file system has none)";
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> writableAgain(
+      &locked, [](const std::string* file) { (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str()); });
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(locked, before));
+  const bool french = platform::ui::ProgramSpeaksFrench();
+  const std::string opened = platform::ui::FileText(french, platform::ui::filetexts::kOpenedReadOnly, {locked});
+  const std::string refused = platform::ui::FileText(french, platform::ui::filetexts::kReadOnly, {locked});
+  ASSERT_FALSE(opened.empty());
+  ASSERT_FALSE(refused.empty());
+  const std::size_t from = nuvtest::Prompter().History().size();
+  nuvtest::Prompter().AnswerMessage(IDOK, opened);
+  ASSERT_TRUE(app->OpenQuestionnaire(locked, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(app->GetDocument().IsReadOnly());
+  const int tasses = Index("TASSES");
+  ClickItem(tasses);
+  Type("Z");
+  const std::string edited = Live(tasses).GetShortcut();
+  ASSERT_NE(edited, "TASSES");
+  const std::string other = folder.File("copie.qes");
+  nuvtest::Prompter().AnswerFile({locked}, 1);
+  nuvtest::Prompter().AnswerMessage(IDOK, refused);
+  nuvtest::Prompter().AnswerFile({other}, 1);
+  duvodi::testing::AnswerRevision("copie");
+  Key('S', wxMOD_CONTROL);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::vector<std::string> boxes;
+  for (std::size_t i = from; i < nuvtest::Prompter().History().size(); ++i)
+    if (nuvtest::Prompter().History()[i].kind == platform::ui::CTestPrompter::Kind::Message)
+      boxes.push_back(nuvtest::Prompter().History()[i].text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{opened, refused}));
+  EXPECT_FALSE(app->GetDocument().IsReadOnly());
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(locked, after));
+  EXPECT_TRUE(after == before) << "the unwritable file was written";
+  EXPECT_EQ(Shell("sqlite3 '" + other + "' \"SELECT count(*) FROM Questionnaire WHERE LibelleCourt='" + edited + "'\""), "1");
+  for (const std::string& path : {locked, other}) EXPECT_EQ(Shell("sqlite3 '" + path + "' 'PRAGMA integrity_check'"), "ok");
 }
 
 // A 5.9 .qes lacking a table and a routing column today's files have (the
