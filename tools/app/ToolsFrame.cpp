@@ -441,7 +441,11 @@ void CMainFrame::BindCommands() {
   m_commands.push_back({platform::ui::ID_EDIT_COPY, ECommandRule::kAlways, nullptr, wxART_COPY});
   m_commands.push_back({platform::ui::ID_EDIT_PASTE, ECommandRule::kAlways, nullptr, wxART_PASTE});
   for (const SToolsCommand& row : m_commands) {
-    if (!row.run) continue;
+    // A tool with nothing to run is greyed: the bar would leave it live.
+    if (!row.run) {
+      platform::ui::BindUpdate(*this, row.id, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
+      continue;
+    }
     m_built.insert(row.id);
     platform::ui::BindCommand(*this, row.id, row.run);
     platform::ui::BindUpdate(*this, row.id, [this, rule = row.rule](platform::ui::CCmdUI& ui) {
