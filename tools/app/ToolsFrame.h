@@ -76,8 +76,6 @@ enum class ECommandRule {
   kOpenQuestionSelected,  // an open question is selected in the tree
 };
 
-class CChildFrame;
-
 // One command of the main frame: its id, what it does, what enables it, and
 // its tool bar picture (a wxArtProvider id; none: the plain one). A row with
 // no handler is a tool the bar shows and nothing runs: it stays disabled.

@@ -113,6 +113,7 @@
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/dimensions/DimensionsProvider.h"
 #include "platform/ui/testing/MenuUser.h"
+#include "OdbcTestSupport.h"
 
 extern const char* const kCommands_nuvratools_fr;
 namespace platform::jet {
@@ -4629,6 +4630,11 @@ struct CCancelEveryWindow {
 }  // namespace
 
 TEST_F(WindowTest, EveryCommandOfTheTableFollowsItsRuleAndOpensItsWindow) {
+  // The field-work dialog reads the ODBC set-up, which the driver manager
+  // keeps for the process: the tests' own set-up goes first, so the tests
+  // of that dialog after this one still find their driver.
+  std::string why;
+  (void)odbctest::Ready(why);
   CMainFrame& frame = Start({});
   frame.SetSize(1200, 900);
   nuvtest::PumpRounds();
