@@ -59,15 +59,12 @@ bool AskCodedQuestion(CToolsData& data, int open, wxWindow* parent) {
 
 }  // namespace
 
-void CMainFrame::BindEditingCommands() {
-  using platform::ui::BindCommand;
-  using platform::ui::BindUpdate;
-  using platform::ui::CCmdUI;
-  for (unsigned id : {kBlankQuestions, kIncompleteAnalysis, kExecuteQuery, kQuestionInfo, kRunEditsFirst,
-                      kDeleteSelection, kMarkIncomplete, kMarkComplete, kInvertLoop,
-                      kFastEdits, kVerificationEdits, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes, kPostCode})
-    m_built.insert(id);
-  BindCommand(*this, kBlankQuestions, [this] {
+void CMainFrame::AddEditingCommands(CommandRows& rows) {
+  using R = ECommandRule;
+  const auto add = [&rows](unsigned id, R rule, std::function<void()> run) {
+    rows.push_back({id, rule, std::move(run)});
+  };
+  add(kBlankQuestions, R::kNotWebInterview, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CBlankDataDlg dlg(*child->Document().GetData(), &child->View());
       dlg.DoModal();
@@ -79,14 +76,14 @@ void CMainFrame::BindEditingCommands() {
       {kMarkIncomplete, nuvratools::kMarkIncomplete},
       {kMarkComplete, nuvratools::kMarkComplete}};
   for (const auto& [id, mode] : modes)
-    BindCommand(*this, id, [this, mode = mode] {
+    add(id, R::kSurvey, [this, mode = mode] {
       if (CChildFrame* child = ActiveChild()) {
         CDeleteSelectionDlg dlg(*child->Document().GetData(), mode);
         dlg.DoModal();
       }
     });
   for (const auto& [id, kind] : {std::pair{kFastEdits, 0}, std::pair{kVerificationEdits, 1}})
-    BindCommand(*this, id, [this, kind = kind] {
+    add(id, R::kNotWebInterview, [this, kind = kind] {
       if (CChildFrame* child = ActiveChild()) {
         CFastEditsDlg dlg(*child->Document().GetData(), kind, &child->View());
         dlg.DoModal();
@@ -94,7 +91,7 @@ void CMainFrame::BindEditingCommands() {
     });
   // The questions picked first, then made into a loop or a multiple.
   for (const unsigned id : {kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
-    BindCommand(*this, id, [this, id] {
+    add(id, R::kSurvey, [this, id] {
       CChildFrame* child = ActiveChild();
       if (!child) return;
       CToolsData& data = *child->Document().GetData();
@@ -112,7 +109,7 @@ void CMainFrame::BindEditingCommands() {
       // A refusal was said by the engine; the tree shows a change made.
       if (ok) child->View().FillTree();
     });
-  BindCommand(*this, kInvertLoop, [this] {
+  add(kInvertLoop, R::kSurvey, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     CInvertLoopDlg dlg(*child->Document().GetData(), &child->View());
@@ -120,7 +117,7 @@ void CMainFrame::BindEditingCommands() {
     if (dlg.DoModal() == IDOK) child->View().FillTree();
   });
   // Post-coding the open question selected in the tree into the question after it.
-  BindCommand(*this, kPostCode, [this] {
+  add(kPostCode, R::kOpenQuestionSelected, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     CToolsData& data = *child->Document().GetData();
@@ -141,19 +138,19 @@ void CMainFrame::BindEditingCommands() {
     dlg.m_beforeCommit = [&data] { data.ResetInvertedDB(); };
     dlg.DoModal();
   });
-  BindCommand(*this, kIncompleteAnalysis, [this] {
+  add(kIncompleteAnalysis, R::kSurvey, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CIncompleteAnalysisDlg dlg(*child->Document().GetData());
       dlg.DoModal();
     }
   });
-  BindCommand(*this, kExecuteQuery, [this] {
+  add(kExecuteQuery, R::kSurvey, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CExecuteQueryDlg dlg(*child->Document().GetData(), &child->View());
       dlg.DoModal();
     }
   });
-  BindCommand(*this, kQuestionInfo, [this] {
+  add(kQuestionInfo, R::kQuestionSelected, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     const int index = child->View().SelectedQuestion();
@@ -174,37 +171,12 @@ void CMainFrame::BindEditingCommands() {
                                         });
     InfoWindows().push_back(window);
   });
-  BindCommand(*this, kRunEditsFirst, [this] {
+  add(kRunEditsFirst, R::kNotWebInterview, [this] {
     if (!ActiveChild()) return;
     CEnterNumberDlg prompt("Sur les N premiers interviews", "Nombre d'interviews :", this);
     prompt.m_minimum = 1;
     prompt.m_value = 1;
     if (prompt.DoModal() == IDOK) OnRunEdits(prompt.m_value);
-  });
-  const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
-  for (unsigned id : {kIncompleteAnalysis, kExecuteQuery, kDeleteSelection, kMarkIncomplete, kMarkComplete,
-                      kInvertLoop, kMakeLoop, kMakeMultipleYesNo, kMakeMultipleNoYes})
-    BindUpdate(*this, id, needsSurvey);
-  // Blanking rewrites interviews: every store but web interviews.
-  BindUpdate(*this, kBlankQuestions, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
-  });
-  for (unsigned id : {kFastEdits, kVerificationEdits, kRunEditsFirst})
-    BindUpdate(*this, id, [this](CCmdUI& ui) {
-      CChildFrame* child = ActiveChild();
-      ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
-    });
-  // Only an open question is post-coded: a chapter or a closed question has no text to code.
-  BindUpdate(*this, kPostCode, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    const int selected = child ? child->View().SelectedQuestion() : -1;
-    const CQuestionnaire* q = child ? child->Document().GetQuestionnaire() : nullptr;
-    ui.Enable(q && selected >= 0 && selected < q->GetNbreQuestion() && q->GetQuestion(selected).EstOuverte());
-  });
-  BindUpdate(*this, kQuestionInfo, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->View().SelectedQuestion() >= 0);
   });
 }
 

@@ -142,29 +142,18 @@ CChildFrame::CChildFrame(wxWindow* parent, std::unique_ptr<CToolsDocument> docum
 
 // ---- The main frame ------------------------------------------------------------------------------
 
-namespace {
-
-// The tool bar's pictures: the stock ones.
-wxBitmapBundle ToolIcon(unsigned id) {
-  const wxSize size(16, 15);
-  switch (id) {
-    case 57601: return wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, size);
-    case 57603: return wxArtProvider::GetBitmapBundle(wxART_FILE_SAVE, wxART_TOOLBAR, size);
-    case 57635: return wxArtProvider::GetBitmapBundle(wxART_CUT, wxART_TOOLBAR, size);
-    case 57634: return wxArtProvider::GetBitmapBundle(wxART_COPY, wxART_TOOLBAR, size);
-    case 57637: return wxArtProvider::GetBitmapBundle(wxART_PASTE, wxART_TOOLBAR, size);
-    case 57664: return wxArtProvider::GetBitmapBundle(wxART_HELP, wxART_TOOLBAR, size);
-    default: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
-  }
-}
-
-}  // namespace
-
 CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPosition, wxSize(900, 650)) {
   platform::ui::BindSubmenuUpdates(*this);
   auto* toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
   toolbar->SetToolBitmapSize(wxSize(16, 15));
-  platform::ui::BuildToolBar(*toolbar, platform::strings::CommandTable(), 128, ToolIcon);
+  BindCommands();
+  // The tool bar's pictures: the stock ones of the table's rows.
+  platform::ui::BuildToolBar(*toolbar, platform::strings::CommandTable(), 128, [this](unsigned id) {
+    const wxSize size(16, 15);
+    for (const SToolsCommand& row : m_commands)
+      if (row.id == id && row.picture) return wxArtProvider::GetBitmapBundle(row.picture, wxART_TOOLBAR, size);
+    return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
+  });
   toolbar->Realize();
   m_notebook = new wxAuiNotebook(this, wxID_ANY);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -180,7 +169,6 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
   m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent&) { UpdateMacroPane(); });
   m_recent = std::make_unique<platform::ui::CRecentFiles>(4);
   m_recent->Load();
-  BindCommands();
   ShowMenu(128);
   // The import dialogs open the survey they make as a document.
   AppServices().SetOpenSurvey([this](const std::string& path) { return OpenSurvey(path); });
@@ -410,95 +398,128 @@ bool CMainFrame::AskFile(bool open, unsigned filter, const std::string& extensio
   return true;
 }
 
+bool CommandAllowed(ECommandRule rule, CChildFrame* child) {
+  using R = ECommandRule;
+  if (rule == R::kAlways) return true;
+  if (!child) return false;
+  const int type = child->Document().GetSourceType();
+  switch (rule) {
+    case R::kSurvey: return true;
+    case R::kSurveyFile: return type == CToolsData::questionnaireFile;
+    case R::kSurveyFileOrInverted: return type == CToolsData::questionnaireFile || type == CToolsData::inverted;
+    case R::kInverted: return type == CToolsData::inverted;
+    case R::kNotInverted: return type != CToolsData::inverted;
+    case R::kNotWebInterview: return type != CToolsData::webInterview;
+    case R::kRecording: return child->Document().IsRecording();
+    case R::kQuestionSelected: return child->View().SelectedQuestion() >= 0;
+    case R::kOpenQuestionSelected: {
+      // A chapter or a closed question has no text to code.
+      const int selected = child->View().SelectedQuestion();
+      const CQuestionnaire* q = child->Document().GetQuestionnaire();
+      return q && selected >= 0 && selected < q->GetNbreQuestion() && q->GetQuestion(selected).EstOuverte();
+    }
+    default: return false;
+  }
+}
+
 void CMainFrame::BindCommands() {
-  m_built = {kFileOpen, kOpenInverted, kFileClose, kFileSave, kExit, kCurrentLanguage, kCheckStructure, kDeleteAll,
-             kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
-             kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
-             kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
-             kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards,
-             kExportSav, kExportTripleS, kImportTripleS, kImportTripleSXml, kImportDimensions, kOptions, kAnalyseClosed,
-             kImportRtf, kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll,
-             kImportDatNewer, kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables,
-             kMergeQuestionnaires, kTranslateQuestionnaire, kTranslateInterviews, kFixInverted, kRunEditsAll,
-             kExportInterviewFiles, kExportTiming, kExportMultimedia};
-  m_built.insert({kMergeConsecutive, kOverwriteFromSurvey, kConsolidateWithId, kDeleteDuplicatesById});
-  m_built.insert({kExportSas, kImportInterviews, kMergeById, kImportLevel, kOverwriteWithTable, kOverwriteFromDelimited,
-                  kStackedExport, kExportWord});
-  platform::ui::BindCommand(*this, kExportWord, [this] {
-    if (CChildFrame* child = ActiveChild()) {
-      CExportWordDlg dlg(*child->Document().GetData(), this);
-      dlg.DoModal();
+  m_commands.clear();
+  AddFileAndDataCommands(m_commands);
+  AddEditingCommands(m_commands);
+  AddRestructureCommands(m_commands);
+  AddRemoteCommands(m_commands);
+  // The recent files, one row each.
+  for (unsigned i = 0; i < platform::ui::CRecentFiles::kMostFiles; ++i) {
+    const unsigned id = platform::ui::CRecentFiles::CommandOf(i);
+    m_commands.push_back({id, ECommandRule::kAlways, [this, id] {
+                            const int index = m_recent->IndexOfCommand(id);
+                            if (index < 0) return;
+                            const std::string path = m_recent->GetPath(index);
+                            // A file that no longer opens leaves the list.
+                            if (!OpenSurvey(path)) {
+                              m_recent->Remove(m_recent->IndexOfCommand(id));
+                              m_recent->Save();
+                            }
+                          }});
+  }
+  // The tool bar's clipboard tools: the tree has nothing to cut, copy or paste.
+  m_commands.push_back({platform::ui::ID_EDIT_CUT, ECommandRule::kAlways, nullptr, wxART_CUT});
+  m_commands.push_back({platform::ui::ID_EDIT_COPY, ECommandRule::kAlways, nullptr, wxART_COPY});
+  m_commands.push_back({platform::ui::ID_EDIT_PASTE, ECommandRule::kAlways, nullptr, wxART_PASTE});
+  for (const SToolsCommand& row : m_commands) {
+    // A tool with nothing to run is greyed: the bar would leave it live.
+    if (!row.run) {
+      platform::ui::BindUpdate(*this, row.id, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
+      continue;
     }
-  });
-  platform::ui::BindCommand(*this, kStackedExport, [this] {
-    if (CChildFrame* child = ActiveChild()) {
-      CStackedExportDlg dlg(*child->Document().GetData(), this);
-      dlg.DoModal();
-    }
-  });
-  platform::ui::BindCommand(*this, kOverwriteWithTable, [this] {
-    if (CChildFrame* child = ActiveChild()) {
-      COverwriteDataWithTableDlg dlg(*child->Document().GetData(), this);
-      dlg.DoModal();
-    }
-  });
-  platform::ui::BindCommand(*this, kOverwriteFromDelimited, [this] {
-    if (CChildFrame* child = ActiveChild()) {
-      COverwriteFromDelimitedAsciiDlg dlg(*child->Document().GetData(), this);
-      dlg.DoModal();
-    }
-  });
-  platform::ui::BindCommand(*this, kImportInterviews, [this] { OnImportInterviews(); });
-  platform::ui::BindCommand(*this, kMergeById, [this] { OnImportLevel(0); });
-  platform::ui::BindCommand(*this, kImportLevel, [this] { OnImportLevel(1); });
-  // Pairing by id rewrites a survey file or a column-wise store only.
-  for (const unsigned id : {kMergeById, kImportLevel})
-    platform::ui::BindUpdate(*this, id, [this](platform::ui::CCmdUI& ui) {
-      CChildFrame* child = ActiveChild();
-      const int type = child ? child->Document().GetSourceType() : -1;
-      ui.Enable(type == CToolsData::questionnaireFile || type == CToolsData::inverted);
+    m_built.insert(row.id);
+    platform::ui::BindCommand(*this, row.id, row.run);
+    platform::ui::BindUpdate(*this, row.id, [this, rule = row.rule](platform::ui::CCmdUI& ui) {
+      ui.Enable(CommandAllowed(rule, ActiveChild()));
     });
-  using platform::ui::BindCommand;
-  using platform::ui::BindUpdate;
-  using platform::ui::CCmdUI;
-  BindCommand(*this, kFileOpen, [this] {
+  }
+}
+
+void CMainFrame::AddFileAndDataCommands(CommandRows& rows) {
+  using R = ECommandRule;
+  const auto add = [&rows](unsigned id, R rule, std::function<void()> run, const char* picture = nullptr) {
+    rows.push_back({id, rule, std::move(run), picture});
+  };
+  add(kFileOpen, R::kAlways, [this] {
     std::string path;
     if (AskFile(true, 61902, "qes", path)) OpenSurvey(path);
-  });
-  BindCommand(*this, kOpenInverted, [this] {
+  }, wxART_FILE_OPEN);
+  add(kOpenInverted, R::kAlways, [this] {
     std::string path;
     if (!AskFile(true, 61232, "qes", path) || !OpenSurvey(path)) return;
     if (CChildFrame* child = ActiveChild()) child->Document().GetData()->UseInvertedDB(true);
   });
-  BindCommand(*this, kFileClose, [this] { CloseActive(); });
-  platform::ui::BindCommandRange(*this, platform::ui::CRecentFiles::CommandOf(0),
-                                 platform::ui::CRecentFiles::CommandOf(platform::ui::CRecentFiles::kMostFiles - 1),
-                                 [this](unsigned id) {
-                                   const int i = m_recent->IndexOfCommand(id);
-                                   if (i < 0) return;
-                                   const std::string path = m_recent->GetPath(i);
-                                   // A file that no longer opens leaves the list.
-                                   if (!OpenSurvey(path)) {
-                                     m_recent->Remove(m_recent->IndexOfCommand(id));
-                                     m_recent->Save();
-                                   }
-                                 });
-  BindCommand(*this, kHelpContents, [] {
+  add(kFileClose, R::kSurvey, [this] { CloseActive(); });
+  // Every tool saves what it changes: Save has nothing left to write.
+  add(kFileSave, R::kSurvey, [] {}, wxART_FILE_SAVE);
+  add(kExit, R::kAlways, [this] { Close(); });
+  add(kHelpContents, R::kAlways, [] {
     std::error_code ec;
     (void)std::filesystem::status(CNuvraToolsApp::HelpFilePath(), ec);
   });
-  BindCommand(*this, kImportXml, [this] { OnImportXml(); });
-  BindCommand(*this, kImportSav, [this] { OnImportSav(); });
-  BindCommand(*this, kImportRtf, [this] { OnImportRtf(); });
-  BindCommand(*this, kImportDatabase, [this] {
+  add(kAbout, R::kAlways, [] { AfxMessageBox(AppServices().GetVersionText(), MB_OK); }, wxART_HELP);
+  add(kImportXml, R::kAlways, [this] { OnImportXml(); });
+  add(kImportSav, R::kAlways, [this] { OnImportSav(); });
+  add(kImportRtf, R::kAlways, [this] { OnImportRtf(); });
+  add(kImportDatabase, R::kAlways, [this] {
     CImportDatabaseDlg dlg(this);
     dlg.DoModal();
   });
-  BindCommand(*this, kImportExcel, [this] {
+  add(kImportExcel, R::kAlways, [this] {
     CImportExcelDlg dlg(this);
     dlg.DoModal();
   });
-  BindCommand(*this, kRecoverInterview, [this] {
+  add(kOptions, R::kAlways, [this] {
+    COptionsDlg dlg(this);
+    dlg.DoModal();
+  });
+  add(kImportDimensions, R::kAlways, [this] {
+    CImportDimensionsDlg dlg(this);
+    dlg.DoModal();
+  });
+  for (const unsigned id : {kImportTripleS, kImportTripleSXml})
+    add(id, R::kAlways, [this, id] {
+      CImportTripleSDlg dlg(id == kImportTripleSXml ? 1 : 0, AppServices().GetCurrentLanguage(), this);
+      dlg.DoModal();
+    });
+  // The data map's commands; the delimited import into a new survey needs none open.
+  for (const unsigned id : {kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength,
+                            kImportDelimitedInto, kExportDelimited})
+    add(id, id == kImportDelimited ? R::kAlways : R::kSurvey, [this, id] {
+      CChildFrame* child = ActiveChild();
+      RunDataMapCommand(id, child ? child->Document().GetData() : nullptr, this);
+    });
+  for (const unsigned id : {kDetailedMap, kExportDetailed, kImportDetailed, kImportCards})
+    add(id, R::kSurvey, [this, id] {
+      CChildFrame* child = ActiveChild();
+      RunDetailedMapCommand(id, child ? child->Document().GetData() : nullptr, this);
+    });
+  add(kRecoverInterview, R::kSurvey, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     platform::ui::FileDialogRequest request;
@@ -509,7 +530,7 @@ void CMainFrame::BindCommands() {
     std::string error;
     if (!child->Document().RecoverInterview(paths.front(), error)) AfxMessageBox(error, MB_OK);
   });
-  BindCommand(*this, kCheckStructure, [this] {
+  add(kCheckStructure, R::kSurvey, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     CToolsDocument& doc = child->Document();
@@ -520,84 +541,73 @@ void CMainFrame::BindCommands() {
     CDBStructure db(doc.GetPath());
     if (!db.Open(false) || !db.VerifyResponseStructure(*doc.GetQuestionnaire())) AfxMessageBox(db.GetLastError(), MB_OK);
   });
-  // The data map's commands; the delimited import into a new survey needs none open.
-  for (unsigned id : {kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
-                      kExportDelimited})
-    BindCommand(*this, id, [this, id] {
-      CChildFrame* child = ActiveChild();
-      RunDataMapCommand(id, child ? child->Document().GetData() : nullptr, this);
-    });
-  for (unsigned id : {kDetailedMap, kExportDetailed, kImportDetailed, kImportCards})
-    BindCommand(*this, id, [this, id] {
-      CChildFrame* child = ActiveChild();
-      RunDetailedMapCommand(id, child ? child->Document().GetData() : nullptr, this);
-    });
-  BindCommand(*this, kExit, [this] { Close(); });
-  // Every tool saves what it changes: Save has nothing left to write.
-  BindCommand(*this, kFileSave, [] {});
-  BindCommand(*this, kAbout, [] { AfxMessageBox(AppServices().GetVersionText(), MB_OK); });
-  BindCommand(*this, kDeleteAll, [this] { OnDeleteAll(); });
-  BindCommand(*this, kDeleteIncompletes, [this] { OnDeleteIncompletes(); });
-  BindCommand(*this, kCompact, [this] { OnCompact(false); });
-  BindCommand(*this, kExportXml, [this] {
+  add(kDeleteAll, R::kSurvey, [this] { OnDeleteAll(); });
+  add(kDeleteIncompletes, R::kSurvey, [this] { OnDeleteIncompletes(); });
+  add(kCompact, R::kSurvey, [this] { OnCompact(false); });
+  add(kExportXml, R::kSurvey, [this] {
     CChildFrame* child = ActiveChild();
     std::string path, error;
     if (!child || !AskFile(false, 61870, "xml", path)) return;
     // A file that cannot be written is reported.
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
-  BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
+  add(kExportDimensions, R::kSurvey, [this] { OnExportDimensions(); });
   for (const unsigned id : {kExportXmlInterviews, kImportDatAll, kImportDatNewer, kImportXmlInterviews,
                             kExportInterviewFiles})
-    BindCommand(*this, id, [this, id] { OnInterviewFolder(id); });
-  BindCommand(*this, kExportTiming, [this] { OnExportTiming(); });
-  BindCommand(*this, kMergeConsecutive, [this] { OnMergeConsecutive(); });
-  BindCommand(*this, kOverwriteFromSurvey, [this] { OnOverwriteFromSurvey(); });
-  BindCommand(*this, kConsolidateWithId, [this] { OnDuplicatesById(true); });
-  BindCommand(*this, kDeleteDuplicatesById, [this] { OnDuplicatesById(false); });
-  BindCommand(*this, kExportMultimedia, [this] {
+    add(id, R::kSurvey, [this, id] { OnInterviewFolder(id); });
+  add(kExportTiming, R::kSurvey, [this] { OnExportTiming(); });
+  add(kMergeConsecutive, R::kSurvey, [this] { OnMergeConsecutive(); });
+  add(kOverwriteFromSurvey, R::kSurvey, [this] { OnOverwriteFromSurvey(); });
+  add(kConsolidateWithId, R::kSurvey, [this] { OnDuplicatesById(true); });
+  add(kDeleteDuplicatesById, R::kSurvey, [this] { OnDuplicatesById(false); });
+  add(kExportMultimedia, R::kSurvey, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CExportMultimediaDlg dlg(*child->Document().GetData(), this);
       dlg.DoModal();
     }
   });
-  BindCommand(*this, kDeleteDuplicatesBySeed, [this] { OnDeleteDuplicatesBySeed(); });
-  BindCommand(*this, kDeleteVariables, [this] { OnDeleteVariables(); });
-  BindCommand(*this, kMergeQuestionnaires, [this] { OnMergeQuestionnaires(); });
-  // The merge appends to a survey file only.
-  BindUpdate(*this, kMergeQuestionnaires, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().GetSourceType() == CToolsData::questionnaireFile);
+  add(kExportWord, R::kSurvey, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CExportWordDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
   });
-  BindCommand(*this, kTranslateQuestionnaire, [this] { OnTranslateQuestionnaire(); });
-  BindCommand(*this, kTranslateInterviews, [this] { OnTranslateInterviews(); });
+  add(kStackedExport, R::kSurvey, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      CStackedExportDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
+  add(kOverwriteWithTable, R::kSurvey, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      COverwriteDataWithTableDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
+  add(kOverwriteFromDelimited, R::kSurvey, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      COverwriteFromDelimitedAsciiDlg dlg(*child->Document().GetData(), this);
+      dlg.DoModal();
+    }
+  });
+  add(kImportInterviews, R::kSurvey, [this] { OnImportInterviews(); });
+  // Pairing by id rewrites a survey file or a column-wise store only.
+  add(kMergeById, R::kSurveyFileOrInverted, [this] { OnImportLevel(0); });
+  add(kImportLevel, R::kSurveyFileOrInverted, [this] { OnImportLevel(1); });
+  add(kDeleteDuplicatesBySeed, R::kSurvey, [this] { OnDeleteDuplicatesBySeed(); });
+  add(kDeleteVariables, R::kSurvey, [this] { OnDeleteVariables(); });
+  // The merge appends to a survey file only.
+  add(kMergeQuestionnaires, R::kSurveyFile, [this] { OnMergeQuestionnaires(); });
   // The questionnaire is saved into a survey file; the answers are
   // rewritten interview by interview in any store but an inverted folder.
-  BindUpdate(*this, kTranslateQuestionnaire, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().GetSourceType() == CToolsData::questionnaireFile);
-  });
-  BindUpdate(*this, kTranslateInterviews, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().GetSourceType() != CToolsData::inverted);
-  });
-  BindCommand(*this, kFixInverted, [this] { OnFixInverted(); });
-  BindCommand(*this, kRunEditsAll, [this] { OnRunEdits(); });
-  BindEditingCommands();
+  add(kTranslateQuestionnaire, R::kSurveyFile, [this] { OnTranslateQuestionnaire(); });
+  add(kTranslateInterviews, R::kNotInverted, [this] { OnTranslateInterviews(); });
+  // The repair reads and writes a column-wise folder only.
+  add(kFixInverted, R::kInverted, [this] { OnFixInverted(); });
   // Every store but the web-interview database, whose interviews are not
   // written back from here.
-  BindUpdate(*this, kRunEditsAll, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().GetSourceType() != CToolsData::webInterview);
-  });
-  // The repair reads and writes a column-wise folder only.
-  BindUpdate(*this, kFixInverted, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().GetSourceType() == CToolsData::inverted);
-  });
-  BindRestructureCommands();
-  BindRemoteCommands();
-  BindCommand(*this, kAnalyseClosed, [this] {
+  add(kRunEditsAll, R::kNotWebInterview, [this] { OnRunEdits(); });
+  add(kAnalyseClosed, R::kSurvey, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     CAnalyseClosedDlg dlg(*child->Document().GetData(), &child->View());
@@ -605,32 +615,19 @@ void CMainFrame::BindCommands() {
     // A restored response is back in the questionnaire.
     child->View().FillTree();
   });
-  BindCommand(*this, kRandomGeneration, [this] {
+  add(kRandomGeneration, R::kSurvey, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CRandomGenerationDlg dlg(*child->Document().GetData());
       dlg.DoModal();
     }
   });
-  BindCommand(*this, kVerificationScripts, [this] {
+  add(kVerificationScripts, R::kSurvey, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CVerificationScriptDlg dlg(*child->Document().GetData(), &child->View());
       dlg.DoModal();
     }
   });
-  BindCommand(*this, kOptions, [this] {
-    COptionsDlg dlg(this);
-    dlg.DoModal();
-  });
-  BindCommand(*this, kImportDimensions, [this] {
-    CImportDimensionsDlg dlg(this);
-    dlg.DoModal();
-  });
-  for (const unsigned id : {kImportTripleS, kImportTripleSXml})
-    BindCommand(*this, id, [this, id] {
-      CImportTripleSDlg dlg(id == kImportTripleSXml ? 1 : 0, AppServices().GetCurrentLanguage(), this);
-      dlg.DoModal();
-    });
-  BindCommand(*this, kExportTripleS, [this] {
+  add(kExportTripleS, R::kSurvey, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     CToolsData& data = *child->Document().GetData();
@@ -644,48 +641,29 @@ void CMainFrame::BindCommands() {
     CExportTripleSDlg dlg(data, this);
     dlg.DoModal();
   });
-  BindCommand(*this, kExportSav, [this] {
+  add(kExportSav, R::kSurvey, [this] {
     if (CChildFrame* child = ActiveChild()) {
       CExportSpssSavDlg dlg(*child->Document().GetData(), this);
       dlg.DoModal();
     }
   });
-  BindCommand(*this, kExportSas, [this] { OnExportSas(); });
-  BindCommand(*this, kCompare, [this] { OnCompare(); });
-  BindCommand(*this, kCurrentLanguage, [this] { OnCurrentLanguage(); });
-  BindCommand(*this, kMacroRecord, [this] {
+  add(kExportSas, R::kSurvey, [this] { OnExportSas(); });
+  add(kCompare, R::kSurvey, [this] { OnCompare(); });
+  add(kCurrentLanguage, R::kSurvey, [this] { OnCurrentLanguage(); });
+  // The recorder's Stop and Cancel follow its state.
+  add(kMacroRecord, R::kSurvey, [this] {
     if (CChildFrame* child = ActiveChild()) child->Document().SetRecording(true);
     UpdateMacroPane();
   });
-  BindCommand(*this, kMacroCancel, [this] {
+  add(kMacroCancel, R::kRecording, [this] {
     if (CChildFrame* child = ActiveChild()) {
       child->Document().SetRecording(false);
       child->Document().ClearMacroActions();
     }
     UpdateMacroPane();
   });
-  BindCommand(*this, kMacroStop, [this] { OnMacroStop(); });
-  BindCommand(*this, kMacroRun, [this] { OnMacroRun(); });
-  // The document commands need a survey; the recorder's follow its state.
-  const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
-  for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
-                      kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
-                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions, kExportSav, kExportTripleS,
-                      kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed,
-                      kRandomGeneration, kVerificationScripts, kExportXmlInterviews, kImportDatAll, kImportDatNewer,
-                      kImportXmlInterviews, kDeleteDuplicatesBySeed, kDeleteVariables, kExportInterviewFiles,
-                      kExportTiming, kExportMultimedia, kMergeConsecutive, kOverwriteFromSurvey,
-                      kConsolidateWithId, kDeleteDuplicatesById, kExportSas, kImportInterviews, kOverwriteWithTable,
-                      kOverwriteFromDelimited, kStackedExport, kExportWord})
-    BindUpdate(*this, id, needsSurvey);
-  BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().IsRecording());
-  });
-  BindUpdate(*this, kMacroCancel, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().IsRecording());
-  });
+  add(kMacroStop, R::kRecording, [this] { OnMacroStop(); });
+  add(kMacroRun, R::kSurvey, [this] { OnMacroRun(); });
 }
 
 void CMainFrame::OnDeleteAll() {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,33 @@ class CChildFrame : public wxPanel {
   std::unique_ptr<CToolsDocument> m_document;
   CNuvraToolsView* m_view = nullptr;
 };
+
+// What a command of the main frame needs to be enabled.
+enum class ECommandRule {
+  kAlways,                // needs no survey
+  kSurvey,                // a survey is open
+  kSurveyFile,            // the survey is read from its survey file
+  kSurveyFileOrInverted,  // a survey file or a column-wise folder
+  kInverted,              // a column-wise folder
+  kNotInverted,           // any store but a column-wise folder
+  kNotWebInterview,       // any store but the web-interview database
+  kRecording,             // the survey's macro recorder is on
+  kQuestionSelected,      // a question is selected in the tree
+  kOpenQuestionSelected,  // an open question is selected in the tree
+};
+
+// One command of the main frame: its id, what it does, what enables it, and
+// its tool bar picture (a wxArtProvider id; none: the plain one). A row with
+// no handler is a tool the bar shows and nothing runs: it stays disabled.
+struct SToolsCommand {
+  unsigned id;
+  ECommandRule rule;
+  std::function<void()> run;
+  const char* picture = nullptr;
+};
+
+// Whether `rule` allows its command with `child` the active survey (none open: null).
+bool CommandAllowed(ECommandRule rule, CChildFrame* child);
 
 class CMainFrame : public wxFrame {
  public:
@@ -176,13 +204,19 @@ class CMainFrame : public wxFrame {
   // saved (the survey stays open).
   bool CloseActive();
   platform::ui::CRecentFiles& RecentFiles() { return *m_recent; }
+  // Every command of the frame, one row each; the menus, the tool bar and
+  // the accelerators reach them through the bindings BindCommands makes.
+  const std::vector<SToolsCommand>& Commands() const { return m_commands; }
 
  private:
+  using CommandRows = std::vector<SToolsCommand>;
+  // The table, then its rows bound: handlers and enabling rules.
   void BindCommands();
+  void AddFileAndDataCommands(CommandRows& rows);
   // The restructuring commands (ToolsFrameRestructure.cpp).
-  void BindRestructureCommands();
+  void AddRestructureCommands(CommandRows& rows);
   // The opens of remote surveys (ToolsFrameRemote.cpp).
-  void BindRemoteCommands();
+  void AddRemoteCommands(CommandRows& rows);
   void ShowMenu(unsigned id);
   // The commands of the bar that are not built get an update that disables them.
   void DisableUnbuilt(const wxMenuBar& bar);
@@ -223,7 +257,7 @@ class CMainFrame : public wxFrame {
   void OnFixInverted();
   void OnRunEdits(int maximum = -1);
   // The editing dialogs' commands (EditCommands.cpp).
-  void BindEditingCommands();
+  void AddEditingCommands(CommandRows& rows);
   void OnImportRtf();
   // A recording with actions is saved before its survey closes; false when
   // the user cancelled the file choice.
@@ -236,6 +270,7 @@ class CMainFrame : public wxFrame {
   void StopDamageChecks(bool all);
   unsigned m_menuShown = 0;
   std::unique_ptr<platform::ui::CRecentFiles> m_recent;
+  std::vector<SToolsCommand> m_commands;
   std::set<unsigned> m_built, m_disabled;
 };
 

@@ -10,23 +10,22 @@
 
 namespace nuvratools {
 
-void CMainFrame::BindRemoteCommands() {
-  using platform::ui::BindCommand;
-  m_built.insert({kOpenLiveSurvey, kOpenWebInterview, kOpenFieldSurvey});
-  BindCommand(*this, kOpenLiveSurvey, [this] {
+void CMainFrame::AddRemoteCommands(CommandRows& rows) {
+  using R = ECommandRule;
+  rows.push_back({kOpenLiveSurvey, R::kAlways, [this] {
     COpenLiveSurveyDlg dlg("Tools", true, true, this);
     if (dlg.DoModal() != IDOK || !OpenSurvey(dlg.m_contentPath)) return;
     if (CChildFrame* child = ActiveChild())
       child->Document().GetData()->SetSingleSurveySource(dlg.m_connection, dlg.m_taskId,
                                                          dlg.m_regularKey, dlg.m_anonymizedKey);
-  });
-  BindCommand(*this, kOpenWebInterview, [this] {
+  }});
+  rows.push_back({kOpenWebInterview, R::kAlways, [this] {
     COpenWebInterviewSurveyDlg dlg(this);
     if (dlg.DoModal() != IDOK || !OpenSurvey(dlg.m_qesPath)) return;
     if (CChildFrame* child = ActiveChild())
       child->Document().GetData()->SetWebInterviewSource(dlg.m_connection, dlg.m_table);
-  });
-  BindCommand(*this, kOpenFieldSurvey, [this] {
+  }});
+  rows.push_back({kOpenFieldSurvey, R::kAlways, [this] {
     CSelectFieldTaskDlg dlg(this);
     if (dlg.DoModal() != IDOK || !OpenSurvey(dlg.m_qesPath)) return;
     CChildFrame* child = ActiveChild();
@@ -34,7 +33,7 @@ void CMainFrame::BindRemoteCommands() {
     if (child && (dlg.m_storage == 1 || dlg.m_storage == 2))
       child->Document().GetData()->SetConnectionSource(dlg.m_surveyConnection, dlg.m_surveyId,
                                                        dlg.m_storage == 2);
-  });
+  }});
 }
 
 }  // namespace nuvratools

@@ -14,18 +14,17 @@
 
 namespace nuvratools {
 
-void CMainFrame::BindRestructureCommands() {
-  using platform::ui::BindCommand;
-  using platform::ui::BindUpdate;
-  using platform::ui::CCmdUI;
-  m_built.insert({kReduceMultiples, kReorderFromMatch, kRebuildFromMatch});
+void CMainFrame::AddRestructureCommands(CommandRows& rows) {
+  using R = ECommandRule;
   const auto asking = [](CMergeSurveyTransform& engine) {
     engine.SetConfirm([](const std::string& text) {
       return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
     });
     engine.SetNotice([](const std::string& text) { AfxMessageBox(text, MB_OK); });
   };
-  BindCommand(*this, kReduceMultiples, [this] {
+  // The reduction changes a survey file's tables; the tree commands save
+  // the questionnaire into the survey file, which a column-wise folder has too.
+  rows.push_back({kReduceMultiples, R::kSurveyFile, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     CMergeSurveyTransform engine;
@@ -43,8 +42,8 @@ void CMainFrame::BindRestructureCommands() {
     child->View().FillTree();
     AfxMessageBox("Réduction réussie... " + std::to_string(removed) + " champs ont été supprimés!",
                   MB_OK);
-  });
-  BindCommand(*this, kReorderFromMatch, [this, asking] {
+  }});
+  rows.push_back({kReorderFromMatch, R::kSurveyFileOrInverted, [this, asking] {
     CChildFrame* child = ActiveChild();
     std::string path;
     if (!child || !AskFile(true, 61246, "txt", path)) return;
@@ -52,8 +51,8 @@ void CMainFrame::BindRestructureCommands() {
     asking(engine);
     if (engine.ReorderQuestionsFromMatchFile(*child->Document().GetData(), path))
       child->View().FillTree();
-  });
-  BindCommand(*this, kRebuildFromMatch, [this, asking] {
+  }});
+  rows.push_back({kRebuildFromMatch, R::kSurveyFileOrInverted, [this, asking] {
     CChildFrame* child = ActiveChild();
     std::string path;
     if (!child || !AskFile(true, 61870, "xml", path)) return;
@@ -65,19 +64,7 @@ void CMainFrame::BindRestructureCommands() {
       ok = engine.RebuildTreeFromMatchFile(*child->Document().GetData(), path);
     }
     if (ok) child->View().FillTree();
-  });
-  // The reduction changes a survey file's tables; the tree commands save
-  // the questionnaire into the survey file, which a column-wise folder has too.
-  BindUpdate(*this, kReduceMultiples, [this](CCmdUI& ui) {
-    CChildFrame* child = ActiveChild();
-    ui.Enable(child && child->Document().GetSourceType() == CToolsData::questionnaireFile);
-  });
-  for (const unsigned id : {kReorderFromMatch, kRebuildFromMatch})
-    BindUpdate(*this, id, [this](CCmdUI& ui) {
-      CChildFrame* child = ActiveChild();
-      ui.Enable(child && (child->Document().GetSourceType() == CToolsData::questionnaireFile ||
-                          child->Document().GetSourceType() == CToolsData::inverted));
-    });
+  }});
 }
 
 }  // namespace nuvratools

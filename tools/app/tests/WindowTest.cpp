@@ -17,6 +17,7 @@
 #include <wx/panel.h>
 #include <wx/statbox.h>
 #include <wx/timer.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
@@ -113,6 +114,7 @@
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/dimensions/DimensionsProvider.h"
 #include "platform/ui/testing/MenuUser.h"
+#include "OdbcTestSupport.h"
 
 extern const char* const kCommands_nuvratools_fr;
 namespace platform::jet {
@@ -4615,4 +4617,163 @@ TEST_F(WindowTest, TheToolkitsChoosersSpeakFrenchWhateverTheCallersLocale) {
   std::setlocale(LC_ALL, locale.c_str());
   ::unsetenv("LANGUAGE");
   wxTranslations::Set(nullptr);
+}
+
+// The frame's command table as the user meets it through the shipped menus
+// and tool bar, in four states: no survey, the sample open, the sample's
+// recorder on, the sample opened as a column-wise folder. What each command
+// needs is the test's own list; a command the table has no row for is
+// greyed everywhere. Then every item enabled without a survey and with the
+// sample open is chosen with the pointer and must show its real window (a
+// chooser, a box or a dialog), each one cancelled.
+namespace {
+
+enum class EShownState { kNoSurvey, kSurvey, kRecording, kInverted };
+
+bool ExpectedEnabled(unsigned id, EShownState state) {
+  using F = CMainFrame;
+  static const std::set<unsigned> noSurvey{
+      F::kFileOpen,       F::kOpenInverted,      F::kExit,           F::kHelpContents,   F::kAbout,
+      F::kImportXml,      F::kImportSav,         F::kImportRtf,      F::kImportDatabase, F::kImportExcel,
+      F::kOptions,        F::kImportDimensions,  F::kImportTripleS,  F::kImportTripleSXml, F::kImportDelimited,
+      F::kOpenLiveSurvey, F::kOpenWebInterview,  F::kOpenFieldSurvey};
+  static const std::set<unsigned> surveyFileOnly{F::kMergeQuestionnaires, F::kTranslateQuestionnaire,
+                                                 F::kReduceMultiples, F::kTranslateInterviews};
+  if (noSurvey.count(id)) return true;
+  if (state == EShownState::kNoSurvey) return false;
+  if (id == F::kMacroStop || id == F::kMacroCancel) return state == EShownState::kRecording;
+  if (id == F::kFixInverted) return state == EShownState::kInverted;
+  if (surveyFileOnly.count(id)) return state != EShownState::kInverted;
+  return true;
+}
+
+const char* StateName(EShownState state) {
+  switch (state) {
+    case EShownState::kNoSurvey: return "no survey";
+    case EShownState::kSurvey: return "survey open";
+    case EShownState::kRecording: return "recording";
+    default: return "column-wise";
+  }
+}
+
+// The prompter's questions nobody answers are cancelled and counted while it lives.
+struct CCancelEveryWindow {
+  CCancelEveryWindow() {
+    nuvtest::Prompter().SetUnansweredHandler([](const std::string&) {});
+  }
+  ~CCancelEveryWindow() {
+    nuvtest::Prompter().SetUnansweredHandler([](const std::string& what) {
+      ADD_FAILURE() << "A dialog was raised that no test answered: " << what;
+    });
+  }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, EveryCommandOfTheTableFollowsItsRuleAndOpensItsWindow) {
+  // The field-work dialog reads the ODBC set-up, which the driver manager
+  // keeps for the process: the tests' own set-up goes first, so the tests
+  // of that dialog after this one still find their driver.
+  std::string why;
+  (void)odbctest::Ready(why);
+  CMainFrame& frame = Start({});
+  frame.SetSize(1200, 900);
+  nuvtest::PumpRounds();
+  std::map<unsigned, bool> rows;  // id: whether it has a handler
+  for (const SToolsCommand& row : frame.Commands()) rows[row.id] = static_cast<bool>(row.run);
+  const auto recent = [](unsigned id) {
+    return platform::ui::CRecentFiles::CommandOf(0) <= id &&
+           id <= platform::ui::CRecentFiles::CommandOf(platform::ui::CRecentFiles::kMostFiles - 1);
+  };
+  auto* toolbar = [&]() -> wxAuiToolBar* {
+    for (wxWindow* w : frame.GetChildren())
+      if (auto* bar = dynamic_cast<wxAuiToolBar*>(w)) return bar;
+    return nullptr;
+  }();
+  ASSERT_NE(toolbar, nullptr);
+  // Each item of the bar's menus and each tool, as shown, against the list.
+  const auto check = [&](EShownState state) {
+    SCOPED_TRACE(StateName(state));
+    int items = 0;
+    for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadMenuBar(frame)) {
+      if (item.submenu || recent(item.id)) continue;
+      ++items;
+      const bool built = rows.count(item.id) && rows[item.id];
+      EXPECT_EQ(item.enabled, built && ExpectedEnabled(item.id, state)) << item.path << " (" << item.id << ")";
+    }
+    EXPECT_GT(items, state == EShownState::kNoSurvey ? 15 : 80);
+    for (const nuvtest::SShownItem& tool : nuvtest::CMenuUser().ReadToolBar(*toolbar, "")) {
+      const unsigned id = tool.id;
+      const bool built = rows.count(id) && rows[id];
+      EXPECT_EQ(tool.enabled, built && ExpectedEnabled(id, state)) << "tool " << tool.path << " (" << id << ")";
+    }
+  };
+  // Every enabled item chosen with the pointer shows a window of its own.
+  const auto chooseEach = [&](EShownState state, const std::set<unsigned>& quiet) {
+    SCOPED_TRACE(StateName(state));
+    std::vector<unsigned> enabled;
+    for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadMenuBar(frame))
+      if (!item.submenu && item.enabled && !recent(item.id) && !quiet.count(item.id) && item.id != CMainFrame::kExit &&
+          item.id != CMainFrame::kFileClose && item.id != CMainFrame::kQuestionInfo &&
+          item.id != CMainFrame::kMacroRecord)
+        enabled.push_back(item.id);
+    EXPECT_GT(enabled.size(), state == EShownState::kNoSurvey ? 15u : 75u);
+    CCancelEveryWindow cancelling;
+    for (const unsigned id : enabled) {
+      nuvtest::Prompter().Reset();
+      FromMenu(id);
+      EXPECT_TRUE(nuvtest::PumpUntil([] { return !nuvtest::Prompter().History().empty(); }))
+          << id << " showed nothing";
+      // An import that made a survey opened it: the state stays the one read.
+      while (frame.Children().size() > (state == EShownState::kNoSurvey ? 0u : 1u)) {
+        frame.Notebook()->SetSelection(frame.Notebook()->GetPageCount() - 1);
+        ASSERT_TRUE(frame.CloseActive());
+      }
+    }
+    nuvtest::Prompter().Reset();
+  };
+
+  check(EShownState::kNoSurvey);
+  // The tool bar's Open reaches the same command as the menu's.
+  nuvtest::Prompter().AnswerFile({});
+  EXPECT_TRUE(nuvtest::CMenuUser().ClickToolId(*toolbar, platform::ui::WxId(CMainFrame::kFileOpen)));
+  nuvtest::PumpRounds();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // Help and About: no help window opens; About's box shows.
+  chooseEach(EShownState::kNoSurvey, {CMainFrame::kHelpContents});
+
+  nuvtest::Prompter().AnswerFile({m_survey});
+  FromMenu(CMainFrame::kFileOpen);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame.ActiveChild() != nullptr; }));
+  // The open POURQUOI selected: post-coding and the question's window take it.
+  const wxTreeItemId open = TreeItemOf(frame.ActiveChild()->View(), "POURQUOI");
+  ASSERT_TRUE(open.IsOk());
+  frame.ActiveChild()->View().SelectItem(open);
+  nuvtest::PumpRounds();
+  check(EShownState::kSurvey);
+  Screenshot(frame, "command-table-survey-open.png");
+  FromMenu(CMainFrame::kMacroRecord);
+  check(EShownState::kRecording);
+  FromMenu(CMainFrame::kMacroCancel);
+  EXPECT_FALSE(frame.ActiveChild()->Document().IsRecording());
+  // Save writes nothing (every tool saves what it changes); the structure
+  // check of a sound survey has nothing to say.
+  chooseEach(EShownState::kSurvey, {CMainFrame::kHelpContents, CMainFrame::kFileSave, CMainFrame::kCheckStructure});
+  // The question's window is modeless: it shows beside the frame.
+  const size_t windows = wxTopLevelWindows.GetCount();
+  FromMenu(CMainFrame::kQuestionInfo);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return wxTopLevelWindows.GetCount() > windows; }));
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  FromMenu(CMainFrame::kFileClose);
+  EXPECT_TRUE(frame.Children().empty());
+
+  nuvtest::Prompter().AnswerFile({m_survey});
+  FromMenu(CMainFrame::kOpenInverted);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame.ActiveChild() != nullptr; }));
+  ASSERT_EQ(frame.ActiveChild()->Document().GetSourceType(), CToolsData::inverted);
+  const wxTreeItemId openInverted = TreeItemOf(frame.ActiveChild()->View(), "POURQUOI");
+  ASSERT_TRUE(openInverted.IsOk());
+  frame.ActiveChild()->View().SelectItem(openInverted);
+  nuvtest::PumpRounds();
+  check(EShownState::kInverted);
 }
