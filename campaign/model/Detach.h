@@ -60,11 +60,13 @@ void Reindex(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key,
     for (std::size_t i = 0; i < list.size(); ++i) point(i);
   else
     for (std::size_t i = list.size(); i-- > 0;) point(i);
-  if (index.size() != list.size())
-    std::erase_if(index, [&](const auto& entry) {
+  if (index.size() != list.size()) {
+    using std::erase_if;
+    erase_if(index, [&](const auto& entry) {
       const auto at = static_cast<std::size_t>(entry.second);
       return at >= list.size() || key(*list[at]) != entry.first;
     });
+  }
 }
 
 }  // namespace nuvra_wave

@@ -384,7 +384,7 @@ bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& deta
 // later positions of the index down by one.
 template <class M>
 std::unique_ptr<M> DetachIndexed(std::vector<std::unique_ptr<M>>& list,
-                                 std::map<std::int32_t, int>& index, std::int32_t id) {
+                                 CIdIndex& index, std::int32_t id) {
   auto it = index.find(id);
   if (it == index.end()) return nullptr;
   int position = it->second;
