@@ -1210,7 +1210,9 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   if (v) {
     v->MainVolumeLinkQuestionID = r.linkQuestionId;
     v->Status = r.status;
-    v->ReconcileData = static_cast<const nuvra_wave::SVolumeReconcileData&>(r);
+    // Moved: the next Undo, which alone comes before another Redo, fills
+    // the record's copy again from the volume.
+    v->ReconcileData = std::move(static_cast<nuvra_wave::SVolumeReconcileData&>(r));
   }
 }
 
