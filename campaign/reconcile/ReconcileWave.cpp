@@ -1094,8 +1094,10 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (auto* x : d.addedLanguages) campaign.RemoveLanguage(x->LanguageID).release();
 
   r.oldModalityMatchingEnds.clear();
+  r.redoModalityMatchingEnds.clear();
+  r.redoModalityMatchingEnds.reserve(d.oldModalityMatchingEnds.size());
   for (const auto& [m, end] : d.oldModalityMatchingEnds) {
-    r.oldModalityMatchingEnds.emplace_hint(r.oldModalityMatchingEnds.end(), m, m->EndVolumeID);
+    r.redoModalityMatchingEnds.emplace_back(m, m->EndVolumeID);
     m->EndVolumeID = end;
   }
   r.addedModalityMatchings = d.addedModalityMatchings;
@@ -1105,8 +1107,10 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
   r.oldQuestionMatchingEnds.clear();
+  r.redoQuestionMatchingEnds.clear();
+  r.redoQuestionMatchingEnds.reserve(d.oldQuestionMatchingEnds.size());
   for (const auto& [m, end] : d.oldQuestionMatchingEnds) {
-    r.oldQuestionMatchingEnds.emplace_hint(r.oldQuestionMatchingEnds.end(), m, m->EndVolumeID);
+    r.redoQuestionMatchingEnds.emplace_back(m, m->EndVolumeID);
     m->EndVolumeID = end;
   }
   r.addedQuestionMatchings = d.addedQuestionMatchings;
@@ -1196,11 +1200,13 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddQuestionMatching(std::unique_ptr<nuvra_wave::CQuestionMatching>(m));
   for (const auto& [m, end] : r.oldQuestionMatchingEnds) m->EndVolumeID = end;
+  for (const auto& [m, end] : r.redoQuestionMatchingEnds) m->EndVolumeID = end;
   Release(campaign.DetachModalityMatchings(r.removedModalityMatchings));
   for (auto* m : r.addedModalityMatchings)
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
   for (const auto& [m, end] : r.oldModalityMatchingEnds) m->EndVolumeID = end;
+  for (const auto& [m, end] : r.redoModalityMatchingEnds) m->EndVolumeID = end;
   for (const auto& [q, value] : r.newQuestionAppearance) q->AppearanceVolumeID = value;
   for (const auto& [m, value] : r.newModalityAppearance) m->AppearanceVolumeID = value;
   for (const auto& [questionID, order] : r.questionOrders)

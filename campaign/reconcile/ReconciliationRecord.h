@@ -36,6 +36,10 @@ struct VolumeReconciliationRecord : nuvra_wave::SVolumeReconcileData, SSourceImp
   std::vector<std::pair<std::int32_t, std::int32_t>> questionOrders;
   nuvra_wave::QuestionEnds oldQuestionMatchingEnds;
   nuvra_wave::ModalityEnds oldModalityMatchingEnds;
+  // A redo record's ends to set again, filled by each Undo in the order of
+  // the maps above: flat lists, as a map cost a node a matching every Undo.
+  std::vector<std::pair<nuvra_wave::CQuestionMatching*, std::int32_t>> redoQuestionMatchingEnds;
+  std::vector<std::pair<nuvra_wave::CModalityMatching*, std::int32_t>> redoModalityMatchingEnds;
   std::vector<nuvra_wave::CQuestionCaption*> addedQuestionCaptions;
   std::vector<nuvra_wave::CModalityCaption*> addedModalityCaptions;
   std::vector<nuvra_wave::CQuestion*> addedQuestions;
