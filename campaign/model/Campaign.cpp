@@ -506,8 +506,9 @@ void CCampaign::DetachMergingsOfVolume(std::int32_t mergeVolumeID,
 
 std::vector<std::unique_ptr<CQuestion>> CCampaign::DetachQuestions(
     const std::vector<CQuestion*>& questions) {
-  auto detached = DetachMany(Questions, questions);
-  if (!questions.empty()) RebuildQuestionIndex();
+  std::size_t from = 0;
+  auto detached = DetachMany(Questions, questions, &from);
+  ReindexAfterDetach(QuestionIndex, Questions, [](const CQuestion& q) { return q.QuestionID; }, detached, from);
   return detached;
 }
 
@@ -529,8 +530,9 @@ std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
     std::erase_if(question->Modalities, [&gone](const CModality* m) {
       return std::binary_search(gone.begin(), gone.end(), m->ModalityID);
     });
-  auto detached = DetachMany(Modalities, modalities);
-  if (!modalities.empty()) RebuildModalityIndex();
+  std::size_t from = 0;
+  auto detached = DetachMany(Modalities, modalities, &from);
+  ReindexAfterDetach(ModalityIndex, Modalities, [](const CModality& m) { return m.ModalityID; }, detached, from);
   return detached;
 }
 

@@ -11,6 +11,7 @@
 
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/model/CampaignTypes.h"
+#include "campaign/model/IdIndex.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -187,11 +188,11 @@ class CCampaign : public CObjet {
   std::vector<std::unique_ptr<CLanguage>> Languages;
   std::vector<std::unique_ptr<CVersion>> Versions;
   std::vector<std::unique_ptr<CModalityMerging>> ModalityMergings;
-  std::unordered_map<std::int32_t, int> QuestionIndex;
-  std::unordered_map<std::int32_t, int> ModalityIndex;
-  std::unordered_map<std::int32_t, int> LanguageIndex;
-  std::unordered_map<std::int32_t, int> QuestionClassIndex;
-  std::unordered_map<std::int32_t, int> VersionIndex;
+  CIdIndex QuestionIndex;
+  CIdIndex ModalityIndex;
+  CIdIndex LanguageIndex;
+  CIdIndex QuestionClassIndex;
+  CIdIndex VersionIndex;
   std::int32_t SpareValue = 0;  // opaque; copied with the campaign only
 
  private:

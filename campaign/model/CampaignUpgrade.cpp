@@ -32,7 +32,7 @@ void RepairMainVolumeLinks(CCampaign& campaign) {
 // taken out by identity, so a sound matching that shares an identifier with a
 // broken one is never lost.
 template <class M>
-void DeleteBroken(std::vector<std::unique_ptr<M>>& list, std::map<std::int32_t, int>& index,
+void DeleteBroken(std::vector<std::unique_ptr<M>>& list, CIdIndex& index,
                   std::int32_t (*key)(const M&)) {
   std::size_t before = list.size();
   std::erase_if(list, [](const auto& m) { return m->EndVolumeID == -1; });

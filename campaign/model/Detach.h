@@ -15,8 +15,10 @@ namespace nuvra_wave {
 // again once.
 template <class T>
 std::vector<std::unique_ptr<T>> DetachMany(std::vector<std::unique_ptr<T>>& list,
-                                           const std::vector<T*>& items) {
+                                           const std::vector<T*>& items,
+                                           std::size_t* firstChanged = nullptr) {
   std::vector<std::unique_ptr<T>> out(items.size());
+  if (firstChanged) *firstChanged = list.size();
   if (items.empty()) return out;
   // A sorted array, not a hash map: one allocation whatever the count, where
   // a node a wanted item fragmented the heap the undo then allocates from.
@@ -29,10 +31,12 @@ std::vector<std::unique_ptr<T>> DetachMany(std::vector<std::unique_ptr<T>>& list
     const T* p = object.get();
     auto it = std::lower_bound(wanted.begin(), wanted.end(), p,
                                [](const auto& entry, const T* key) { return entry.first < key; });
-    if (it != wanted.end() && it->first == p)
+    if (it != wanted.end() && it->first == p) {
+      if (firstChanged && kept < *firstChanged) *firstChanged = kept;
       out[it->second] = std::move(object);
-    else
+    } else {
       list[kept++] = std::move(object);
+    }
   }
   list.resize(kept);
   return out;
@@ -56,11 +60,40 @@ void Reindex(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key,
     for (std::size_t i = 0; i < list.size(); ++i) point(i);
   else
     for (std::size_t i = list.size(); i-- > 0;) point(i);
-  if (index.size() != list.size())
-    std::erase_if(index, [&](const auto& entry) {
+  if (index.size() != list.size()) {
+    using std::erase_if;
+    erase_if(index, [&](const auto& entry) {
       const auto at = static_cast<std::size_t>(entry.second);
       return at >= list.size() || key(*list[at]) != entry.first;
     });
+  }
+}
+
+}  // namespace nuvra_wave
+
+namespace nuvra_wave {
+
+// Points the index at `list` again after DetachMany took `detached` out of
+// it, positions before `from` unmoved. While every id was held once (the
+// index as long as the list), only the ids that left and the positions that
+// moved are touched: the objects that stay are not read, so the cost follows
+// what left and not the campaign's size. Otherwise the whole list is walked.
+template <class Index, class T, class Key>
+void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key,
+                        const std::vector<std::unique_ptr<T>>& detached, std::size_t from,
+                        bool lastWins = false) {
+  std::size_t gone = 0;
+  for (const auto& object : detached)
+    if (object) ++gone;
+  if (gone == 0) return;
+  if (index.size() == list.size() + gone) {
+    for (const auto& object : detached)
+      if (object) index.erase(key(*object));
+    for (std::size_t i = from; i < list.size(); ++i)
+      index[key(*list[i])] = static_cast<typename Index::mapped_type>(i);
+    if (index.size() == list.size()) return;
+  }
+  Reindex(index, list, key, lastWins);
 }
 
 }  // namespace nuvra_wave

@@ -353,11 +353,38 @@ void GroupByQuestion(const std::vector<std::unique_ptr<CModalityMatching>>& list
   std::erase_if(groups, [](const auto& entry) { return entry.second.empty(); });
 }
 
+// Takes detached matchings out of their questions' groups, the others
+// keeping their order; false when one is not in its question's group, for
+// the caller to group the whole list again.
+bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached,
+                     std::map<std::int32_t, std::vector<CModalityMatching*>>& groups) {
+  std::vector<std::pair<std::int32_t, const CModalityMatching*>> gone;
+  gone.reserve(detached.size());
+  for (const auto& m : detached)
+    if (m) gone.emplace_back(m->QuestionID, m.get());
+  std::sort(gone.begin(), gone.end());
+  for (std::size_t i = 0; i < gone.size();) {
+    const std::int32_t questionID = gone[i].first;
+    std::size_t j = i;
+    while (j < gone.size() && gone[j].first == questionID) ++j;
+    auto group = groups.find(questionID);
+    if (group == groups.end()) return false;
+    const auto begin = gone.begin() + static_cast<std::ptrdiff_t>(i), end = gone.begin() + static_cast<std::ptrdiff_t>(j);
+    const std::size_t erased = std::erase_if(group->second, [&](const CModalityMatching* m) {
+      return std::binary_search(begin, end, std::make_pair(questionID, static_cast<const CModalityMatching*>(m)));
+    });
+    if (erased != j - i) return false;
+    if (group->second.empty()) groups.erase(group);
+    i = j;
+  }
+  return true;
+}
+
 // Takes the entry at the indexed position out of the list and moves the
 // later positions of the index down by one.
 template <class M>
 std::unique_ptr<M> DetachIndexed(std::vector<std::unique_ptr<M>>& list,
-                                 std::map<std::int32_t, int>& index, std::int32_t id) {
+                                 CIdIndex& index, std::int32_t id) {
   auto it = index.find(id);
   if (it == index.end()) return nullptr;
   int position = it->second;
@@ -406,15 +433,21 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings
 
 std::vector<std::unique_ptr<CQuestionMatching>> CVolume::DetachQuestionMatchings(
     const std::vector<CQuestionMatching*>& matchings) {
-  auto detached = DetachMany(QuestionMatchings, matchings);
-  if (!matchings.empty()) ReindexQuestionMatchings();
+  std::size_t from = 0;
+  auto detached = DetachMany(QuestionMatchings, matchings, &from);
+  ReindexAfterDetach(QuestionMatchingIndex, QuestionMatchings,
+                     [](const CQuestionMatching& m) { return m.QuestionID; }, detached, from, true);
   return detached;
 }
 
 std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings(
     const std::vector<CModalityMatching*>& matchings) {
-  auto detached = DetachMany(ModalityMatchings, matchings);
-  if (!matchings.empty()) ReindexModalityMatchings();
+  std::size_t from = 0;
+  auto detached = DetachMany(ModalityMatchings, matchings, &from);
+  ReindexAfterDetach(ModalityMatchingIndex, ModalityMatchings,
+                     [](const CModalityMatching& m) { return m.ModalityID; }, detached, from, true);
+  if (!UngroupDetached(detached, ModalityMatchingsByQuestion))
+    GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
   return detached;
 }
 

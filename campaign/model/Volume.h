@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "campaign/model/CampaignTypes.h"
+#include "campaign/model/IdIndex.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/VolumeSourceInfo.h"
 #include "nuvcmn/Objet.h"
@@ -172,9 +173,9 @@ class CVolume : public CObjet {
   // MetaData; never copied with the volume.
   std::unique_ptr<CQuestionnaire> SourceQuestionnaire;
   std::vector<std::unique_ptr<CQuestionMatching>> QuestionMatchings;
-  std::map<std::int32_t, int> QuestionMatchingIndex;  // QuestionID -> position
+  CIdIndex QuestionMatchingIndex;  // QuestionID -> position
   std::vector<std::unique_ptr<CModalityMatching>> ModalityMatchings;
-  std::map<std::int32_t, int> ModalityMatchingIndex;  // ModalityID -> position
+  CIdIndex ModalityMatchingIndex;  // ModalityID -> position
   // The response matchings of each question, in list order; kept by the
   // methods that change the list and by ReindexModalityMatchings.
   std::map<std::int32_t, std::vector<CModalityMatching*>> ModalityMatchingsByQuestion;

@@ -513,7 +513,7 @@ std::string VolumeHeader(const CVolume& v, int i, int count) {
 
 void BeginRecord(CCampaign& campaign, CVolume& v, VolumeReconciliationRecord& record) {
   for (const auto& q : campaign.Questions) {
-    record.questionOrders[q->QuestionID] = q->Order;
+    record.questionOrders.emplace_back(q->QuestionID, q->Order);
     record.questionSequence.push_back(q->QuestionID);
   }
   record.linkQuestionId = v.MainVolumeLinkQuestionID;
@@ -991,17 +991,51 @@ bool DoQuestionLifespansOverlap(const CCampaign& campaign, const CampaignQuestio
 
 namespace {
 
+// Questions by order, equal orders in the sequence's order, the rest after
+// them as they stood. The keys are read once into one flat array, and only
+// the positions that moved are indexed again: a map of ranks and a whole
+// index refilled cost more than the rest of an Undo at study size.
 void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
-  std::map<std::int32_t, std::size_t> rank;
-  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace(sequence[i], i);
-  auto key = [&](const auto& q) {
-    auto it = rank.find(q->QuestionID);
-    return it == rank.end() ? sequence.size() : it->second;
+  std::vector<std::pair<std::int32_t, std::size_t>> rank;  // (QuestionID, position), by id
+  rank.reserve(sequence.size());
+  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace_back(sequence[i], i);
+  std::stable_sort(rank.begin(), rank.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The first of an id named twice, as a map filled by emplace kept it.
+  rank.erase(std::unique(rank.begin(), rank.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+             rank.end());
+  struct SKey {
+    std::int32_t order;
+    std::size_t rank, at;
+    std::int32_t id;
   };
-  std::stable_sort(campaign.Questions.begin(), campaign.Questions.end(), [&](const auto& a, const auto& b) {
-    return a->Order != b->Order ? a->Order < b->Order : key(a) < key(b);
-  });
-  campaign.RebuildQuestionIndex();
+  auto& questions = campaign.Questions;
+  std::vector<SKey> keys;
+  keys.reserve(questions.size());
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    const std::int32_t id = questions[i]->QuestionID;
+    auto it = std::lower_bound(rank.begin(), rank.end(), id,
+                               [](const auto& entry, std::int32_t key) { return entry.first < key; });
+    keys.push_back({questions[i]->Order, it != rank.end() && it->first == id ? it->second : sequence.size(), i, id});
+  }
+  const auto before = [](const SKey& a, const SKey& b) {
+    return a.order != b.order ? a.order < b.order : a.rank != b.rank ? a.rank < b.rank : a.at < b.at;
+  };
+  if (!std::is_sorted(keys.begin(), keys.end(), before)) {
+    std::sort(keys.begin(), keys.end(), before);
+    std::remove_reference_t<decltype(questions)> sorted;
+    sorted.reserve(questions.size());
+    for (const SKey& k : keys) sorted.push_back(std::move(questions[k.at]));
+    questions = std::move(sorted);
+    if (campaign.QuestionIndex.size() == questions.size()) {
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].at != i) campaign.QuestionIndex[keys[i].id] = static_cast<int>(i);
+    } else {
+      campaign.RebuildQuestionIndex();
+    }
+  } else if (campaign.QuestionIndex.size() != questions.size()) {
+    campaign.RebuildQuestionIndex();
+  }
   for (const auto& q : campaign.Questions)
     std::stable_sort(q->Modalities.begin(), q->Modalities.end(),
                      [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; });
@@ -1060,7 +1094,12 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (auto* x : d.addedLanguages) campaign.RemoveLanguage(x->LanguageID).release();
 
   r.oldModalityMatchingEnds.clear();
-  for (const auto& [m, end] : d.oldModalityMatchingEnds) r.oldModalityMatchingEnds[m] = m->EndVolumeID, m->EndVolumeID = end;
+  r.redoModalityMatchingEnds.clear();
+  r.redoModalityMatchingEnds.reserve(d.oldModalityMatchingEnds.size());
+  for (const auto& [m, end] : d.oldModalityMatchingEnds) {
+    r.redoModalityMatchingEnds.emplace_back(m, m->EndVolumeID);
+    m->EndVolumeID = end;
+  }
   r.addedModalityMatchings = d.addedModalityMatchings;
   Release(campaign.DetachModalityMatchings(d.addedModalityMatchings));
   r.removedModalityMatchings = d.removedModalityMatchings;
@@ -1068,7 +1107,12 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
   r.oldQuestionMatchingEnds.clear();
-  for (const auto& [m, end] : d.oldQuestionMatchingEnds) r.oldQuestionMatchingEnds[m] = m->EndVolumeID, m->EndVolumeID = end;
+  r.redoQuestionMatchingEnds.clear();
+  r.redoQuestionMatchingEnds.reserve(d.oldQuestionMatchingEnds.size());
+  for (const auto& [m, end] : d.oldQuestionMatchingEnds) {
+    r.redoQuestionMatchingEnds.emplace_back(m, m->EndVolumeID);
+    m->EndVolumeID = end;
+  }
   r.addedQuestionMatchings = d.addedQuestionMatchings;
   Release(campaign.DetachQuestionMatchings(d.addedQuestionMatchings));
   r.removedQuestionMatchings = d.removedQuestionMatchings;
@@ -1085,8 +1129,10 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   Release(campaign.DetachModalities(d.addedModalities));
   r.questionOrders.clear();
   r.questionSequence.clear();
+  r.questionOrders.reserve(campaign.Questions.size());
+  r.questionSequence.reserve(campaign.Questions.size());
   for (const auto& q : campaign.Questions) {
-    r.questionOrders[q->QuestionID] = q->Order;
+    r.questionOrders.emplace_back(q->QuestionID, q->Order);
     r.questionSequence.push_back(q->QuestionID);
   }
   r.addedQuestionCaptions = d.addedQuestionCaptions;
@@ -1110,7 +1156,8 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     v->MainVolumeLinkQuestionID = d.linkQuestionId;
     r.status = v->Status;
     v->Status = d.status;
-    static_cast<nuvra_wave::SVolumeReconcileData&>(r) = v->ReconcileData;
+    // Moved, not copied: the volume's data is replaced on the next line.
+    static_cast<nuvra_wave::SVolumeReconcileData&>(r) = std::move(v->ReconcileData);
     v->ReconcileData = static_cast<const nuvra_wave::SVolumeReconcileData&>(d);
   }
 }
@@ -1153,11 +1200,13 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddQuestionMatching(std::unique_ptr<nuvra_wave::CQuestionMatching>(m));
   for (const auto& [m, end] : r.oldQuestionMatchingEnds) m->EndVolumeID = end;
+  for (const auto& [m, end] : r.redoQuestionMatchingEnds) m->EndVolumeID = end;
   Release(campaign.DetachModalityMatchings(r.removedModalityMatchings));
   for (auto* m : r.addedModalityMatchings)
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
   for (const auto& [m, end] : r.oldModalityMatchingEnds) m->EndVolumeID = end;
+  for (const auto& [m, end] : r.redoModalityMatchingEnds) m->EndVolumeID = end;
   for (const auto& [q, value] : r.newQuestionAppearance) q->AppearanceVolumeID = value;
   for (const auto& [m, value] : r.newModalityAppearance) m->AppearanceVolumeID = value;
   for (const auto& [questionID, order] : r.questionOrders)
@@ -1167,7 +1216,9 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   if (v) {
     v->MainVolumeLinkQuestionID = r.linkQuestionId;
     v->Status = r.status;
-    v->ReconcileData = static_cast<const nuvra_wave::SVolumeReconcileData&>(r);
+    // Moved: the next Undo, which alone comes before another Redo, fills
+    // the record's copy again from the volume.
+    v->ReconcileData = std::move(static_cast<nuvra_wave::SVolumeReconcileData&>(r));
   }
 }
 

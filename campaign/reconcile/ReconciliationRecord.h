@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "campaign/model/Volume.h"
@@ -30,9 +31,15 @@ struct VolumeReconciliationRecord : nuvra_wave::SVolumeReconcileData, SSourceImp
   std::int32_t status = -1;
   std::map<nuvra_wave::CModality*, std::int32_t> oldModalityAppearance, newModalityAppearance;
   std::map<nuvra_wave::CQuestion*, std::int32_t> oldQuestionAppearance, newQuestionAppearance;
-  std::map<std::int32_t, std::int32_t> questionOrders;  // QuestionID -> Order
+  // (QuestionID, Order) in the campaign's sequence: a flat list, as a map
+  // of every question cost a node each on every Undo and Redo.
+  std::vector<std::pair<std::int32_t, std::int32_t>> questionOrders;
   nuvra_wave::QuestionEnds oldQuestionMatchingEnds;
   nuvra_wave::ModalityEnds oldModalityMatchingEnds;
+  // A redo record's ends to set again, filled by each Undo in the order of
+  // the maps above: flat lists, as a map cost a node a matching every Undo.
+  std::vector<std::pair<nuvra_wave::CQuestionMatching*, std::int32_t>> redoQuestionMatchingEnds;
+  std::vector<std::pair<nuvra_wave::CModalityMatching*, std::int32_t>> redoModalityMatchingEnds;
   std::vector<nuvra_wave::CQuestionCaption*> addedQuestionCaptions;
   std::vector<nuvra_wave::CModalityCaption*> addedModalityCaptions;
   std::vector<nuvra_wave::CQuestion*> addedQuestions;

@@ -88,16 +88,50 @@ std::vector<T*> DetachMatchings(CVolume& volume, const std::vector<T*>& items, S
 }
 
 // The list back in `sequence`'s order, anything it does not name after.
+// Ranks in one sorted array and read once an item: a hash map of every
+// item cost a node each on every Undo.
 template <class T>
 void RestoreSequence(std::vector<std::unique_ptr<T>>& list, const std::vector<T*>& sequence) {
-  std::unordered_map<const T*, std::size_t> rank;
-  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace(sequence[i], i);
-  const auto rankOf = [&](const std::unique_ptr<T>& m) {
-    const auto it = rank.find(m.get());
-    return it == rank.end() ? sequence.size() : it->second;
-  };
-  std::stable_sort(list.begin(), list.end(),
-                   [&](const auto& a, const auto& b) { return rankOf(a) < rankOf(b); });
+  std::vector<std::pair<const T*, std::size_t>> rank;
+  rank.reserve(sequence.size());
+  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace_back(sequence[i], i);
+  // The first place of an item named twice, as emplace kept it.
+  std::stable_sort(rank.begin(), rank.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<std::size_t, std::size_t>> keys;  // (rank, position)
+  keys.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const T* m = list[i].get();
+    auto it = std::lower_bound(rank.begin(), rank.end(), m,
+                               [](const auto& entry, const T* key) { return entry.first < key; });
+    keys.emplace_back(it != rank.end() && it->first == m ? it->second : sequence.size(), i);
+  }
+  if (std::is_sorted(keys.begin(), keys.end())) return;
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::unique_ptr<T>> sorted;
+  sorted.reserve(list.size());
+  for (const auto& key : keys) sorted.push_back(std::move(list[key.second]));
+  list = std::move(sorted);
+}
+
+// `list` in the order of `sequence`, those it does not name after them by
+// address, as a map by address gave them; one sorted array, no node an item.
+template <class T>
+void PutInSequence(std::vector<std::unique_ptr<T>>& list, const std::vector<T*>& sequence) {
+  std::vector<std::pair<const void*, std::size_t>> byAddress;  // (address, position in list)
+  byAddress.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) byAddress.emplace_back(list[i].get(), i);
+  std::sort(byAddress.begin(), byAddress.end());
+  std::vector<std::unique_ptr<T>> out;
+  out.reserve(list.size());
+  for (T* item : sequence) {
+    auto it = std::lower_bound(byAddress.begin(), byAddress.end(), static_cast<const void*>(item),
+                               [](const auto& entry, const void* key) { return entry.first < key; });
+    if (it == byAddress.end() || it->first != item || !list[it->second]) continue;
+    out.push_back(std::move(list[it->second]));
+  }
+  for (const auto& [address, at] : byAddress)
+    if (list[at]) out.push_back(std::move(list[at]));
+  list = std::move(out);
 }
 
 // The matchings a command added to other volumes, out of each owner in one
@@ -142,27 +176,9 @@ void SCampaignOrders::Take(const CCampaign& campaign) {
 }
 
 void SCampaignOrders::Restore(CCampaign& campaign) const {
-  std::map<const void*, std::unique_ptr<CQuestion>> questionsByAddress;
-  for (auto& q : campaign.Questions) questionsByAddress[q.get()] = std::move(q);
-  campaign.Questions.clear();
-  for (CQuestion* q : questions) {
-    auto it = questionsByAddress.find(q);
-    if (it == questionsByAddress.end()) continue;
-    campaign.Questions.push_back(std::move(it->second));
-    questionsByAddress.erase(it);
-  }
-  // Anything the snapshot does not know keeps its place at the end.
-  for (auto& [address, q] : questionsByAddress) campaign.Questions.push_back(std::move(q));
-  std::map<const void*, std::unique_ptr<CModality>> modalitiesByAddress;
-  for (auto& m : campaign.Modalities) modalitiesByAddress[m.get()] = std::move(m);
-  campaign.Modalities.clear();
-  for (CModality* m : modalities) {
-    auto it = modalitiesByAddress.find(m);
-    if (it == modalitiesByAddress.end()) continue;
-    campaign.Modalities.push_back(std::move(it->second));
-    modalitiesByAddress.erase(it);
-  }
-  for (auto& [address, m] : modalitiesByAddress) campaign.Modalities.push_back(std::move(m));
+  // Anything the snapshot does not know goes at the end.
+  PutInSequence(campaign.Questions, questions);
+  PutInSequence(campaign.Modalities, modalities);
   for (const auto& [q, order] : questionOrders) q->Order = order;
   for (const auto& [q, list] : responsesOf) q->Modalities = list;
   for (const auto& [q, order] : maxResponseOrders) q->MaxModalityOrder = order;

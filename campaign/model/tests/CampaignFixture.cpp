@@ -1,3 +1,4 @@
+#include <map>
 #include "CampaignFixture.h"
 
 namespace nuvra_wave::fixture {
@@ -247,9 +248,12 @@ std::string Describe(const CCampaign& c) {
         out += "  rm " + std::to_string(m->ModalityID) + " " + std::to_string(m->QuestionID) + " " +
                std::to_string(m->VolumeID) + " " + m->ModalitySourceID + " " +
                std::to_string(m->StartVolumeID) + ".." + std::to_string(m->EndVolumeID) + "\n";
-      for (const auto& [id, position] : v->QuestionMatchingIndex)
+      // In id order: the indexes are hash tables.
+      for (const auto& [id, position] : std::map<std::int32_t, int>(v->QuestionMatchingIndex.begin(),
+                                                                    v->QuestionMatchingIndex.end()))
         out += "  qi " + std::to_string(id) + ">" + std::to_string(position) + "\n";
-      for (const auto& [id, position] : v->ModalityMatchingIndex)
+      for (const auto& [id, position] : std::map<std::int32_t, int>(v->ModalityMatchingIndex.begin(),
+                                                                    v->ModalityMatchingIndex.end()))
         out += "  ri " + std::to_string(id) + ">" + std::to_string(position) + "\n";
     }
   }

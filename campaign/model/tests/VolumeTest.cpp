@@ -164,7 +164,8 @@ TEST_F(VolumeTest, RemovingMatchingsKeepsTheIndexesTrue) {
   // Volume 1's question matchings: 1 (Wave question), 3, 4.
   auto removed = v1.RemoveQuestionMatching(1);
   ASSERT_NE(removed, nullptr);
-  EXPECT_EQ(v1.QuestionMatchingIndex, (std::map<std::int32_t, int>{{3, 0}, {4, 1}}));
+  EXPECT_EQ((std::map<std::int32_t, int>(v1.QuestionMatchingIndex.begin(), v1.QuestionMatchingIndex.end())),
+            (std::map<std::int32_t, int>{{3, 0}, {4, 1}}));
   EXPECT_EQ(v1.RemoveQuestionMatching(1), nullptr);
   EXPECT_EQ(v1.RemoveModalityMatching(12)->ModalityID, 12);
   EXPECT_EQ(v1.FindModalityMatching(13)->ModalityID, 13);
