@@ -4,6 +4,7 @@
 // and the calls find no pane.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace duvodi {
@@ -20,6 +21,12 @@ class CScreenListPane {
   // Repaints the items; empties and fills the list again.
   virtual void RefreshItems() = 0;
   virtual void Refill() = 0;
+  // The same, telling `screenAdded` the number of screen items made so far
+  // after each, for a gauge that covers the refill.
+  virtual void RefillReporting(const std::function<void(int)>& screenAdded) {
+    Refill();
+    (void)screenAdded;
+  }
   // The screen group the user chose; -1 for none.
   virtual int GetActiveGroup() const = 0;
   // The screens selected in the list, in order; none when a group is.

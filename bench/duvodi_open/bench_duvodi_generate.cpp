@@ -88,12 +88,21 @@ class CGaugeWatch : public wxEventFilter {
   // gauge's own elapsed time over its value.
   void Report(Clock::time_point end) const {
     double shown = 0, linear = 0;
-    int counted = 0;
+    int counted = 0, tenth = 1;
     for (const SSample& s : m_samples) {
       const double left = std::chrono::duration<double>(end - s.m_at).count();
-      if (s.m_range <= 0 || s.m_value * 10 < s.m_range || s.m_value <= 0 || left < 1.0) continue;
+      if (s.m_range <= 0 || s.m_value * 10 < s.m_range || s.m_value <= 0) continue;
       const double elapsed = std::chrono::duration<double>(s.m_at - m_shown).count();
       const double estimate = elapsed * (s.m_range - s.m_value) / s.m_value;
+      // The first reading at or past each tenth, whatever is left.
+      if (s.m_value * 10 >= tenth * s.m_range) {
+        while ((tenth + 1) * s.m_range <= s.m_value * 10) ++tenth;
+        std::printf("gauge at %d/10   left %.2f s, estimate %.2f s (%+.0f %%), label %ld s (%+.0f %%)\n", tenth, left,
+                    estimate, 100 * (estimate - left) / left, s.m_remaining,
+                    s.m_remaining >= 0 ? 100 * (static_cast<double>(s.m_remaining) - left) / left : 0.0);
+        ++tenth;
+      }
+      if (left < 1.0) continue;
       linear = std::max(linear, std::abs(estimate - left) / left);
       if (s.m_remaining >= 0) shown = std::max(shown, std::abs(static_cast<double>(s.m_remaining) - left) / left);
       ++counted;

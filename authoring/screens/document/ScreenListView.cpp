@@ -193,6 +193,13 @@ void CScreenListView::FillTree() {
   m_tree->SetFocus();
 }
 
+void CScreenListView::RefillReporting(const std::function<void(int)>& screenAdded) {
+  m_screenAdded = screenAdded;
+  m_screensAdded = 0;
+  FillTree();
+  m_screenAdded = nullptr;
+}
+
 void CScreenListView::InsertScreenGroupItem(int group, bool select) {
   CQuestionnaire* q = Questionnaire();
   if (!q || group < 0 || group >= q->GetScreenGroupCount()) return;
@@ -202,7 +209,10 @@ void CScreenListView::InsertScreenGroupItem(int group, bool select) {
   m_tree->SetItemBold(item, group == m_activeGroup);
   for (int i = 0; i < screens.GetScreensCount(); ++i) {
     const int screen = screens.GetScreenIndex(i);
-    if (screen >= 0 && screen < q->GetNbreEcran() && !q->GetEcran(screen).IsDeleted()) AppendScreen(item, screen);
+    if (screen >= 0 && screen < q->GetNbreEcran() && !q->GetEcran(screen).IsDeleted()) {
+      AppendScreen(item, screen);
+      if (m_screenAdded) m_screenAdded(++m_screensAdded);
+    }
   }
   SortGroup(item);
   m_tree->Expand(item);

@@ -8,6 +8,7 @@
 #include <wx/treectrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ class CScreenListView : public wxPanel, public CScreenListPane {
   void RefreshItems() override;
   void SetTextIfChanged(const wxTreeItemId& item);
   void Refill() override { FillTree(); }
+  void RefillReporting(const std::function<void(int)>& screenAdded) override;
   int GetActiveGroup() const override { return m_activeGroup; }
 
   void FillTree();
@@ -150,6 +152,9 @@ class CScreenListView : public wxPanel, public CScreenListPane {
   CScreenListHost& m_host;
   platform::ui::CMultiTree* m_tree = nullptr;  // a CTree
   int m_activeGroup = -1;
+  // Told each screen item the fill makes, while a refill reports.
+  std::function<void(int)> m_screenAdded;
+  int m_screensAdded = 0;
 };
 
 }  // namespace duvodi

@@ -7,6 +7,7 @@
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <utility>
@@ -398,29 +399,42 @@ bool CDesignApp::GenerateAllScreens() {
   // Thousands of questions take seconds: their gauge shows from the first
   // question, and moves a few times a second; each move lets the windows be
   // painted. Fewer are done in a blink, with no gauge. Its Cancel stops the
-  // run: the screens made so far stay.
+  // run: the screens made so far stay. The gauge also covers the screen
+  // list's refill after the run, so that its time left holds to the end: the
+  // refill costs about a fifth of the generation, and of that a fifth goes
+  // to adding the items, the rest to opening their group once they are in.
   constexpr int kGaugeFrom = 1000;
+  constexpr double kRefillShare = 0.2;
+  constexpr double kItemsShareOfRefill = 0.2;
   std::unique_ptr<wxProgressDialog> gauge;
+  int questions = 0;
+  bool stopped = false;
   auto shown = std::chrono::steady_clock::now();
-  generation.SetProgress([&](int done, int total) {
-    if (done >= total || total < kGaugeFrom) return true;
+  auto step = [&](int value, const wxString& text) {
     const auto now = std::chrono::steady_clock::now();
-    if (!gauge) {
-      gauge = std::make_unique<wxProgressDialog>(
-          wxString::FromUTF8(platform::strings::LoadString(kGeneratingScreens)), wxString(),
-          total, m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME | wxPD_CAN_ABORT);
-      shown = now;
-      return true;
-    }
     if (now - shown < std::chrono::milliseconds(200)) return true;
     shown = now;
-    return gauge->Update(done, wxString::Format("%d / %d", done, total));
+    return gauge->Update(value, text);
+  };
+  generation.SetProgress([&](int done, int total) {
+    if (done >= total || total < kGaugeFrom) return true;
+    if (!gauge) {
+      questions = total;
+      const int range = total + static_cast<int>(kRefillShare * total);
+      gauge = std::make_unique<wxProgressDialog>(
+          wxString::FromUTF8(platform::strings::LoadString(kGeneratingScreens)), wxString(),
+          range, m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME | wxPD_CAN_ABORT);
+      shown = std::chrono::steady_clock::now();
+      return true;
+    }
+    stopped = !step(done, wxString::Format("%d / %d", done, total));
+    return !stopped;
   });
   {
     wxBusyCursor busy;
     generation.GenerateAll();
   }
-  gauge.reset();
+  if (stopped) gauge.reset();
   // A group keeps the screens it had, now deleted, before those made: an
   // undo brings them back in their order, and a save drops the deleted ones.
   for (int g = 0; g < q->GetScreenGroupCount() && g < static_cast<int>(lists.size()); ++g) {
@@ -448,7 +462,23 @@ bool CDesignApp::GenerateAllScreens() {
   }
   if (!records.empty())
     m_document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
-  RebuildScreenList();
+  CScreenListPane* list = m_mainFrame ? m_mainFrame->GetScreenListPane() : nullptr;
+  if (gauge && list) {
+    int made = 0;
+    for (int i = firstMade; i < q->GetNbreEcran(); ++i)
+      if (!q->GetEcran(i).IsDeleted()) ++made;
+    const int range = gauge->GetRange();
+    wxBusyCursor busy;
+    // The refill is not cancelled: the list must show what the run made.
+    list->RefillReporting([&](int added) {
+      const double share = made > 0 ? static_cast<double>(added) / made : 1.0;
+      step(std::min(range - 1, questions + static_cast<int>(kItemsShareOfRefill * share * (range - questions))), wxString());
+    });
+    RequestPropertyRefresh();
+  } else {
+    RebuildScreenList();
+  }
+  gauge.reset();
   m_document->SetScreensModified();
   m_document->Flags().m_changedSinceAutoSave = true;
   return true;

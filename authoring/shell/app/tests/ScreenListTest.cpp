@@ -380,6 +380,26 @@ TEST_F(ScreenListTest, ListsTheGroupWithItsScreensByFirstQuestion) {
   nuvtest::KeepPicture(*frame, "duvodi-screen-list");
 }
 
+// The refill that moves "Générer tout"'s gauge makes the same list, and
+// counts each live screen's item once, in order; a deleted screen gets none.
+TEST_F(ScreenListTest, TheReportingRefillCountsEachLiveScreenOnce) {
+  CQuestionnaire& q = Edited();
+  const std::vector<int> before = Shown();
+  ASSERT_GT(before.size(), 2u);
+  q.GetAdrEcran(before[1])->SetDeleted();
+  std::vector<int> counts;
+  list->RefillReporting([&](int added) { counts.push_back(added); });
+  const std::vector<int> after = Shown();
+  ASSERT_EQ(after.size(), before.size() - 1);
+  EXPECT_EQ(after, Expected());
+  std::vector<int> expected(after.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i) + 1;
+  EXPECT_EQ(counts, expected);
+  // Once done, the plain refill reports nothing more.
+  list->Refill();
+  EXPECT_EQ(counts.size(), expected.size());
+}
+
 TEST_F(ScreenListTest, TheEnableRulesFollowTheSelection) {
   using L = CScreenListView;
   struct Case {
