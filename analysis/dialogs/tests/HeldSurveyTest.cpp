@@ -7,15 +7,20 @@
 // file and the other program in the program's language (in French, English
 // only on the detail line); the dialog keeps what was typed and the file is
 // byte for byte as it was. Once the other program lets go, the same OK
-// saves, as Python's sqlite3 reads it back.
+// saves, as Python's sqlite3 reads it back, and what it saved counts the
+// interviews as Python counts them from the source questions' stored answers.
 #include <gtest/gtest.h>
 #include <wx/listbox.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,12 +33,19 @@
 #include "analysis/dialogs/RegroupResponsesDlg.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/dialogs/SubPopulationDlg.h"
+#include "analysis/dialogs/SubPopulationPage.h"
 #include "analysis/dialogs/TransferDlgs.h"
 #include "analysis/dialogs/WeightingDlg.h"
 #include "analysis/dialogs/tests/TreeHelpers.h"
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/shell/InputDlg.h"
+#include "analysis/study/Ligne.h"
+#include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/QuestionCalculee.h"
+#include "analysis/study/SourceReponses.h"
+#include "analysis/variables/Crossing.h"
+#include "analysis/variables/Redressement.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
@@ -211,6 +223,18 @@ class HeldSurvey : public test::AppWindowTest, public ::testing::WithParamInterf
         << error;
     return out.size() == 1 ? static_cast<int>(out[0]) : -1;
   }
+  // Python's sqlite3 on the survey: `body` runs with `db` open and prints numbers.
+  std::vector<double> Python(const std::string& body) {
+    std::vector<double> out;
+    std::string error;
+    EXPECT_TRUE(nuvtest::RunOracle("python3",
+                                   "import sqlite3, sys\n"
+                                   "db = sqlite3.connect(open(sys.argv[1]).read().strip())\n" +
+                                       body + "\n",
+                                   m_survey, out, error))
+        << error;
+    return out;
+  }
   // Dialog 166 chooses the question shown with `caption`.
   static void AnswerQuestion(const std::string& caption) {
     nuvtest::Prompter().AnswerDialog(
@@ -242,6 +266,22 @@ class HeldSurvey : public test::AppWindowTest, public ::testing::WithParamInterf
   std::size_t m_from = 0;
 };
 
+// How many interviews hold each response of `q` (by position), as Zizuzoz
+// reads the saved object back.
+std::vector<double> PositionCounts(CAnalyseApp& app, const CQuestionAna& q) {
+  std::vector<double> counts(static_cast<std::size_t>(q.GetNbreModalite()), 0);
+  std::unique_ptr<CSourceReponses> reader = app.CreateResponseSource(true);
+  CMatriceReponses m;
+  EXPECT_TRUE(reader && reader->ReadClosedAtLevel(q, 0, m));
+  for (std::int32_t r = 0; r < m.GetRowCount(); ++r)
+    for (std::int32_t c = 0; c < m.GetColumnCount(); ++c)
+      if (const std::int16_t p = m.GetAt(r, c); p >= 0 && p < q.GetNbreModalite())
+        counts[static_cast<std::size_t>(p)] += 1;
+  return counts;
+}
+
+std::string Field(const CQuestionAna& q) { return "[" + std::to_string(q.GetCodeQuestion()) + ";1]"; }
+
 // The recoded question captioned `label`.
 CQuestionAna* Recoded(CAnalyseApp& app, const std::string& label) {
   for (int i = 0; i < app.GetQuestionCount(); ++i) {
@@ -252,7 +292,9 @@ CQuestionAna* Recoded(CAnalyseApp& app, const std::string& label) {
 }
 
 void IntervalsOfAge(HeldSurvey& t) {
-  ASSERT_TRUE(t.Select(t.Named("AGE")));
+  CQuestionAna& age = t.Named("AGE");
+  std::vector<double> saved;
+  ASSERT_TRUE(t.Select(age));
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -270,6 +312,7 @@ void IntervalsOfAge(HeldSurvey& t) {
         user.Click(CRegroupIntervalsDlg::IDC_FIND);
         const std::vector<double> bounds = dialog.Values();
         ASSERT_EQ(bounds.size(), 3u);
+        saved = bounds;
         dialog.SetDlgItemText(CRegroupIntervalsDlg::IDC_CAPTION, "Âge en quatre classes");
         ASSERT_NO_FATAL_FAILURE(t.HeldClick(user, IDOK));
         EXPECT_EQ(dialog.Values(), bounds);
@@ -283,6 +326,23 @@ void IntervalsOfAge(HeldSurvey& t) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(Recoded(t.App(), "Âge en quatre classes"));
   EXPECT_EQ(t.RowsHolding(t.m_survey, "Âge en quatre classes"), 1);
+  // Each class holds the interviews Python puts in [b1, b2[ from AGE's stored answers.
+  ASSERT_EQ(saved.size(), 3u);
+  std::ostringstream bounds;
+  bounds << std::setprecision(17) << saved[0] << ", " << saved[1] << ", " << saved[2];
+  const std::vector<double> classes =
+      t.Python("counts = [0] * 4\n"
+               "for (v,) in db.execute('SELECT " + Field(age) + " FROM [NUV Reponse1]'):\n"
+               "    if v is not None and v not in (-999999.99, -888888.88):\n"
+               "        counts[sum(1 for b in (" + bounds.str() + ") if v >= b)] += 1\n"
+               "print(*counts)");
+  ASSERT_EQ(classes.size(), 4u);
+  CQuestionAna* recoded = Recoded(t.App(), "Âge en quatre classes");
+  ASSERT_TRUE(recoded);
+  std::vector<double> read = PositionCounts(t.App(), *recoded);
+  ASSERT_GE(read.size(), 4u);
+  read.resize(4);
+  EXPECT_EQ(read, classes);
 }
 
 void SelectSources(CRegroupResponsesDlg& dialog, std::vector<int> positions) {
@@ -328,11 +388,39 @@ void RegroupFrequency(HeldSurvey& t, bool toLibrary) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(static_cast<bool>(Recoded(t.App(), "Souvent")), !toLibrary);
   EXPECT_GE(t.RowsHolding(toLibrary ? t.m_library : t.m_survey, "Souvent"), 1);
+  if (toLibrary) return;
+  // The recode's one line, the total made above, holds the interviews of
+  // FREQ's first two responses, as Python counts FREQ's stored answers; any
+  // other line those of the response of its caption.
+  const CQuestionAna& freq = t.Named("FREQ");
+  CQuestionAna* recoded = Recoded(t.App(), "Souvent");
+  ASSERT_TRUE(recoded);
+  ASSERT_GE(recoded->GetNbreModalite(), 1);
+  std::map<std::string, std::string> codes;
+  for (int k = 0; k < freq.GetNbreModalite(); ++k)
+    if (freq.ResponseAt(k).GetCode() > 0)
+      codes.emplace(freq.ResponseAt(k).GetCaption(), std::to_string(freq.ResponseAt(k).GetCode()));
+  const std::vector<double> read = PositionCounts(t.App(), *recoded);
+  std::string groups = "(" + std::to_string(freq.ResponseAt(0).GetCode()) + "," +
+                       std::to_string(freq.ResponseAt(1).GetCode()) + "),";
+  std::vector<double> counted{read[0]};
+  for (int k = 1; k < recoded->GetNbreModalite(); ++k)
+    if (const auto at = codes.find(recoded->ResponseAt(k).GetCaption()); at != codes.end()) {
+      groups += "(" + at->second + ",),";
+      counted.push_back(read[static_cast<std::size_t>(k)]);
+    }
+  const std::vector<double> oracle =
+      t.Python("rows = [v for (v,) in db.execute('SELECT " + Field(freq) + " FROM [NUV Reponse1]')]\n"
+               "print(*[sum(1 for v in rows if v in g) for g in [" + groups + "]])");
+  ASSERT_FALSE(oracle.empty());
+  EXPECT_GT(oracle[0], 0);
+  EXPECT_EQ(counted, oracle);
 }
 
 // A weighting of SEXE, its targets typed in percents.
 void WeightingInPercents(HeldSurvey& t) {
   CQuestionAna& sex = t.Named("SEXE");
+  std::vector<int> lines, percents;
   nuvtest::Prompter().AnswerDialog(
       [&](platform::ui::CModalWindow& window) {
         nuvtest::CDialogUser user(window);
@@ -356,6 +444,8 @@ void WeightingInPercents(HeldSurvey& t) {
           user.Type(std::to_string(percent));
           typed.push_back(percent);
         }
+        lines = shown;
+        percents = typed;
         ASSERT_NO_FATAL_FAILURE(t.HeldClick(user, IDOK));
         EXPECT_EQ(d.GetDlgItemText(CWeightingDlg::IDC_NAME), "Recensement");
         for (std::size_t i = 0; i < shown.size(); ++i)
@@ -368,6 +458,42 @@ void WeightingInPercents(HeldSurvey& t) {
   EXPECT_TRUE(t.Menu(32792));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(t.RowsHolding(t.m_survey, "Recensement"), 1);
+  // The saved weighting's weights, summed over the interviews whose stored
+  // SEXE is each response (Python), give the sample in the typed percents:
+  // a line nobody answered ("Non interrogé") cannot reach its target, so the
+  // answered lines share the sample in proportion to theirs.
+  std::vector<std::unique_ptr<CIdName>> names;
+  t.App().GetWeightingNames(names);
+  std::int32_t code = 0;
+  for (const auto& w : names)
+    if (w->m_name == "Recensement") code = w->m_code;
+  ASSERT_NE(code, 0);
+  CVecteur weights;
+  SMessage message;
+  ASSERT_TRUE(ComputeWeights(code, 0, weights, t.App(), message)) << message;
+  const std::vector<double> stored =
+      t.Python("for (v,) in db.execute('SELECT " + Field(sex) + " FROM [NUV Reponse1] ORDER BY Cle1'):\n"
+               "    print(-1 if v is None else v)");
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(weights.GetSize()));
+  std::vector<double> interviews(lines.size(), 0), weighted(lines.size(), 0);
+  double reached = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double response = sex.ResponseAt(lines[i]).GetCode();
+    for (std::size_t r = 0; r < stored.size(); ++r)
+      if (stored[r] == response) {
+        interviews[i] += 1;
+        weighted[i] += weights.GetAt(static_cast<std::int32_t>(r));
+      }
+    if (interviews[i] > 0) reached += percents[i];
+  }
+  const double n = static_cast<double>(stored.size());
+  int checked = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (interviews[i] == 0) continue;
+    EXPECT_NEAR(weighted[i], n * percents[i] / reached, 1e-6 * n) << sex.ResponseAt(lines[i]).GetCaption();
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
 }
 
 // The women: SEXE's second response.
@@ -419,6 +545,22 @@ void SubPopulationOfWomen(HeldSurvey& t) {
   EXPECT_TRUE(t.Menu(32791));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(t.RowsHolding(t.m_survey, "Femmes"), 1);
+  // The saved sub-population holds the interviews whose stored SEXE is the second response.
+  std::vector<std::unique_ptr<CIdName>> populations;
+  t.App().GetSubPopulationNames(populations);
+  std::int32_t code = 0;
+  for (const auto& p : populations)
+    if (p->m_name == "Femmes") code = p->m_code;
+  ASSERT_NE(code, 0);
+  std::vector<double> members(static_cast<std::size_t>(t.App().GetInterviewCount()), 0);
+  ASSERT_TRUE(StudySubPopulationMembers(t.App())(code, members));
+  const double women = static_cast<double>(std::count(members.begin(), members.end(), 1.0));
+  const std::vector<double> oracle = t.Python("print(db.execute('SELECT COUNT(*) FROM [NUV Reponse1] WHERE " +
+                                              Field(sex) + " = " + std::to_string(sex.ResponseAt(1).GetCode()) +
+                                              "').fetchone()[0])");
+  ASSERT_EQ(oracle.size(), 1u);
+  EXPECT_GT(oracle[0], 0);
+  EXPECT_EQ(women, oracle[0]);
 }
 
 // SEXE crossed with REGION.
@@ -453,6 +595,27 @@ void CrossedVariable(HeldSurvey& t) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(t.App().FindQuestionByName("Sexe par région"));
   EXPECT_EQ(t.RowsHolding(t.m_survey, "Sexe par région"), 1);
+  // Each group of the crossing holds the interviews whose stored (SEXE, REGION) is one of its cells.
+  CQuestionAna* crossed = t.App().FindQuestionByName("Sexe par région");
+  ASSERT_TRUE(crossed && crossed->GetQuestionCalculee());
+  const CQuestionCalculee& d = *crossed->GetQuestionCalculee();
+  std::string groups;
+  for (const SCrossingGroup& g :
+       ReadCrossingTexts(d.m_themes, d.m_expression, sex.GetNbreModalite(), region.GetNbreModalite())) {
+    groups += "[";
+    for (const auto& [i, j] : g.cells)
+      groups += "(" + std::to_string(sex.ResponseAt(i).GetCode()) + "," +
+                std::to_string(region.ResponseAt(j).GetCode()) + "),";
+    groups += "],";
+  }
+  const std::vector<double> oracle =
+      t.Python("rows = db.execute('SELECT " + Field(sex) + ", " + Field(region) + " FROM [NUV Reponse1]').fetchall()\n"
+               "print(*[sum(1 for r in rows if tuple(r) in g) for g in [" + groups + "]])");
+  ASSERT_GT(oracle.size(), 1u);
+  std::vector<double> read = PositionCounts(t.App(), *crossed);
+  ASSERT_GE(read.size(), oracle.size());
+  read.resize(oracle.size());
+  EXPECT_EQ(read, oracle);
 }
 
 // Fichier > Exporter une sous-population, every interview (dialog 171's OK).
