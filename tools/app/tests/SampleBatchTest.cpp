@@ -1003,34 +1003,8 @@ TEST(SampleBatch, AnOpenWriteTransactionMakesCompactWaitThenRefuse) {
   nuvtest::CTempFolder dir;
   const auto s = MakeSampleSurvey(dir.Path());
   ASSERT_FALSE(s.path.empty());
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    execlp("python3", "python3", "-c",
-           "import sqlite3, sys\n"
-           "c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
-           "c.execute('BEGIN IMMEDIATE')\n"
-           "c.execute('UPDATE [NUV Reponse1] SET CodeEnqueteur = 77 WHERE Cle1 = (SELECT min(Cle1) FROM [NUV Reponse1])')\n"
-           "print('held', flush=True)\n"
-           "sys.stdin.readline()\n"
-           "c.execute('COMMIT')\n"
-           "print('committed', flush=True)\n",
-           s.path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  const auto readLine = [&] {
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  };
-  ASSERT_EQ(readLine(), "held");
+  toolstest::CHeldWrite client(s.path);
+  ASSERT_TRUE(client.Held());
   std::string before;
   ASSERT_TRUE(platform::files::ReadFile(s.path, before));
   const auto run = RunProgram(dir.Path(), {s.path, "compact"});
@@ -1040,11 +1014,7 @@ TEST(SampleBatch, AnOpenWriteTransactionMakesCompactWaitThenRefuse) {
   std::string now;
   ASSERT_TRUE(platform::files::ReadFile(s.path, now));
   EXPECT_TRUE(now == before) << "the survey changed under the open transaction";
-  ASSERT_EQ(write(in[1], "\n", 1), 1);
-  EXPECT_EQ(readLine(), "committed");
-  close(in[1]);
-  close(out[0]);
-  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(client.Commit()) << "the client's COMMIT did not land";
   const std::string agent = "SELECT CodeEnqueteur FROM [NUV Reponse1] ORDER BY Cle1 LIMIT 1";
   EXPECT_EQ(toolstest::Shell(s.path, agent), "77");
   const auto again = RunProgram(dir.Path(), {s.path, "compact"});

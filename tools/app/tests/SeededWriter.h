@@ -18,6 +18,57 @@
 
 namespace toolstest {
 
+// Python's sqlite3 holding a write transaction with one change on a survey
+// (the first interview's agent set to 77) until `Commit`: `Held` once the
+// transaction is open, `Commit` true once its COMMIT landed.
+class CHeldWrite {
+ public:
+  explicit CHeldWrite(const std::string& path) {
+    if (pipe(m_in) != 0 || pipe(m_out) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(m_in[0], 0);
+      dup2(m_out[1], 1);
+      execlp("python3", "python3", "-c",
+             "import sqlite3, sys\n"
+             "c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
+             "c.execute('BEGIN IMMEDIATE')\n"
+             "c.execute('UPDATE [NUV Reponse1] SET CodeEnqueteur = 77 WHERE Cle1 = (SELECT min(Cle1) FROM [NUV Reponse1])')\n"
+             "print('held', flush=True)\n"
+             "sys.stdin.readline()\n"
+             "c.execute('COMMIT')\n"
+             "print('committed', flush=True)\n",
+             path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(m_in[0]);
+    close(m_out[1]);
+    m_held = m_pid > 0 && ReadLine() == "held";
+  }
+  ~CHeldWrite() {
+    if (m_pid <= 0) return;
+    close(m_in[1]);
+    close(m_out[0]);
+    waitpid(m_pid, nullptr, 0);
+  }
+  CHeldWrite(const CHeldWrite&) = delete;
+  CHeldWrite& operator=(const CHeldWrite&) = delete;
+
+  bool Held() const { return m_held; }
+  bool Commit() { return m_held && write(m_in[1], "\n", 1) == 1 && ReadLine() == "committed"; }
+
+ private:
+  std::string ReadLine() {
+    std::string line;
+    char c = 0;
+    while (read(m_out[0], &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+  int m_in[2] = {-1, -1}, m_out[2] = {-1, -1};
+  pid_t m_pid = -1;
+  bool m_held = false;
+};
+
 // What the stock shell says of `what` on a file, trailing newline dropped.
 inline std::string Shell(const std::string& path, const std::string& what) {
   std::string out, quoted;

@@ -3729,34 +3729,8 @@ TEST_F(WindowTest, CompactionFromTheMenuWaitsForAnOpenWriteTransactionThenRefuse
     GTEST_SKIP() << "python3 and the sqlite3 shell are needed";
   CMainFrame& frame = Start({m_survey});
   ASSERT_NE(frame.ActiveChild(), nullptr);
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    execlp("python3", "python3", "-c",
-           "import sqlite3, sys\n"
-           "c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
-           "c.execute('BEGIN IMMEDIATE')\n"
-           "c.execute('UPDATE [NUV Reponse1] SET CodeEnqueteur = 77 WHERE Cle1 = (SELECT min(Cle1) FROM [NUV Reponse1])')\n"
-           "print('held', flush=True)\n"
-           "sys.stdin.readline()\n"
-           "c.execute('COMMIT')\n"
-           "print('committed', flush=True)\n",
-           m_survey.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  const auto readLine = [&] {
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  };
-  ASSERT_EQ(readLine(), "held");
+  toolstest::CHeldWrite client(m_survey);
+  ASSERT_TRUE(client.Held());
   const std::string before = FileBytes(m_survey);
   {
     nuvtest::CLockWaitWatch watch(*frame.ActiveChild(), frame, "nuvratools-compact-wait");
@@ -3772,11 +3746,7 @@ TEST_F(WindowTest, CompactionFromTheMenuWaitsForAnOpenWriteTransactionThenRefuse
   EXPECT_EQ(said.find("non reconnu"), std::string::npos) << said;
   EXPECT_NE(said.find(m_survey), std::string::npos) << said;
   EXPECT_TRUE(FileBytes(m_survey) == before) << "the survey changed under the open transaction";
-  ASSERT_EQ(write(in[1], "\n", 1), 1);
-  EXPECT_EQ(readLine(), "committed");
-  close(in[1]);
-  close(out[0]);
-  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(client.Commit()) << "the client's COMMIT did not land";
   const std::string agent = "test \"$(sqlite3 '" + m_survey +
                             "' 'SELECT CodeEnqueteur FROM [NUV Reponse1] ORDER BY Cle1 LIMIT 1')\" = 77";
   EXPECT_EQ(std::system(agent.c_str()), 0) << "the client's commit is not in the survey";
