@@ -9,6 +9,9 @@
 // REGION is changed, one TYPES box unticked and another ticked. Python's
 // sqlite3 and the sqlite3 shell read back the stored answers.
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textentry.h>
 #include <wx/uiaction.h>
 
 #include <cstdio>
@@ -103,7 +106,24 @@ void ClickControl(wxWindow& control) {
   user.MouseMove(middle - wxPoint(1, 0));
   user.MouseMove(middle);
   nuvtest::PumpRounds(5);
+  // A box or a radio is clicked once it shows the change: on a busy
+  // machine the next key could otherwise come before the click.
+  auto* radio = dynamic_cast<wxRadioButton*>(&control);
+  auto* box = dynamic_cast<wxCheckBox*>(&control);
+  const bool was = radio ? radio->GetValue() : box ? box->GetValue() : false;
   user.MouseClick();
+  if (radio && !was)
+    nuvtest::PumpUntil([&] { return radio->GetValue(); }, 10000);
+  else if (box)
+    nuvtest::PumpUntil([&] { return box->GetValue() != was; }, 10000);
+  nuvtest::PumpRounds();
+}
+
+// Text typed into an entry, there once the entry shows it.
+void TypeInto(wxWindow& entry, const std::string& text) {
+  wxUIActionSimulator().Text(text.c_str());
+  if (auto* field = dynamic_cast<wxTextEntry*>(&entry))
+    nuvtest::PumpUntil([&] { return field->GetValue().utf8_string().find(text) != std::string::npos; }, 10000);
   nuvtest::PumpRounds();
 }
 
@@ -192,8 +212,7 @@ struct ConvertedScreens : ::testing::Test {
       ASSERT_TRUE(nuvtest::PumpUntil([&] { return entry->m_window->IsShownOnScreen(); }));
       ClickControl(*entry->m_window);
       const double least = question->m_minimum > 1 ? question->m_minimum : 1;
-      wxUIActionSimulator().Text(question->EstNumerique() ? std::to_string(static_cast<int>(least)).c_str() : "Bon");
-      nuvtest::PumpRounds();
+      TypeInto(*entry->m_window, question->EstNumerique() ? std::to_string(static_cast<int>(least)) : "Bon");
     }
   }
   // The ticks a block of the screen should show for `slot` when it holds `codes`.
@@ -279,8 +298,7 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
               wxWindow* entry = ControlOf(w, kElemNumeric);
               ASSERT_NE(entry, nullptr) << at;
               ClickControl(*entry);
-              wxUIActionSimulator().Text(text);
-              nuvtest::PumpRounds();
+              TypeInto(*entry, text);
             };
             if (at == "SEXE") {
               click(-1);  // the no-answer button
