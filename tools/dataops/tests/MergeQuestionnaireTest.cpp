@@ -22,6 +22,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/Progress.h"
 
 using namespace nuvratools;
 
