@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "authoring/screens/designer/StylesLayout.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
@@ -41,6 +42,21 @@ inline constexpr const char* kFilterTwice =
 
 // A label's caption starts this many pixels in, as the live label draws it.
 inline constexpr int kLabelCaptionLeft = 10;
+
+// Captions measured as the live label lays them out, with the screen's
+// own text measure.
+class CLabelCaptionMeasure : public CCaptionMeasure {
+ public:
+  explicit CLabelCaptionMeasure(wxDC& dc) : m_measurer(dc) {}
+  SSize Layout(const std::string& text, const CPolice& font, std::uint32_t colour, const CRectPixels& box) const override {
+    const auto laid = CHTMLDrawer::Layout(m_measurer, text, font, colour, box, CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak);
+    return {laid.m_width, laid.m_height};
+  }
+  int InkAbove(const CPolice& font) const override { return CHTMLDrawer::InkAbove(m_measurer, font); }
+
+ private:
+  platform::ui::CWxTextMeasurer m_measurer;
+};
 
 // Caption heights as the screens show them.
 class CScreenTextHeights : public CTextHeightSource {
