@@ -5,7 +5,9 @@
 
 #include <wx/dcscreen.h>
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "authoring/screens/designer/StylesLayout.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
@@ -30,6 +32,18 @@ inline void ApplyGeneratedLook(CElement& element, const CGenerationSettings& set
   element.m_backColour = settings.GetGenerationControlBackColour(kind);
   element.m_textColour = settings.GetGenerationControlForeColour(kind);
 }
+
+// Runs its action when the scope ends, whichever way it ends.
+class CAtScopeEnd {
+ public:
+  explicit CAtScopeEnd(std::function<void()> action) : m_action(std::move(action)) {}
+  ~CAtScopeEnd() { m_action(); }
+  CAtScopeEnd(const CAtScopeEnd&) = delete;
+  CAtScopeEnd& operator=(const CAtScopeEnd&) = delete;
+
+ private:
+  std::function<void()> m_action;
+};
 
 inline constexpr const char* kPasteRefused = "Impossible de coller";
 inline constexpr unsigned kIdsSplitRefused = 63463, kIdsSplitCaption = 63464;
