@@ -290,37 +290,28 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
       entries.push_back(index);
     }
   }
-  top += 75;
   screen->m_subFormMode = 1;
   const CGenerationSettings settings = GroupSettings(*q, *screen);
   StepCopies step{*screen, {}, {}};
-  // The row caption holds its longest word and its wrapped text, measured as
-  // the live label draws it; the entries start after it.
-  std::string rowText;
-  double rowWidth = 2050, rowHeight = 300;
-  if (label >= 0) {
-    rowText = RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle());
-    wxScreenDC dc;
-    const platform::ui::CWxTextMeasurer measurer(dc);
-    const CPolice font = settings.GetPolice(GenerationLoopItem);
-    const std::uint32_t colour = settings.GetGenerationControlForeColour(GenerationLoopItem);
-    const int narrowest = kLabelCaptionLeft + 10 + 1;
-    const int word = CHTMLDrawer::Layout(measurer, rowText, font, colour, CaptionRect(kLabelCaptionLeft, narrowest, 1 << 16, false))
-                         .m_width;
-    rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
-    const int width = ElementRectToPixels(CRectDouble(0, 0, rowWidth, 300)).Width();
-    const CRectPixels box = CaptionRect(kLabelCaptionLeft, width, 1 << 16, false, CHTMLDrawer::InkAbove(measurer, font));
-    rowHeight = std::max(rowHeight, (CHTMLDrawer::Layout(measurer, rowText, font, colour, box).m_height + box.top + 1) * 15.0);
-  }
-  double x = rowWidth + 50;
-  for (int index : entries) {
-    step.Save(index);
-    CElement& e = *screen->GetAdrElement(index);
+  // The row caption is a label: measured in the live label's caption box.
+  std::optional<STableCaption> rowCaption;
+  if (label >= 0)
+    rowCaption = STableCaption{RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle()),
+                               settings.GetPolice(GenerationLoopItem),
+                               settings.GetGenerationControlForeColour(GenerationLoopItem)};
+  std::vector<CRectDouble> rects;
+  for (int index : entries) rects.push_back(screen->GetAdrElement(index)->m_rect);
+  wxScreenDC dc;
+  const SEntryRow laid = LayOutEntryRow(CLabelCaptionMeasure(dc), top, rects, rowCaption ? &*rowCaption : nullptr);
+  top = laid.m_top;
+  const std::string rowText = rowCaption ? rowCaption->m_text : std::string();
+  const double rowWidth = laid.m_rowWidth, rowHeight = laid.m_rowHeight;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    step.Save(entries[i]);
+    CElement& e = *screen->GetAdrElement(entries[i]);
     e.SetLibelle("");
-    const double w = std::trunc(e.m_rect.m_width), h = std::trunc(e.m_rect.m_height);
-    e.m_rect = CRectDouble(x, top + 500, w, h);
+    e.m_rect = laid.m_entries[i];
     e.m_subFormPosition = 1;
-    x += w + 30;
   }
   if (label >= 0) {
     const CElement& l = *screen->GetAdrElement(label);

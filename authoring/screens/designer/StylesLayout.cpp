@@ -1,6 +1,7 @@
 #include "authoring/screens/designer/StylesLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "authoring/screens/controls/ControlBase.h"
 
@@ -63,6 +64,31 @@ SQuestionTable LayOutQuestionTable(const CCaptionMeasure& measure, bool vertical
   }
   t.m_shift = t.m_captionHeight + 30;
   return t;
+}
+
+SEntryRow LayOutEntryRow(const CCaptionMeasure& measure, double labelBottom, const std::vector<CRectDouble>& entries,
+                         const STableCaption* row) {
+  SEntryRow r;
+  r.m_top = labelBottom + 75;
+  r.m_rowWidth = 2050;
+  r.m_rowHeight = 300;
+  if (row) {
+    const int word =
+        measure.Layout(row->m_text, row->m_font, row->m_colour, CaptionRect(kCaptionLeft, kNarrowest, 1 << 16, false))
+            .m_width;
+    r.m_rowWidth = std::max(r.m_rowWidth, (word + kNarrowest + 1) * 15.0);
+    const int width = ElementRectToPixels(CRectDouble(0, 0, r.m_rowWidth, 300)).Width();
+    const CRectPixels box = CaptionRect(kCaptionLeft, width, 1 << 16, false, measure.InkAbove(row->m_font));
+    r.m_rowHeight =
+        std::max(r.m_rowHeight, (measure.Layout(row->m_text, row->m_font, row->m_colour, box).m_height + box.top + 1) * 15.0);
+  }
+  double x = r.m_rowWidth + 50;
+  for (const CRectDouble& e : entries) {
+    const double w = std::trunc(e.m_width), h = std::trunc(e.m_height);
+    r.m_entries.emplace_back(x, r.m_top + 500, w, h);
+    x += w + 30;
+  }
+  return r;
 }
 
 }  // namespace duvodi

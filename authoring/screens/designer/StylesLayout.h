@@ -63,4 +63,19 @@ SQuestionTable LayOutQuestionTable(const CCaptionMeasure& measure, bool vertical
                                    double responsesRight, const std::vector<STableCaption>& responses,
                                    const STableCaption* row);
 
+// A question of entry fields as a vertical table's row: the header label's
+// row at `m_top`, the row caption at the left 500 twips below it (as wide as
+// its longest word and as tall as its wrapped text need, 2,050 by 300 at
+// least), the entries after it in selection order, 30 twips apart, each
+// keeping its whole size.
+struct SEntryRow {
+  double m_top = 0;
+  double m_rowWidth = 0, m_rowHeight = 0;
+  std::vector<CRectDouble> m_entries;
+};
+// `labelBottom`: the selection's label bottom (150 at least); `row`: the row
+// caption in the loop item's font and colour, null without a label.
+SEntryRow LayOutEntryRow(const CCaptionMeasure& measure, double labelBottom, const std::vector<CRectDouble>& entries,
+                         const STableCaption* row);
+
 }  // namespace duvodi

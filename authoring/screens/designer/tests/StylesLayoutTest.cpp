@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <sstream>
 
@@ -131,4 +132,35 @@ TEST(StylesLayout, AVerticalTablesColumnsShareTheWidthUnlessAWordNeedsMore) {
   const SQuestionTable none = duvodi::LayOutQuestionTable(measure, true, 600, 3000, {}, nullptr);
   EXPECT_DOUBLE_EQ(none.m_step, 0);
   EXPECT_DOUBLE_EQ(none.m_rows, none.m_base + 500);
+}
+
+TEST(StylesLayout, AnEntryRowKeepsItsFieldsSizesAfterItsWholeCaption) {
+  const CFixedMeasure measure;
+  const std::vector<CRectDouble> fields = {CRectDouble(4000, 900, 1200.7, 300.4), CRectDouble(300, 2000, 600, 300),
+                                           CRectDouble(300, 2400, 2500, 900)};
+  struct Case {
+    const char* name;
+    std::optional<STableCaption> row;
+  };
+  const Case cases[] = {
+      {"no label", std::nullopt},
+      {"a short caption", STableCaption{"??AGE??", CPolice("Arial", 10)}},
+      {"a long word in a large font", STableCaption{"??BOUCLEMARQUEPRINCIPALE??", CPolice("Arial", 20, true)}},
+      {"a wrapped caption", STableCaption{"Combien de tasses buvez-vous chaque jour ?", CPolice("Arial", 20)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const duvodi::SEntryRow r = duvodi::LayOutEntryRow(measure, 600, fields, c.row ? &*c.row : nullptr);
+    EXPECT_DOUBLE_EQ(r.m_top, 675);
+    const CRectDouble caption(0, r.m_top + 500, r.m_rowWidth, r.m_rowHeight);
+    if (c.row) ExpectHolds(measure, *c.row, caption);
+    ASSERT_EQ(r.m_entries.size(), fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      EXPECT_DOUBLE_EQ(r.m_entries[i].m_width, std::trunc(fields[i].m_width));
+      EXPECT_DOUBLE_EQ(r.m_entries[i].m_height, std::trunc(fields[i].m_height));
+      EXPECT_DOUBLE_EQ(r.m_entries[i].m_y, caption.m_y) << "on the caption's row";
+      EXPECT_FALSE(Meet(caption, r.m_entries[i])) << "field " << i << " over the caption";
+      if (i > 0) EXPECT_GE(r.m_entries[i].m_x, r.m_entries[i - 1].GetRight() + 30) << "field " << i;
+    }
+  }
 }
