@@ -368,7 +368,7 @@ void CScreenView::AddRankingEntries() {
     } else {
       copy->m_type = kElemLabel;
       auto entry = std::make_unique<CElement>(kElemRank);
-      entry->m_rect = CRectDouble(copy->m_rect.GetRight() + 150, copy->m_rect.m_y, 600, 300);
+      entry->m_rect = RankEntryRect(copy->m_rect);
       entry->m_columns = 3;
       entry->m_lines = 1;
       entry->m_transparent = 0;
@@ -423,13 +423,15 @@ void CScreenView::ApplyRankingStyle(unsigned command) {
       block.SetRBStyleTD(0, 0, "style=\"display:none\"");
       const std::int32_t id = block.GetCodeQuestion();
       const CQuestion* question = nullptr;
-      int height = 3000;
+      // Without its question the zones keep their least height.
+      int responses = 0;
       if (q->FindQuestionById(id, question) && question) {
         std::vector<std::int32_t> codes;
         question->DonnerCodeModalites(codes);
-        height = std::max(3000, 450 * static_cast<int>(codes.size()));
+        responses = static_cast<int>(codes.size());
       }
-      block.m_rect = CRectDouble(r.m_x, r.m_y + height + 150, r.m_width, r.m_height);
+      const SDragDropRanking zones = LayOutDragDropRanking(r, responses);
+      block.m_rect = zones.m_block;
       for (int zone = 0; zone < 2; ++zone) {
         auto label = std::make_unique<CElement>(kElemLabel);
         label->SetCodeQuestion(id);
@@ -438,14 +440,13 @@ void CScreenView::ApplyRankingStyle(unsigned command) {
         label->m_htmlFont = true;
         label->m_transparent = 0;
         label->m_border = 1;
-        const double half = (r.m_width - 150) * 0.5;
         if (zone == 0) {
           label->SetHTMLCell("id=\"nuvra-drag-??RESPONSENO??\"");
-          label->SetHTMLLine("style=\"height:" + std::to_string(height / 15) + "px\"");
-          label->m_rect = CRectDouble(r.m_x, r.m_y, half, height);
+          label->SetHTMLLine("style=\"height:" + std::to_string(zones.m_height / 15) + "px\"");
+          label->m_rect = zones.m_drag;
         } else {
           label->SetHTMLCell("id=\"nuvra-drop-??RESPONSENO??\"");
-          label->m_rect = CRectDouble(r.m_x + r.m_width * 0.5, r.m_y, half, height);
+          label->m_rect = zones.m_drop;
         }
         step.Add(std::move(label));
       }

@@ -91,4 +91,18 @@ SEntryRow LayOutEntryRow(const CCaptionMeasure& measure, double labelBottom, con
   return r;
 }
 
+CRectDouble RankEntryRect(const CRectDouble& response) {
+  return CRectDouble(response.GetRight() + 150, response.m_y, 600, 300);
+}
+
+SDragDropRanking LayOutDragDropRanking(const CRectDouble& block, int responses) {
+  SDragDropRanking r;
+  r.m_height = std::max(3000, 450 * responses);
+  const double half = (block.m_width - 150) * 0.5;
+  r.m_drag = CRectDouble(block.m_x, block.m_y, half, r.m_height);
+  r.m_drop = CRectDouble(block.m_x + block.m_width * 0.5, block.m_y, half, r.m_height);
+  r.m_block = CRectDouble(block.m_x, block.m_y + r.m_height + 150, block.m_width, block.m_height);
+  return r;
+}
+
 }  // namespace duvodi

@@ -78,4 +78,17 @@ struct SEntryRow {
 SEntryRow LayOutEntryRow(const CCaptionMeasure& measure, double labelBottom, const std::vector<CRectDouble>& entries,
                          const STableCaption* row);
 
+// A rankable response's rank entry: 600 by 300 twips, 150 right of it.
+CRectDouble RankEntryRect(const CRectDouble& response);
+
+// The drag-and-drop ranking style over a response block at `block` of a
+// question of `responses`: the drag zone at the block's place and the drop
+// zone from its middle, each just under half its width and 450 twips a
+// response tall (3,000 at least); the block moves below them.
+struct SDragDropRanking {
+  int m_height = 0;  // the zones' height in twips
+  CRectDouble m_drag, m_drop, m_block;
+};
+SDragDropRanking LayOutDragDropRanking(const CRectDouble& block, int responses);
+
 }  // namespace duvodi

@@ -164,3 +164,28 @@ TEST(StylesLayout, AnEntryRowKeepsItsFieldsSizesAfterItsWholeCaption) {
     }
   }
 }
+
+TEST(StylesLayout, RankingEntriesAndDragDropZonesStandClearOfTheirResponses) {
+  const CRectDouble response(300, 1200, 2500, 300);
+  const CRectDouble entry = duvodi::RankEntryRect(response);
+  EXPECT_FALSE(Meet(response, entry));
+  EXPECT_DOUBLE_EQ(entry.m_y, response.m_y) << "on the response's line";
+  struct Case {
+    int responses;
+    int height;
+  };
+  const Case cases[] = {{0, 3000}, {2, 3000}, {6, 3000}, {7, 3150}, {14, 6300}};
+  const CRectDouble block(300, 1200, 5000, 2000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.responses);
+    const duvodi::SDragDropRanking r = duvodi::LayOutDragDropRanking(block, c.responses);
+    EXPECT_EQ(r.m_height, c.height);
+    EXPECT_DOUBLE_EQ(r.m_drag.m_height, c.height);
+    EXPECT_FALSE(Meet(r.m_drag, r.m_drop));
+    EXPECT_FALSE(Meet(r.m_drag, r.m_block));
+    EXPECT_FALSE(Meet(r.m_drop, r.m_block));
+    EXPECT_LE(r.m_drop.GetRight(), block.GetRight()) << "within the block's width";
+    EXPECT_DOUBLE_EQ(r.m_block.m_width, block.m_width);
+    EXPECT_DOUBLE_EQ(r.m_block.m_height, block.m_height);
+  }
+}
