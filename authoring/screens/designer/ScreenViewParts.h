@@ -54,9 +54,6 @@ inline constexpr const char* kNeedsResponses = "La question doit-\xC3\xAAtre \xC
 inline constexpr const char* kFilterTwice =
     "Il y a d\xC3\xA9j\xC3\xA0 un contr\xC3\xB4le filtre pour cette question !";
 
-// A label's caption starts this many pixels in, as the live label draws it.
-inline constexpr int kLabelCaptionLeft = 10;
-
 // Captions measured as the live label lays them out, with the screen's
 // own text measure.
 class CLabelCaptionMeasure : public CCaptionMeasure {
