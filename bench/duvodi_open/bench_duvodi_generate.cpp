@@ -53,6 +53,20 @@ class CYesPrompter : public platform::ui::CPrompter {
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+// The time left the gauge's line ends with ("… 0:01:05", "… 3,6 s"); -1
+// for a label that tells none (its bare elapsed time among them).
+double TimeLeftOf(const std::string& label) {
+  const std::size_t space = label.rfind(' ');
+  if (space == std::string::npos) return -1;
+  unsigned h = 0, m = 0, sec = 0, whole = 0, tenths = 0;
+  if (std::sscanf(label.c_str() + space + 1, "%u:%u:%u", &h, &m, &sec) == 3) return h * 3600.0 + m * 60.0 + sec;
+  const std::size_t before = label.rfind(' ', space - 1);
+  if (label.compare(space, std::string::npos, " s") == 0 && before != std::string::npos &&
+      std::sscanf(label.c_str() + before + 1, "%u%*1[,.]%u", &whole, &tenths) == 2)
+    return whole + tenths / 10.0;
+  return -1;
+}
+
 // What the gauge shows, sampled at each event the toolkit hands it while
 // it moves (its updates paint it).
 class CGaugeWatch : public wxEventFilter {
@@ -60,7 +74,7 @@ class CGaugeWatch : public wxEventFilter {
   struct SSample {
     Clock::time_point m_at;
     int m_value = 0, m_range = 0;
-    long m_remaining = -1;  // seconds, as its label reads
+    double m_remaining = -1;  // seconds, as its line reads
   };
   CGaugeWatch() { wxEvtHandler::AddFilter(this); }
   int FilterEvent(wxEvent&) override {
@@ -71,13 +85,9 @@ class CGaugeWatch : public wxEventFilter {
       const int value = gauge->GetValue();
       if (!m_samples.empty() && m_samples.back().m_value == value) break;
       SSample s{Clock::now(), value, gauge->GetRange(), -1};
-      // Its times read "h:mm:ss", the remaining one last.
       for (wxWindow* child : gauge->GetChildren())
-        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
-          unsigned h = 0, m = 0, sec = 0;
-          if (std::sscanf(text->GetLabel().utf8_str(), "%u:%u:%u", &h, &m, &sec) == 3)
-            s.m_remaining = static_cast<long>(h * 3600 + m * 60 + sec);
-        }
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+          if (const double left = TimeLeftOf(text->GetLabel().utf8_string()); left >= 0) s.m_remaining = left;
       m_samples.push_back(s);
       break;
     }
@@ -97,24 +107,24 @@ class CGaugeWatch : public wxEventFilter {
       // The first reading at or past each tenth, whatever is left.
       if (s.m_value * 10 >= tenth * s.m_range) {
         while ((tenth + 1) * s.m_range <= s.m_value * 10) ++tenth;
-        std::printf("gauge at %d/10   left %.2f s, estimate %.2f s (%+.0f %%), label %ld s (%+.0f %%)\n", tenth, left,
+        std::printf("gauge at %d/10   left %.2f s, estimate %.2f s (%+.0f %%), label %.1f s (%+.0f %%)\n", tenth, left,
                     estimate, 100 * (estimate - left) / left, s.m_remaining,
-                    s.m_remaining >= 0 ? 100 * (static_cast<double>(s.m_remaining) - left) / left : 0.0);
+                    s.m_remaining >= 0 ? 100 * (s.m_remaining - left) / left : 0.0);
         ++tenth;
       }
       if (left < 1.0) continue;
       linear = std::max(linear, std::abs(estimate - left) / left);
-      if (s.m_remaining >= 0) shown = std::max(shown, std::abs(static_cast<double>(s.m_remaining) - left) / left);
+      if (s.m_remaining >= 0) shown = std::max(shown, std::abs(s.m_remaining - left) / left);
       ++counted;
       if (std::getenv("NUV_BENCH_GAUGE_TRACE"))
-        std::printf("  at %.2f s: %d/%d, label %ld s, estimate %.2f s, left %.2f s\n", elapsed, s.m_value, s.m_range,
+        std::printf("  at %.2f s: %d/%d, label %.1f s, estimate %.2f s, left %.2f s\n", elapsed, s.m_value, s.m_range,
                     s.m_remaining, estimate, left);
     }
     if (counted == 0) {
       std::printf("gauge           no reading after the first tenth with a second left\n");
       return;
     }
-    std::printf("gauge left      %8.0f %% off at most (its label, whole seconds), %.0f %% (elapsed over value); %d readings\n",
+    std::printf("gauge left      %8.0f %% off at most (its line), %.0f %% (elapsed over value); %d readings\n",
                 100 * shown, 100 * linear, counted);
   }
 

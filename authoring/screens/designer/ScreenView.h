@@ -196,6 +196,16 @@ class CScreenView : public wxScrolledCanvas, public IScreenSelectionView {
   std::function<int(int control)> m_addKvcControlResource;
 
  private:
+  // A command of the view: its id, what runs it and when it is offered.
+  struct SCommandRow {
+    unsigned m_id;
+    void (*m_run)(CScreenView& view, unsigned command);
+    bool (*m_enabled)(const CScreenView& view);
+  };
+  static const std::vector<SCommandRow>& CommandRows();
+  static const SCommandRow* FindCommand(unsigned command);
+  // Each command's handler and enabling on the window the menus reach.
+  void BindCommands(wxWindow& route);
   // Asks the main window to show the selection in the property pane shortly.
   void RefreshPropertyPane();
   void OnPaint(wxPaintEvent&);

@@ -5,8 +5,11 @@
 
 #include <wx/dcscreen.h>
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
+#include "authoring/screens/designer/StylesLayout.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
@@ -30,6 +33,18 @@ inline void ApplyGeneratedLook(CElement& element, const CGenerationSettings& set
   element.m_textColour = settings.GetGenerationControlForeColour(kind);
 }
 
+// Runs its action when the scope ends, whichever way it ends.
+class CAtScopeEnd {
+ public:
+  explicit CAtScopeEnd(std::function<void()> action) : m_action(std::move(action)) {}
+  ~CAtScopeEnd() { m_action(); }
+  CAtScopeEnd(const CAtScopeEnd&) = delete;
+  CAtScopeEnd& operator=(const CAtScopeEnd&) = delete;
+
+ private:
+  std::function<void()> m_action;
+};
+
 inline constexpr const char* kPasteRefused = "Impossible de coller";
 inline constexpr unsigned kIdsSplitRefused = 63463, kIdsSplitCaption = 63464;
 inline constexpr const char* kNoAnswerRefused = "La question doit autoriser les non-r\xC3\xA9ponses !";
@@ -39,8 +54,20 @@ inline constexpr const char* kNeedsResponses = "La question doit-\xC3\xAAtre \xC
 inline constexpr const char* kFilterTwice =
     "Il y a d\xC3\xA9j\xC3\xA0 un contr\xC3\xB4le filtre pour cette question !";
 
-// A label's caption starts this many pixels in, as the live label draws it.
-inline constexpr int kLabelCaptionLeft = 10;
+// Captions measured as the live label lays them out, with the screen's
+// own text measure.
+class CLabelCaptionMeasure : public CCaptionMeasure {
+ public:
+  explicit CLabelCaptionMeasure(wxDC& dc) : m_measurer(dc) {}
+  SSize Layout(const std::string& text, const CPolice& font, std::uint32_t colour, const CRectPixels& box) const override {
+    const auto laid = CHTMLDrawer::Layout(m_measurer, text, font, colour, box, CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak);
+    return {laid.m_width, laid.m_height};
+  }
+  int InkAbove(const CPolice& font) const override { return CHTMLDrawer::InkAbove(m_measurer, font); }
+
+ private:
+  platform::ui::CWxTextMeasurer m_measurer;
+};
 
 // Caption heights as the screens show them.
 class CScreenTextHeights : public CTextHeightSource {

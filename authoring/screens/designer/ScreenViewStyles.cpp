@@ -26,6 +26,7 @@
 #include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/designer/ControlClipboard.h"
 #include "authoring/screens/document/ScreenSheet.h"
+#include "authoring/screens/designer/StylesLayout.h"
 #include "authoring/screens/designer/TrackerGeometry.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/document/QuestionnaireDocument.h"
@@ -166,69 +167,28 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
   }
   StepCopies step{*screen, {}, {}};
   screen->m_subFormMode = vertical ? 1 : 2;
-  const double base = bottom + 75, x = right + 75;
-  double w = responses.empty() ? 0 : 6900.0 / static_cast<double>(responses.size());
-  // The vertical table's headers and its row are labels: a column is as wide
-  // as the longest word of any header needs, the header row as tall as its
-  // tallest wrapped caption, measured in the live label's caption box.
+  // The headers and the row caption are labels: measured in the live
+  // label's caption box.
   wxScreenDC dc;
-  const platform::ui::CWxTextMeasurer measurer(dc);
-  auto layout = [&](const std::string& text, const CPolice& font, std::uint32_t colour, int width) {
-    return CHTMLDrawer::Layout(measurer, text, font, colour, CaptionRect(kLabelCaptionLeft, width, 1 << 16, false),
-                               CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak);
-  };
-  // The height in twips that holds `text` in a label `rect` wide, a pixel
-  // spare for the edges cut toward zero.
-  auto heightFor = [&](const std::string& text, const CPolice& font, std::uint32_t colour, const CRectDouble& rect) {
-    const int width = ElementRectToPixels(rect).Width();
-    const int top = CaptionRect(kLabelCaptionLeft, width, 0, false, CHTMLDrawer::InkAbove(measurer, font)).top;
-    return (layout(text, font, colour, width).m_height + top + 1) * 15.0;
-  };
-  // Where the caption box is one pixel wide, each word is a line of its own.
-  const int narrowest = kLabelCaptionLeft + 10 + 1;
-  double inset = 0.1 * w, headerWidth = 0.8 * w, headerHeight = 300;
-  // The vertical table's row caption (a loop's variable, a question's first
-  // placeholder) is never narrower than its longest word: the columns move
-  // right by what it grows.
-  double rowWidth = 2050;
-  if (vertical && label >= 0) {
-    const std::string text = RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle());
-    const CPolice font = settings.GetPolice(GenerationLoopItem);
-    const int word = layout(text, font, settings.GetGenerationControlForeColour(GenerationLoopItem), narrowest).m_width;
-    rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
+  const CLabelCaptionMeasure measure(dc);
+  std::vector<STableCaption> captions;
+  for (int index : responses) {
+    const CElement& e = *screen->GetAdrElement(index);
+    captions.push_back({e.GetLibelle(), e.m_police, e.m_textColour});
   }
-  const double first = rowWidth + 50;
-  if (vertical && !responses.empty()) {
-    int word = 0;
-    for (int index : responses) {
-      const CElement& e = *screen->GetAdrElement(index);
-      word = std::max(word, layout(e.GetLibelle(), e.m_police, e.m_textColour, narrowest).m_width);
-    }
-    // A pixel more each side: the element's edges are cut toward zero.
-    const double needed = (word + narrowest + 1) * 15.0;
-    if (needed > headerWidth) {
-      inset = 75;
-      headerWidth = needed;
-      w = needed + 2 * inset;
-    }
-    for (std::size_t i = 0; i < responses.size(); ++i) {
-      const CElement& e = *screen->GetAdrElement(responses[i]);
-      const double column = first + static_cast<double>(i) * w;
-      headerHeight = std::max(headerHeight, heightFor(e.GetLibelle(), e.m_police, e.m_textColour,
-                                                      CRectDouble(column + inset, base, headerWidth, 300)));
-    }
-  }
-  const double rows = base + headerHeight + 200;
-  // The horizontal table's one column has the question's caption over it.
-  double columnWidth = 1080, rowHeight = 270;
-  if (!vertical && label >= 0) {
+  std::optional<STableCaption> rowCaption;
+  if (label >= 0) {
     const CElement& l = *screen->GetAdrElement(label);
-    const std::string text = RowCaption(questionIndex, l.GetLibelle());
-    const int word = layout(text, l.m_police, l.m_textColour, narrowest).m_width;
-    columnWidth = std::max(columnWidth, (word + narrowest + 1) * 15.0);
-    rowHeight = std::max(rowHeight, heightFor(text, l.m_police, l.m_textColour, CRectDouble(x, 0, columnWidth, 270)));
+    rowCaption = vertical ? STableCaption{RowCaption(questionIndex, l.GetLibelle()), settings.GetPolice(GenerationLoopItem),
+                                          settings.GetGenerationControlForeColour(GenerationLoopItem)}
+                          : STableCaption{RowCaption(questionIndex, l.GetLibelle()), l.m_police, l.m_textColour};
   }
-  const double shift = rowHeight + 30;
+  const SQuestionTable table =
+      duvodi::LayOutQuestionTable(measure, vertical, bottom, right, captions, rowCaption ? &*rowCaption : nullptr);
+  const double base = table.m_base, x = table.m_x, w = table.m_step, inset = table.m_inset;
+  const double headerWidth = table.m_headerWidth, headerHeight = table.m_headerHeight, rows = table.m_rows;
+  const double rowWidth = table.m_rowWidth, columnWidth = table.m_columnWidth, rowHeight = table.m_captionHeight;
+  const double shift = table.m_shift;
   for (std::size_t i = 0; i < responses.size(); ++i) {
     const int index = responses[i];
     auto header = std::make_unique<CElement>(*screen->GetAdrElement(index));
@@ -236,7 +196,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
     header->SetCodeElement(0);
     header->m_subFormPosition = 0;
     header->m_showEntryCode = header->m_suffixEntryOrder = false;
-    const double column = first + static_cast<double>(i) * w;
+    const double column = table.Column(i);
     if (vertical) {
       header->m_rect = CRectDouble(column + inset, base, headerWidth, headerHeight);
       header->SetHTMLBefore(settings.GetGenerationHTMLBefore(GenerationLabel));
@@ -291,8 +251,7 @@ void CScreenView::LayOutQuestionTable(bool vertical) {
       row->m_transparent = settings.IsGenerationControlTransparent(GenerationLoopItem) ? 1 : 0;
       row->m_backColour = settings.GetGenerationControlBackColour(GenerationLoopItem);
       row->m_textColour = settings.GetGenerationControlForeColour(GenerationLoopItem);
-      row->m_rect.m_height =
-          std::max(row->m_rect.m_height, heightFor(row->GetLibelle(), row->m_police, row->m_textColour, row->m_rect));
+      row->m_rect.m_height = table.m_rowHeight;
     } else {
       row->m_rect = CRectDouble(x, l.m_rect.GetBottom() + 30, columnWidth, rowHeight);
       row->SetHTMLCell("align=\"center\" id=\"qLbl??RESPONSENO??\"");
@@ -331,37 +290,28 @@ void CScreenView::LayOutEntryQuestionRow(int questionIndex) {
       entries.push_back(index);
     }
   }
-  top += 75;
   screen->m_subFormMode = 1;
   const CGenerationSettings settings = GroupSettings(*q, *screen);
   StepCopies step{*screen, {}, {}};
-  // The row caption holds its longest word and its wrapped text, measured as
-  // the live label draws it; the entries start after it.
-  std::string rowText;
-  double rowWidth = 2050, rowHeight = 300;
-  if (label >= 0) {
-    rowText = RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle());
-    wxScreenDC dc;
-    const platform::ui::CWxTextMeasurer measurer(dc);
-    const CPolice font = settings.GetPolice(GenerationLoopItem);
-    const std::uint32_t colour = settings.GetGenerationControlForeColour(GenerationLoopItem);
-    const int narrowest = kLabelCaptionLeft + 10 + 1;
-    const int word = CHTMLDrawer::Layout(measurer, rowText, font, colour, CaptionRect(kLabelCaptionLeft, narrowest, 1 << 16, false))
-                         .m_width;
-    rowWidth = std::max(rowWidth, (word + narrowest + 1) * 15.0);
-    const int width = ElementRectToPixels(CRectDouble(0, 0, rowWidth, 300)).Width();
-    const CRectPixels box = CaptionRect(kLabelCaptionLeft, width, 1 << 16, false, CHTMLDrawer::InkAbove(measurer, font));
-    rowHeight = std::max(rowHeight, (CHTMLDrawer::Layout(measurer, rowText, font, colour, box).m_height + box.top + 1) * 15.0);
-  }
-  double x = rowWidth + 50;
-  for (int index : entries) {
-    step.Save(index);
-    CElement& e = *screen->GetAdrElement(index);
+  // The row caption is a label: measured in the live label's caption box.
+  std::optional<STableCaption> rowCaption;
+  if (label >= 0)
+    rowCaption = STableCaption{RowCaption(questionIndex, screen->GetAdrElement(label)->GetLibelle()),
+                               settings.GetPolice(GenerationLoopItem),
+                               settings.GetGenerationControlForeColour(GenerationLoopItem)};
+  std::vector<CRectDouble> rects;
+  for (int index : entries) rects.push_back(screen->GetAdrElement(index)->m_rect);
+  wxScreenDC dc;
+  const SEntryRow laid = LayOutEntryRow(CLabelCaptionMeasure(dc), top, rects, rowCaption ? &*rowCaption : nullptr);
+  top = laid.m_top;
+  const std::string rowText = rowCaption ? rowCaption->m_text : std::string();
+  const double rowWidth = laid.m_rowWidth, rowHeight = laid.m_rowHeight;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    step.Save(entries[i]);
+    CElement& e = *screen->GetAdrElement(entries[i]);
     e.SetLibelle("");
-    const double w = std::trunc(e.m_rect.m_width), h = std::trunc(e.m_rect.m_height);
-    e.m_rect = CRectDouble(x, top + 500, w, h);
+    e.m_rect = laid.m_entries[i];
     e.m_subFormPosition = 1;
-    x += w + 30;
   }
   if (label >= 0) {
     const CElement& l = *screen->GetAdrElement(label);
@@ -418,7 +368,7 @@ void CScreenView::AddRankingEntries() {
     } else {
       copy->m_type = kElemLabel;
       auto entry = std::make_unique<CElement>(kElemRank);
-      entry->m_rect = CRectDouble(copy->m_rect.GetRight() + 150, copy->m_rect.m_y, 600, 300);
+      entry->m_rect = RankEntryRect(copy->m_rect);
       entry->m_columns = 3;
       entry->m_lines = 1;
       entry->m_transparent = 0;
@@ -473,13 +423,15 @@ void CScreenView::ApplyRankingStyle(unsigned command) {
       block.SetRBStyleTD(0, 0, "style=\"display:none\"");
       const std::int32_t id = block.GetCodeQuestion();
       const CQuestion* question = nullptr;
-      int height = 3000;
+      // Without its question the zones keep their least height.
+      int responses = 0;
       if (q->FindQuestionById(id, question) && question) {
         std::vector<std::int32_t> codes;
         question->DonnerCodeModalites(codes);
-        height = std::max(3000, 450 * static_cast<int>(codes.size()));
+        responses = static_cast<int>(codes.size());
       }
-      block.m_rect = CRectDouble(r.m_x, r.m_y + height + 150, r.m_width, r.m_height);
+      const SDragDropRanking zones = LayOutDragDropRanking(r, responses);
+      block.m_rect = zones.m_block;
       for (int zone = 0; zone < 2; ++zone) {
         auto label = std::make_unique<CElement>(kElemLabel);
         label->SetCodeQuestion(id);
@@ -488,14 +440,13 @@ void CScreenView::ApplyRankingStyle(unsigned command) {
         label->m_htmlFont = true;
         label->m_transparent = 0;
         label->m_border = 1;
-        const double half = (r.m_width - 150) * 0.5;
         if (zone == 0) {
           label->SetHTMLCell("id=\"nuvra-drag-??RESPONSENO??\"");
-          label->SetHTMLLine("style=\"height:" + std::to_string(height / 15) + "px\"");
-          label->m_rect = CRectDouble(r.m_x, r.m_y, half, height);
+          label->SetHTMLLine("style=\"height:" + std::to_string(zones.m_height / 15) + "px\"");
+          label->m_rect = zones.m_drag;
         } else {
           label->SetHTMLCell("id=\"nuvra-drop-??RESPONSENO??\"");
-          label->m_rect = CRectDouble(r.m_x + r.m_width * 0.5, r.m_y, half, height);
+          label->m_rect = zones.m_drop;
         }
         step.Add(std::move(label));
       }

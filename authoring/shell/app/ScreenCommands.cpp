@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <string>
 #include <utility>
 
 #include "authoring/document/LeftPanes.h"
@@ -63,6 +65,22 @@ constexpr unsigned kReplaceScreens = 63480;
 constexpr unsigned kReplaceAllScreens = 67200;
 constexpr unsigned kGeneratingScreens = 64300;
 constexpr unsigned kGenerateNow = 64185;
+// The gauge's line: questions done, of all, and the time left.
+constexpr unsigned kGaugeLine = 67202;
+constexpr unsigned kSecondsAndTenths = 67203;
+
+// The time left as the gauge reads it: h:mm:ss, and tenths of a second in
+// the last ten, where whole seconds would be too coarse to be right.
+std::string TimeLeftText(double seconds) {
+  if (!(seconds > 0)) seconds = 0;
+  const long tenths = std::lround(seconds * 10);
+  if (tenths < 100)
+    return wxString::Format(wxString::FromUTF8(platform::strings::LoadString(kSecondsAndTenths)),
+                            static_cast<int>(tenths / 10), static_cast<int>(tenths % 10))
+        .utf8_string();
+  const long whole = std::lround(seconds);
+  return wxString::Format("%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60).utf8_string();
+}
 
 }  // namespace
 
@@ -409,25 +427,39 @@ bool CDesignApp::GenerateAllScreens() {
   std::unique_ptr<wxProgressDialog> gauge;
   int questions = 0;
   bool stopped = false;
-  auto shown = std::chrono::steady_clock::now();
-  auto step = [&](int value, const wxString& text) {
+  auto started = std::chrono::steady_clock::now();
+  auto shown = started;
+  // The toolkit's own time left counts whole seconds and smooths its
+  // figure, far off on a run of a few seconds: the line gives ours, the
+  // elapsed time over the share done.
+  auto line = [&](int value, int done) {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double left = value > 0 ? elapsed * (gauge->GetRange() - value) / value : 0;
+    return wxString::Format(wxString::FromUTF8(platform::strings::LoadString(kGaugeLine)), done, questions,
+                            wxString::FromUTF8(TimeLeftText(left)));
+  };
+  auto step = [&](int value, int done) {
     const auto now = std::chrono::steady_clock::now();
     if (now - shown < std::chrono::milliseconds(200)) return true;
     shown = now;
-    return gauge->Update(value, text);
+    return gauge->Update(value, line(value, done));
   };
   generation.SetProgress([&](int done, int total) {
     if (done >= total || total < kGaugeFrom) return true;
     if (!gauge) {
       questions = total;
       const int range = total + static_cast<int>(kRefillShare * total);
+      // Its time runs from before it is made: its making is part of the wait.
+      started = std::chrono::steady_clock::now();
+      // Made with its line's widest figures, so that it need not grow.
       gauge = std::make_unique<wxProgressDialog>(
-          wxString::FromUTF8(platform::strings::LoadString(kGeneratingScreens)), wxString(),
-          range, m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME | wxPD_CAN_ABORT);
+          wxString::FromUTF8(platform::strings::LoadString(kGeneratingScreens)),
+          wxString::Format(wxString::FromUTF8(platform::strings::LoadString(kGaugeLine)), total, total, "0:00:00"),
+          range, m_mainFrame, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_CAN_ABORT);
       shown = std::chrono::steady_clock::now();
       return true;
     }
-    stopped = !step(done, wxString::Format("%d / %d", done, total));
+    stopped = !step(done, done);
     return !stopped;
   });
   {
@@ -472,7 +504,7 @@ bool CDesignApp::GenerateAllScreens() {
     // The refill is not cancelled: the list must show what the run made.
     list->RefillReporting([&](int added) {
       const double share = made > 0 ? static_cast<double>(added) / made : 1.0;
-      step(std::min(range - 1, questions + static_cast<int>(kItemsShareOfRefill * share * (range - questions))), wxString());
+      step(std::min(range - 1, questions + static_cast<int>(kItemsShareOfRefill * share * (range - questions))), questions);
     });
     RequestPropertyRefresh();
   } else {
