@@ -484,6 +484,24 @@ TEST(MainFrame, AnUnwritableCampaignOpensSayingItIsReadOnly) {
     if (nuvtest::Prompter().History()[i].kind == platform::ui::CTestPrompter::Kind::Message)
       boxes.push_back(nuvtest::Prompter().History()[i].text);
   EXPECT_EQ(boxes, std::vector<std::string>{sentence});
+  // A change made: Save is greyed on the bar and the tool bar as they show,
+  // and refused; Save As stays. Writable again, Save is offered.
+  rig.Edit("Vague en lecture seule");
+  wxAuiToolBar* bar = rig.frame->GetToolBar(128);
+  ASSERT_NE(bar, nullptr);
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    if (!readOnly) writableAgain.get_deleter()(&path);
+    EXPECT_EQ(Shown(*rig.frame, platform::ui::ID_FILE_SAVE).enabled, !readOnly);
+    EXPECT_TRUE(Shown(*rig.frame, platform::ui::ID_FILE_SAVE_AS).enabled);
+    rig.Pump();
+    EXPECT_EQ(ShownTool(*bar, platform::ui::ID_FILE_SAVE).enabled, !readOnly);
+    if (readOnly) {
+      nuvtest::KeepPicture(*rig.frame, "tide-read-only");
+      EXPECT_FALSE(FromMenu(*rig.frame, platform::ui::ID_FILE_SAVE));
+      rig.Pump();
+    }
+  }
   ASSERT_TRUE(platform::files::ReadFile(path, after));
   EXPECT_TRUE(after == before) << "the read-only campaign changed";
 }
