@@ -900,24 +900,43 @@ TEST(FenetreOutils, TheDelimitedImportShowsItsProgressAndStopsOnAnnuler) {
   }
 }
 
-// A survey this user cannot write (made immutable; its modes where the user
-// is not root), opened from the main window: one sentence says so, and the
-// tools window greys in its menus, as they show once opened, every command
-// that would write to it, while reads and exports to other files stay. The
-// same menus offer them again once the file may be written.
+// A survey this user cannot write, made immutable, and by its modes and its
+// folder's (in a run of its own bound by them where the user is root),
+// opened from the main window: one sentence says so, and the tools window
+// greys in its menus, as they show once opened, every command that would
+// write to it, while reads and exports to other files stay. The same menus
+// offer them again once the file may be written.
 TEST(FenetreOutils, AnUnwritableSurveyGreysWhatWouldWriteToIt) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  COutilsOuverts f;
+  namespace fs = std::filesystem;
+  const bool byModes = nuvtest::EnvValue("NUV_UNWRITABLE_BY_MODES") == "1";
   const bool root = ::geteuid() == 0;
-  if (root && std::system(("chattr +i '" + f.chemin + "' 2>/dev/null").c_str()) != 0)
+  if (root && !byModes) {
+    nuvtest::CTempFolder logs;
+    std::string said;
+    const bool passed = nuvtest::RerunBoundByModes("NUV_UNWRITABLE_BY_MODES", logs.File("run.log"));
+    (void)platform::files::ReadFile(logs.File("run.log"), said);
+    EXPECT_TRUE(passed) << said;
+  }
+  COutilsOuverts f;
+  const std::string folder = f.module.Dossier().File("lecture");
+  fs::create_directory(folder);
+  fs::copy_file(f.chemin, folder + "/enquete.qes");
+  f.chemin = folder + "/enquete.qes";
+  const bool modes = byModes || !root;
+  if (!modes && std::system(("chattr +i '" + f.chemin + "' 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "no immutable files here";
-  auto writable = [&f] {
+  auto writable = [&f, folder] {
     (void)std::system(("chattr -i '" + f.chemin + "' 2>/dev/null").c_str());
-    std::filesystem::permissions(f.chemin, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(f.chemin, fs::perms::owner_read | fs::perms::owner_write);
   };
   // Made writable again however the test ends, so its folder can go.
   const std::unique_ptr<COutilsOuverts, std::function<void(COutilsOuverts*)>> again(&f, [&](COutilsOuverts*) { writable(); });
-  if (!root) std::filesystem::permissions(f.chemin, std::filesystem::perms::owner_read);
+  if (modes) {
+    fs::permissions(f.chemin, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
   std::string avant;
   ASSERT_TRUE(platform::files::ReadFile(f.chemin, avant));
   const std::string phrase =
