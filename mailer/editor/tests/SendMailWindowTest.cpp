@@ -834,24 +834,40 @@ CSelDatabaseWindow* OpenPicker(CMdiMenu& main, CMailWindow& mail) {
 
 }  // namespace
 
-// A list this user cannot write (made immutable; its modes where the user
-// is not root), chosen in the picker: one sentence says so, and while the
-// mailing would note its tracking there, Envoyer le mailing is greyed in
-// the menu and on the tool bar as they show, so nothing writes to the list.
-// With tracking off the same list can be sent to.
+// A list this user cannot write, made immutable, and by its modes and its
+// folder's (in a run of its own bound by them where the user is root),
+// chosen in the picker: one sentence says so, and while the mailing would
+// note its tracking there, Envoyer le mailing is greyed in the menu and on
+// the tool bar as they show, so nothing writes to the list. With tracking
+// off the same list can be sent to.
 TEST_F(SendMailWindowTest, AnUnwritableListIsSaidAtItsChoiceAndTheMailingThatWouldWriteItIsGreyed) {
-  const std::string list = m_root + "/protege.mdb";
-  std::filesystem::copy_file(m_db, list);
+  namespace fs = std::filesystem;
+  const bool byModes = nuvtest::EnvValue("NUV_UNWRITABLE_BY_MODES") == "1";
   const bool root = ::geteuid() == 0;
-  if (root && std::system(("chattr +i '" + list + "' 2>/dev/null").c_str()) != 0)
+  if (root && !byModes) {
+    std::string said;
+    const bool passed = nuvtest::RerunBoundByModes("NUV_UNWRITABLE_BY_MODES", m_root + "/modes.log");
+    (void)platform::files::ReadFile(m_root + "/modes.log", said);
+    EXPECT_TRUE(passed) << said;
+  }
+  const std::string folder = m_root + "/lecture";
+  fs::create_directory(folder);
+  const std::string list = folder + "/protege.mdb";
+  fs::copy_file(m_db, list);
+  const bool modes = byModes || !root;
+  if (!modes && std::system(("chattr +i '" + list + "' 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "no immutable files here";
-  if (!root) ::chmod(list.c_str(), 0444);
   // Made writable again however the test ends, so its folder can go.
   const std::unique_ptr<const std::string, void (*)(const std::string*)> writable(
       &list, [](const std::string* path) {
         (void)std::system(("chattr -i '" + *path + "' 2>/dev/null").c_str());
-        ::chmod(path->c_str(), 0644);
+        fs::permissions(fs::path(*path).parent_path(), fs::perms::owner_all);
+        fs::permissions(*path, fs::perms::owner_read | fs::perms::owner_write);
       });
+  if (modes) {
+    fs::permissions(list, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
   std::string before;
   ASSERT_TRUE(platform::files::ReadFile(list, before));
   UseServer();

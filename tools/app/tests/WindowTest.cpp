@@ -3757,19 +3757,40 @@ TEST_F(WindowTest, CompactionFromTheMenuWaitsForAnOpenWriteTransactionThenRefuse
   EXPECT_EQ(std::system(("test \"$(sqlite3 '" + m_survey + "' 'PRAGMA integrity_check')\" = ok").c_str()), 0);
 }
 
-// A survey this user cannot write (made immutable) opens saying so in one
-// sentence; every command of the bar that would write to it shows greyed
-// once its menu is opened, while reads and exports to other files stay, and
-// a greyed one chosen does nothing: the file stays byte for byte. A
-// writable survey offers the same commands.
+// A survey this user cannot write, made immutable, and by its modes and its
+// folder's (in a run of its own bound by them where the user is root), opens
+// saying so in one sentence; every command of the bar that would write to
+// it shows greyed once its menu is opened, while reads and exports to other
+// files stay, and a greyed one chosen does nothing: the file stays byte for
+// byte. A writable survey offers the same commands.
 TEST_F(WindowTest, AnUnwritableSurveyOpensSayingItIsReadOnlyAndGreysWhatWouldWriteToIt) {
-  const std::string locked = m_dir.File("protege.qes");
-  std::filesystem::copy_file(m_survey, locked);
-  if (std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "no immutable files here (not root, or the file system has none)";
+  namespace fs = std::filesystem;
+  const bool byModes = nuvtest::EnvValue("NUV_UNWRITABLE_BY_MODES") == "1";
+  const bool root = ::geteuid() == 0;
+  if (root && !byModes) {
+    std::string said;
+    const bool passed = nuvtest::RerunBoundByModes("NUV_UNWRITABLE_BY_MODES", m_dir.File("modes.log"));
+    (void)platform::files::ReadFile(m_dir.File("modes.log"), said);
+    EXPECT_TRUE(passed) << said;
+  }
+  const std::string folder = m_dir.File("lecture");
+  fs::create_directory(folder);
+  const std::string locked = folder + "/protege.qes";
+  fs::copy_file(m_survey, locked);
+  const bool modes = byModes || !root;
+  if (!modes && std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here (the file system has none)";
   // Made writable again however the test ends, so its folder can go.
   const std::unique_ptr<const std::string, void (*)(const std::string*)> writableAgain(
-      &locked, [](const std::string* file) { (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str()); });
+      &locked, [](const std::string* file) {
+        (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str());
+        fs::permissions(fs::path(*file).parent_path(), fs::perms::owner_all);
+        fs::permissions(*file, fs::perms::owner_read | fs::perms::owner_write);
+      });
+  if (modes) {
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
   const std::string before = FileBytes(locked);
   const bool french = platform::ui::ProgramSpeaksFrench();
   const std::string opened = platform::ui::FileText(french, platform::ui::filetexts::kOpenedReadOnly, {locked});
