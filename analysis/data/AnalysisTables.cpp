@@ -278,7 +278,7 @@ bool SaveNumericProfile(Database& db, NumericProfile& profile, SMessage& error) 
   } catch (const platform::jet::JetError& e) {
     error = StepFailure(e, db.Path(), 64455);
   } catch (const std::exception&) {
-    error = UnknownError("CDBQuestionnaire::SaveNumericProfile", db.Path(), 64455);
+    error = UnknownError(db.Path(), 64455);
   }
   return false;
 }
@@ -297,7 +297,7 @@ bool ReadNumericProfile(Database& db, std::int32_t code, NumericProfile& profile
   } catch (const platform::jet::JetError& e) {
     error = StepFailure(e, db.Path(), 64454);
   } catch (const std::exception&) {
-    error = UnknownError("CDBQuestionnaire::ReadNumericProfile", db.Path(), 64454);
+    error = UnknownError(db.Path(), 64454);
   }
   return false;
 }
@@ -315,7 +315,7 @@ bool GetNumericProfileList(Database& db, std::vector<NumericProfile>& list, SMes
   } catch (const platform::jet::JetError& e) {
     error = StepFailure(e, db.Path(), 64454);
   } catch (const std::exception&) {
-    error = UnknownError("CDBQuestionnaire::GetNumericProfileList", db.Path(), 64454);
+    error = UnknownError(db.Path(), 64454);
   }
   return false;
 }
@@ -329,7 +329,7 @@ bool DeleteNumericProfile(Database& db, std::int32_t code, SMessage& error) {
   } catch (const platform::jet::JetError& e) {
     error = StepFailure(e, db.Path(), 64456);
   } catch (const std::exception&) {
-    error = UnknownError("CDBQuestionnaire::DeleteNumericProfile", db.Path(), 64456);
+    error = UnknownError(db.Path(), 64456);
   }
   return false;
 }

@@ -34,23 +34,11 @@ std::string FormatText(const std::string& text, const std::vector<std::string>& 
   return out;
 }
 
-SMessage DatabaseError(const std::string& layerText, const std::string& operation, const std::string& file,
-                       unsigned what) {
-  return {kStrDatabaseError, {layerText, operation, file}, {SMessage{what, {}, {}}}};
+SMessage UnknownError(const std::string& file, unsigned what) {
+  return {kStrUnknownError, {file}, {SMessage{what, {}, {}}}};
 }
 
-std::string DatabaseErrorText(const std::string& layerText, const std::string& operation, const std::string& file,
-                              unsigned what) {
-  return Tx(DatabaseError(layerText, operation, file, what));
-}
-
-SMessage UnknownError(const std::string& operation, const std::string& file, unsigned what) {
-  return {kStrUnknownError, {operation, file}, {SMessage{what, {}, {}}}};
-}
-
-std::string UnknownErrorText(const std::string& operation, const std::string& file, unsigned what) {
-  return Tx(UnknownError(operation, file, what));
-}
+std::string UnknownErrorText(const std::string& file, unsigned what) { return Tx(UnknownError(file, what)); }
 
 std::ostream& operator<<(std::ostream& out, const SMessage& message) { return out << Tx(message); }
 

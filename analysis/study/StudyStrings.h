@@ -16,8 +16,7 @@ void RegisterStudyStrings();
 inline std::string Tx(unsigned id) { return platform::strings::LoadString(id); }
 
 inline constexpr unsigned kStrCannotOpenFile = 63143;  // "Cannot open '%1'..."
-inline constexpr unsigned kStrDatabaseError = 63456;  // "Database error '%1' in %2"
-inline constexpr unsigned kStrUnknownError = 63457;   // "Unkwnon error in %1"
+inline constexpr unsigned kStrUnknownError = 63457;   // "Could not %2 in %1: unknown error"
 
 inline constexpr unsigned kStrLayerText = 64457;   // "%1": a text a lower layer worded itself
 inline constexpr unsigned kStrTwoLines = 64485;    // "%1\n%2": two messages, one per line
@@ -39,17 +38,10 @@ inline SMessage LayerText(std::string text) { return {kStrLayerText, {std::move(
 
 // `text` with each %1 ... %9 replaced by its argument.
 std::string FormatText(const std::string& text, const std::vector<std::string>& args);
-// A database layer's own text, quoted after a sentence of the running
-// language that names the file and what failed (`what`, a phrase's id);
-// `operation` is the operation's name the English text gives.
-SMessage DatabaseError(const std::string& layerText, const std::string& operation, const std::string& file,
-                       unsigned what);
-std::string DatabaseErrorText(const std::string& layerText, const std::string& operation, const std::string& file,
-                              unsigned what);
-
-// Any other failure of that operation, which gives no text of its own.
-SMessage UnknownError(const std::string& operation, const std::string& file, unsigned what);
-std::string UnknownErrorText(const std::string& operation, const std::string& file, unsigned what);
+// A failure of an operation on `file` that gives no text of its own: the
+// sentence names the file and what failed (`what`, a phrase's id).
+SMessage UnknownError(const std::string& file, unsigned what);
+std::string UnknownErrorText(const std::string& file, unsigned what);
 
 // The reason of an archive's failure, from its cause alone: the archive
 // layer's own text is English.

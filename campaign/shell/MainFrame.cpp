@@ -467,6 +467,7 @@ void CMainFrame::BindCommands() {
   ui::BindCommand(*this, ui::ID_FILE_NEW, [this] { m_core.NewCampaign(); });
   ui::BindCommand(*this, ui::ID_FILE_OPEN, [this] { m_core.OnFileOpen(); });
   ui::BindCommand(*this, ui::ID_FILE_SAVE, [this, showError] {
+    if (m_core.IsReadOnly()) return;  // greyed: a key that reaches it finds it so too
     std::string error;
     m_title.StripMarker();
     const bool ok = m_core.SaveCampaign(error);
@@ -482,6 +483,7 @@ void CMainFrame::BindCommands() {
     ShowTitle();
     showError(ok, error);
   });
+  ui::BindUpdate(*this, ui::ID_FILE_SAVE, [this](ui::CCmdUI& cmd) { cmd.Enable(!m_core.IsReadOnly()); });
   ui::BindCommand(*this, ui::ID_APP_EXIT, [this] { Close(); });
   ui::BindCommand(*this, ID_BACKUP_CAMPAIGN, [this] { m_core.OnBackupCampaign(); });
   ui::BindCommand(*this, ID_LANGUAGES, [this] { m_core.OnLanguages(); });

@@ -1,6 +1,7 @@
 #include "campaign/shell/WaveAppCore.h"
 
 #include "campaign/shell/WaveAppInternal.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/FileCases.h"
 
@@ -165,6 +166,11 @@ bool CWaveAppCore::OpenCampaign(const std::string& given) {
   m_settings.localOptionsExist = ReadLocalDiffsOptions();
   m_settings.useGlobalOptions = !m_settings.localOptionsExist;
   return true;
+}
+
+bool CWaveAppCore::IsReadOnly() const {
+  return m_campaign && !m_campaignPath.empty() && platform::files::FileExists(m_campaignPath) &&
+         !platform::jet::CanWriteFile(m_campaignPath);
 }
 
 void CWaveAppCore::AfterOpenChecks() {

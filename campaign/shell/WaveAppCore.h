@@ -252,6 +252,9 @@ class CWaveAppCore {
   // whether its command ran (else `error` has why).
   bool FinishWorkerCommand(std::string* error = nullptr);
   bool IsBusy() const { return m_busy; }
+  // Whether the open campaign's file is one this user cannot write: Save
+  // is then greyed, Save As stays.
+  bool IsReadOnly() const;
   // Calls `reader` with the campaign unless a worker holds it.
   bool ReadCampaign(const std::function<void(const nuvra_wave::CCampaign&)>& reader) const;
 

@@ -15,7 +15,7 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuSave", N::Mail},
     {"mnuSaveAs", N::Mail},
     {"mnuSendTest", N::Mail},
-    {"mnuSendMailing", N::Mail},
+    {"mnuSendMailing", N::Mailing},
     {"mnuRecentFile", N::Always},
     {"mnuInTask", N::TaskArea},
     {"mnuEnd", N::Always},
@@ -70,7 +70,7 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"cmdRefresh", N::Mail},
     {"cmdViewEml", N::Mail},
     {"cmdSendTest", N::Mail},
-    {"cmdSend", N::Mail},
+    {"cmdSend", N::Mailing},
     // the mail window's formatting tool bar
     {"cmdBold", N::HtmlMail},
     {"cmdItalic", N::HtmlMail},
@@ -102,6 +102,8 @@ bool IsCommandEnabled(std::string_view name, const CommandState& state) {
       return state.hasMail;
     case N::HtmlMail:
       return state.hasMail && state.isHtml;
+    case N::Mailing:
+      return state.hasMail && !state.trackingUnwritable;
     case N::FieldSelected:
       return state.hasMail && state.fieldSelected;
     case N::TaskArea:

@@ -11,6 +11,7 @@ enum class CommandNeed {
   Mail,           // acts on the active mail window
   HtmlMail,       // acts on an active mail in HTML mode
   FieldSelected,  // acts on the field selected in the active mail's field list
+  Mailing,        // acts on the active mail, and writes its tracking into its list
   TaskArea,       // needs the desktop's notification area
   NotBuilt,       // its window is not part of the program yet
 };
@@ -20,6 +21,9 @@ struct CommandState {
   bool hasMail = false;
   bool isHtml = false;
   bool fieldSelected = false;
+  // The mailing would note its tracking in the active mail's list, which
+  // this user cannot write.
+  bool trackingUnwritable = false;
   bool taskArea = false;
 };
 

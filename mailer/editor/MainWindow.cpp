@@ -23,6 +23,7 @@
 #include "mailer/sending/Registry.h"
 #include "mailer/sending/TagLibrary.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/ui/Commands.h"
 #include "mailer/sending/Captions.h"
 #include "mailer/sending/CommandLine.h"
@@ -164,6 +165,9 @@ CommandState CMdiMenu::State() const {
     s.hasMail = true;
     s.isHtml = mail->m_isHtml;
     s.fieldSelected = mail->lstFields->IsShown() && mail->lstFields->GetSelection() != wxNOT_FOUND;
+    s.trackingUnwritable = g_isUpdateDbDuringSending && !mail->m_strDatabasePath.empty() &&
+                           platform::files::FileExists(mail->m_strDatabasePath) &&
+                           !platform::jet::CanWriteFile(mail->m_strDatabasePath);
   }
   return s;
 }

@@ -549,6 +549,10 @@ void CSelDatabaseWindow::ApplyChoice() {
   mail->lstFields->Show();
   mail->ApplyLayout();
   WriteSetting("Recent Db Path", "LastDir", Folder());
+  // A list this user cannot write serves its addresses; the mailing's
+  // tracking cannot go there, and the mailing is greyed while it is asked for.
+  if (!platform::jet::CanWriteFile(m_strSourcePath))
+    AskFrom(this, LoadResString(1090, {m_strSourcePath}), platform::ui::AppTitle(), MB_OK | MB_ICONINFORMATION);
   Destroy();
 }
 

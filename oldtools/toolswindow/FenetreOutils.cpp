@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "nuvsai/Questionnaire.h"
@@ -34,6 +35,7 @@
 #include "oldtools/toolswindow/ExportAccess.h"
 #include "oldtools/toolswindow/Maintenance.h"
 #include "oldtools/toolswindow/Services.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
@@ -58,6 +60,13 @@ struct MenuOutils {
 
 // The submenus of the file menu sit behind these ids.
 constexpr int kSousMenuImporter = -10, kSousMenuExporter = -11;
+
+// The commands that write to the open survey.
+constexpr int kEcrivent[] = {idOutilsCompacter,        idOutilsReparer,        idOutilsImporterFixe,
+                             idOutilsSupprimerTous,    idOutilsSupprimerSelection, idOutilsFusionInterviews,
+                             idOutilsFusionMasque,     idOutilsFusionMasqueId, idOutilsModifierLC,
+                             idOutilsCoderOuverte,     idOutilsInterviewsAleatoires, idOutilsInverserBoucle,
+                             idOutilsTransformerBoucle};
 
 const std::vector<MenuOutils>& Modele() {
   static const std::vector<MenuOutils> menus = {
@@ -215,7 +224,27 @@ CFenetreOutils::CFenetreOutils(CMdiMain& principale)
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommande(event.GetId()); });
   Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
     if (event.GetMenu() == m_barre->GetMenu(3)) OuvrirMenuOutils();
+    event.Skip();  // the frame then runs the menu's updates
   });
+  // A survey this user cannot write: what would write to it is greyed as
+  // its menu opens; reads and exports to other files stay.
+  for (int id : kEcrivent)
+    Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& ui) {
+      if (id == idOutilsCoderOuverte) ui.Enable(!LectureSeule() && QuestionOuverteChoisie());
+      else ui.Enable(!LectureSeule());
+    }, id);
+}
+
+bool CFenetreOutils::LectureSeule() const {
+  return !CheminBaseEnquete.empty() && platform::files::FileExists(CheminBaseEnquete) &&
+         !platform::jet::CanWriteFile(CheminBaseEnquete);
+}
+
+bool CFenetreOutils::QuestionOuverteChoisie() const {
+  const int s = Selection();
+  if (s < 0 || s >= NbQuestions) return false;
+  const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(s)];
+  return q.PictureType == 1 && q.TypeQuestion == 4;
 }
 
 void CFenetreOutils::ConstruireMenus() {
@@ -315,13 +344,7 @@ void CFenetreOutils::Charger(bool questionnaireLu) {
 }
 
 void CFenetreOutils::OuvrirMenuOutils() {
-  const int s = Selection();
-  bool ouverte = false;
-  if (s >= 0 && s < NbQuestions) {
-    const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(s)];
-    ouverte = q.PictureType == 1 && q.TypeQuestion == 4;
-  }
-  m_barre->Enable(idOutilsCoderOuverte, ouverte);
+  m_barre->Enable(idOutilsCoderOuverte, !LectureSeule() && QuestionOuverteChoisie());
 }
 
 void CFenetreOutils::MontrerSelection() { AfficherSelectionQuestions(); }
@@ -542,6 +565,7 @@ void CFenetreOutils::InterviewsAleatoires() {
 
 void CFenetreOutils::OnCommande(int id) {
   if (!m_barre->IsEnabled(id)) return;
+  if (LectureSeule() && std::find(std::begin(kEcrivent), std::end(kEcrivent), id) != std::end(kEcrivent)) return;
   {
     // "Ascii &délimité (libellés)..." titles its dialogs "Ascii délimité (libellés)".
     std::string nom = wxStripMenuCodes(m_barre->GetLabel(id)).utf8_string();

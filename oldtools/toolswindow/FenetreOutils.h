@@ -80,6 +80,9 @@ class CFenetreOutils : public wxFrame {
  private:
   void ConstruireMenus();
   void OnCommande(int id);
+  // Whether this user cannot write the open survey.
+  bool LectureSeule() const;
+  bool QuestionOuverteChoisie() const;
   void MontrerSelection();
   bool ChoisirSortie(const std::string& extension, const std::string& filtre, bool sauver, std::string& chemin);
   void ExporterAscii(bool valeurs);

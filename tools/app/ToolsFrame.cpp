@@ -272,10 +272,11 @@ bool CMainFrame::OpenSurvey(const std::string& path) {
     m_recent->Save();
   }
   auto* child = new CChildFrame(m_notebook, std::move(document));
+  child->SetReadOnly(!platform::jet::CanWriteFile(path));
   m_notebook->AddPage(child, wxString::FromUTF8(std::filesystem::path(path).filename().string()), true);
   ChildrenChanged();
   // A survey this user may not write is read as it is; its writes say why they fail.
-  if (!platform::jet::CanWriteFile(path))
+  if (child->ReadOnly())
     AfxMessageBox(platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {path}),
                   MB_OK | MB_ICONINFORMATION);
   // A damaged survey is found once its window shows, not before.
@@ -422,6 +423,21 @@ bool CommandAllowed(ECommandRule rule, CChildFrame* child) {
   }
 }
 
+bool WritesToSurvey(unsigned id) {
+  using C = CMainFrame;
+  static constexpr unsigned kWrites[] = {
+      C::kRecoverInterview,      C::kDeleteAll,          C::kDeleteIncompletes,      C::kCompact,
+      C::kMergeConsecutive,      C::kOverwriteFromSurvey, C::kConsolidateWithId,     C::kDeleteDuplicatesById,
+      C::kOverwriteWithTable,    C::kOverwriteFromDelimited, C::kImportInterviews,   C::kMergeById,
+      C::kImportLevel,           C::kDeleteDuplicatesBySeed, C::kDeleteVariables,    C::kMergeQuestionnaires,
+      C::kTranslateQuestionnaire, C::kTranslateInterviews, C::kFixInverted,          C::kRunEditsAll,
+      C::kRandomGeneration,      C::kImportDelimitedInto, C::kImportFixedLength,     C::kImportDetailed,
+      C::kImportCards,           C::kReduceMultiples,    C::kReorderFromMatch,       C::kRebuildFromMatch,
+      C::kBlankQuestions,        C::kInvertLoop,         C::kPostCode,
+  };
+  return std::find(std::begin(kWrites), std::end(kWrites), id) != std::end(kWrites);
+}
+
 void CMainFrame::BindCommands() {
   m_commands.clear();
   AddFileAndDataCommands(m_commands);
@@ -453,9 +469,15 @@ void CMainFrame::BindCommands() {
       continue;
     }
     m_built.insert(row.id);
-    platform::ui::BindCommand(*this, row.id, row.run);
-    platform::ui::BindUpdate(*this, row.id, [this, rule = row.rule](platform::ui::CCmdUI& ui) {
-      ui.Enable(CommandAllowed(rule, ActiveChild()));
+    const bool writes = WritesToSurvey(row.id);
+    // A key that reaches a greyed command finds it refused too.
+    platform::ui::BindCommand(*this, row.id, [this, writes, run = row.run] {
+      if (writes && ActiveChild() && ActiveChild()->ReadOnly()) return;
+      run();
+    });
+    platform::ui::BindUpdate(*this, row.id, [this, rule = row.rule, writes](platform::ui::CCmdUI& ui) {
+      CChildFrame* child = ActiveChild();
+      ui.Enable(CommandAllowed(rule, child) && !(writes && child && child->ReadOnly()));
     });
   }
 }

@@ -56,9 +56,13 @@ class CChildFrame : public wxPanel {
   CChildFrame(wxWindow* parent, std::unique_ptr<CToolsDocument> document);
   CToolsDocument& Document() { return *m_document; }
   CNuvraToolsView& View() { return *m_view; }
+  // Whether this user cannot write the survey's file (told at its open).
+  bool ReadOnly() const { return m_readOnly; }
+  void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
  private:
   std::unique_ptr<CToolsDocument> m_document;
+  bool m_readOnly = false;
   CNuvraToolsView* m_view = nullptr;
 };
 
@@ -88,6 +92,8 @@ struct SToolsCommand {
 
 // Whether `rule` allows its command with `child` the active survey (none open: null).
 bool CommandAllowed(ECommandRule rule, CChildFrame* child);
+// Whether the command writes to the open survey (greyed on one this user cannot write).
+bool WritesToSurvey(unsigned id);
 
 class CMainFrame : public wxFrame {
  public:

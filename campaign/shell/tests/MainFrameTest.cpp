@@ -19,6 +19,8 @@
 #include <memory>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MainFrame.h"
@@ -458,20 +460,43 @@ TEST(MainFrame, ASaveUnderAnotherProgramsLockShowsTheWaitAndSavesOnceItIsFree) {
   EXPECT_TRUE(kept);
 }
 
-// A campaign this user may not write (made immutable, which binds root too)
-// opens with one sentence saying it is read-only, and stays as it was.
+// A campaign this user cannot write, made immutable, and by its modes and
+// its folder's (in a run of its own bound by them where the user is root),
+// opens saying so in one sentence, greys Save and keeps Save As, and its
+// file stays byte for byte.
 TEST(MainFrame, AnUnwritableCampaignOpensSayingItIsReadOnly) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  namespace fs = std::filesystem;
+  const bool byModes = nuvtest::EnvValue("NUV_UNWRITABLE_BY_MODES") == "1";
+  const bool root = ::geteuid() == 0;
   CFrameRig rig;
-  const std::string path = rig.profile.Folder().File("Protected.vad");
+  if (root && !byModes) {
+    std::string said;
+    const std::string log = rig.profile.Folder().File("modes.log");
+    const bool passed = nuvtest::RerunBoundByModes("NUV_UNWRITABLE_BY_MODES", log);
+    (void)platform::files::ReadFile(log, said);
+    EXPECT_TRUE(passed) << said;
+  }
+  const std::string folder = rig.profile.Folder().File("lecture");
+  fs::create_directory(folder);
+  const std::string path = folder + "/Protected.vad";
   vadtest::CreateCampaignFile(path, *tidecore::MakeCampaignWithSources(path));
   std::string before, after;
   ASSERT_TRUE(platform::files::ReadFile(path, before));
-  if (std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "no immutable files here (not root, or the file system has none)";
+  const bool modes = byModes || !root;
+  if (!modes && std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here (the file system has none)";
   // Made writable again however the test ends, so its folder can go.
   const std::unique_ptr<const std::string, void (*)(const std::string*)> writableAgain(
-      &path, [](const std::string* file) { (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str()); });
+      &path, [](const std::string* file) {
+        (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str());
+        fs::permissions(fs::path(*file).parent_path(), fs::perms::owner_all);
+        fs::permissions(*file, fs::perms::owner_read | fs::perms::owner_write);
+      });
+  if (modes) {
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
   const std::size_t from = nuvtest::Prompter().History().size();
   const std::string sentence =
       platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {path});
@@ -484,6 +509,24 @@ TEST(MainFrame, AnUnwritableCampaignOpensSayingItIsReadOnly) {
     if (nuvtest::Prompter().History()[i].kind == platform::ui::CTestPrompter::Kind::Message)
       boxes.push_back(nuvtest::Prompter().History()[i].text);
   EXPECT_EQ(boxes, std::vector<std::string>{sentence});
+  // A change made: Save is greyed on the bar and the tool bar as they show,
+  // and refused; Save As stays. Writable again, Save is offered.
+  rig.Edit("Vague en lecture seule");
+  wxAuiToolBar* bar = rig.frame->GetToolBar(128);
+  ASSERT_NE(bar, nullptr);
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    if (!readOnly) writableAgain.get_deleter()(&path);
+    EXPECT_EQ(Shown(*rig.frame, platform::ui::ID_FILE_SAVE).enabled, !readOnly);
+    EXPECT_TRUE(Shown(*rig.frame, platform::ui::ID_FILE_SAVE_AS).enabled);
+    rig.Pump();
+    EXPECT_EQ(ShownTool(*bar, platform::ui::ID_FILE_SAVE).enabled, !readOnly);
+    if (readOnly) {
+      nuvtest::KeepPicture(*rig.frame, "tide-read-only");
+      EXPECT_FALSE(FromMenu(*rig.frame, platform::ui::ID_FILE_SAVE));
+      rig.Pump();
+    }
+  }
   ASSERT_TRUE(platform::files::ReadFile(path, after));
   EXPECT_TRUE(after == before) << "the read-only campaign changed";
 }

@@ -5,7 +5,8 @@
 // the script below; the caller coordinates with it by lines on its input.
 // Once the main dialog is up it prints "locale <its LC_CTYPE>".
 //
-//   nuvraentry_case_helper open <file>    the file opened; the read-only offer refused
+//   nuvraentry_case_helper open <file>    the file opened ("new <1|0> <1|0>": New enabled
+//       on the Interviews page, on the Agents page); the read-only offer refused
 //   nuvraentry_case_helper save <file>    a new interview keyed in fast entry (SEXE 1,
 //       AGE 35), "ready", then, after a line, OK and Yes: "kept <SEXE> <AGE>" when the
 //       form still holds the interview after the failed save; after a second line, OK
@@ -175,6 +176,16 @@ int main(int argc, char** argv) {
         Say(std::string("locale ") + std::setlocale(LC_CTYPE, nullptr));
         if (user.Ready() && d.Session().IsOpen()) {
           d.SelectTab(1);
+          // What would write to the file, as the pages show it: New on the
+          // Interviews page, then on the Agents page.
+          if (g_case == "open") {
+            auto shown = [](platform::ui::CDialog& page, int id) {
+              wxWindow* button = page.GetDlgItem(id);
+              return std::string(button && button->IsEnabled() ? "1" : "0");
+            };
+            Say("new " + shown(d.InterviewPage(), CInterviewPage::IDC_NEW) + " " +
+                shown(d.AgentPage(), nuvraentry::CAgentPage::IDC_NEW));
+          }
           if (g_case == "save") Save(user, d);
           if (g_case == "modify") Modify(user, d);
         }

@@ -414,6 +414,8 @@ TEST_F(DamagedSurvey, EachCaseIsOneBoxNamingTheFileAndItsCaseUnderEitherLocale) 
           c.at == At::kSave ? nuvtest::CPythonLockHolder::Mode::kWrite : nuvtest::CPythonLockHolder::Mode::kExclusive;
       const int stored = interviews();
       std::string kept, position;
+      // A file this user cannot write: nothing new can be keyed into it.
+      if (c.at == At::kOpen && c.readOnlyFolder) EXPECT_EQ(p.Until("new "), "new 0 0");
       if (c.at != At::kOpen) {
         if (c.at == At::kModify) position = p.Until("position ");
         ASSERT_EQ(p.Until("ready"), "ready") << testing::PrintToString(p.lines);

@@ -42,3 +42,16 @@ TEST(CommandRulesTest, EachCommandActsOnlyWhenWhatItNeedsIsOpen) {
     EXPECT_EQ(IsCommandEnabled(c.name, tray), c.tray) << c.name;
   }
 }
+
+// A mailing that would note its tracking in a list this user cannot write
+// is greyed on the menu and the tool bar; the test send, which notes
+// nothing, stays.
+TEST(CommandRulesTest, AMailingIsGreyedWhileItWouldWriteAnUnwritableList) {
+  CommandState unwritable;
+  unwritable.hasMail = true;
+  unwritable.trackingUnwritable = true;
+  for (const char* name : {"mnuSendMailing", "cmdSend"}) EXPECT_FALSE(IsCommandEnabled(name, unwritable)) << name;
+  for (const char* name : {"mnuSendTest", "cmdSendTest", "mnuSave"}) EXPECT_TRUE(IsCommandEnabled(name, unwritable)) << name;
+  unwritable.trackingUnwritable = false;
+  for (const char* name : {"mnuSendMailing", "cmdSend"}) EXPECT_TRUE(IsCommandEnabled(name, unwritable)) << name;
+}

@@ -65,7 +65,10 @@
 #include <wx/treectrl.h>
 #include <wx/gtk/print.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <map>
 #include <set>
@@ -830,6 +833,91 @@ CSelDatabaseWindow* OpenPicker(CMdiMenu& main, CMailWindow& mail) {
 }
 
 }  // namespace
+
+// A list this user cannot write, made immutable, and by its modes and its
+// folder's (in a run of its own bound by them where the user is root),
+// chosen in the picker: one sentence says so, and while the mailing would
+// note its tracking there, Envoyer le mailing is greyed in the menu and on
+// the tool bar as they show, so nothing writes to the list. With tracking
+// off the same list can be sent to.
+TEST_F(SendMailWindowTest, AnUnwritableListIsSaidAtItsChoiceAndTheMailingThatWouldWriteItIsGreyed) {
+  namespace fs = std::filesystem;
+  const bool byModes = nuvtest::EnvValue("NUV_UNWRITABLE_BY_MODES") == "1";
+  const bool root = ::geteuid() == 0;
+  if (root && !byModes) {
+    std::string said;
+    const bool passed = nuvtest::RerunBoundByModes("NUV_UNWRITABLE_BY_MODES", m_root + "/modes.log");
+    (void)platform::files::ReadFile(m_root + "/modes.log", said);
+    EXPECT_TRUE(passed) << said;
+  }
+  const std::string folder = m_root + "/lecture";
+  fs::create_directory(folder);
+  const std::string list = folder + "/protege.mdb";
+  fs::copy_file(m_db, list);
+  const bool modes = byModes || !root;
+  if (!modes && std::system(("chattr +i '" + list + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> writable(
+      &list, [](const std::string* path) {
+        (void)std::system(("chattr -i '" + *path + "' 2>/dev/null").c_str());
+        fs::permissions(fs::path(*path).parent_path(), fs::perms::owner_all);
+        fs::permissions(*path, fs::perms::owner_read | fs::perms::owner_write);
+      });
+  if (modes) {
+    fs::permissions(list, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(list, before));
+  UseServer();
+  CMailWindow* mail = Mail();
+  mail->m_strDatabasePath.clear();
+  auto* picker = OpenPicker(*m_main, *mail);
+  ASSERT_NE(picker, nullptr);
+  picker->objDir->SetPath(wxString::FromUTF8(list));
+  if (picker->lstTable->IsEmpty()) picker->FileClicked(list);  // the browser told of the click
+  ChooseInList(picker->lstTable, "Clients");
+  ChooseInList(picker->lstFields, "Email");
+  const std::string sentence = LoadResString(1090, {list});
+  const std::size_t from = nuvtest::Prompter().History().size();
+  nuvtest::Prompter().AnswerMessage(IDOK, sentence);
+  ClickButton(picker->cmdApply);
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return wxWindow::FindWindowByName("frmSelDatabase") == nullptr; }, 30000));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::vector<std::string> boxes;
+  for (std::size_t k = from; k < nuvtest::Prompter().History().size(); ++k)
+    if (nuvtest::Prompter().History()[k].kind == platform::ui::CTestPrompter::Kind::Message)
+      boxes.push_back(nuvtest::Prompter().History()[k].text);
+  EXPECT_EQ(boxes, std::vector<std::string>{sentence});
+  EXPECT_EQ(mail->m_strDatabasePath, list);
+  auto toolShown = [&] {
+    const std::string tip = std::string(m_main->tbMenu->GetToolShortHelp(
+        m_main->tbMenu->ButtonId(m_main->tbMenu->IndexOfKey("cmdSend"))).utf8_str());
+    for (const nuvtest::SShownItem& tool : nuvtest::CMenuUser().ReadToolBar(*m_main->tbMenu, ""))
+      if (tool.path == tip) return tool.enabled ? 1 : 0;
+    return -1;
+  };
+  for (const bool tracking : {true, false}) {
+    SCOPED_TRACE(tracking ? "tracking" : "no tracking");
+    g_isUpdateDbDuringSending = tracking;
+    m_main->Raise();
+    const nuvtest::SShownItem item = nuvtest::CMenuUser().ShowMenuId(*m_main, m_main->MenuId("mnuSendMailing"));
+    ASSERT_FALSE(item.path.empty()) << "the mailing is not on the bar";
+    EXPECT_EQ(item.enabled, !tracking);
+    EXPECT_EQ(toolShown(), tracking ? 0 : 1);
+    if (tracking) {
+      nuvtest::KeepPicture(*m_main, "postrel-read-only-list");
+      // The menu refuses it, as the key and the tool do.
+      EXPECT_FALSE(nuvtest::CMenuUser().ChooseMenuId(*m_main, m_main->MenuId("mnuSendMailing")));
+      nuvtest::PumpRounds(5);
+      EXPECT_EQ(SendWindow(), nullptr);
+    }
+  }
+  std::string after;
+  ASSERT_TRUE(platform::files::ReadFile(list, after));
+  EXPECT_TRUE(after == before) << "the read-only list changed";
+}
 
 // Under a French locale the toolkit's own texts (the folder tree's places,
 // the file dialogs' buttons) are French too, and a file that is not a suite

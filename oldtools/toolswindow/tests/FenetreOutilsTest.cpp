@@ -23,6 +23,9 @@
 #include <set>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+
+#include <unistd.h>
 #include <tuple>
 
 #include "oldtools/export/Colonnage.h"
@@ -47,6 +50,7 @@
 #include "oldtools/toolswindow/tests/OutilsOuverts.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FileCases.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -894,4 +898,83 @@ TEST(FenetreOutils, TheDelimitedImportShowsItsProgressAndStopsOnAnnuler) {
     }
     p.Reset();
   }
+}
+
+// A survey this user cannot write, made immutable, and by its modes and its
+// folder's (in a run of its own bound by them where the user is root),
+// opened from the main window: one sentence says so, and the tools window
+// greys in its menus, as they show once opened, every command that would
+// write to it, while reads and exports to other files stay. The same menus
+// offer them again once the file may be written.
+TEST(FenetreOutils, AnUnwritableSurveyGreysWhatWouldWriteToIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  namespace fs = std::filesystem;
+  const bool byModes = nuvtest::EnvValue("NUV_UNWRITABLE_BY_MODES") == "1";
+  const bool root = ::geteuid() == 0;
+  if (root && !byModes) {
+    nuvtest::CTempFolder logs;
+    std::string said;
+    const bool passed = nuvtest::RerunBoundByModes("NUV_UNWRITABLE_BY_MODES", logs.File("run.log"));
+    (void)platform::files::ReadFile(logs.File("run.log"), said);
+    EXPECT_TRUE(passed) << said;
+  }
+  COutilsOuverts f;
+  const std::string folder = f.module.Dossier().File("lecture");
+  fs::create_directory(folder);
+  fs::copy_file(f.chemin, folder + "/enquete.qes");
+  f.chemin = folder + "/enquete.qes";
+  const bool modes = byModes || !root;
+  if (!modes && std::system(("chattr +i '" + f.chemin + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  auto writable = [&f, folder] {
+    (void)std::system(("chattr -i '" + f.chemin + "' 2>/dev/null").c_str());
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(f.chemin, fs::perms::owner_read | fs::perms::owner_write);
+  };
+  // Made writable again however the test ends, so its folder can go.
+  const std::unique_ptr<COutilsOuverts, std::function<void(COutilsOuverts*)>> again(&f, [&](COutilsOuverts*) { writable(); });
+  if (modes) {
+    fs::permissions(f.chemin, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  std::string avant;
+  ASSERT_TRUE(platform::files::ReadFile(f.chemin, avant));
+  const std::string phrase =
+      platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {f.chemin});
+  nuvtest::Prompter().AnswerMessage(IDOK, phrase);
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  w->Selectionner(2);  // Avis, the open question the coding needs
+  const struct {
+    int id;
+    bool ecrit;
+  } commandes[] = {
+      {idOutilsCompacter, true},        {idOutilsReparer, true},
+      {idOutilsImporterFixe, true},     {idOutilsSupprimerTous, true},
+      {idOutilsSupprimerSelection, true}, {idOutilsFusionInterviews, true},
+      {idOutilsFusionMasque, true},     {idOutilsFusionMasqueId, true},
+      {idOutilsModifierLC, true},       {idOutilsCoderOuverte, true},
+      {idOutilsInterviewsAleatoires, true}, {idOutilsInverserBoucle, true},
+      {idOutilsTransformerBoucle, true}, {idOutilsExporterAscii, false},
+      {idOutilsExporterSPSS, false},    {idOutilsAnalyserToutes, false},
+      {idOutilsOuvrir, false},
+  };
+  for (const bool lectureSeule : {true, false}) {
+    SCOPED_TRACE(lectureSeule ? "read-only" : "writable");
+    if (!lectureSeule) writable();
+    for (const auto& c : commandes) {
+      const nuvtest::SShownItem shown = nuvtest::CMenuUser().ShowMenuId(*w, c.id);
+      ASSERT_FALSE(shown.path.empty()) << c.id << " did not show";
+      EXPECT_EQ(shown.enabled, !(lectureSeule && c.ecrit)) << shown.path;
+    }
+    if (lectureSeule) {
+      Capturer(*w, "zuzevi-read-only-tools.png");
+      EXPECT_FALSE(zuzevitest::Choisir(*w, idOutilsSupprimerTous));
+      std::string apres;
+      ASSERT_TRUE(platform::files::ReadFile(f.chemin, apres));
+      EXPECT_TRUE(apres == avant) << "the read-only survey changed";
+    }
+  }
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }

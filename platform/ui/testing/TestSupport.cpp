@@ -9,12 +9,35 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <set>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 namespace nuvtest {
+
+bool RerunBoundByModes(const char* variable, const std::string& log) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!test) return false;
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) return false;
+  // Its own display, its own report, and this one test whatever shard runs it.
+  const std::string command = std::string("setpriv --bounding-set -dac_override,-dac_read_search ") +
+                              "env -u NUV_TEST_DISPLAY -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS " +
+                              "-u GTEST_SHARD_STATUS_FILE -u GTEST_OUTPUT " + variable + "=1 '" + self +
+                              "' '--gtest_filter=" + test->test_suite_name() + "." + test->name() + "' >'" + log +
+                              "' 2>&1";
+  if (std::system(command.c_str()) != 0) return false;
+  // Run and passed, not skipped (a run without its display skips).
+  std::ifstream in(log);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return said.find("[  PASSED  ] 1 test.") != std::string::npos && said.find("[  SKIPPED ]") == std::string::npos;
+}
 
 CTempFolder::CTempFolder() {
   const char* tmp = std::getenv("TMPDIR");

@@ -29,6 +29,12 @@ std::string BuildDir();
 // Empty when unset.
 std::string EnvValue(const char* name);
 
+// The running test again, in a test program of its own with a display of
+// its own, as root without the capabilities that pass over a file's modes
+// (a file's modes then bind it as they bind any user), with `variable`=1 in
+// its environment; true when it ran and passed. Its output goes to `log`.
+bool RerunBoundByModes(const char* variable, const std::string& log);
+
 // A TCP port no socket holds at the time, at most `highest` (the designer's
 // test-run settings take ports up to 32768), and not given before in this
 // program. The system gives port 0 binds ports above that range, so the

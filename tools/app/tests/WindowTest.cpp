@@ -3757,21 +3757,43 @@ TEST_F(WindowTest, CompactionFromTheMenuWaitsForAnOpenWriteTransactionThenRefuse
   EXPECT_EQ(std::system(("test \"$(sqlite3 '" + m_survey + "' 'PRAGMA integrity_check')\" = ok").c_str()), 0);
 }
 
-// A survey this user may not write (made immutable, which binds root too)
-// opens with one sentence saying it is read-only; the menu's compaction is
-// then refused as read-only, naming the file, which keeps every byte.
-TEST_F(WindowTest, AnUnwritableSurveyOpensSayingItIsReadOnlyAndItsCompactionIsRefusedAsSuch) {
-  const std::string locked = m_dir.File("protege.qes");
-  std::filesystem::copy_file(m_survey, locked);
-  if (std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "no immutable files here (not root, or the file system has none)";
+// A survey this user cannot write, made immutable, and by its modes and its
+// folder's (in a run of its own bound by them where the user is root), opens
+// saying so in one sentence; every command of the bar that would write to
+// it shows greyed once its menu is opened, while reads and exports to other
+// files stay, and a greyed one chosen does nothing: the file stays byte for
+// byte. A writable survey offers the same commands.
+TEST_F(WindowTest, AnUnwritableSurveyOpensSayingItIsReadOnlyAndGreysWhatWouldWriteToIt) {
+  namespace fs = std::filesystem;
+  const bool byModes = nuvtest::EnvValue("NUV_UNWRITABLE_BY_MODES") == "1";
+  const bool root = ::geteuid() == 0;
+  if (root && !byModes) {
+    std::string said;
+    const bool passed = nuvtest::RerunBoundByModes("NUV_UNWRITABLE_BY_MODES", m_dir.File("modes.log"));
+    (void)platform::files::ReadFile(m_dir.File("modes.log"), said);
+    EXPECT_TRUE(passed) << said;
+  }
+  const std::string folder = m_dir.File("lecture");
+  fs::create_directory(folder);
+  const std::string locked = folder + "/protege.qes";
+  fs::copy_file(m_survey, locked);
+  const bool modes = byModes || !root;
+  if (!modes && std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here (the file system has none)";
   // Made writable again however the test ends, so its folder can go.
   const std::unique_ptr<const std::string, void (*)(const std::string*)> writableAgain(
-      &locked, [](const std::string* file) { (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str()); });
+      &locked, [](const std::string* file) {
+        (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str());
+        fs::permissions(fs::path(*file).parent_path(), fs::perms::owner_all);
+        fs::permissions(*file, fs::perms::owner_read | fs::perms::owner_write);
+      });
+  if (modes) {
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
   const std::string before = FileBytes(locked);
   const bool french = platform::ui::ProgramSpeaksFrench();
   const std::string opened = platform::ui::FileText(french, platform::ui::filetexts::kOpenedReadOnly, {locked});
-  const std::string refused = platform::ui::FileText(french, platform::ui::filetexts::kReadOnly, {locked});
   ASSERT_FALSE(opened.empty());
   const auto boxesSince = [](std::size_t from) {
     std::vector<std::string> boxes;
@@ -3780,6 +3802,35 @@ TEST_F(WindowTest, AnUnwritableSurveyOpensSayingItIsReadOnlyAndItsCompactionIsRe
         boxes.push_back(nuvtest::Prompter().History()[i].text);
     return boxes;
   };
+  // Each command of the bar, "path enabled" a line, those of `reads` or
+  // writing to the survey only.
+  const std::vector<unsigned> reads = {CMainFrame::kExportXml, CMainFrame::kExportSav, CMainFrame::kCheckStructure,
+                                       CMainFrame::kFileClose};
+  const auto shownCommands = [&](CMainFrame& frame, int& writing) {
+    std::string out;
+    writing = 0;
+    for (const nuvtest::SShownItem& item : nuvtest::CMenuUser().ReadMenuBar(frame)) {
+      if (item.submenu || item.id == 0) continue;
+      const unsigned id = platform::ui::CommandId(static_cast<int>(item.id));
+      const bool writes = WritesToSurvey(id);
+      if (!writes && std::find(reads.begin(), reads.end(), id) == reads.end()) continue;
+      writing += writes;
+      // A command of a submenu the toolkit greys whole shows so.
+      out += std::to_string(id) + (writes ? " w " : " r ") + (item.enabled ? "1\n" : "0\n");
+    }
+    return out;
+  };
+  // Greyed by their own need whatever the file: the coding wants an open
+  // question selected, the folder's repair a column-wise folder.
+  const std::set<std::string> ownNeed = {std::to_string(CMainFrame::kPostCode),
+                                         std::to_string(CMainFrame::kFixInverted)};
+  const auto expected = [&](const std::string& shown, bool readOnly) {
+    std::string out;
+    std::istringstream lines(shown);
+    for (std::string id, kind, state; lines >> id >> kind >> state;)
+      out += id + " " + kind + " " + ((readOnly && kind == "w") || ownNeed.count(id) ? "0\n" : "1\n");
+    return out;
+  };
   std::size_t from = nuvtest::Prompter().History().size();
   nuvtest::Prompter().AnswerMessage(IDOK, opened);
   CMainFrame& frame = Start({locked});
@@ -3787,14 +3838,23 @@ TEST_F(WindowTest, AnUnwritableSurveyOpensSayingItIsReadOnlyAndItsCompactionIsRe
   nuvtest::PumpRounds(5);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(boxesSince(from), std::vector<std::string>{opened});
+  int writing = 0;
+  const std::string shown = shownCommands(frame, writing);
+  EXPECT_GE(writing, 20) << shown;
+  EXPECT_EQ(shown, expected(shown, true));
+  Screenshot(frame, "nuvratools-read-only.png");
   from = nuvtest::Prompter().History().size();
-  nuvtest::Prompter().AnswerMessage(IDOK, refused);
-  FromMenu(CMainFrame::kCompact);
-  ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 20000));
-  const std::vector<std::string> boxes = boxesSince(from);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind(refused, 0), 0u) << boxes[0];
+  EXPECT_FALSE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(CMainFrame::kCompact)));
+  EXPECT_FALSE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(CMainFrame::kDeleteAll)));
+  nuvtest::PumpRounds(5);
+  EXPECT_TRUE(boxesSince(from).empty());
   EXPECT_TRUE(FileBytes(locked) == before) << "the read-only survey changed";
+  // Writable, the same commands are there to choose.
+  ASSERT_TRUE(frame.OpenSurvey(m_survey));
+  nuvtest::PumpRounds(5);
+  ASSERT_FALSE(frame.ActiveChild()->ReadOnly());
+  const std::string offered = shownCommands(frame, writing);
+  EXPECT_EQ(offered, expected(offered, false));
 }
 
 // Another client commits beside the menu's "Compacter et réparer" at the
