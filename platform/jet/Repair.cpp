@@ -8,6 +8,8 @@
 #include "platform/jet/Salvage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -99,6 +101,9 @@ struct PageOf {
 
 // The role of each of the file's first `pages` pages, from the schema's
 // tree, the trees at `roots` (schema entry, root page) and the free list.
+// A tree's leaves are told by the first child of their parent (every leaf
+// of a tree is at one depth), so only its inner pages are read: the caller
+// reads the pages that changed and checks what they are.
 std::vector<PageOf> MapPages(const RawFile& f, std::uint32_t pages, std::uint32_t size, std::uint32_t usable,
                              const std::vector<std::pair<int, std::uint32_t>>& roots) {
   std::vector<PageOf> at(static_cast<std::size_t>(pages) + 1);
@@ -120,11 +125,23 @@ std::vector<PageOf> MapPages(const RawFile& f, std::uint32_t pages, std::uint32_
       if (!interior) continue;
       const unsigned cells = (page[head + 3] << 8) | page[head + 4];
       if (head + 12 + 2 * std::size_t{cells} > usable) continue;
-      todo.push_back(Be32(page + head + 8));
+      std::vector<std::uint32_t> children;
       for (unsigned c = 0; c < cells; ++c) {
         const unsigned off = (page[head + 12 + 2 * c] << 8) | page[head + 13 + 2 * c];
-        if (off + 4 <= usable) todo.push_back(Be32(page + off));
+        if (off + 4 <= usable) children.push_back(Be32(page + off));
       }
+      children.push_back(Be32(page + head + 8));
+      std::string first;
+      const std::uint32_t f0 = children.front();
+      const bool leaves = f0 >= 2 && f0 <= pages && f.Read(first, size, static_cast<sqlite3_int64>(f0 - 1) * size) &&
+                          (first[0] == 0x0D || first[0] == 0x0A);
+      if (!leaves) {
+        todo.insert(todo.end(), children.begin(), children.end());
+        continue;
+      }
+      const PageRole role = schema ? PageRole::kSchema : first[0] == 0x0D ? PageRole::kTableLeaf : PageRole::kTree;
+      for (const std::uint32_t c : children)
+        if (c >= 2 && c <= pages && at[c].role == PageRole::kUnknown) at[c] = {role, item};
     }
   };
   walk(1, true, -1);
@@ -199,6 +216,7 @@ bool ChangedRows(const std::string& copy, sqlite3* db, const std::vector<std::pa
       const PageOf& of = (isNow ? mapNow : mapBefore)[n];
       if (of.role == PageRole::kUnknown || of.role == PageRole::kSchema) return false;
       if (of.role != PageRole::kTableLeaf) continue;
+      if ((isNow ? b : a)[0] != 0x0D) return false;  // no leaf after all
       TouchedRows& t = touched[of.item];
       for (auto& r : (isNow ? scanNow : scanBefore).Records(n)) {
         t.rows.insert(r.rowid);
@@ -1073,12 +1091,13 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         carried = now;
         CompactStep("repair-carried");
       }
+      // The damaged file is kept as the repair read it: what other clients
+      // committed since is in the repaired one.
       if (!keepAs.empty()) {
         fs::remove(keepAs, ec);
-        const bool kept = now == counterRead && fs::exists(copy.path, ec)
-                              ? (fs::rename(copy.path, keepAs, ec), !ec)
-                              : KeepThroughHandle(file, keepAs);
-        if (kept && now == counterRead) copy.path.clear();
+        const bool fromCopy = !copy.path.empty();
+        const bool kept = fromCopy ? (fs::rename(copy.path, keepAs, ec), !ec) : KeepThroughHandle(file, keepAs);
+        if (kept && fromCopy) copy.path.clear();
         if (!kept) {
           giveUp();
           Throw(err::InvalidPath, keepAs);
@@ -1167,6 +1186,67 @@ static std::int64_t PagesOf(const std::string& path) {
   return static_cast<std::int64_t>(size) / page;
 }
 
+// SQLite's check of the file at `path`, read from a copy made in a moment
+// under SQLite's read lock: a check holds that lock for as long as it reads,
+// and no other client's commit goes in meanwhile. A file whose header SQLite
+// cannot read, or one in its log, is checked where it is.
+static std::string CheckOfCopy(const std::string& path) {
+  // Named by its process: two programs may check the file at once. A copy
+  // whose process has gone is a killed check's.
+  const std::string stem = fs::path(path).filename().string() + ".check.";
+  std::error_code ec;
+  const fs::path dir = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(stem, 0) != 0) continue;
+    const long pid = std::atol(name.c_str() + stem.size());
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::error_code rm;
+      fs::remove(it->path(), rm);
+    }
+  }
+  const std::string copy = path + ".check." + std::to_string(::getpid());
+  fs::remove(copy, ec);
+  sqlite3* db = nullptr;
+  LockWaitState wait;
+  wait.path = path;
+  bool copied = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    SetLockWait(db, &wait);
+    sqlite3_file* file = nullptr;
+    copied = sqlite3_exec(db, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
+             !InWriteAheadLog(db) && (file = FileOf(db)) != nullptr && KeepThroughHandle(file, copy, false);
+    const int ext = sqlite3_extended_errcode(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A lock another program keeps is told as such, never as damage.
+    if (!copied)
+      if (const FailCase c = CaseOfSqlite(db, ext); c == FailCase::kHeld || c == FailCase::kCancelled) {
+        sqlite3_close_v2(db);
+        fs::remove(copy, ec);
+        throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+      }
+  }
+  sqlite3_close_v2(db);
+  if (!copied) {
+    fs::remove(copy, ec);
+    return Database::CheckIntegrity(path);
+  }
+  std::string finding;
+  try {
+    finding = Database::CheckIntegrity(copy);
+  } catch (...) {
+    fs::remove(copy, ec);
+    fs::remove(copy + "-journal", ec);
+    // A stop names the survey, not its copy.
+    if (auto* watch = repair::RepairWatch::Current()) watch->ThrowIfStopped(path);
+    throw;
+  }
+  fs::remove(copy, ec);
+  fs::remove(copy + "-journal", ec);
+  return finding;
+}
+
 std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const std::string& path,
                                                                          std::string_view keyField,
                                                                          const std::string& keepAs,
@@ -1185,7 +1265,7 @@ std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const s
   };
   std::vector<RepairedTable> lost;
   try {
-    if (!CheckIntegrity(path).empty()) {
+    if (!CheckOfCopy(LinkTarget(path)).empty()) {
       stopped();
       if (watch) watch->Expect(PagesOf(LinkTarget(path)) * 6);
       lost = RepairReporting(path, keyField, keepAs);
@@ -1198,7 +1278,7 @@ std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const s
     throw;
   }
   if (watch) watch->Reading({});
-  std::string finding = CheckIntegrity(path);
+  std::string finding = CheckOfCopy(LinkTarget(path));
   if (!finding.empty())
     throw JetError(err::CannotOpenDatabase, OwnText(Own::kStillDamaged, {path, finding}));
   return lost;
