@@ -1186,11 +1186,9 @@ static std::int64_t PagesOf(const std::string& path) {
   return static_cast<std::int64_t>(size) / page;
 }
 
-// SQLite's check of the file at `path`, read from a copy made in a moment
-// under SQLite's read lock: a check holds that lock for as long as it reads,
-// and no other client's commit goes in meanwhile. A file whose header SQLite
-// cannot read, or one in its log, is checked where it is.
-static std::string CheckOfCopy(const std::string& path) {
+// (A check holds SQLite's read lock for as long as it reads, and no other
+// client's commit goes in meanwhile.)
+std::string Database::CheckIntegrityOfCopy(const std::string& path) {
   // Named by its process: two programs may check the file at once. A copy
   // whose process has gone is a killed check's.
   const std::string stem = fs::path(path).filename().string() + ".check.";
@@ -1230,11 +1228,11 @@ static std::string CheckOfCopy(const std::string& path) {
   sqlite3_close_v2(db);
   if (!copied) {
     fs::remove(copy, ec);
-    return Database::CheckIntegrity(path);
+    return CheckIntegrity(path);
   }
   std::string finding;
   try {
-    finding = Database::CheckIntegrity(copy);
+    finding = CheckIntegrity(copy);
   } catch (...) {
     fs::remove(copy, ec);
     fs::remove(copy + "-journal", ec);
@@ -1265,7 +1263,7 @@ std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const s
   };
   std::vector<RepairedTable> lost;
   try {
-    if (!CheckOfCopy(LinkTarget(path)).empty()) {
+    if (!CheckIntegrityOfCopy(LinkTarget(path)).empty()) {
       stopped();
       if (watch) watch->Expect(PagesOf(LinkTarget(path)) * 6);
       lost = RepairReporting(path, keyField, keepAs);
@@ -1278,7 +1276,7 @@ std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const s
     throw;
   }
   if (watch) watch->Reading({});
-  std::string finding = CheckOfCopy(LinkTarget(path));
+  std::string finding = CheckIntegrityOfCopy(LinkTarget(path));
   if (!finding.empty())
     throw JetError(err::CannotOpenDatabase, OwnText(Own::kStillDamaged, {path, finding}));
   return lost;
