@@ -988,8 +988,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     stopped();
     throw;
   }
-  // The repaired file goes in place: from here nothing stops.
-  if (watch) watch->PastReturn();
+  // The repaired file goes in place: from here nothing stops. (Read from a
+  // copy, the repair can still read the survey again, and stop meanwhile.)
+  if (watch && !fromCopy) watch->PastReturn();
 
   sqlite3_close_v2(out.db);
   out.db = nullptr;
@@ -1103,6 +1104,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
           Throw(err::InvalidPath, keepAs);
         }
       }
+      if (watch) watch->PastReturn();
       bool done = false;
       try {
         done = BackupOver(held.db, file, path, tmp, now, wait);

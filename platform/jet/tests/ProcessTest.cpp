@@ -634,9 +634,10 @@ TEST(JetProcesses, CommitsWhileTheRepairReadsItsCopyAreInTheRepairedSurvey) {
   }
 }
 
-// A repair killed at seeded moments of its copy over the damaged file: the
-// file opens whole afterwards, as it was or as repaired, with every row of
-// the sound table; the next repair runs and leaves no work file.
+// A repair killed at seeded moments while it reads its copy of the damaged
+// file and while it writes the repaired one over it: the file opens whole
+// afterwards, as it was or as repaired, with every row of the sound table;
+// the next repair runs and leaves no work file.
 TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
   if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
   nuvtest::CTempFolder dir;
@@ -646,9 +647,15 @@ TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
   ASSERT_FALSE(rows.empty());
   const std::string damage = ShellCheck(path);
   ASSERT_NE(damage, "ok\n");
+  const std::string damaged = dir.File("damaged.bytes");
+  fs::copy_file(path, damaged);
   std::mt19937 seed(168);
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
+    // Each round from the damaged file.
+    fs::copy_file(damaged, path, fs::copy_options::overwrite_existing);
+    static const char* s_step = nullptr;
+    s_step = round % 2 ? "repair-locked" : "repair-copied";
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
@@ -657,7 +664,7 @@ TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
       static int s_fd = -1;
       s_fd = ready[1];
       g_compactStep = [](const char* at) {
-        if (std::string_view(at) == "repair-locked" && ::write(s_fd, "x", 1) != 1) ::_exit(3);
+        if (std::string_view(at) == s_step && ::write(s_fd, "x", 1) != 1) ::_exit(3);
       };
       try {
         Database::RepairReporting(path, "Id", "");
@@ -681,6 +688,7 @@ TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
   Database::RepairReporting(path, "Id", "");
   EXPECT_EQ(ShellCheck(path), "ok\n");
   EXPECT_EQ(IdsOf(path, 1), rows);
+  fs::remove(damaged);
   for (const auto& e : fs::directory_iterator(dir.Path()))
     EXPECT_EQ(e.path().filename().string(), "s.qes") << "left beside";
 }
