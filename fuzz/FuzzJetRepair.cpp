@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Outside Jet files are read-only; their reader has its own target.
   if (bytes.find("Standard Jet DB") == 4 || bytes.find("Standard ACE DB") == 4) return 0;
   const std::string path = TempFile();
-  for (const char* side : {"", "-journal", "-wal", "-shm", ".repair", ".part"})
+  for (const char* side : {"", "-journal", "-wal", "-shm", ".repair", ".repair-read", ".part"})
     std::remove((path + side).c_str());
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1323,7 +1323,7 @@ Database Database::Open(const std::string& path, bool readOnly) {
   // opened, the file has no repair running, and a work file beside it is a
   // killed one's.
   if (!readOnly)
-    for (const char* left : {".repair", ".repair-journal"}) fs::remove(path + left, ec);
+    for (const char* left : {".repair", ".repair-journal", ".repair-read"}) fs::remove(path + left, ec);
   return Database(d);
 }
 

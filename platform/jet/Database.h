@@ -182,6 +182,11 @@ class Database {
   // a page caught mid-write can give) stands only once SQLite's own check,
   // with its lock, confirms it. `stop` as above.
   static std::string CheckIntegrityBeside(const std::string& path, const std::atomic<bool>* stop = nullptr);
+  // The full check of a file other programs may be writing, read from a copy
+  // made in a moment under SQLite's read lock: writers wait for the copy
+  // alone. A file whose header SQLite cannot read, or one in its log, is
+  // checked where it is.
+  static std::string CheckIntegrityOfCopy(const std::string& path);
   // Compaction that repairs: the check runs first and a damaged file is
   // repaired (returning the tables that lost rows, as Repair), then
   // compacted, then checked again; a file still damaged fails with 3049

@@ -657,13 +657,41 @@ struct RsImpl {
       key |= static_cast<std::uint64_t>(spellings[i]) << shift;
       shift += 4;
     }
+    // Every key given and narrowed by its ranges: the rows equal to it sort
+    // by their number alone, so the first is the lowest number the index
+    // names, read from the index alone (no sort), then the row by its number.
+    // Each combination of the keys' ranges is a search of its own (an OR of
+    // them SQLite may read by a scan).
+    int arms = 1;
+    for (int i = 0; i < n; ++i) arms *= std::max(1, spellings[i]);
+    const bool byNumber = rel == Eq && !bounds.empty() && n == static_cast<int>(keyCols.size()) && arms <= 8;
+    if (byNumber) key |= 1u << 21;
     auto it = stmts.find(key);
     if (it == stmts.end()) {
       std::vector<bool> isNull(n);
       for (int i = 0; i < n; ++i) isNull[i] = kv[i].IsNull();
       bool back = rel == Lt || rel == Le;
-      std::string sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE " + baseWhere + " AND " +
-                        Cond(n, false, isNull, rel, 1, spellings) + " ORDER BY " + (back ? orderDesc : orderAsc) + " LIMIT 1";
+      const std::string where = " FROM " + table->qname + " WHERE " + baseWhere + " AND " +
+                                Cond(n, false, isNull, rel, 1, spellings);
+      std::string sql = "SELECT " + table->selectList + where + " ORDER BY " + (back ? orderDesc : orderAsc) + " LIMIT 1";
+      if (byNumber) {
+        sql.clear();
+        for (int arm = 0; arm < arms; ++arm) {
+          sql += (arm ? " UNION ALL SELECT rowid FROM " : "SELECT rowid FROM ") + table->qname + " WHERE " + baseWhere;
+          int rest = arm, bound = n + 1;
+          for (int i = 0; i < n; ++i) {
+            const std::string col = JetKeyExpr(table->def.fields[keyCols[i]]);
+            sql += " AND " + (isNull[i] ? col + " IS NULL" : col + "=?" + std::to_string(i + 1));
+            if (spellings[i] == 0) continue;
+            const int k = rest % spellings[i];
+            rest /= spellings[i];
+            const std::string q = QuoteId(table->def.fields[keyCols[i]].name) + " COLLATE NOCASE";
+            sql += " AND " + q + ">=?" + std::to_string(bound + 2 * k) + " AND " + q + "<?" +
+                   std::to_string(bound + 2 * k + 1);
+            bound += 2 * spellings[i];
+          }
+        }
+      }
       it = stmts.emplace(key, db->Prepare(sql)).first;
     }
     sqlite3_stmt* s = it->second;
@@ -675,6 +703,20 @@ struct RsImpl {
       sqlite3_bind_text(s, at, bounds[k].lo.data(), static_cast<int>(bounds[k].lo.size()), SQLITE_TRANSIENT);
       if (bounds[k].hi.empty()) sqlite3_bind_zeroblob(s, at + 1, 0);
       else sqlite3_bind_text(s, at + 1, bounds[k].hi.data(), static_cast<int>(bounds[k].hi.size()), SQLITE_TRANSIENT);
+    }
+    if (byNumber) {
+      std::int64_t first = 0;
+      bool any = false;
+      int rc;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const std::int64_t r = sqlite3_column_int64(s, 0);
+        if (!any || r < first) first = r;
+        any = true;
+      }
+      if (rc != SQLITE_DONE) db->Fail(rc);
+      noMatch = !(any && LoadRowid(first));
+      if (noMatch) state = State::NoCurrent;
+      return !noMatch;
     }
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {

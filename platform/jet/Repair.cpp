@@ -8,6 +8,8 @@
 #include "platform/jet/Salvage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -26,7 +28,7 @@ namespace {
 
 // The damaged file's bytes copied to `keepAs`, read through the connection's
 // own handle: a descriptor of ours closed would drop this process's locks.
-bool KeepThroughHandle(sqlite3_file* file, const std::string& keepAs) {
+bool KeepThroughHandle(sqlite3_file* file, const std::string& keepAs, bool sync = true) {
   sqlite3_int64 size = 0;
   if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) return false;
   const int fd = ::open(keepAs.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -39,7 +41,7 @@ bool KeepThroughHandle(sqlite3_file* file, const std::string& keepAs) {
          ::write(fd, buffer.data(), static_cast<std::size_t>(n)) == n;
     at += n;
   }
-  ok = ::fsync(fd) == 0 && ok;
+  if (sync) ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   return ok;
 }
@@ -50,29 +52,192 @@ std::uint32_t ChangeCounter(sqlite3_file* file) {
   return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
 }
 
+std::uint32_t Be32(const unsigned char* b) {
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+
+sqlite3_file* FileOf(sqlite3* db) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    return nullptr;
+  return file;
+}
+
+// A file's bytes: of our own copy, or of the survey through SQLite's own
+// handle (a descriptor of ours closed would drop this process's locks).
+class RawFile {
+ public:
+  explicit RawFile(sqlite3_file* file) : file_(file) {}
+  explicit RawFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~RawFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawFile(const RawFile&) = delete;
+  RawFile& operator=(const RawFile&) = delete;
+  bool Size(sqlite3_int64& size) const {
+    if (file_) return file_->pMethods->xFileSize(file_, &size) == SQLITE_OK;
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    size = st.st_size;
+    return true;
+  }
+  bool Read(std::string& into, std::uint32_t bytes, sqlite3_int64 at) const {
+    into.resize(bytes);
+    if (file_) return file_->pMethods->xRead(file_, into.data(), static_cast<int>(bytes), at) == SQLITE_OK;
+    return fd_ >= 0 && ::pread(fd_, into.data(), bytes, at) == static_cast<ssize_t>(bytes);
+  }
+
+ private:
+  sqlite3_file* file_ = nullptr;
+  int fd_ = -1;
+};
+
+// What a page is, as the file's b-trees and its free list reach it.
+enum class PageRole : unsigned char { kUnknown, kTableLeaf, kTree, kFree, kSchema };
+struct PageOf {
+  PageRole role = PageRole::kUnknown;
+  int item = -1;  // the schema entry whose tree holds it
+};
+
+// The role of each of the file's first `pages` pages, from the schema's
+// tree, the trees at `roots` (schema entry, root page) and the free list.
+// A tree's leaves are told by the first child of their parent (every leaf
+// of a tree is at one depth), so only its inner pages are read: the caller
+// reads the pages that changed and checks what they are.
+std::vector<PageOf> MapPages(const RawFile& f, std::uint32_t pages, std::uint32_t size, std::uint32_t usable,
+                             const std::vector<std::pair<int, std::uint32_t>>& roots) {
+  std::vector<PageOf> at(static_cast<std::size_t>(pages) + 1);
+  std::string p;
+  auto walk = [&](std::uint32_t root, bool schema, int item) {
+    std::vector<std::uint32_t> todo{root};
+    while (!todo.empty()) {
+      const std::uint32_t n = todo.back();
+      todo.pop_back();
+      if (n < 1 || n > pages || at[n].role != PageRole::kUnknown ||
+          !f.Read(p, size, static_cast<sqlite3_int64>(n - 1) * size))
+        continue;
+      const std::size_t head = n == 1 ? 100 : 0;
+      const auto* page = reinterpret_cast<const unsigned char*>(p.data());
+      const unsigned type = page[head];
+      const bool interior = type == 0x05 || type == 0x02;
+      if (type != 0x0D && type != 0x0A && !interior) continue;
+      at[n] = {schema ? PageRole::kSchema : type == 0x0D ? PageRole::kTableLeaf : PageRole::kTree, item};
+      if (!interior) continue;
+      const unsigned cells = (page[head + 3] << 8) | page[head + 4];
+      if (head + 12 + 2 * std::size_t{cells} > usable) continue;
+      std::vector<std::uint32_t> children;
+      for (unsigned c = 0; c < cells; ++c) {
+        const unsigned off = (page[head + 12 + 2 * c] << 8) | page[head + 13 + 2 * c];
+        if (off + 4 <= usable) children.push_back(Be32(page + off));
+      }
+      children.push_back(Be32(page + head + 8));
+      std::string first;
+      const std::uint32_t f0 = children.front();
+      const bool leaves = f0 >= 2 && f0 <= pages && f.Read(first, size, static_cast<sqlite3_int64>(f0 - 1) * size) &&
+                          (first[0] == 0x0D || first[0] == 0x0A);
+      if (!leaves) {
+        todo.insert(todo.end(), children.begin(), children.end());
+        continue;
+      }
+      const PageRole role = schema ? PageRole::kSchema : first[0] == 0x0D ? PageRole::kTableLeaf : PageRole::kTree;
+      for (const std::uint32_t c : children)
+        if (c >= 2 && c <= pages && at[c].role == PageRole::kUnknown) at[c] = {role, item};
+    }
+  };
+  walk(1, true, -1);
+  for (const auto& [item, root] : roots) walk(root, false, item);
+  if (!f.Read(p, 100, 0)) return at;
+  std::uint32_t trunk = Be32(reinterpret_cast<const unsigned char*>(p.data()) + 32);
+  for (std::uint32_t guard = 0; trunk >= 2 && trunk <= pages && guard < pages; ++guard) {
+    if (at[trunk].role != PageRole::kUnknown || !f.Read(p, size, static_cast<sqlite3_int64>(trunk - 1) * size)) break;
+    at[trunk].role = PageRole::kFree;
+    const auto* b = reinterpret_cast<const unsigned char*>(p.data());
+    const std::uint32_t n = std::min<std::uint32_t>(Be32(b + 4), (usable - 8) / 4);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const std::uint32_t leaf = Be32(b + 8 + 4 * k);
+      if (leaf >= 2 && leaf <= pages && at[leaf].role == PageRole::kUnknown) at[leaf].role = PageRole::kFree;
+    }
+    trunk = Be32(b);
+  }
+  return at;
+}
+
+// The rows of one table that commits made since a copy changed.
+struct TouchedRows {
+  std::set<std::int64_t> rows;              // on its leaves that differ, in either file
+  std::vector<PageScan::Record> now;        // the records those leaves hold now
+};
+
+// The rows other clients' commits touched in the survey held through `db`
+// since `copy` was made of it, by the pages that differ. False where a change
+// lies where rows cannot be told apart: the schema, an overflow page, a page
+// no tree reaches.
+bool ChangedRows(const std::string& copy, sqlite3* db, const std::vector<std::pair<int, std::uint32_t>>& roots,
+                 std::map<int, TouchedRows>& touched) {
+  sqlite3_file* file = FileOf(db);
+  if (!file) return false;
+  RawFile before(copy), now(file);
+  std::string a, b;
+  if (!before.Read(a, 100, 0) || !now.Read(b, 100, 0)) return false;
+  // The page size and the schema cookie stay, or nothing is told.
+  if (a.compare(16, 6, b, 16, 6) != 0 || a.compare(40, 4, b, 40, 4) != 0) return false;
+  const auto* h = reinterpret_cast<const unsigned char*>(a.data());
+  std::uint32_t size = (h[16] << 8) | h[17];
+  if (size == 1) size = 65536;
+  if (size < 512 || (size & (size - 1)) != 0) return false;
+  const std::uint32_t usable = size - h[20];
+  sqlite3_int64 bytesBefore = 0, bytesNow = 0;
+  if (!before.Size(bytesBefore) || !now.Size(bytesNow)) return false;
+  const auto pagesBefore = static_cast<std::uint32_t>(bytesBefore / size);
+  const auto pagesNow = static_cast<std::uint32_t>(bytesNow / size);
+  std::vector<PageOf> mapBefore, mapNow;
+  bool mapped = false;
+  PageScan scanBefore(copy), scanNow(std::string(), db);
+  for (std::uint32_t n = 1; n <= std::max(pagesBefore, pagesNow); ++n) {
+    const bool inBefore = n <= pagesBefore, inNow = n <= pagesNow;
+    const sqlite3_int64 at = static_cast<sqlite3_int64>(n - 1) * size;
+    if (inBefore && !before.Read(a, size, at)) return false;
+    if (inNow && !now.Read(b, size, at)) return false;
+    if (inBefore && inNow) {
+      // Page 1's header changes at each commit: its counters and size.
+      if (n == 1 ? a.compare(0, 24, b, 0, 24) == 0 && a.compare(40, 52, b, 40, 52) == 0 &&
+                       a.compare(100, std::string::npos, b, 100, std::string::npos) == 0
+                 : a == b)
+        continue;
+    }
+    if (n == 1) return false;
+    if (!mapped) {
+      mapBefore = MapPages(before, pagesBefore, size, usable, roots);
+      mapNow = MapPages(now, pagesNow, size, usable, roots);
+      mapped = true;
+    }
+    for (const bool isNow : {false, true}) {
+      if (!(isNow ? inNow : inBefore)) continue;
+      const PageOf& of = (isNow ? mapNow : mapBefore)[n];
+      if (of.role == PageRole::kUnknown || of.role == PageRole::kSchema) return false;
+      if (of.role != PageRole::kTableLeaf) continue;
+      if ((isNow ? b : a)[0] != 0x0D) return false;  // no leaf after all
+      TouchedRows& t = touched[of.item];
+      for (auto& r : (isNow ? scanNow : scanBefore).Records(n)) {
+        t.rows.insert(r.rowid);
+        if (isNow) t.now.push_back(std::move(r));
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // The repaired copy `tmp` written over the damaged file through `db`, which
-// holds SQLite's write lock on it: the file stays where every other client
-// has it open (a file moved in under them would take their next writes, or
-// their journal, to the wrong file). The damaged bytes are kept first. The
-// backup needs the lock given back for a moment; a commit another client
-// made in it refuses the repair as the file held, nothing overwritten. A
-// killed copy is undone by its journal, the damaged file back as it was.
-static void PutRepairInPlace(sqlite3* db, const std::string& path, const std::string& tmp,
-                             const std::string& keepAs, LockWaitState& wait) {
-  std::error_code ec;
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods) {
-    fs::remove(tmp, ec);
-    Throw(err::InvalidPath, path);
-  }
-  if (!keepAs.empty() && !KeepThroughHandle(file, keepAs)) {
-    fs::remove(keepAs, ec);
-    fs::remove(tmp, ec);
-    Throw(err::InvalidPath, keepAs);
-  }
-  const std::uint32_t counter = ChangeCounter(file);
+// holds SQLite's write lock on it and read the file's change counter as
+// `counter`: the file stays where every other client has it open (a file
+// moved in under them would take their next writes, or their journal, to the
+// wrong file). The backup needs the lock given back for a moment: false,
+// nothing written, when another client committed in it. A killed copy is
+// undone by its journal, the damaged file back as it was.
+static bool BackupOver(sqlite3* db, sqlite3_file* file, const std::string& path, const std::string& tmp,
+                       std::uint32_t counter, LockWaitState& wait) {
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3* from = nullptr;
   int rc = sqlite3_open_v2(tmp.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
@@ -84,13 +249,42 @@ static void PutRepairInPlace(sqlite3* db, const std::string& path, const std::st
   const int ext = sqlite3_extended_errcode(db);
   if (b) sqlite3_backup_finish(b);
   sqlite3_close_v2(from);
-  fs::remove(tmp, ec);
-  if (rc == SQLITE_DONE) return;
-  if (!keepAs.empty()) fs::remove(keepAs, ec);
-  const FailCase c = moved ? FailCase::kHeld : CaseOfSqlite(db, ext);
-  if (moved || c == FailCase::kHeld || c == FailCase::kCancelled)
+  if (rc == SQLITE_DONE) return true;
+  if (moved) return false;
+  const FailCase c = CaseOfSqlite(db, ext);
+  if (c == FailCase::kHeld || c == FailCase::kCancelled)
     throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
   throw JetError(err::CannotOpenDatabase, OwnText(Own::kRepair, {path, OwnText(Own::kRepairWriting), sqlite3_errmsg(db)}));
+}
+
+// The same, for a repair that held the lock from its first read: the
+// damaged bytes are kept first, and a commit in the backup's moment refuses
+// the repair as the file held.
+static void PutRepairInPlace(sqlite3* db, const std::string& path, const std::string& tmp,
+                             const std::string& keepAs, LockWaitState& wait) {
+  std::error_code ec;
+  sqlite3_file* file = FileOf(db);
+  if (!file) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, path);
+  }
+  if (!keepAs.empty() && !KeepThroughHandle(file, keepAs)) {
+    fs::remove(keepAs, ec);
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, keepAs);
+  }
+  bool done = false;
+  try {
+    done = BackupOver(db, file, path, tmp, ChangeCounter(file), wait);
+  } catch (...) {
+    fs::remove(tmp, ec);
+    if (!keepAs.empty()) fs::remove(keepAs, ec);
+    throw;
+  }
+  fs::remove(tmp, ec);
+  if (done) return;
+  if (!keepAs.empty()) fs::remove(keepAs, ec);
+  throw JetError(3218, OwnText(Own::kLocked, {path}), FailCase::kHeld, path, wait.holder);
 }
 
 std::vector<std::string> Database::Repair(const std::string& path) {
@@ -110,16 +304,58 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   FileLockGuard lock;
   if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
   lock.held = true;
-  fs::remove(path + ".repair", ec);  // what a killed repair left
+  // What a killed repair left.
+  for (const char* left : {".repair", ".repair-read"}) fs::remove(path + left, ec);
+  // The rows are read from a copy of the file, made in a moment under
+  // SQLite's lock: other clients write on meanwhile. Under the lock again,
+  // what their commits changed since is read into the repaired file, which
+  // then goes over the survey. A change where rows cannot be told apart (the
+  // schema, a long value) makes the repair read the file again, holding the
+  // lock throughout, as it does a file SQLite cannot begin a transaction on.
+  auto run = [&](const bool fromCopy) -> std::optional<std::vector<RepairedTable>> {
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      std::error_code e;
+      if (!path.empty()) fs::remove(path, e);
+    }
+  } copy;  // (removed once the connections on it are closed)
   struct Conn {
     sqlite3* db = nullptr;
     ~Conn() { if (db) sqlite3_close_v2(db); }
-  } src, out;
+  } src, out, held;
   auto engineError = [&](sqlite3* db, const std::string& what) -> JetError {
     return JetError(err::CannotOpenDatabase,
                     OwnText(Own::kRepair, {path, what, db ? sqlite3_errmsg(db) : "cannot open"}));
   };
-  if (sqlite3_open_v2(path.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+  LockWaitState wait;
+  wait.path = path;
+  std::string readPath = path;
+  std::uint32_t counterRead = 0;  // the survey's change counter when copied
+  if (fromCopy) {
+    if (sqlite3_open_v2(path.c_str(), &held.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      throw engineError(held.db, OwnText(Own::kRepairOpen));
+    RegisterFunctions(held.db);
+    sqlite3_extended_result_codes(held.db, 1);
+    SetLockWait(held.db, &wait);
+    if (sqlite3_exec(held.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      if (const FailCase c = CaseOfSqlite(held.db, sqlite3_extended_errcode(held.db));
+          c == FailCase::kHeld || c == FailCase::kCancelled)
+        throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+      return std::nullopt;
+    }
+    sqlite3_file* file = FileOf(held.db);
+    copy.path = path + ".repair-read";
+    if (InWriteAheadLog(held.db) || !file || !KeepThroughHandle(file, copy.path, false)) {
+      sqlite3_exec(held.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return std::nullopt;
+    }
+    counterRead = ChangeCounter(file);
+    sqlite3_exec(held.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    readPath = copy.path;
+    CompactStep("repair-copied");
+  }
+  if (sqlite3_open_v2(readPath.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
     throw engineError(src.db, OwnText(Own::kRepairOpen));
   RegisterFunctions(src.db);
   sqlite3_extended_result_codes(src.db, 1);
@@ -128,13 +364,11 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   auto stopped = [&] {
     if (watch) watch->ThrowIfStopped(path);
   };
-  LockWaitState wait;
-  wait.path = path;
   SetLockWait(src.db, &wait);
-  // SQLite's write lock from the first read to the rename: another client's
-  // commit meanwhile would stay behind in the damaged file. Its writes wait,
-  // then find the repaired file moved in. A file too damaged to begin one is
-  // read without it.
+  // Read from the survey itself, SQLite's write lock from the first read to
+  // the rename: another client's commit meanwhile would stay behind in the
+  // damaged file. Its writes wait, then find the repaired file moved in. A
+  // file too damaged to begin one is read without it.
   if (sqlite3_exec(src.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
     if (const FailCase c = CaseOfSqlite(src.db, sqlite3_extended_errcode(src.db));
         c == FailCase::kHeld || c == FailCase::kCancelled)
@@ -166,10 +400,11 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     if (!text.empty()) check = text;
   }
   if (check == "ok") {
+    if (fromCopy) return std::nullopt;  // the survey's own indexes made again, under its lock
     if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
     if (!sqlite3_get_autocommit(src.db) && sqlite3_exec(src.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
       throw engineError(src.db, "REINDEX");
-    return {};
+    return std::vector<RepairedTable>{};
   }
   // The schema, as SQLite keeps it; without it nothing can be saved.
   struct Item { std::string type, name, table, sql; std::int64_t root = 0; bool byPosition = false; };
@@ -284,6 +519,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   RegisterFunctions(out.db);
   repair::WatchIfFollowed(out.db, false);
   std::vector<RepairedTable> lost;
+  std::map<std::string, std::set<std::int64_t>> movedOf;  // per table, the rows given new numbers
   try {
     auto exec = [&](const std::string& sql) {
       if (sqlite3_exec(out.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -318,7 +554,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     // tree gives that table's leaves to no one else.
     std::map<std::string, std::set<std::int64_t>> onNamedPages;  // rows read from pages the check names
     {
-      PageScan scan(path, src.db);
+      PageScan scan(readPath, src.db);
       if (scan.Usable()) {
         std::set<std::string> damagedNames;
         for (auto& t : salvages)
@@ -740,6 +976,7 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
         else exec(sql);
       }
     }
+    for (auto& t : salvages) movedOf[FoldName(t->Table())] = t->Moved();
     RebuildCatalogue(out.db);
     exec("INSERT OR REPLACE INTO __jet_db VALUES('collation','nocase')");
     exec("COMMIT");
@@ -751,13 +988,152 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
     stopped();
     throw;
   }
-  // The repaired file goes in place: from here nothing stops.
-  if (watch) watch->PastReturn();
+  // The repaired file goes in place: from here nothing stops. (Read from a
+  // copy, the repair can still read the survey again, and stop meanwhile.)
+  if (watch && !fromCopy) watch->PastReturn();
 
   sqlite3_close_v2(out.db);
   out.db = nullptr;
   int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
   if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  if (fromCopy) {
+    sqlite3_close_v2(src.db);
+    src.db = nullptr;
+    // The copy becomes the damaged file kept, where nothing changed since.
+    if (!keepAs.empty()) {
+      const int cfd = ::open(copy.path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (cfd >= 0) { ::fsync(cfd); ::close(cfd); }
+    }
+    // Each row a change touched is taken out of the repaired file, then
+    // read again as the survey holds it now: by SQLite, else off its page.
+    auto carryChanges = [&](sqlite3* now, const std::map<int, TouchedRows>& touched) {
+      sqlite3* fix = nullptr;
+      bool ok = sqlite3_open_v2(tmp.c_str(), &fix, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+      if (ok) {
+        RegisterFunctions(fix);
+        // The rows are as the survey's own triggers left them.
+        sqlite3_db_config(fix, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        ok = sqlite3_exec(fix, "PRAGMA journal_mode=OFF; BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+      }
+      for (auto t = touched.begin(); ok && t != touched.end(); ++t) {
+        const Item& it = items[static_cast<std::size_t>(t->first)];
+        const auto& rows = t->second;
+        if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0 || it.name.rfind("__jet", 0) == 0) {
+          ok = false;  // the catalogue was made again from the tables
+          break;
+        }
+        const auto moved = movedOf.find(FoldName(it.name));
+        if (moved != movedOf.end() &&
+            std::any_of(rows.rows.begin(), rows.rows.end(), [&](std::int64_t r) { return moved->second.count(r) > 0; })) {
+          ok = false;  // a row the repair numbered anew
+          break;
+        }
+        TableSalvage carry(now, fix, it.name, it.byPosition);
+        sqlite3_stmt* drop = nullptr;
+        ok = carry.Usable() &&
+             sqlite3_prepare_v2(fix, ("DELETE FROM " + QuoteId(it.name) + " WHERE rowid=?").c_str(), -1, &drop,
+                                nullptr) == SQLITE_OK;
+        std::int64_t dropped = 0;
+        for (auto r = rows.rows.begin(); ok && r != rows.rows.end(); ++r) {
+          sqlite3_bind_int64(drop, 1, *r);
+          ok = sqlite3_step(drop) == SQLITE_DONE;
+          dropped += sqlite3_changes(fix);
+          sqlite3_reset(drop);
+        }
+        sqlite3_finalize(drop);
+        for (const auto& record : rows.now) {
+          if (!ok) break;
+          const int got = it.byPosition ? -1 : carry.TakeRow(record.rowid);
+          if (got < 0) carry.TakeRecord(record.rowid, record.values);
+        }
+        ok = ok && carry.Refused() == 0 && !carry.AnyPending();
+        if (!ok) break;
+        for (auto& r : lost)
+          if (SameName(r.table, it.name)) r.kept += carry.KeptCount() - dropped;
+      }
+      ok = ok && sqlite3_exec(fix, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+      sqlite3_close_v2(fix);
+      return ok;
+    };
+    std::vector<std::pair<int, std::uint32_t>> roots;
+    for (std::size_t k = 0; k < items.size(); ++k)
+      if ((items[k].type == "table" || items[k].type == "index") && items[k].root > 0 && items[k].root <= INT32_MAX)
+        roots.emplace_back(static_cast<int>(k), static_cast<std::uint32_t>(items[k].root));
+    auto giveUp = [&] {
+      sqlite3_exec(held.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      fs::remove(tmp, ec);
+      if (!keepAs.empty()) fs::remove(keepAs, ec);
+    };
+    std::uint32_t carried = counterRead;
+    for (int attempt = 0;; ++attempt) {
+      if (sqlite3_exec(held.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const FailCase c = CaseOfSqlite(held.db, sqlite3_extended_errcode(held.db));
+        fs::remove(tmp, ec);
+        if (c == FailCase::kHeld || c == FailCase::kCancelled)
+          throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+        throw engineError(held.db, OwnText(Own::kRepairWriting));
+      }
+      sqlite3_file* file = FileOf(held.db);
+      const std::uint32_t now = file ? ChangeCounter(file) : 0;
+      if (!file) {
+        giveUp();
+        Throw(err::InvalidPath, path);
+      }
+      if (now != carried) {
+        // Changed twice (the second time in the backup's moment): read again
+        // under the lock rather than carry changes over carried ones.
+        std::map<int, TouchedRows> touched;
+        if (carried != counterRead || !ChangedRows(copy.path, held.db, roots, touched) ||
+            !carryChanges(held.db, touched)) {
+          giveUp();
+          CompactStep("repair-reread");
+          return std::nullopt;
+        }
+        carried = now;
+        CompactStep("repair-carried");
+      }
+      // The damaged file is kept as the repair read it: what other clients
+      // committed since is in the repaired one.
+      if (!keepAs.empty()) {
+        fs::remove(keepAs, ec);
+        const bool fromCopy = !copy.path.empty();
+        const bool kept = fromCopy ? (fs::rename(copy.path, keepAs, ec), !ec) : KeepThroughHandle(file, keepAs);
+        if (kept && fromCopy) copy.path.clear();
+        if (!kept) {
+          giveUp();
+          Throw(err::InvalidPath, keepAs);
+        }
+      }
+      if (watch) watch->PastReturn();
+      bool done = false;
+      try {
+        done = BackupOver(held.db, file, path, tmp, now, wait);
+      } catch (...) {
+        giveUp();
+        throw;
+      }
+      if (done) {
+        fs::remove(tmp, ec);
+        return lost;
+      }
+      // (The copy, kept under the new name, is the survey before the commit.)
+      if (!keepAs.empty() && copy.path.empty()) {
+        copy.path = path + ".repair-read";
+        fs::rename(keepAs, copy.path, ec);
+        if (ec) {
+          copy.path.clear();
+          giveUp();
+          return std::nullopt;
+        }
+      } else if (!keepAs.empty()) {
+        fs::remove(keepAs, ec);
+      }
+      if (attempt >= 3) {
+        giveUp();
+        throw JetError(3218, OwnText(Own::kLocked, {path}), FailCase::kHeld, path, wait.holder);
+      }
+    }
+  }
   if (!InWriteAheadLog(src.db) && sqlite3_get_autocommit(src.db) == 0) {
     PutRepairInPlace(src.db, path, tmp, keepAs, wait);
     return lost;
@@ -787,6 +1163,9 @@ std::vector<Database::RepairedTable> Database::RepairReporting(const std::string
   sqlite3_close_v2(src.db);
   src.db = nullptr;
   return lost;
+  };
+  if (auto done = run(true)) return *done;
+  return *run(false);
 }
 
 
@@ -809,6 +1188,65 @@ static std::int64_t PagesOf(const std::string& path) {
   return static_cast<std::int64_t>(size) / page;
 }
 
+// (A check holds SQLite's read lock for as long as it reads, and no other
+// client's commit goes in meanwhile.)
+std::string Database::CheckIntegrityOfCopy(const std::string& path) {
+  // Named by its process: two programs may check the file at once. A copy
+  // whose process has gone is a killed check's.
+  const std::string stem = fs::path(path).filename().string() + ".check.";
+  std::error_code ec;
+  const fs::path dir = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(stem, 0) != 0) continue;
+    const long pid = std::atol(name.c_str() + stem.size());
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::error_code rm;
+      fs::remove(it->path(), rm);
+    }
+  }
+  const std::string copy = path + ".check." + std::to_string(::getpid());
+  fs::remove(copy, ec);
+  sqlite3* db = nullptr;
+  LockWaitState wait;
+  wait.path = path;
+  bool copied = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    SetLockWait(db, &wait);
+    sqlite3_file* file = nullptr;
+    copied = sqlite3_exec(db, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
+             !InWriteAheadLog(db) && (file = FileOf(db)) != nullptr && KeepThroughHandle(file, copy, false);
+    const int ext = sqlite3_extended_errcode(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A lock another program keeps is told as such, never as damage.
+    if (!copied)
+      if (const FailCase c = CaseOfSqlite(db, ext); c == FailCase::kHeld || c == FailCase::kCancelled) {
+        sqlite3_close_v2(db);
+        fs::remove(copy, ec);
+        throw JetError(3218, OwnText(Own::kLocked, {path}), c, path, wait.holder);
+      }
+  }
+  sqlite3_close_v2(db);
+  if (!copied) {
+    fs::remove(copy, ec);
+    return CheckIntegrity(path);
+  }
+  std::string finding;
+  try {
+    finding = CheckIntegrity(copy);
+  } catch (...) {
+    fs::remove(copy, ec);
+    fs::remove(copy + "-journal", ec);
+    // A stop names the survey, not its copy.
+    if (auto* watch = repair::RepairWatch::Current()) watch->ThrowIfStopped(path);
+    throw;
+  }
+  fs::remove(copy, ec);
+  fs::remove(copy + "-journal", ec);
+  return finding;
+}
+
 std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const std::string& path,
                                                                          std::string_view keyField,
                                                                          const std::string& keepAs,
@@ -827,7 +1265,7 @@ std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const s
   };
   std::vector<RepairedTable> lost;
   try {
-    if (!CheckIntegrity(path).empty()) {
+    if (!CheckIntegrityOfCopy(LinkTarget(path)).empty()) {
       stopped();
       if (watch) watch->Expect(PagesOf(LinkTarget(path)) * 6);
       lost = RepairReporting(path, keyField, keepAs);
@@ -840,7 +1278,7 @@ std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const s
     throw;
   }
   if (watch) watch->Reading({});
-  std::string finding = CheckIntegrity(path);
+  std::string finding = CheckIntegrityOfCopy(LinkTarget(path));
   if (!finding.empty())
     throw JetError(err::CannotOpenDatabase, OwnText(Own::kStillDamaged, {path, finding}));
   return lost;

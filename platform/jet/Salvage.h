@@ -158,6 +158,8 @@ class TableSalvage {
   // The new row numbers of the records moved off a number another held.
   const std::set<std::int64_t>& Moved() const { return moved_; }
   void Unmove(std::int64_t rowid) { moved_.erase(rowid); }
+  // Records whose number another record already held, not yet placed.
+  bool AnyPending() const { return !pending_.empty(); }
   std::int64_t Recoded() const { return recoded_; }
 
   void Run() {
@@ -210,6 +212,26 @@ class TableSalvage {
       if (!found) break;
       next = resume;
     }
+  }
+
+  // The row numbered r as SQLite reads it now: 1 when the new file holds
+  // it, 0 when the file has no such row, -1 when it does not read or the
+  // new file refuses it.
+  int TakeRow(std::int64_t r) {
+    if (byPosition_ || !point_ || !out_) return -1;
+    sqlite3_bind_int64(point_, 1, r);
+    const int rc = sqlite3_step(point_);
+    int got = rc == SQLITE_DONE ? 0 : -1;
+    if (rc == SQLITE_ROW) {
+      if (sqlite3_column_int64(point_, 0) == r) {
+        Take(point_, r);
+        got = kept_.Contains(r) ? 1 : -1;
+      } else {
+        got = 0;
+      }
+    }
+    sqlite3_reset(point_);
+    return got;
   }
 
   // A record read off the file's pages.

@@ -365,7 +365,9 @@ bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
   finding.clear();
   if (!IsOpen() || GetSourceType() != CToolsData::questionnaireFile) return false;
   try {
-    finding = platform::jet::Database::CheckIntegrity(m_path, quick);
+    // (The full check reads a copy: another program's commit need not wait for it.)
+    finding = quick ? platform::jet::Database::CheckIntegrity(m_path, true)
+                    : platform::jet::Database::CheckIntegrityOfCopy(m_path);
   } catch (const platform::jet::JetError& e) {
     // Another program's lock is no damage: the compaction names it.
     if (e.Case() == platform::jet::FailCase::kHeld || e.Case() == platform::jet::FailCase::kCancelled) return false;

@@ -5,6 +5,7 @@
 #include "platform/jet/tests/JetFixtures.h"
 #include "platform/process/tests/Python.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -541,9 +542,102 @@ TEST(JetProcesses, TheCheckBesideWritersHoldsNoneUp) {
   EXPECT_EQ(Database::CheckIntegrity(damaged, true, &stop), "");
 }
 
-// A repair killed at seeded moments of its copy over the damaged file: the
-// file opens whole afterwards, as it was or as repaired, with every row of
-// the sound table; the next repair runs and leaves no work file.
+// Another client commits while the repair reads its copy of the damaged
+// file, waiting only a tenth of a second for a lock: the repair holds none
+// then, so the commit lands, and it is in the repaired survey afterwards,
+// carried in from the pages it changed, or (the schema changed) read again
+// with the lock held throughout. The damaged table's count is what the
+// repaired file holds, the damaged bytes are kept, and nothing else is left.
+TEST(JetProcesses, CommitsWhileTheRepairReadsItsCopyAreInTheRepairedSurvey) {
+  const std::string python = nuvtest::PythonWith("sqlite3");
+  if (python.empty()) GTEST_SKIP() << "no Python with sqlite3";
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  const struct {
+    const char* what;
+    const char* sql;    // the client's commit ("": none)
+    const char* step;   // how the repair takes it in ("": nothing to take)
+    const char* found;  // a query the repaired survey answers 1 to
+  } rows[] = {
+      {"nothing committed", "", "", "SELECT count(*)=0 FROM T WHERE Who=7"},
+      {"a new row of a sound table", "INSERT INTO T(Id,Who,Pad) VALUES(3000000,7,'x')", "repair-carried",
+       "SELECT count(*) FROM T WHERE Id=3000000 AND Who=7"},
+      {"a row changed and one removed", "UPDATE T SET Who=7 WHERE Id=1; DELETE FROM T WHERE Id=2", "repair-carried",
+       "SELECT count(*)=1 AND NOT EXISTS(SELECT 1 FROM T WHERE Id=2) FROM T WHERE Who=7 AND Id=1"},
+      {"rows on new pages", "INSERT INTO T(Id,Who,Pad) SELECT Id+4000000,7,Pad FROM T WHERE Id<=3000",
+       "repair-carried", "SELECT count(*)=2000 FROM T WHERE Who=7"},
+      {"a row of the damaged table", "INSERT INTO Big(N,Label) VALUES(99999,'carried')", "repair-carried",
+       "SELECT count(*) FROM Big WHERE N=99999 AND Label='carried'"},
+      {"an index made", "CREATE INDEX ByWho ON T(Who); INSERT INTO T(Id,Who,Pad) VALUES(3000000,7,'x')",
+       "repair-reread", "SELECT count(*) FROM T WHERE Id=3000000 AND Who=7"},
+  };
+  auto answer = [](const std::string& file, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    long v = -1;
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        v = sqlite3_column_int64(s, 0);
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(raw);
+    return v;
+  };
+  static std::string s_python, s_path, s_sql;
+  static std::vector<std::string> s_steps;
+  static int s_status = -1;
+  s_python = python;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    nuvtest::CTempFolder dir;
+    const std::string path = dir.File("s.qes"), kept = dir.File("s.endommage.qes");
+    MakeWrittenFile(path, true);
+    s_path = path;
+    s_sql = row.sql;
+    s_steps.clear();
+    s_status = s_sql.empty() ? 0 : -1;
+    g_compactStep = [](const char* at) {
+      s_steps.push_back(at);
+      if (s_steps.back() != "repair-copied" || s_sql.empty()) return;
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::execl(s_python.c_str(), s_python.c_str(), "-c",
+                "import sqlite3, sys\n"
+                "c = sqlite3.connect(sys.argv[1], timeout=0.1, isolation_level=None)\n"
+                "c.executescript(sys.argv[2])\n",
+                s_path.c_str(), s_sql.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      s_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    };
+    std::vector<Database::RepairedTable> lost;
+    try {
+      lost = Database::RepairReporting(path, "Id", kept);
+    } catch (const JetError& e) {
+      ADD_FAILURE() << e.Description();
+    }
+    g_compactStep = nullptr;
+    EXPECT_EQ(s_status, 0) << "the client's commit was held up";
+    const auto has = [&](const char* step) { return std::find(s_steps.begin(), s_steps.end(), step) != s_steps.end(); };
+    EXPECT_TRUE(has("repair-copied"));
+    for (const char* step : {"repair-carried", "repair-reread"})
+      EXPECT_EQ(has(step), std::string_view(row.step) == step) << step;
+    EXPECT_EQ(answer(path, row.found), 1);
+    EXPECT_EQ(ShellCheck(path), "ok\n");
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].table, "Big");
+    EXPECT_EQ(lost[0].kept, answer(path, "SELECT count(*) FROM Big"));
+    EXPECT_TRUE(fs::exists(kept));
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      EXPECT_TRUE(e.path() == path || e.path() == kept) << e.path() << " left beside";
+  }
+}
+
+// A repair killed at seeded moments while it reads its copy of the damaged
+// file and while it writes the repaired one over it: the file opens whole
+// afterwards, as it was or as repaired, with every row of the sound table;
+// the next repair runs and leaves no work file.
 TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
   if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
   nuvtest::CTempFolder dir;
@@ -553,9 +647,15 @@ TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
   ASSERT_FALSE(rows.empty());
   const std::string damage = ShellCheck(path);
   ASSERT_NE(damage, "ok\n");
+  const std::string damaged = dir.File("damaged.bytes");
+  fs::copy_file(path, damaged);
   std::mt19937 seed(168);
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
+    // Each round from the damaged file.
+    fs::copy_file(damaged, path, fs::copy_options::overwrite_existing);
+    static const char* s_step = nullptr;
+    s_step = round % 2 ? "repair-locked" : "repair-copied";
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
@@ -564,7 +664,7 @@ TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
       static int s_fd = -1;
       s_fd = ready[1];
       g_compactStep = [](const char* at) {
-        if (std::string_view(at) == "repair-locked" && ::write(s_fd, "x", 1) != 1) ::_exit(3);
+        if (std::string_view(at) == s_step && ::write(s_fd, "x", 1) != 1) ::_exit(3);
       };
       try {
         Database::RepairReporting(path, "Id", "");
@@ -588,6 +688,7 @@ TEST(JetProcesses, ARepairKilledWhileItWritesLeavesTheFileWhole) {
   Database::RepairReporting(path, "Id", "");
   EXPECT_EQ(ShellCheck(path), "ok\n");
   EXPECT_EQ(IdsOf(path, 1), rows);
+  fs::remove(damaged);
   for (const auto& e : fs::directory_iterator(dir.Path()))
     EXPECT_EQ(e.path().filename().string(), "s.qes") << "left beside";
 }

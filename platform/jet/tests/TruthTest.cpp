@@ -784,13 +784,17 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
   int seeks = 0;
   for (sqlite3_stmt* st = sqlite3_next_stmt(d->db, nullptr); st; st = sqlite3_next_stmt(d->db, st)) {
     const std::string sql = sqlite3_sql(st);
-    // A seek's statement: its ranges' bounds bound beside its keys.
-    if (sql.find("COLLATE NOCASE>=?") == std::string::npos || sql.find("LIMIT 1") == std::string::npos) continue;
+    // A seek's statement: its ranges' bounds bound beside its keys. With
+    // every key given, the row numbers are read from the index alone, one
+    // search for each range, and nothing is sorted.
+    if (sql.find("COLLATE NOCASE>=?") == std::string::npos || sql.rfind("SELECT rowid FROM", 0) != 0) continue;
     ++seeks;
     const std::string p = plan(sql);
-    EXPECT_TRUE(p.find("ByText (Q=? AND Texte>? AND Texte<?)") != std::string::npos ||
-                p.find("TextOnly (Texte>? AND Texte<?)") != std::string::npos)
+    EXPECT_TRUE(p.find("COVERING INDEX Other.ByText (Q=? AND Texte>? AND Texte<?)") != std::string::npos ||
+                p.find("COVERING INDEX Other.TextOnly (Texte>? AND Texte<?)") != std::string::npos)
         << sql << ": " << p;
+    EXPECT_EQ(p.find("SCAN"), std::string::npos) << sql << ": " << p;
+    EXPECT_EQ(p.find("TEMP B-TREE"), std::string::npos) << sql << ": " << p;
   }
   EXPECT_GE(seeks, 2);
 }
