@@ -42,6 +42,50 @@ std::vector<std::unique_ptr<T>> DetachMany(std::vector<std::unique_ptr<T>>& list
   return out;
 }
 
+// The same as DetachMany, the items placed through the list's id -> position
+// index rather than looked up in a sorted array as the list is walked: the
+// list is then read only from the first item that leaves, and not at all
+// when the items are its whole tail (a wave's undo taking out all it
+// added). When the index does not place every item (one not held, or an id
+// held twice), it falls back to DetachMany.
+template <class T, class Index, class Key>
+std::vector<std::unique_ptr<T>> DetachManyIndexed(std::vector<std::unique_ptr<T>>& list,
+                                                  const std::vector<T*>& items, const Index& index, Key key,
+                                                  std::size_t* firstChanged = nullptr) {
+  constexpr std::size_t kTwice = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> at(items.size());
+  std::vector<char> taken(list.size(), 0);
+  std::size_t from = list.size(), count = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const T* item = items[i];
+    auto it = item ? index.find(key(*item)) : index.end();
+    if (it == index.end()) return DetachMany(list, items, firstChanged);
+    const auto position = static_cast<std::size_t>(it->second);
+    if (position >= list.size() || list[position].get() != item) return DetachMany(list, items, firstChanged);
+    if (taken[position]) {
+      at[i] = kTwice;
+      continue;
+    }
+    taken[position] = 1;
+    at[i] = position;
+    from = std::min(from, position);
+    ++count;
+  }
+  std::vector<std::unique_ptr<T>> out(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (at[i] != kTwice) out[i] = std::move(list[at[i]]);
+  if (firstChanged) *firstChanged = from;
+  if (count == list.size() - from) {
+    list.resize(from);
+  } else {
+    std::size_t kept = from;
+    for (std::size_t j = from; j < list.size(); ++j)
+      if (!taken[j]) list[kept++] = std::move(list[j]);
+    list.resize(kept);
+  }
+  return out;
+}
+
 // Points an id -> position index at `list` again after items left it or
 // moved, keeping the nodes of the ids that stay: clearing and refilling it
 // freed and allocated one node an item, which at study size cost more than
@@ -86,7 +130,14 @@ void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& lis
   for (const auto& object : detached)
     if (object) ++gone;
   if (gone == 0) return;
-  if (index.size() == list.size() + gone) {
+  if (index.size() == list.size() + gone && gone > list.size()) {
+    // Most of it left: filling the index again with what stays costs less
+    // than taking out each id that left.
+    index.clear();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      index.emplace(key(*list[i]), static_cast<typename Index::mapped_type>(i));
+    if (index.size() == list.size()) return;
+  } else if (index.size() == list.size() + gone) {
     for (const auto& object : detached)
       if (object) index.erase(key(*object));
     for (std::size_t i = from; i < list.size(); ++i)

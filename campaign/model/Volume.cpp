@@ -100,6 +100,35 @@ int CVolume::AddModalityMatching(std::unique_ptr<CModalityMatching> matching) {
   return position;
 }
 
+namespace {
+
+// Room for `needed` items, growing as push_back would: a reserve of exactly
+// what each call adds made many small adds copy the whole list each time.
+template <class V>
+void MakeRoom(V& list, std::size_t needed) {
+  if (needed > list.capacity()) list.reserve(std::max(needed, 2 * list.capacity()));
+}
+
+}  // namespace
+
+void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings) {
+  MakeRoom(ModalityMatchings, ModalityMatchings.size() + matchings.size());
+  ModalityMatchingIndex.reserve(ModalityMatchingIndex.size() + matchings.size());
+  for (std::size_t i = 0; i < matchings.size();) {
+    const std::int32_t questionID = matchings[i]->QuestionID;
+    std::size_t j = i;
+    while (j < matchings.size() && matchings[j]->QuestionID == questionID) ++j;
+    auto& group = ModalityMatchingsByQuestion[questionID];
+    MakeRoom(group, group.size() + (j - i));
+    for (; i < j; ++i) {
+      CModalityMatching* m = matchings[i];
+      ModalityMatchingIndex.emplace(m->ModalityID, static_cast<int>(ModalityMatchings.size()));
+      group.push_back(m);
+      ModalityMatchings.emplace_back(m);
+    }
+  }
+}
+
 CQuestionMatching* CVolume::FindQuestionMatching(std::int32_t questionID) const {
   auto it = QuestionMatchingIndex.find(questionID);
   return it == QuestionMatchingIndex.end() ? nullptr : QuestionMatchings[it->second].get();
@@ -363,18 +392,21 @@ bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& deta
   for (const auto& m : detached)
     if (m) gone.emplace_back(m->QuestionID, m.get());
   std::sort(gone.begin(), gone.end());
+  auto hint = groups.end();
   for (std::size_t i = 0; i < gone.size();) {
     const std::int32_t questionID = gone[i].first;
     std::size_t j = i;
     while (j < gone.size() && gone[j].first == questionID) ++j;
-    auto group = groups.find(questionID);
+    // The ids come in order: the next group is most often the one after.
+    if (hint == groups.end() || hint->first != questionID) hint = groups.find(questionID);
+    auto group = hint;
     if (group == groups.end()) return false;
     const auto begin = gone.begin() + static_cast<std::ptrdiff_t>(i), end = gone.begin() + static_cast<std::ptrdiff_t>(j);
     const std::size_t erased = std::erase_if(group->second, [&](const CModalityMatching* m) {
       return std::binary_search(begin, end, std::make_pair(questionID, static_cast<const CModalityMatching*>(m)));
     });
     if (erased != j - i) return false;
-    if (group->second.empty()) groups.erase(group);
+    hint = group->second.empty() ? groups.erase(group) : std::next(group);
     i = j;
   }
   return true;
@@ -434,18 +466,18 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings
 std::vector<std::unique_ptr<CQuestionMatching>> CVolume::DetachQuestionMatchings(
     const std::vector<CQuestionMatching*>& matchings) {
   std::size_t from = 0;
-  auto detached = DetachMany(QuestionMatchings, matchings, &from);
-  ReindexAfterDetach(QuestionMatchingIndex, QuestionMatchings,
-                     [](const CQuestionMatching& m) { return m.QuestionID; }, detached, from, true);
+  const auto key = [](const CQuestionMatching& m) { return m.QuestionID; };
+  auto detached = DetachManyIndexed(QuestionMatchings, matchings, QuestionMatchingIndex, key, &from);
+  ReindexAfterDetach(QuestionMatchingIndex, QuestionMatchings, key, detached, from, true);
   return detached;
 }
 
 std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings(
     const std::vector<CModalityMatching*>& matchings) {
   std::size_t from = 0;
-  auto detached = DetachMany(ModalityMatchings, matchings, &from);
-  ReindexAfterDetach(ModalityMatchingIndex, ModalityMatchings,
-                     [](const CModalityMatching& m) { return m.ModalityID; }, detached, from, true);
+  const auto key = [](const CModalityMatching& m) { return m.ModalityID; };
+  auto detached = DetachManyIndexed(ModalityMatchings, matchings, ModalityMatchingIndex, key, &from);
+  ReindexAfterDetach(ModalityMatchingIndex, ModalityMatchings, key, detached, from, true);
   if (!UngroupDetached(detached, ModalityMatchingsByQuestion))
     GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
   return detached;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 
@@ -1036,9 +1037,25 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
   } else if (campaign.QuestionIndex.size() != questions.size()) {
     campaign.RebuildQuestionIndex();
   }
+  // A list already in order is left as it is, as the sort would leave it;
+  // the sort allocated a buffer for each question.
+  const auto byOrder = [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; };
   for (const auto& q : campaign.Questions)
-    std::stable_sort(q->Modalities.begin(), q->Modalities.end(),
-                     [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; });
+    if (!std::is_sorted(q->Modalities.begin(), q->Modalities.end(), byOrder))
+      std::stable_sort(q->Modalities.begin(), q->Modalities.end(), byOrder);
+}
+
+// Each matching back to the volume its VolumeID names, in turn; a run of one
+// volume's is added at once.
+void GiveBack(CCampaign& campaign, const std::vector<nuvra_wave::CModalityMatching*>& matchings) {
+  for (std::size_t i = 0; i < matchings.size();) {
+    const std::int32_t volumeID = matchings[i]->VolumeID;
+    std::size_t j = i;
+    while (j < matchings.size() && matchings[j]->VolumeID == volumeID) ++j;
+    if (CVolume* owner = campaign.FindVolume(volumeID))
+      owner->AddModalityMatchings(std::span(matchings).subspan(i, j - i));
+    i = j;
+  }
 }
 
 // The records keep owning what the campaign gives up.
@@ -1103,9 +1120,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   r.addedModalityMatchings = d.addedModalityMatchings;
   Release(campaign.DetachModalityMatchings(d.addedModalityMatchings));
   r.removedModalityMatchings = d.removedModalityMatchings;
-  for (auto* m : d.removedModalityMatchings)
-    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
-      owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
+  GiveBack(campaign, d.removedModalityMatchings);
   r.oldQuestionMatchingEnds.clear();
   r.redoQuestionMatchingEnds.clear();
   r.redoQuestionMatchingEnds.reserve(d.oldQuestionMatchingEnds.size());
@@ -1202,9 +1217,7 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [m, end] : r.oldQuestionMatchingEnds) m->EndVolumeID = end;
   for (const auto& [m, end] : r.redoQuestionMatchingEnds) m->EndVolumeID = end;
   Release(campaign.DetachModalityMatchings(r.removedModalityMatchings));
-  for (auto* m : r.addedModalityMatchings)
-    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
-      owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
+  GiveBack(campaign, r.addedModalityMatchings);
   for (const auto& [m, end] : r.oldModalityMatchingEnds) m->EndVolumeID = end;
   for (const auto& [m, end] : r.redoModalityMatchingEnds) m->EndVolumeID = end;
   for (const auto& [q, value] : r.newQuestionAppearance) q->AppearanceVolumeID = value;
