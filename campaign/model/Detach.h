@@ -44,15 +44,41 @@ std::vector<std::unique_ptr<T>> DetachMany(std::vector<std::unique_ptr<T>>& list
 
 // The same as DetachMany, the items placed through the list's id -> position
 // index rather than looked up in a sorted array as the list is walked: the
-// list is then read only from the first item that leaves, and not at all
-// when the items are its whole tail (a wave's undo taking out all it
-// added). When the index does not place every item (one not held, or an id
-// held twice), it falls back to DetachMany.
+// list is then read only from the first item that leaves, and items that
+// come in the list's order are met in one walk. When the index does not
+// place every item (one not held, or an id held twice), it falls back to
+// DetachMany.
 template <class T, class Index, class Key>
 std::vector<std::unique_ptr<T>> DetachManyIndexed(std::vector<std::unique_ptr<T>>& list,
                                                   const std::vector<T*>& items, const Index& index, Key key,
                                                   std::size_t* firstChanged = nullptr) {
   constexpr std::size_t kTwice = static_cast<std::size_t>(-1);
+  if (items.empty()) return DetachMany(list, items, firstChanged);
+  // Most often the items come in the list's order: placed by the first one,
+  // the rest are met walking on, with no lookup.
+  if (const T* first = items.front()) {
+    auto it = index.find(key(*first));
+    const auto start = it == index.end() ? list.size() : static_cast<std::size_t>(it->second);
+    if (start < list.size() && list[start].get() == first) {
+      std::size_t next = 0, j = start;
+      for (; j < list.size() && next < items.size(); ++j)
+        if (list[j].get() == items[next]) ++next;
+      if (next == items.size()) {
+        std::vector<std::unique_ptr<T>> out(items.size());
+        std::size_t kept = start;
+        next = 0;
+        for (std::size_t k = start; k < list.size(); ++k) {
+          if (next < items.size() && list[k].get() == items[next])
+            out[next++] = std::move(list[k]);
+          else
+            list[kept++] = std::move(list[k]);
+        }
+        list.resize(kept);
+        if (firstChanged) *firstChanged = start;
+        return out;
+      }
+    }
+  }
   std::vector<std::size_t> at(items.size());
   std::vector<char> taken(list.size(), 0);
   std::size_t from = list.size(), count = 0;

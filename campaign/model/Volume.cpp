@@ -384,29 +384,39 @@ void GroupByQuestion(const std::vector<std::unique_ptr<CModalityMatching>>& list
 
 // Takes detached matchings out of their questions' groups, the others
 // keeping their order; false when one is not in its question's group, for
-// the caller to group the whole list again.
+// the caller to group the whole list again. They are taken a run of one
+// question's at a time, in the order they left: most often that is the
+// groups' order, and a run is its whole group.
 bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached,
                      std::map<std::int32_t, std::vector<CModalityMatching*>>& groups) {
-  std::vector<std::pair<std::int32_t, const CModalityMatching*>> gone;
-  gone.reserve(detached.size());
-  for (const auto& m : detached)
-    if (m) gone.emplace_back(m->QuestionID, m.get());
-  std::sort(gone.begin(), gone.end());
   auto hint = groups.end();
-  for (std::size_t i = 0; i < gone.size();) {
-    const std::int32_t questionID = gone[i].first;
+  std::vector<const CModalityMatching*> run;
+  for (std::size_t i = 0; i < detached.size();) {
+    if (!detached[i]) {
+      ++i;
+      continue;
+    }
+    const std::int32_t questionID = detached[i]->QuestionID;
     std::size_t j = i;
-    while (j < gone.size() && gone[j].first == questionID) ++j;
-    // The ids come in order: the next group is most often the one after.
+    while (j < detached.size() && detached[j] && detached[j]->QuestionID == questionID) ++j;
     if (hint == groups.end() || hint->first != questionID) hint = groups.find(questionID);
-    auto group = hint;
-    if (group == groups.end()) return false;
-    const auto begin = gone.begin() + static_cast<std::ptrdiff_t>(i), end = gone.begin() + static_cast<std::ptrdiff_t>(j);
-    const std::size_t erased = std::erase_if(group->second, [&](const CModalityMatching* m) {
-      return std::binary_search(begin, end, std::make_pair(questionID, static_cast<const CModalityMatching*>(m)));
-    });
-    if (erased != j - i) return false;
-    hint = group->second.empty() ? groups.erase(group) : std::next(group);
+    if (hint == groups.end()) return false;
+    auto& group = hint->second;
+    const std::size_t count = j - i;
+    bool whole = group.size() == count;
+    for (std::size_t k = 0; whole && k < count; ++k) whole = group[k] == detached[i + k].get();
+    if (whole) {
+      group.clear();
+    } else {
+      run.clear();
+      for (std::size_t k = i; k < j; ++k) run.push_back(detached[k].get());
+      std::sort(run.begin(), run.end());
+      const std::size_t erased = std::erase_if(group, [&](const CModalityMatching* m) {
+        return std::binary_search(run.begin(), run.end(), m);
+      });
+      if (erased != count) return false;
+    }
+    hint = group.empty() ? groups.erase(hint) : std::next(hint);
     i = j;
   }
   return true;
