@@ -504,45 +504,6 @@ void CCampaign::DetachMergingsOfVolume(std::int32_t mergeVolumeID,
   }
 }
 
-namespace {
-
-// A set of ids: a bitmap over their span when they lie close together, as a
-// wave's new items do, otherwise a flat table.
-struct SIdSet {
-  template <class T, class Key>
-  SIdSet(const std::vector<T*>& items, Key key) {
-    if (items.empty()) return;
-    std::int64_t low = key(items.front()), high = low;
-    for (const T* item : items) {
-      low = std::min<std::int64_t>(low, key(item));
-      high = std::max<std::int64_t>(high, key(item));
-    }
-    if (high - low < 16 * static_cast<std::int64_t>(items.size()) + 64) {
-      first = low;
-      bits.assign(static_cast<std::size_t>(high - low) / 64 + 1, 0);
-      for (const T* item : items) {
-        const auto at = static_cast<std::size_t>(key(item) - low);
-        bits[at / 64] |= std::uint64_t{1} << (at % 64);
-      }
-    } else {
-      spread.reserve(items.size());
-      for (const T* item : items) spread.emplace(key(item), 0);
-    }
-  }
-  bool Holds(std::int32_t id) const {
-    if (bits.empty()) return spread.count(id) != 0;
-    const std::int64_t at = std::int64_t{id} - first;
-    if (at < 0 || at >= static_cast<std::int64_t>(bits.size()) * 64) return false;
-    return (bits[static_cast<std::size_t>(at) / 64] >> (at % 64)) & 1;
-  }
-
-  std::int64_t first = 0;
-  std::vector<std::uint64_t> bits;
-  CIdIndex spread;
-};
-
-}  // namespace
-
 std::vector<std::unique_ptr<CQuestion>> CCampaign::DetachQuestions(
     const std::vector<CQuestion*>& questions) {
   std::size_t from = 0;
@@ -558,7 +519,7 @@ std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
   // ids that go held in a bitmap over their span (or a flat table when they
   // are spread): sorted arrays searched for each response that stays read
   // every response of the campaign at random.
-  SIdSet gone(modalities, [](const CModality* m) { return m->ModalityID; });
+  CIdSet gone(modalities, [](const CModality* m) { return m->ModalityID; });
   std::vector<CQuestion*> owners;
   std::int32_t lastOwner = 0;
   CQuestion* last = nullptr;

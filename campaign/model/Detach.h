@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "campaign/model/IdIndex.h"
 
 namespace nuvra_wave {
 
@@ -172,5 +175,42 @@ void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& lis
   }
   Reindex(index, list, key, lastWins);
 }
+
+// A set of ids: a bitmap over their span when they lie close together, as a
+// wave's new items do, otherwise a flat table.
+class CIdSet {
+ public:
+  template <class T, class Key>
+  CIdSet(const std::vector<T*>& items, Key key) {
+    if (items.empty()) return;
+    std::int64_t low = key(items.front()), high = low;
+    for (const T* item : items) {
+      low = std::min<std::int64_t>(low, key(item));
+      high = std::max<std::int64_t>(high, key(item));
+    }
+    if (high - low < 16 * static_cast<std::int64_t>(items.size()) + 64) {
+      m_first = low;
+      m_bits.assign(static_cast<std::size_t>(high - low) / 64 + 1, 0);
+      for (const T* item : items) {
+        const auto at = static_cast<std::size_t>(key(item) - low);
+        m_bits[at / 64] |= std::uint64_t{1} << (at % 64);
+      }
+    } else {
+      m_spread.reserve(items.size());
+      for (const T* item : items) m_spread.emplace(key(item), 0);
+    }
+  }
+  bool Holds(std::int32_t id) const {
+    if (m_bits.empty()) return m_spread.count(id) != 0;
+    const std::int64_t at = std::int64_t{id} - m_first;
+    if (at < 0 || at >= static_cast<std::int64_t>(m_bits.size()) * 64) return false;
+    return (m_bits[static_cast<std::size_t>(at) / 64] >> (at % 64)) & 1;
+  }
+
+ private:
+  std::int64_t m_first = 0;
+  std::vector<std::uint64_t> m_bits;
+  CIdIndex m_spread;
+};
 
 }  // namespace nuvra_wave

@@ -11,6 +11,7 @@
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignRecords.h"
+#include "campaign/model/Detach.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -1135,8 +1136,14 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddQuestionMatching(std::unique_ptr<nuvra_wave::CQuestionMatching>(m));
 
+  // A caption of a response that leaves stays with it, held by the record
+  // as the response is (DeleteAddedObjects frees each once), and Redo gives
+  // the response back with it: taking each out and putting it back again
+  // looked up every new response twice.
+  const nuvra_wave::CIdSet leavingResponses(d.addedModalities, [](const CModality* m) { return m->ModalityID; });
   r.addedModalityCaptions = d.addedModalityCaptions;
   for (auto* c : d.addedModalityCaptions) {
+    if (leavingResponses.Holds(c->ModalityID)) continue;
     CModality* owner = campaign.FindModality(c->ModalityID);
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
@@ -1150,8 +1157,10 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     r.questionOrders.emplace_back(q->QuestionID, q->Order);
     r.questionSequence.push_back(q->QuestionID);
   }
+  const nuvra_wave::CIdSet leavingQuestions(d.addedQuestions, [](const CampaignQuestion* q) { return q->QuestionID; });
   r.addedQuestionCaptions = d.addedQuestionCaptions;
   for (auto* c : d.addedQuestionCaptions) {
+    if (leavingQuestions.Holds(c->QuestionID)) continue;
     CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID);
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
@@ -1196,9 +1205,13 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     campaign.Questions.emplace_back(q);
   }
   if (!r.addedQuestions.empty()) campaign.RebuildQuestionIndex();
-  for (auto* c : r.addedQuestionCaptions)
+  // The new questions' and responses' own captions came back with them.
+  const nuvra_wave::CIdSet newQuestions(r.addedQuestions, [](const CampaignQuestion* q) { return q->QuestionID; });
+  for (auto* c : r.addedQuestionCaptions) {
+    if (newQuestions.Holds(c->QuestionID)) continue;
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(c));
+  }
   for (auto* m : r.addedModalities) {
     campaign.AddModality(std::unique_ptr<CModality>(m));
     if (CampaignQuestion* q = campaign.FindQuestion(m->QuestionID)) {
@@ -1207,9 +1220,12 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
       q->MaxModalityOrder = std::max(q->MaxModalityOrder, order);
     }
   }
-  for (auto* c : r.addedModalityCaptions)
+  const nuvra_wave::CIdSet newResponses(r.addedModalities, [](const CModality* m) { return m->ModalityID; });
+  for (auto* c : r.addedModalityCaptions) {
+    if (newResponses.Holds(c->ModalityID)) continue;
     if (CModality* owner = campaign.FindModality(c->ModalityID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CModalityCaption>(c));
+  }
   Release(campaign.DetachQuestionMatchings(r.removedQuestionMatchings));
   for (auto* m : r.addedQuestionMatchings)
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
