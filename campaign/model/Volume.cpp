@@ -118,7 +118,17 @@ void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings
     const std::int32_t questionID = matchings[i]->QuestionID;
     std::size_t j = i;
     while (j < matchings.size() && matchings[j]->QuestionID == questionID) ++j;
-    auto& group = ModalityMatchingsByQuestion[questionID];
+    auto found = ModalityMatchingsByQuestion.find(questionID);
+    if (found == ModalityMatchingsByQuestion.end() && !m_spareGroups.empty()) {
+      auto node = std::move(m_spareGroups.back());
+      m_spareGroups.pop_back();
+      node.key() = questionID;
+      node.mapped().clear();
+      found = ModalityMatchingsByQuestion.insert(std::move(node)).position;
+    } else if (found == ModalityMatchingsByQuestion.end()) {
+      found = ModalityMatchingsByQuestion.emplace(questionID, std::vector<CModalityMatching*>()).first;
+    }
+    auto& group = found->second;
     MakeRoom(group, group.size() + (j - i));
     for (; i < j; ++i) {
       CModalityMatching* m = matchings[i];
@@ -387,8 +397,10 @@ void GroupByQuestion(const std::vector<std::unique_ptr<CModalityMatching>>& list
 // the caller to group the whole list again. They are taken a run of one
 // question's at a time, in the order they left: most often that is the
 // groups' order, and a run is its whole group.
-bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached,
-                     std::map<std::int32_t, std::vector<CModalityMatching*>>& groups) {
+using Groups = std::map<std::int32_t, std::vector<CModalityMatching*>>;
+
+bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached, Groups& groups,
+                     std::vector<Groups::node_type>& spare) {
   auto hint = groups.end();
   std::vector<const CModalityMatching*> run;
   for (std::size_t i = 0; i < detached.size();) {
@@ -416,7 +428,12 @@ bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& deta
       });
       if (erased != count) return false;
     }
-    hint = group.empty() ? groups.erase(hint) : std::next(hint);
+    if (group.empty()) {
+      const auto emptied = hint++;
+      spare.push_back(groups.extract(emptied));
+    } else {
+      ++hint;
+    }
     i = j;
   }
   return true;
@@ -488,7 +505,7 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings
   const auto key = [](const CModalityMatching& m) { return m.ModalityID; };
   auto detached = DetachManyIndexed(ModalityMatchings, matchings, ModalityMatchingIndex, key, &from);
   ReindexAfterDetach(ModalityMatchingIndex, ModalityMatchings, key, detached, from, true);
-  if (!UngroupDetached(detached, ModalityMatchingsByQuestion))
+  if (!UngroupDetached(detached, ModalityMatchingsByQuestion, m_spareGroups))
     GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
   return detached;
 }

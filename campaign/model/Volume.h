@@ -185,6 +185,11 @@ class CVolume : public CObjet {
   std::map<std::int32_t, std::vector<CModalityMatching*>> ModalityMatchingsByQuestion;
   std::vector<CVolume*> Inheritors;
   CWave* Wave = nullptr;
+
+ private:
+  // Groups that many matchings left at once emptied, node and array kept for
+  // the next groups made: an Undo and its Redo then free and allocate none.
+  std::vector<std::map<std::int32_t, std::vector<CModalityMatching*>>::node_type> m_spareGroups;
 };
 
 // The text shown for a volume status; empty for an unknown one.
