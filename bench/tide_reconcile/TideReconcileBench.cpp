@@ -12,7 +12,8 @@
 // them, on a campaign of two such waves read from their files: the first
 // wave's reconciliation (every question new) and the second's, each with its
 // Undo and Redo; Redo Reconciliation of the second wave and its Undo; Merge
-// Waves of the two and its Undo; each with its growth.
+// Waves of the two and its Undo; each with its growth. --steps runs these
+// alone, for a profile of them.
 // --write-sample=DIR (with --size=N) writes the bundled sample's three waves
 // with N generated questions more each (EnlargedWaves.h), DIR/cafe-waveW.qes,
 // as the tests that take these steps back read them.
@@ -369,6 +370,9 @@ std::unique_ptr<tide::CCmdVirtual> ReconcileQuestions(nuvra_wave::CCampaign& c, 
 struct SUndoTimes {
   // Each step, then its Undo, then its Redo where it has one.
   std::vector<double> first[3], second[3], redo[2], merge[2];
+  // The campaign's digest after each step, Undo and Redo of the last run,
+  // mixed, to compare two builds' results.
+  unsigned long long digest = 0;
 };
 
 // One run on the files of the folder; false when a step fails.
@@ -376,10 +380,12 @@ bool TimeUndos(const std::string& folder, SUndoTimes& times) {
   nuvra_wave::CCampaign c;
   tide::CCommandHistory history;
   const std::string campaignSide = folder + "/campaign.qes", waveSide = folder + "/wave.qes";
-  const auto timed = [](std::vector<double>& into, const std::function<bool()>& step) {
+  times.digest = 0;
+  const auto timed = [&](std::vector<double>& into, const std::function<bool()>& step) {
     const auto t0 = std::chrono::steady_clock::now();
     const bool ok = step();
     into.push_back(Milliseconds(t0));
+    times.digest = times.digest * 1099511628211ull ^ Digest(c);
     return ok;
   };
   // The step, its Undo and, when asked, its Redo (the campaign then as after the step).
@@ -451,8 +457,9 @@ double Median(std::vector<double> ms) {
 int main(int argc, char** argv) {
   const long given = nuvbench::TakeSize(argc, argv, 0);
   std::string merge, output;
-  bool command = false;
+  bool command = false, stepsOnly = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--steps") == 0) stepsOnly = true;
     if (std::strncmp(argv[i], "--write=", 8) == 0) return WriteFiles(given ? given : 2000, argv[i] + 8);
     if (std::strncmp(argv[i], "--write-sample=", 15) == 0) return WriteSample(given ? given : 2000, argv[i] + 15);
     if (std::strncmp(argv[i], "--merge=", 8) == 0) merge = argv[i] + 8;
@@ -470,7 +477,7 @@ int main(int argc, char** argv) {
   tide::RegisterTideStrings();
   const std::vector<long> sizes = given ? std::vector<long>{given} : std::vector<long>{2000, 8000};
   std::vector<std::vector<double>> medians(2);
-  for (long n : sizes) {
+  for (long n : stepsOnly ? std::vector<long>{} : sizes) {
     for (bool strict : {false, true}) {
       std::vector<double> ms;
       std::size_t matched = 0, added = 0, report = 0;
@@ -507,12 +514,12 @@ int main(int argc, char** argv) {
     }
   }
   // Four times the questions: 16 would be quadratic, 4 linear.
-  if (sizes.size() == 2)
+  if (sizes.size() == 2 && !stepsOnly)
     for (int strict = 0; strict < 2; ++strict)
       std::printf("growth from %ld to %ld questions, %s: %.1f times\n", sizes[0], sizes[1],
                   strict ? "strict" : "in turn", medians[strict][1] / medians[strict][0]);
   std::vector<double> redo, removeWave;
-  for (std::size_t k = 0; k < sizes.size(); ++k) {
+  for (std::size_t k = 0; k < (stepsOnly ? 0 : sizes.size()); ++k) {
     const long n = sizes[k];
     SRemovalTimes times;
     for (int run = 0; run < runs; ++run)
@@ -528,7 +535,7 @@ int main(int argc, char** argv) {
     std::printf("Remove Wave %ld questions (its volume, then the wave): median %.1f ms\n", n,
                 removeWave.back());
   }
-  if (sizes.size() == 2) {
+  if (sizes.size() == 2 && !stepsOnly) {
     std::printf("growth from %ld to %ld questions, Redo Reconciliation: %.1f times\n", sizes[0], sizes[1],
                 redo[1] / redo[0]);
     std::printf("growth from %ld to %ld questions, Remove Wave: %.1f times\n", sizes[0], sizes[1],
@@ -558,6 +565,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 2; ++k) medians.push_back(Median(times.merge[k]));
     for (std::size_t k = 0; k < medians.size(); ++k)
       std::printf("%ld questions, %s: median %.1f ms\n", n, names[k], medians[k]);
+    std::printf("%ld questions, the steps taken back: result %016llx\n", n, times.digest);
     rows.push_back(medians);
   }
   std::error_code ec;

@@ -507,32 +507,37 @@ void CCampaign::DetachMergingsOfVolume(std::int32_t mergeVolumeID,
 std::vector<std::unique_ptr<CQuestion>> CCampaign::DetachQuestions(
     const std::vector<CQuestion*>& questions) {
   std::size_t from = 0;
-  auto detached = DetachMany(Questions, questions, &from);
-  ReindexAfterDetach(QuestionIndex, Questions, [](const CQuestion& q) { return q.QuestionID; }, detached, from);
+  const auto key = [](const CQuestion& q) { return q.QuestionID; };
+  auto detached = DetachManyIndexed(Questions, questions, QuestionIndex, key, &from);
+  ReindexAfterDetach(QuestionIndex, Questions, key, detached, from);
   return detached;
 }
 
 std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
     const std::vector<CModality*>& modalities) {
-  // Each question's list walked once for all of its responses that go; sorted
-  // arrays rather than a set a question, which allocated a node a response.
-  std::vector<std::int32_t> gone;
+  // Each question's list walked once for all of its responses that go, the
+  // ids that go held in a bitmap over their span (or a flat table when they
+  // are spread): sorted arrays searched for each response that stays read
+  // every response of the campaign at random.
+  CIdSet gone(modalities, [](const CModality* m) { return m->ModalityID; });
   std::vector<CQuestion*> owners;
-  gone.reserve(modalities.size());
+  std::int32_t lastOwner = 0;
+  CQuestion* last = nullptr;
   for (const CModality* m : modalities) {
-    gone.push_back(m->ModalityID);
-    if (CQuestion* question = FindQuestion(m->QuestionID)) owners.push_back(question);
+    if (!last || m->QuestionID != lastOwner) {
+      lastOwner = m->QuestionID;
+      last = FindQuestion(m->QuestionID);
+      if (last) owners.push_back(last);
+    }
   }
-  std::sort(gone.begin(), gone.end());
   std::sort(owners.begin(), owners.end());
   owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
   for (CQuestion* question : owners)
-    std::erase_if(question->Modalities, [&gone](const CModality* m) {
-      return std::binary_search(gone.begin(), gone.end(), m->ModalityID);
-    });
+    std::erase_if(question->Modalities, [&gone](const CModality* m) { return gone.Holds(m->ModalityID); });
   std::size_t from = 0;
-  auto detached = DetachMany(Modalities, modalities, &from);
-  ReindexAfterDetach(ModalityIndex, Modalities, [](const CModality& m) { return m.ModalityID; }, detached, from);
+  const auto key = [](const CModality& m) { return m.ModalityID; };
+  auto detached = DetachManyIndexed(Modalities, modalities, ModalityIndex, key, &from);
+  ReindexAfterDetach(ModalityIndex, Modalities, key, detached, from);
   return detached;
 }
 
@@ -542,6 +547,13 @@ namespace {
 template <class M, class Detach>
 std::vector<std::unique_ptr<M>> DetachFromOwners(const CCampaign& campaign, const std::vector<M*>& matchings,
                                                  Detach detach) {
+  // Most often they are all one volume's: handed on as they are.
+  if (!matchings.empty() && std::all_of(matchings.begin(), matchings.end(), [&](const M* m) {
+        return m->VolumeID == matchings.front()->VolumeID;
+      })) {
+    if (CVolume* volume = campaign.FindVolume(matchings.front()->VolumeID)) return detach(*volume, matchings);
+    return std::vector<std::unique_ptr<M>>(matchings.size());
+  }
   std::vector<std::unique_ptr<M>> out(matchings.size());
   std::map<std::int32_t, std::vector<std::size_t>> byOwner;
   for (std::size_t i = 0; i < matchings.size(); ++i) byOwner[matchings[i]->VolumeID].push_back(i);

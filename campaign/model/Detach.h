@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "campaign/model/IdIndex.h"
 
 namespace nuvra_wave {
 
@@ -39,6 +42,76 @@ std::vector<std::unique_ptr<T>> DetachMany(std::vector<std::unique_ptr<T>>& list
     }
   }
   list.resize(kept);
+  return out;
+}
+
+// The same as DetachMany, the items placed through the list's id -> position
+// index rather than looked up in a sorted array as the list is walked: the
+// list is then read only from the first item that leaves, and items that
+// come in the list's order are met in one walk. When the index does not
+// place every item (one not held, or an id held twice), it falls back to
+// DetachMany.
+template <class T, class Index, class Key>
+std::vector<std::unique_ptr<T>> DetachManyIndexed(std::vector<std::unique_ptr<T>>& list,
+                                                  const std::vector<T*>& items, const Index& index, Key key,
+                                                  std::size_t* firstChanged = nullptr) {
+  constexpr std::size_t kTwice = static_cast<std::size_t>(-1);
+  if (items.empty()) return DetachMany(list, items, firstChanged);
+  // Most often the items come in the list's order: placed by the first one,
+  // the rest are met walking on, with no lookup.
+  if (const T* first = items.front()) {
+    auto it = index.find(key(*first));
+    const auto start = it == index.end() ? list.size() : static_cast<std::size_t>(it->second);
+    if (start < list.size() && list[start].get() == first) {
+      std::size_t next = 0, j = start;
+      for (; j < list.size() && next < items.size(); ++j)
+        if (list[j].get() == items[next]) ++next;
+      if (next == items.size()) {
+        std::vector<std::unique_ptr<T>> out(items.size());
+        std::size_t kept = start;
+        next = 0;
+        for (std::size_t k = start; k < list.size(); ++k) {
+          if (next < items.size() && list[k].get() == items[next])
+            out[next++] = std::move(list[k]);
+          else
+            list[kept++] = std::move(list[k]);
+        }
+        list.resize(kept);
+        if (firstChanged) *firstChanged = start;
+        return out;
+      }
+    }
+  }
+  std::vector<std::size_t> at(items.size());
+  std::vector<char> taken(list.size(), 0);
+  std::size_t from = list.size(), count = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const T* item = items[i];
+    auto it = item ? index.find(key(*item)) : index.end();
+    if (it == index.end()) return DetachMany(list, items, firstChanged);
+    const auto position = static_cast<std::size_t>(it->second);
+    if (position >= list.size() || list[position].get() != item) return DetachMany(list, items, firstChanged);
+    if (taken[position]) {
+      at[i] = kTwice;
+      continue;
+    }
+    taken[position] = 1;
+    at[i] = position;
+    from = std::min(from, position);
+    ++count;
+  }
+  std::vector<std::unique_ptr<T>> out(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (at[i] != kTwice) out[i] = std::move(list[at[i]]);
+  if (firstChanged) *firstChanged = from;
+  if (count == list.size() - from) {
+    list.resize(from);
+  } else {
+    std::size_t kept = from;
+    for (std::size_t j = from; j < list.size(); ++j)
+      if (!taken[j]) list[kept++] = std::move(list[j]);
+    list.resize(kept);
+  }
   return out;
 }
 
@@ -86,7 +159,14 @@ void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& lis
   for (const auto& object : detached)
     if (object) ++gone;
   if (gone == 0) return;
-  if (index.size() == list.size() + gone) {
+  if (index.size() == list.size() + gone && gone > list.size()) {
+    // Most of it left: filling the index again with what stays costs less
+    // than taking out each id that left.
+    index.clear();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      index.emplace(key(*list[i]), static_cast<typename Index::mapped_type>(i));
+    if (index.size() == list.size()) return;
+  } else if (index.size() == list.size() + gone) {
     for (const auto& object : detached)
       if (object) index.erase(key(*object));
     for (std::size_t i = from; i < list.size(); ++i)
@@ -95,5 +175,42 @@ void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& lis
   }
   Reindex(index, list, key, lastWins);
 }
+
+// A set of ids: a bitmap over their span when they lie close together, as a
+// wave's new items do, otherwise a flat table.
+class CIdSet {
+ public:
+  template <class T, class Key>
+  CIdSet(const std::vector<T*>& items, Key key) {
+    if (items.empty()) return;
+    std::int64_t low = key(items.front()), high = low;
+    for (const T* item : items) {
+      low = std::min<std::int64_t>(low, key(item));
+      high = std::max<std::int64_t>(high, key(item));
+    }
+    if (high - low < 16 * static_cast<std::int64_t>(items.size()) + 64) {
+      m_first = low;
+      m_bits.assign(static_cast<std::size_t>(high - low) / 64 + 1, 0);
+      for (const T* item : items) {
+        const auto at = static_cast<std::size_t>(key(item) - low);
+        m_bits[at / 64] |= std::uint64_t{1} << (at % 64);
+      }
+    } else {
+      m_spread.reserve(items.size());
+      for (const T* item : items) m_spread.emplace(key(item), 0);
+    }
+  }
+  bool Holds(std::int32_t id) const {
+    if (m_bits.empty()) return m_spread.count(id) != 0;
+    const std::int64_t at = std::int64_t{id} - m_first;
+    if (at < 0 || at >= static_cast<std::int64_t>(m_bits.size()) * 64) return false;
+    return (m_bits[static_cast<std::size_t>(at) / 64] >> (at % 64)) & 1;
+  }
+
+ private:
+  std::int64_t m_first = 0;
+  std::vector<std::uint64_t> m_bits;
+  CIdIndex m_spread;
+};
 
 }  // namespace nuvra_wave

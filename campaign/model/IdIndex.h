@@ -65,6 +65,10 @@ class CIdIndex {
 
   std::size_t size() const { return m_count; }
   bool empty() const { return m_count == 0; }
+  // Room for `count` ids without growing on the way.
+  void reserve(std::size_t count) {
+    while (m_slots.size() < 2 * count) Grow();
+  }
   void clear() {
     for (auto& slot : m_slots) slot.first = kFree;
     m_count = 0;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "campaign/model/IdIndex.h"
 #include "nuvcmn/Objet.h"
 
 namespace nuvra_wave {
@@ -57,7 +58,9 @@ class CModality : public CObjet {
   std::int32_t DeletionWaveID = 0;
   std::int16_t BaseType = 0;
   std::vector<std::unique_ptr<CModalityCaption>> Captions;
-  std::unordered_map<std::int32_t, int> CaptionIndex;  // LanguageID -> position
+  // LanguageID -> position. A flat table: emptied and filled again as
+  // captions leave and come back, it keeps its memory.
+  CIdIndex CaptionIndex;
 
  private:
   void ReindexCaptions();

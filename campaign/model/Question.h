@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "campaign/model/IdIndex.h"
 #include "nuvcmn/Objet.h"
 
 class CQuestion;  // the questionnaire model's question
@@ -106,7 +107,9 @@ class CQuestion : public CObjet {
   std::int32_t DeletionWaveID = 0;
   std::int32_t IsVisibleInAnalyse = 1;
   std::vector<std::unique_ptr<CQuestionCaption>> Captions;
-  std::unordered_map<std::int32_t, int> CaptionIndex;  // LanguageID -> position
+  // LanguageID -> position. A flat table: emptied and filled again as
+  // captions leave and come back, it keeps its memory.
+  CIdIndex CaptionIndex;
   std::vector<CModality*> Modalities;                  // ascending ModalityOrder
   std::int32_t MaxModalityOrder = 0;
   SQuestionReconcileData ReconcileData;

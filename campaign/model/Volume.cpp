@@ -100,6 +100,45 @@ int CVolume::AddModalityMatching(std::unique_ptr<CModalityMatching> matching) {
   return position;
 }
 
+namespace {
+
+// Room for `needed` items, growing as push_back would: a reserve of exactly
+// what each call adds made many small adds copy the whole list each time.
+template <class V>
+void MakeRoom(V& list, std::size_t needed) {
+  if (needed > list.capacity()) list.reserve(std::max(needed, 2 * list.capacity()));
+}
+
+}  // namespace
+
+void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings) {
+  MakeRoom(ModalityMatchings, ModalityMatchings.size() + matchings.size());
+  ModalityMatchingIndex.reserve(ModalityMatchingIndex.size() + matchings.size());
+  for (std::size_t i = 0; i < matchings.size();) {
+    const std::int32_t questionID = matchings[i]->QuestionID;
+    std::size_t j = i;
+    while (j < matchings.size() && matchings[j]->QuestionID == questionID) ++j;
+    auto found = ModalityMatchingsByQuestion.find(questionID);
+    if (found == ModalityMatchingsByQuestion.end() && !m_spareGroups.empty()) {
+      auto node = std::move(m_spareGroups.back());
+      m_spareGroups.pop_back();
+      node.key() = questionID;
+      node.mapped().clear();
+      found = ModalityMatchingsByQuestion.insert(std::move(node)).position;
+    } else if (found == ModalityMatchingsByQuestion.end()) {
+      found = ModalityMatchingsByQuestion.emplace(questionID, std::vector<CModalityMatching*>()).first;
+    }
+    auto& group = found->second;
+    MakeRoom(group, group.size() + (j - i));
+    for (; i < j; ++i) {
+      CModalityMatching* m = matchings[i];
+      ModalityMatchingIndex.emplace(m->ModalityID, static_cast<int>(ModalityMatchings.size()));
+      group.push_back(m);
+      ModalityMatchings.emplace_back(m);
+    }
+  }
+}
+
 CQuestionMatching* CVolume::FindQuestionMatching(std::int32_t questionID) const {
   auto it = QuestionMatchingIndex.find(questionID);
   return it == QuestionMatchingIndex.end() ? nullptr : QuestionMatchings[it->second].get();
@@ -355,26 +394,46 @@ void GroupByQuestion(const std::vector<std::unique_ptr<CModalityMatching>>& list
 
 // Takes detached matchings out of their questions' groups, the others
 // keeping their order; false when one is not in its question's group, for
-// the caller to group the whole list again.
-bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached,
-                     std::map<std::int32_t, std::vector<CModalityMatching*>>& groups) {
-  std::vector<std::pair<std::int32_t, const CModalityMatching*>> gone;
-  gone.reserve(detached.size());
-  for (const auto& m : detached)
-    if (m) gone.emplace_back(m->QuestionID, m.get());
-  std::sort(gone.begin(), gone.end());
-  for (std::size_t i = 0; i < gone.size();) {
-    const std::int32_t questionID = gone[i].first;
+// the caller to group the whole list again. They are taken a run of one
+// question's at a time, in the order they left: most often that is the
+// groups' order, and a run is its whole group.
+using Groups = std::map<std::int32_t, std::vector<CModalityMatching*>>;
+
+bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached, Groups& groups,
+                     std::vector<Groups::node_type>& spare) {
+  auto hint = groups.end();
+  std::vector<const CModalityMatching*> run;
+  for (std::size_t i = 0; i < detached.size();) {
+    if (!detached[i]) {
+      ++i;
+      continue;
+    }
+    const std::int32_t questionID = detached[i]->QuestionID;
     std::size_t j = i;
-    while (j < gone.size() && gone[j].first == questionID) ++j;
-    auto group = groups.find(questionID);
-    if (group == groups.end()) return false;
-    const auto begin = gone.begin() + static_cast<std::ptrdiff_t>(i), end = gone.begin() + static_cast<std::ptrdiff_t>(j);
-    const std::size_t erased = std::erase_if(group->second, [&](const CModalityMatching* m) {
-      return std::binary_search(begin, end, std::make_pair(questionID, static_cast<const CModalityMatching*>(m)));
-    });
-    if (erased != j - i) return false;
-    if (group->second.empty()) groups.erase(group);
+    while (j < detached.size() && detached[j] && detached[j]->QuestionID == questionID) ++j;
+    if (hint == groups.end() || hint->first != questionID) hint = groups.find(questionID);
+    if (hint == groups.end()) return false;
+    auto& group = hint->second;
+    const std::size_t count = j - i;
+    bool whole = group.size() == count;
+    for (std::size_t k = 0; whole && k < count; ++k) whole = group[k] == detached[i + k].get();
+    if (whole) {
+      group.clear();
+    } else {
+      run.clear();
+      for (std::size_t k = i; k < j; ++k) run.push_back(detached[k].get());
+      std::sort(run.begin(), run.end());
+      const std::size_t erased = std::erase_if(group, [&](const CModalityMatching* m) {
+        return std::binary_search(run.begin(), run.end(), m);
+      });
+      if (erased != count) return false;
+    }
+    if (group.empty()) {
+      const auto emptied = hint++;
+      spare.push_back(groups.extract(emptied));
+    } else {
+      ++hint;
+    }
     i = j;
   }
   return true;
@@ -434,19 +493,19 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings
 std::vector<std::unique_ptr<CQuestionMatching>> CVolume::DetachQuestionMatchings(
     const std::vector<CQuestionMatching*>& matchings) {
   std::size_t from = 0;
-  auto detached = DetachMany(QuestionMatchings, matchings, &from);
-  ReindexAfterDetach(QuestionMatchingIndex, QuestionMatchings,
-                     [](const CQuestionMatching& m) { return m.QuestionID; }, detached, from, true);
+  const auto key = [](const CQuestionMatching& m) { return m.QuestionID; };
+  auto detached = DetachManyIndexed(QuestionMatchings, matchings, QuestionMatchingIndex, key, &from);
+  ReindexAfterDetach(QuestionMatchingIndex, QuestionMatchings, key, detached, from, true);
   return detached;
 }
 
 std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings(
     const std::vector<CModalityMatching*>& matchings) {
   std::size_t from = 0;
-  auto detached = DetachMany(ModalityMatchings, matchings, &from);
-  ReindexAfterDetach(ModalityMatchingIndex, ModalityMatchings,
-                     [](const CModalityMatching& m) { return m.ModalityID; }, detached, from, true);
-  if (!UngroupDetached(detached, ModalityMatchingsByQuestion))
+  const auto key = [](const CModalityMatching& m) { return m.ModalityID; };
+  auto detached = DetachManyIndexed(ModalityMatchings, matchings, ModalityMatchingIndex, key, &from);
+  ReindexAfterDetach(ModalityMatchingIndex, ModalityMatchings, key, detached, from, true);
+  if (!UngroupDetached(detached, ModalityMatchingsByQuestion, m_spareGroups))
     GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
   return detached;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ class CVolume : public CObjet {
   // Own matchings.
   int AddQuestionMatching(std::unique_ptr<CQuestionMatching> matching);
   int AddModalityMatching(std::unique_ptr<CModalityMatching> matching);
+  // Takes each of them as AddModalityMatching does, in turn, room made once
+  // for all of them and for each question's run in its group.
+  void AddModalityMatchings(std::span<CModalityMatching* const> matchings);
   CQuestionMatching* FindQuestionMatching(std::int32_t questionID) const;
   CModalityMatching* FindModalityMatching(std::int32_t modalityID) const;
   CModalityMatching* FindModalityMatchingBySource(std::int32_t modalityID,
@@ -181,6 +185,11 @@ class CVolume : public CObjet {
   std::map<std::int32_t, std::vector<CModalityMatching*>> ModalityMatchingsByQuestion;
   std::vector<CVolume*> Inheritors;
   CWave* Wave = nullptr;
+
+ private:
+  // Groups that many matchings left at once emptied, node and array kept for
+  // the next groups made: an Undo and its Redo then free and allocate none.
+  std::vector<std::map<std::int32_t, std::vector<CModalityMatching*>>::node_type> m_spareGroups;
 };
 
 // The text shown for a volume status; empty for an unknown one.

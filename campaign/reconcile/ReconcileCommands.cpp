@@ -188,7 +188,7 @@ void CCmdReconcileWave::CreateCallBackInfo(CallBackInfoPtr& info) {
   auto record = std::make_unique<CCallBackInfoReconcileWave>();
   record->records = &m_done;
   record->waveId = m_wave ? m_wave->WaveID : -1;
-  record->reportText = m_reportText;
+  record->reportText = &m_reportText;
   info = std::move(record);
 }
 

@@ -36,7 +36,9 @@ class CCallBackInfoReconcileWave : public CCallBackInfo {
  public:
   const ReconcileRecords* records = nullptr;
   std::int32_t waveId = -1;
-  std::string reportText;
+  // The command's report, not copied: at study size it runs to megabytes,
+  // copied again on each Undo and Redo.
+  const std::string* reportText = nullptr;
 };
 
 class CCmdReconcileWave : public CCmdVirtual {

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignRecords.h"
+#include "campaign/model/Detach.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -1036,9 +1038,25 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
   } else if (campaign.QuestionIndex.size() != questions.size()) {
     campaign.RebuildQuestionIndex();
   }
+  // A list already in order is left as it is, as the sort would leave it;
+  // the sort allocated a buffer for each question.
+  const auto byOrder = [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; };
   for (const auto& q : campaign.Questions)
-    std::stable_sort(q->Modalities.begin(), q->Modalities.end(),
-                     [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; });
+    if (!std::is_sorted(q->Modalities.begin(), q->Modalities.end(), byOrder))
+      std::stable_sort(q->Modalities.begin(), q->Modalities.end(), byOrder);
+}
+
+// Each matching back to the volume its VolumeID names, in turn; a run of one
+// volume's is added at once.
+void GiveBack(CCampaign& campaign, const std::vector<nuvra_wave::CModalityMatching*>& matchings) {
+  for (std::size_t i = 0; i < matchings.size();) {
+    const std::int32_t volumeID = matchings[i]->VolumeID;
+    std::size_t j = i;
+    while (j < matchings.size() && matchings[j]->VolumeID == volumeID) ++j;
+    if (CVolume* owner = campaign.FindVolume(volumeID))
+      owner->AddModalityMatchings(std::span(matchings).subspan(i, j - i));
+    i = j;
+  }
 }
 
 // The records keep owning what the campaign gives up.
@@ -1103,9 +1121,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   r.addedModalityMatchings = d.addedModalityMatchings;
   Release(campaign.DetachModalityMatchings(d.addedModalityMatchings));
   r.removedModalityMatchings = d.removedModalityMatchings;
-  for (auto* m : d.removedModalityMatchings)
-    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
-      owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
+  GiveBack(campaign, d.removedModalityMatchings);
   r.oldQuestionMatchingEnds.clear();
   r.redoQuestionMatchingEnds.clear();
   r.redoQuestionMatchingEnds.reserve(d.oldQuestionMatchingEnds.size());
@@ -1120,8 +1136,14 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddQuestionMatching(std::unique_ptr<nuvra_wave::CQuestionMatching>(m));
 
+  // A caption of a response that leaves stays with it, held by the record
+  // as the response is (DeleteAddedObjects frees each once), and Redo gives
+  // the response back with it: taking each out and putting it back again
+  // looked up every new response twice.
+  const nuvra_wave::CIdSet leavingResponses(d.addedModalities, [](const CModality* m) { return m->ModalityID; });
   r.addedModalityCaptions = d.addedModalityCaptions;
   for (auto* c : d.addedModalityCaptions) {
+    if (leavingResponses.Holds(c->ModalityID)) continue;
     CModality* owner = campaign.FindModality(c->ModalityID);
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
@@ -1135,8 +1157,10 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     r.questionOrders.emplace_back(q->QuestionID, q->Order);
     r.questionSequence.push_back(q->QuestionID);
   }
+  const nuvra_wave::CIdSet leavingQuestions(d.addedQuestions, [](const CampaignQuestion* q) { return q->QuestionID; });
   r.addedQuestionCaptions = d.addedQuestionCaptions;
   for (auto* c : d.addedQuestionCaptions) {
+    if (leavingQuestions.Holds(c->QuestionID)) continue;
     CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID);
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
@@ -1181,9 +1205,13 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     campaign.Questions.emplace_back(q);
   }
   if (!r.addedQuestions.empty()) campaign.RebuildQuestionIndex();
-  for (auto* c : r.addedQuestionCaptions)
+  // The new questions' and responses' own captions came back with them.
+  const nuvra_wave::CIdSet newQuestions(r.addedQuestions, [](const CampaignQuestion* q) { return q->QuestionID; });
+  for (auto* c : r.addedQuestionCaptions) {
+    if (newQuestions.Holds(c->QuestionID)) continue;
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(c));
+  }
   for (auto* m : r.addedModalities) {
     campaign.AddModality(std::unique_ptr<CModality>(m));
     if (CampaignQuestion* q = campaign.FindQuestion(m->QuestionID)) {
@@ -1192,9 +1220,12 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
       q->MaxModalityOrder = std::max(q->MaxModalityOrder, order);
     }
   }
-  for (auto* c : r.addedModalityCaptions)
+  const nuvra_wave::CIdSet newResponses(r.addedModalities, [](const CModality* m) { return m->ModalityID; });
+  for (auto* c : r.addedModalityCaptions) {
+    if (newResponses.Holds(c->ModalityID)) continue;
     if (CModality* owner = campaign.FindModality(c->ModalityID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CModalityCaption>(c));
+  }
   Release(campaign.DetachQuestionMatchings(r.removedQuestionMatchings));
   for (auto* m : r.addedQuestionMatchings)
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
@@ -1202,9 +1233,7 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [m, end] : r.oldQuestionMatchingEnds) m->EndVolumeID = end;
   for (const auto& [m, end] : r.redoQuestionMatchingEnds) m->EndVolumeID = end;
   Release(campaign.DetachModalityMatchings(r.removedModalityMatchings));
-  for (auto* m : r.addedModalityMatchings)
-    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
-      owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
+  GiveBack(campaign, r.addedModalityMatchings);
   for (const auto& [m, end] : r.oldModalityMatchingEnds) m->EndVolumeID = end;
   for (const auto& [m, end] : r.redoModalityMatchingEnds) m->EndVolumeID = end;
   for (const auto& [q, value] : r.newQuestionAppearance) q->AppearanceVolumeID = value;
