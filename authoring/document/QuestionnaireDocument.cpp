@@ -265,7 +265,7 @@ void CQuestionnaireDocument::ChangeMode(int mode, bool copyRefreshed) {
   m_mode = mode;
 }
 
-void CQuestionnaireDocument::RefreshWorkingCopy() {
+void CQuestionnaireDocument::RefreshWorkingCopy(bool freeLater) {
   if (!m_main) return;
   // The main questionnaire only appends; order, nesting and deletions live
   // in the tree.
@@ -282,9 +282,7 @@ void CQuestionnaireDocument::RefreshWorkingCopy() {
   }
   if (!copy) copy = std::make_unique<CQuestionnaire>(*m_main);
   if (copy->GetNbreQuestion() != static_cast<int>(order.size())) order = IdentityOrder(copy->GetNbreQuestion());
-  // The old copy goes when the caller has time (ReleaseRetiredCopy): freeing
-  // a large questionnaire is no part of showing the new one.
-  m_retiredCopy = std::move(m_workingCopy);
+  if (freeLater) m_retiredCopy = std::move(m_workingCopy);
   m_workingCopy = std::move(copy);
   m_questionOrder = std::move(order);
 }

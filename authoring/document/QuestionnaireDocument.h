@@ -153,9 +153,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // The copy of the main questionnaire that saves write, rebuilt from it in
   // question mode before a save and on leaving question mode; its questions
   // come in tree order when the tree pane gives them.
-  void RefreshWorkingCopy();
-  // Frees the working copy the last refresh replaced; kept until then so
-  // that a mode switch shows its page before the old copy is freed.
+  // `freeLater`: the copy replaced is kept until ReleaseRetiredCopy, so that
+  // a mode switch shows its page before a large questionnaire is freed.
+  void RefreshWorkingCopy(bool freeLater = false);
   void ReleaseRetiredCopy();
   // The working copy takes the main questionnaire's revisions, where every
   // change is noted.

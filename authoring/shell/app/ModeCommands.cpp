@@ -217,7 +217,11 @@ bool CDesignApp::SetRoutingMode(bool validate) {
     // The working copy is rebuilt from the tree, ready for interviewing, and
     // the tree's check runs on it: it is the questionnaire in tree order the
     // check would otherwise build and prepare for itself.
-    m_document->RefreshWorkingCopy();
+    m_document->RefreshWorkingCopy(true);
+    // The copy it replaced is freed once the page is shown.
+    CallAfter([this] {
+      if (m_document) m_document->ReleaseRetiredCopy();
+    });
     CQuestionnaire* copy = m_document->GetWorkingCopy();
     if (copy) {
       copy->CopyScreenInformation(*main);
@@ -233,10 +237,6 @@ bool CDesignApp::SetRoutingMode(bool validate) {
   }
   m_document->ChangeMode(1);
   ShowRoutingMode(question, collapsed);
-  // The working copy the refresh replaced is freed once the page is shown.
-  CallAfter([this] {
-    if (m_document) m_document->ReleaseRetiredCopy();
-  });
   return true;
 }
 
