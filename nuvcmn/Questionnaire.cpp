@@ -65,7 +65,13 @@ CQuestionnaire& CQuestionnaire::operator=(CQuestionnaire&& other) noexcept {
 
 CQuestionnaire::~CQuestionnaire() = default;
 
-void CQuestionnaire::CopyFrom(const CQuestionnaire& o) {
+std::unique_ptr<CQuestionnaire> CQuestionnaire::CopyWithoutQuestions(const CQuestionnaire& other) {
+  auto copy = std::make_unique<CQuestionnaire>();
+  copy->CopyFrom(other, false);
+  return copy;
+}
+
+void CQuestionnaire::CopyFrom(const CQuestionnaire& o, bool withQuestions) {
   m_name = o.m_name;
   m_temporaryPath = o.m_temporaryPath;
   m_lastErrorCode = o.m_lastErrorCode;
@@ -78,8 +84,10 @@ void CQuestionnaire::CopyFrom(const CQuestionnaire& o) {
   m_defaultLanguage = o.m_defaultLanguage;
   m_referenceLanguage = o.m_referenceLanguage;
   m_questions.clear();
-  m_questions.reserve(o.m_questions.size());
-  for (const auto& q : o.m_questions) m_questions.push_back(q->Clone());
+  if (withQuestions) {
+    m_questions.reserve(o.m_questions.size());
+    for (const auto& q : o.m_questions) m_questions.push_back(q->Clone());
+  }
   m_languages.clear();
   for (const auto& l : o.m_languages) m_languages.push_back(std::make_unique<CLanguage>(*l));
   m_versions.clear();

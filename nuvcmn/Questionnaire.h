@@ -86,6 +86,9 @@ class CQuestionnaire : public CObjet {
   CQuestionnaire(CQuestionnaire&& other) noexcept;
   CQuestionnaire& operator=(CQuestionnaire&& other) noexcept;
   ~CQuestionnaire() override;
+  // A copy of everything but the questions, which the caller adds in an
+  // order of its own: the questions are not cloned only to be dropped.
+  static std::unique_ptr<CQuestionnaire> CopyWithoutQuestions(const CQuestionnaire& other);
 
   // Empties the questionnaire (a new default questionnaire).
   void Clear();
@@ -473,7 +476,7 @@ class CQuestionnaire : public CObjet {
   std::vector<std::pair<std::string, std::string>> m_unknownArchiveParts;
 
  protected:
-  void CopyFrom(const CQuestionnaire& other);
+  void CopyFrom(const CQuestionnaire& other, bool withQuestions = true);
   void RebuildLookups() const;
   void AttachAll();
 

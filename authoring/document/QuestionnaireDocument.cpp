@@ -259,31 +259,35 @@ void CQuestionnaireDocument::SwitchMode(int mode) {
     ChangeMode(mode);
 }
 
-void CQuestionnaireDocument::ChangeMode(int mode) {
+void CQuestionnaireDocument::ChangeMode(int mode, bool copyRefreshed) {
   // Leaving question mode: the working copy takes the edited questions.
-  if (m_mode == 0 && mode != 0) RefreshWorkingCopy();
+  if (m_mode == 0 && mode != 0 && !copyRefreshed) RefreshWorkingCopy();
   m_mode = mode;
 }
 
-void CQuestionnaireDocument::RefreshWorkingCopy() {
+void CQuestionnaireDocument::RefreshWorkingCopy(bool freeLater) {
   if (!m_main) return;
-  auto copy = std::make_unique<CQuestionnaire>(*m_main);
   // The main questionnaire only appends; order, nesting and deletions live
   // in the tree.
+  std::unique_ptr<CQuestionnaire> copy;
   std::vector<int> order;
   if (m_views.GetViewCount() > 0) {
-    copy->DeleteQuestions();
+    copy = CQuestionnaire::CopyWithoutQuestions(*m_main);
     SOrderHint hint{*copy, order};
     m_views.UpdateAllViews(nullptr, kHintOrderQuestions, &hint);
     if (!hint.ordered) {
-      copy = std::make_unique<CQuestionnaire>(*m_main);
+      copy.reset();
       order.clear();
     }
   }
+  if (!copy) copy = std::make_unique<CQuestionnaire>(*m_main);
   if (copy->GetNbreQuestion() != static_cast<int>(order.size())) order = IdentityOrder(copy->GetNbreQuestion());
+  if (freeLater) m_retiredCopy = std::move(m_workingCopy);
   m_workingCopy = std::move(copy);
   m_questionOrder = std::move(order);
 }
+
+void CQuestionnaireDocument::ReleaseRetiredCopy() { m_retiredCopy.reset(); }
 
 // ---- Temporary folder ----
 
@@ -370,6 +374,7 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   DeleteTempFolder();
   m_main.reset();
   m_workingCopy.reset();
+  m_retiredCopy.reset();
   m_questionOrder.clear();
   m_filePath.clear();
   m_fileName.clear();

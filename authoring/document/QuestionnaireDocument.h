@@ -153,7 +153,10 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // The copy of the main questionnaire that saves write, rebuilt from it in
   // question mode before a save and on leaving question mode; its questions
   // come in tree order when the tree pane gives them.
-  void RefreshWorkingCopy();
+  // `freeLater`: the copy replaced is kept until ReleaseRetiredCopy, so that
+  // a mode switch shows its page before a large questionnaire is freed.
+  void RefreshWorkingCopy(bool freeLater = false);
+  void ReleaseRetiredCopy();
   // The working copy takes the main questionnaire's revisions, where every
   // change is noted.
   void SyncRevisions();
@@ -171,8 +174,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
   CInternetOptions* GetLiveWebSettings() override;
   // An undo record's switch: through m_switchMode when set, else ChangeMode.
   void SwitchMode(int mode) override;
-  // The mode changes; leaving question mode rebuilds the working copy.
-  void ChangeMode(int mode);
+  // The mode changes; leaving question mode rebuilds the working copy,
+  // unless the caller has just done so (`copyRefreshed`).
+  void ChangeMode(int mode, bool copyRefreshed = false);
   void SetScreensModified() override { m_flags.m_screens = true; }
   // The windows undo records refresh (the application's); none when null.
   void SetUndoWindows(CUndoWindows* windows) { m_windows = windows; }
@@ -273,6 +277,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
   bool m_tempFolderOwned = false;
   std::unique_ptr<CQuestionnaire> m_main;
   std::unique_ptr<CQuestionnaire> m_workingCopy;
+  std::unique_ptr<CQuestionnaire> m_retiredCopy;
   std::vector<int> m_questionOrder;
   platform::ui::CViewList m_views;
   CUndoWindows* m_windows = nullptr;

@@ -109,8 +109,10 @@ double ClickedSwitch(duvodi::CMainFrame& frame, unsigned id, CScreenReader& scre
     std::vector<std::uint32_t> m_pixels;
   };
   std::vector<SReading> readings;
-  const auto pressed = Clock::now();
-  if (!nuvtest::CMenuUser().ClickToolId(*bar, wxId)) {
+  // The clock starts as the button goes down: the pointer's way to the
+  // tool, and what the program still had to do before, come first.
+  Clock::time_point pressed;
+  if (!nuvtest::CMenuUser().ClickToolId(*bar, wxId, [&pressed] { pressed = Clock::now(); })) {
     std::fprintf(stderr, "tool %u not clicked (greyed or hidden)\n", id);
     return -1;
   }

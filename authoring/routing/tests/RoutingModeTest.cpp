@@ -323,6 +323,38 @@ TEST_F(RoutingModeTest, TheEditorsFieldsAreStepsAndKeystrokesInOneFieldMerge) {
   EXPECT_NE(editor->GetActionPage(), nullptr);
 }
 
+// The tree's check runs on the working copy routing mode then edits: a
+// fault keeps question mode with its question selected, and what the check
+// mends reaches the copy as well as the questionnaire.
+TEST_F(RoutingModeTest, CtrlRChecksTheTreeFirstAndItsMendsReachTheWorkingCopy) {
+  CQuestionnaire& main = *app->GetMainQuestionnaire();
+  ASSERT_GE(main.GetNbreQuestion(), 3);
+  ASSERT_EQ(main.GetLanguageCount(), 2);
+  const std::uint32_t language = main.GetDefaultLanguage();
+  const std::uint32_t other =
+      main.GetLanguage(0).GetId() == language ? main.GetLanguage(1).GetId() : main.GetLanguage(0).GetId();
+  CQuestion& faulty = *main.GetAdrQuestion(2);
+  const std::string shortcut = faulty.GetShortcut();
+  faulty.SetShortcut("");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Spécifier un raccourci");
+  PressFrameKey(*frame, "Ctrl+R");
+  EXPECT_EQ(app->GetMode(), 0);
+  EXPECT_EQ(app->GetLeftView(false)->GetSelectedQuestion(), 2);
+  faulty.SetShortcut(shortcut);
+
+  // A long caption missing in the questionnaire's language is taken from the other.
+  CQuestion& bare = *main.GetAdrQuestion(1);
+  const std::string caption = bare.GetLocalisedLongCaption(other);
+  ASSERT_FALSE(caption.empty());
+  bare.SetLocalisedLongCaption(language, "");
+  EnterRoutingMode();
+  EXPECT_EQ(bare.GetLocalisedLongCaption(language), caption);
+  int copied = -1;
+  ASSERT_TRUE(q->FindQuestionById(bare.GetCodeQuestion(), copied));
+  EXPECT_EQ(q->GetQuestion(copied).GetLocalisedLongCaption(language), caption);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 TEST_F(RoutingModeTest, LeavingWithABrokenRoutingAsksAndNoStaysWithItSelected) {
   EnterRoutingMode();
   MakeRoutingsSound();

@@ -408,7 +408,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
 
  private:
   // Question mode's tree check, its faulty item selected; false with the message.
-  bool VerifyTree(std::string& message);
+  // `ordered`: the working copy just refreshed from the tree and prepared,
+  // checked in place of a copy of its own (see CLeftView::VerifyQuestionnaire).
+  bool VerifyTree(std::string& message, CQuestionnaire* ordered = nullptr);
   void ReadSettings();
   bool IsAutoSaveOwnerRunning(const std::string& path) const;
   void OnAutoSaveTimer(wxTimerEvent& event);

@@ -177,11 +177,12 @@ bool CDesignApp::DoSave() {
   return PrepareForSave() && PromptRevision(false) && m_document->SaveQuestionnaire();
 }
 
-bool CDesignApp::VerifyTree(std::string& message) {
+bool CDesignApp::VerifyTree(std::string& message, CQuestionnaire* ordered) {
   CLeftView* tree = GetLeftView(false);
   if (!tree) return true;
   int question = -1, response = -1;
-  if (tree->VerifyQuestionnaire(message, question, response)) return true;
+  if (tree->VerifyQuestionnaire(message, question, response, ordered, ordered ? &m_document->GetQuestionOrder() : nullptr))
+    return true;
   if (question >= 0) tree->SelectQuestionAndResponse(question, response);
   return false;
 }

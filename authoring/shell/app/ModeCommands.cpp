@@ -205,10 +205,6 @@ bool CDesignApp::SetRoutingMode(bool validate) {
   if (!main) return false;
   const int mode = GetMode();
   if (mode == 1) return true;
-  if (std::string message; mode == 0 && validate && !VerifyTree(message)) {
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    return false;
-  }
   int question = -1;
   std::set<std::int32_t> collapsed;
   if (mode == 2) {
@@ -218,14 +214,26 @@ bool CDesignApp::SetRoutingMode(bool validate) {
     if (CQuestionnaire* copy = GetWorkingCopy()) main->CopyScreenInformation(*copy);
     if (m_mainFrame) m_mainFrame->SaveQuestionTreeState(question, collapsed);
   } else {
-    SaveTreeState(GetLeftView(false), question, collapsed);
-    // The working copy is rebuilt from the tree, ready for interviewing.
-    m_document->ChangeMode(1);
-    if (CQuestionnaire* copy = GetWorkingCopy()) {
+    // The working copy is rebuilt from the tree, ready for interviewing, and
+    // the tree's check runs on it: it is the questionnaire in tree order the
+    // check would otherwise build and prepare for itself.
+    m_document->RefreshWorkingCopy(true);
+    // The copy it replaced is freed once the page is shown.
+    CallAfter([this] {
+      if (m_document) m_document->ReleaseRetiredCopy();
+    });
+    CQuestionnaire* copy = m_document->GetWorkingCopy();
+    if (copy) {
       copy->CopyScreenInformation(*main);
       copy->PreparerSaisie();
-      copy->SetDefaultCaptions();
     }
+    if (std::string message; validate && !VerifyTree(message, copy)) {
+      AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+    SaveTreeState(GetLeftView(false), question, collapsed);
+    if (copy) copy->SetDefaultCaptions();
+    m_document->ChangeMode(1, true);
   }
   m_document->ChangeMode(1);
   ShowRoutingMode(question, collapsed);

@@ -743,15 +743,23 @@ bool CLeftView::SelectQuestionAndResponse(int question, int response) {
   return true;
 }
 
-bool CLeftView::VerifyQuestionnaire(std::string& error, int& question, int& response) {
+bool CLeftView::VerifyQuestionnaire(std::string& error, int& question, int& response, CQuestionnaire* ordered,
+                                    const std::vector<int>* order) {
   error.clear();
   question = response = -1;
   CQuestionnaire* main = Main();
   if (!main) return true;
-  CQuestionnaire ordered;
+  // A copy given is in this tree's order only when the tree showed the main
+  // questionnaire as the copy was built.
+  CQuestionnaire own;
   std::vector<int> map;
-  WriteTreeLevels(*main, ordered, map);
-  ordered.PreparerSaisie();
+  if (!ordered || !order || !m_shown || m_shown != main ||
+      static_cast<int>(order->size()) != ordered->GetNbreQuestion()) {
+    WriteTreeLevels(*main, own, map);
+    own.PreparerSaisie();
+    ordered = &own;
+    order = &map;
+  }
   const CIniFile settings;
   CQuestionnaireCheckOptions options;
   options.duplicateMCShortcuts = settings.GetDuplicateMCShortcuts();
@@ -766,7 +774,7 @@ bool CLeftView::VerifyQuestionnaire(std::string& error, int& question, int& resp
     }
   };
   CQuestionnaireCheckResult result;
-  if (CheckQuestionnaire(ordered, map, *main, options, result)) return true;
+  if (CheckQuestionnaire(*ordered, *order, *main, options, result)) return true;
   error = result.text;
   question = result.question;
   response = result.response;

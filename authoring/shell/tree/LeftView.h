@@ -109,7 +109,11 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView, public CQu
   // Checks the questionnaire in tree order (the tree's levels written to the
   // model first); false with the first error's text, question and response
   // (indexes in the model, -1 when none). The caller shows and selects it.
-  bool VerifyQuestionnaire(std::string& error, int& question, int& response);
+  // `ordered` and `order`, when given, are a copy already built in this
+  // tree's order and prepared, with each of its questions' model index (the
+  // working copy just refreshed): it is checked as it is, not built again.
+  bool VerifyQuestionnaire(std::string& error, int& question, int& response, CQuestionnaire* ordered = nullptr,
+                           const std::vector<int>* order = nullptr);
   // A hit of the find dialog (CQuestionTreeWindow::SFoundOccurrence).
   void ShowFound(const SFoundOccurrence& found) override;
   // True when the edited questionnaire has a screen group not deleted (a

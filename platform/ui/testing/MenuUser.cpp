@@ -955,7 +955,7 @@ bool CMenuUser::ClickTool(wxAuiToolBar& bar, const std::string& name) {
   return false;
 }
 
-bool CMenuUser::ClickToolId(wxAuiToolBar& bar, int wxId) {
+bool CMenuUser::ClickToolId(wxAuiToolBar& bar, int wxId, const std::function<void()>& pressing) {
   PumpRounds();
   bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
   PumpRounds();
@@ -969,6 +969,7 @@ bool CMenuUser::ClickToolId(wxAuiToolBar& bar, int wxId) {
     // Two moves: the bar marks the tool under the pointer as it enters.
     MoveTo({centre.x - 1, centre.y});
     MoveTo(centre);
+    if (pressing) pressing();
     Button(true);
     Button(false);
     PumpRounds();

@@ -116,8 +116,10 @@ class CMenuUser {
   // (tools past its end, in the overflow, left out).
   std::vector<SShownItem> ReadToolBar(wxAuiToolBar& bar, const std::string& prefix);
   bool ClickTool(wxAuiToolBar& bar, const std::string& name);
-  // The tool of toolkit id `wxId` clicked so.
-  bool ClickToolId(wxAuiToolBar& bar, int wxId);
+  // The tool of toolkit id `wxId` clicked so; `pressing` runs once the
+  // pointer rests on the tool, just before the button goes down (where a
+  // benchmark starts its clock).
+  bool ClickToolId(wxAuiToolBar& bar, int wxId, const std::function<void()>& pressing = {});
   // The drop-down arrow of the tool of toolkit id `toolWxId` pressed, and
   // the item of toolkit id `wxId` chosen in the menu it opens. False when the
   // tool has no drop-down or is greyed, or the menu holds no such item.
