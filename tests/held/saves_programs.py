@@ -1,0 +1,98 @@
+"""Each program's saves for saves.py: how a user reaches them, and what
+Python's sqlite3 reads of them once they landed."""
+import sqlite3
+import time
+
+from saves import Failed, Program
+
+
+def query(path, sql, *args):
+    c = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    try:
+        return c.execute(sql, args).fetchall()
+    finally:
+        c.close()
+
+
+class Duvodi(Program):
+    """Ctrl+S: the sitting's first asks for its revision, whose OK writes;
+    the next ones write at once. The change: the selected question's short
+    name, typed into its box above the tree."""
+
+    name = "Duvodi"
+    main_title = "Duvodi - cafe"
+
+    def __init__(self, *args):
+        super().__init__(*args)
+        self.typed = {}
+        self.count = 0
+
+    def prepare(self):
+        super().prepare()
+        self.opened()
+
+    def opened(self):
+        self.main_window()
+        self.settle()
+        self.sat = False
+        # The revision asked once stays the sitting's until a save lands.
+        self.asked = False
+
+    def edit(self, save):
+        _, x, y, _, _ = self.main_window(5)
+        self.display.click(x + 100, y + 108)
+        self.display.key("End")
+        for _ in range(12):
+            self.display.key("BackSpace")
+        self.count += 1
+        self.typed[save] = "HELD" + "ABCDEFGHIJKLMNOP"[self.count]
+        self.display.type(self.typed[save])
+
+    def before_row(self, save):
+        if "revision" in save and self.sat:
+            # Opened again: its first Ctrl+S asks for a revision.
+            self.stop()
+            self.start([self.path])
+            self.opened()
+
+    def save_first(self):
+        self.edit("revision")
+        self.display.key("ctrl+s")
+        pressed = time.time()
+        if self.asked:
+            return pressed
+        end = time.time() + 30
+        while time.time() < end:
+            titles = self.titles()
+            if self.wait_title in titles:
+                return pressed
+            if "Révisions" in titles:
+                break
+            time.sleep(0.02)
+        else:
+            raise Failed("Duvodi: no revision dialog at the sitting's first Ctrl+S (windows: %s)" % self.titles())
+        self.display.type("Held test")
+        self.display.key("Return")
+        self.asked = True
+        return time.time()
+
+    def save_next(self):
+        if not self.sat:
+            raise Failed("Duvodi: Ctrl+S after a first save, but none landed")
+        self.edit("ctrl+s")
+        self.display.key("ctrl+s")
+        return time.time()
+
+    def saves(self):
+        return [("OK in the revision dialog", self.save_first), ("Ctrl+S", self.save_next)]
+
+    def saved(self, save):
+        name = self.typed["revision" if "revision" in save else "ctrl+s"]
+        found = query(self.path, "SELECT count(*) FROM Questionnaire WHERE LibelleCourt=?", name)[0][0] == 1
+        if "revision" in save:
+            found = found and ("Held test",) in query(self.path, "SELECT Auteur FROM [NUV Revision]")
+        self.sat = self.sat or found
+        return found
+
+
+PROGRAMS = {p.name: p for p in (Duvodi,)}
