@@ -55,7 +55,8 @@ print('released', flush=True)
 # What no box may say: the layer's and the code's words.
 CODE_NAME = re.compile(r"::|\b[A-Z][a-z]+[A-Z]\w*\(|\b(?:Write|Save|Delete|Set|Open|Read)[A-Z][A-Za-z]+\b|' dans '")
 ENGLISH = re.compile(r"\b(?:the|could not|cannot|error|database|locked|file|failed|is|was)\b", re.I)
-FRENCH_HELD = re.compile(r"autre programme|utilisé|occupé", re.I)
+HELD = {"fr": re.compile(r"autre programme|utilisé|occupé", re.I),
+        "en": re.compile(r"another program|in use", re.I)}
 
 
 class Failed(Exception):
@@ -206,13 +207,15 @@ class Program:
 
 
 def check_box(program, row, text):
-    """The case in French; English only on the "Détail :" line; no code."""
+    """The case in the program's language (French from the locale; Tide
+    speaks English whatever it is); English only on the "Détail :" line; no
+    code."""
     lines = [line for line in text.splitlines() if line.strip()]
     said = [line for line in lines if not line.startswith(("Détail", "Detail"))]
-    if not said or not FRENCH_HELD.search(" ".join(said)):
+    if not said or not HELD[program.language].search(" ".join(said)):
         raise Failed("%s: the box does not say the file is held by another program: %r" % (row, text))
     for line in said:
-        if ENGLISH.search(line):
+        if program.language == "fr" and ENGLISH.search(line):
             raise Failed("%s: English outside the detail line: %r" % (row, line))
     for line in lines:
         if CODE_NAME.search(line):
@@ -334,7 +337,7 @@ def run_row(program, save, do, mode):
     check = subprocess.run(["sqlite3", program.path, "PRAGMA integrity_check"], capture_output=True, text=True)
     if check.stdout.strip() != "ok":
         raise Failed("%s: the sqlite3 shell finds the file damaged: %s" % (row, check.stdout + check.stderr))
-    print("%s: the wait shown at once over a window that paints, left by Annuler, one French box at the "
+    print("%s: the wait shown at once over a window that paints, left by Annuler, one box in its language at the "
           "limit, saved once let go" % row, flush=True)
 
 

@@ -1,8 +1,10 @@
 """Each program's saves for saves.py: how a user reaches them, and what
 Python's sqlite3 reads of them once they landed."""
+import os
 import sqlite3
 import time
 
+import held
 from saves import Failed, Program
 
 
@@ -95,4 +97,44 @@ class Duvodi(Program):
         return found
 
 
-PROGRAMS = {p.name: p for p in (Duvodi,)}
+class Tide(Program):
+    """Ctrl+S on a campaign (of the sample's first wave, made by Tide's
+    unattended run). The change: the campaign renamed in its tree. Tide
+    speaks English whatever the locale."""
+
+    name = "Tide"
+    main_title = "cafe.vad"
+    language = "en"
+    paint_area = (260, 50, 200, 180)  # the campaign's questions
+
+    def __init__(self, *args):
+        super().__init__(*args)
+        self.path = os.path.join(self.folder, "cafe.vad")
+        self.count = 0
+        self.typed = None
+
+    def prepare(self):
+        held.campaign(self.work, self.binary, self.sample, self.path)
+        self.start([self.path])
+        self.main_window()
+        self.settle()
+
+    def save(self):
+        _, x, y, _, _ = self.main_window(5)
+        self.display.click(x + 119, y + 67)
+        self.display.key("F2")
+        self.count += 1
+        self.typed = "Held " + "ABCDEFGHIJKLMNOP"[self.count]
+        self.display.type(self.typed)
+        self.display.key("Return")
+        self.display.key("ctrl+s")
+        return time.time()
+
+    def saves(self):
+        return [("Ctrl+S", self.save)]
+
+    def saved(self, save):
+        return (self.typed,) in query(self.path, "SELECT Name FROM Campaigns")
+
+
+PROGRAMS = {p.name: p for p in (Duvodi, Tide)}
