@@ -60,6 +60,8 @@ class LockWaitDialog : public wxDialog {
     });
   }
 
+  ~LockWaitDialog() override;
+
   // One tick of a wait; false once the user cancelled it.
   bool Tick(const platform::jet::LockWait& w) {
     const bool newWait = w.path != m_path || w.elapsedMs < m_elapsedMs;
@@ -139,6 +141,13 @@ class LockWaitDialog : public wxDialog {
 
 // The window of the wait under way; none between waits.
 LockWaitDialog* g_window = nullptr;
+
+// A wait the store ended by its limit leaves the window to the quiet timer;
+// the window it stands over (a progress dialog of the failed command) may go
+// first and take it along: the next wait must then make a new one.
+LockWaitDialog::~LockWaitDialog() {
+  if (g_window == this) g_window = nullptr;
+}
 
 void LockWaitDialog::End() {
   if (IsShown()) SetToolkitModal(*this, false);

@@ -73,16 +73,18 @@ class Holder:
             raise Failed("Python could not hold " + path)
 
     def release(self):
-        if self.process.poll() is not None and self.process.stdin.closed:
-            return True
+        """Let go now; false if it had let go by itself (its 30 s over) or
+        could not."""
+        if self.process.poll() is not None:
+            return False
         try:
             self.process.stdin.write("\n")
             self.process.stdin.flush()
+            self.process.stdin.close()
         except BrokenPipeError:
-            pass
+            return False
         said = self.process.stdout.readline().strip()
         self.process.wait(10)
-        self.process.stdin.close()
         return said == "released"
 
 
@@ -125,6 +127,9 @@ class Program:
     def before_row(self, save):
         """What a save needs before the file is held."""
 
+    def landed(self, save):
+        """What the program shows once a save landed, answered."""
+
     # Shared
 
     @property
@@ -166,8 +171,9 @@ class Program:
         return [w[0] for w in self.display.windows() if w[0] != "Openbox"]
 
     def others(self):
-        """The windows up besides the main one."""
-        return [t for t in self.titles() if self.main_title not in t]
+        """The windows up besides the main one (a box may bear its title)."""
+        return [w[0] for w in self.display.windows()
+                if w[0] != "Openbox" and not (self.main_title in w[0] and w[3] >= 800)]
 
     def settle(self, seconds=20):
         """Only the main window up, and the focus in it."""
@@ -176,6 +182,7 @@ class Program:
             if not self.others() and self.main_title in self.display.active():
                 return
             time.sleep(0.05)
+        self.picture("not-given-back")
         raise Failed("%s: the window is not given back (windows: %s, focus: %s)" %
                      (self.name, self.titles(), self.display.active()))
 
@@ -290,6 +297,8 @@ def run_row(program, save, do, mode):
             raise Failed("%s: the wait ended by the store's limit, not by Annuler" % row)
         # What the program says of the cancelled save, if anything, closed.
         while program.others():
+            if program.wait_title in program.others():
+                raise Failed("%s: Annuler did not end the command: it waits again" % row)
             program.display.key("Return")
             time.sleep(0.2)
         program.settle()
@@ -321,6 +330,7 @@ def run_row(program, save, do, mode):
         raise Failed("%s: the other program could not let go" % row)
     # Let go: the same save writes.
     do()
+    program.landed(save)
     program.settle(60)
     # Read as the save lands: a read while it writes waits for the next look.
     end = time.time() + 60
@@ -431,4 +441,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # Run as the module saves_programs imports: one Failed, one Program.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import saves  # noqa: E402
+    sys.exit(saves.main())

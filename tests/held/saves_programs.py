@@ -137,4 +137,47 @@ class Tide(Program):
         return (self.typed,) in query(self.path, "SELECT Name FROM Campaigns")
 
 
-PROGRAMS = {p.name: p for p in (Duvodi, Tide)}
+class NuvraTools(Program):
+    """Edition > Compacter et réparer le questionnaire, from the keys; once
+    it lands, its report box. What it keeps: every interview."""
+
+    name = "NuvraTools"
+    main_title = "NuvraTools"
+
+    def prepare(self):
+        super().prepare()
+        self.main_window()
+        self.settle()
+        self.interviews = query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0]
+
+    def compact(self):
+        # Again while no menu came (the keys that reached the window before
+        # its focus settled).
+        for _ in range(5):
+            self.display.key("alt+e")
+            end = time.time() + 2
+            while not self.others() and time.time() < end:
+                time.sleep(0.05)
+            if self.others():
+                break
+            self.display.key("Escape")
+        else:
+            raise Failed("NuvraTools: no Edition menu from Alt+E")
+        for _ in range(8):
+            self.display.key("Down")
+        self.display.key("Return")
+        return time.time()
+
+    def landed(self, save):
+        if not self.wait_box([], 60):
+            raise Failed("NuvraTools: no report once the compaction ran")
+        self.display.key("Return")
+
+    def saves(self):
+        return [("Compacter et réparer", self.compact)]
+
+    def saved(self, save):
+        return query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0] == self.interviews
+
+
+PROGRAMS = {p.name: p for p in (Duvodi, Tide, NuvraTools)}
