@@ -64,6 +64,11 @@ class LockWaitDialog : public wxDialog {
 
   // One tick of a wait; false once the user cancelled it.
   bool Tick(const platform::jet::LockWait& w) {
+    // The store's limit: the window goes before the program says why.
+    if (w.elapsedMs >= w.limitMs) {
+      End();
+      return false;
+    }
     const bool newWait = w.path != m_path || w.elapsedMs < m_elapsedMs;
     m_lastTick = Clock::now();
     if (newWait) {
@@ -160,7 +165,7 @@ void LockWaitDialog::End() {
 bool OnWait(const platform::jet::LockWait& w) {
   if (!wxTheApp || !wxThread::IsMain()) return true;
   if (!g_window) {
-    if (w.elapsedMs < kLockWaitWindowDelayMs) return true;
+    if (w.elapsedMs < kLockWaitWindowDelayMs || w.elapsedMs >= w.limitMs) return true;
     // Over the window the user works in (a modal dialog whose command
     // waits, else the main window), which the window manager centres it on;
     // made for this wait and gone with it.

@@ -97,6 +97,15 @@ class Program:
     # An area of the main window that keeps still (no caret), away from the
     # wait window: (x, y, width, height) from the window's corner.
     paint_area = (20, 200, 160, 300)
+    # The main window's least width (a box may bear its title); the
+    # program's other windows that stay up; a command's progress window,
+    # which is no box.
+    main_least = 800
+    # Whether the box's text can be selected, and so read (Zuzevi's boxes
+    # keep their text from the selection: their picture is kept instead).
+    box_readable = True
+    also = ()
+    progress = ()
 
     def __init__(self, display, work, binary, sample):
         self.display = display
@@ -107,6 +116,7 @@ class Program:
         os.makedirs(self.folder, exist_ok=True)
         self.path = os.path.join(self.folder, "cafe.qes")
         self.process = None
+        self.kept = set()
 
     # To be given by each program
 
@@ -173,13 +183,20 @@ class Program:
     def others(self):
         """The windows up besides the main one (a box may bear its title)."""
         return [w[0] for w in self.display.windows()
-                if w[0] != "Openbox" and not (self.main_title in w[0] and w[3] >= 800)]
+                if w[0] != "Openbox" and tuple(w) not in self.kept
+                and not (self.main_title in w[0] and w[3] >= self.main_least)]
+
+    def keep_others(self):
+        """The program's other windows that stay up, as they are now (a box
+        may bear their title)."""
+        self.kept = set(tuple(w) for w in self.display.windows() if w[0] in self.also)
 
     def settle(self, seconds=20):
         """Only the main window up, and the focus in it."""
         end = time.time() + seconds
         while time.time() < end:
-            if not self.others() and self.main_title in self.display.active():
+            active = self.display.active()
+            if not self.others() and (self.main_title in active or active in self.also):
                 return
             time.sleep(0.05)
         self.picture("not-given-back")
@@ -190,7 +207,7 @@ class Program:
         """A window more than `known` (a box), its title."""
         end = time.time() + seconds
         while time.time() < end:
-            now = [t for t in self.others() if t != self.wait_title]
+            now = [t for t in self.others() if t != self.wait_title and t not in self.progress]
             for t in known:
                 if t in now:
                     now.remove(t)
@@ -203,6 +220,11 @@ class Program:
         """The box's text, as a user selects it (the box's label takes the
         focus from the keys, which selects it) and the selection gives it."""
         for _ in range(4):
+            if self.display.active() != title:
+                # The box's title bar clicked: the keys go to the box.
+                hits = [w for w in self.display.windows() if w[0] == title and tuple(w) not in self.kept]
+                if hits:
+                    self.display.click(hits[-1][1] + 20, hits[-1][2] - 8)
             self.display.key("shift+Tab")
             text = self.display.selection(2)
             if text and len(text) > 20:
@@ -240,7 +262,7 @@ def wait_shown(program, row, pressed):
             shown = time.time() - pressed
             if shown > 0.5:
                 program.picture(row + "-late")
-                raise Failed("%s: the wait window came %.2f s after the key" % (row, shown))
+                raise Failed("%s: the wait window came %.2f s after the command" % (row, shown))
             return hits[-1]
         time.sleep(0.01)
     program.picture(row + "-no-wait")
@@ -314,9 +336,10 @@ def run_row(program, save, do, mode):
         if box is None:
             raise Failed("%s: nothing said why the save did not happen" % row)
         program.picture(row.replace(" ", "_") + "-box")
-        text = program.box_text(box)
-        print("%s: the box says: %s" % (row, text.replace("\n", " | ")), flush=True)
-        check_box(program, row, text)
+        if program.box_readable:
+            text = program.box_text(box)
+            print("%s: the box says: %s" % (row, text.replace("\n", " | ")), flush=True)
+            check_box(program, row, text)
         program.display.key("Return")
         program.settle()
         if program.others():

@@ -1,6 +1,7 @@
 """Each program's saves for saves.py: how a user reaches them, and what
 Python's sqlite3 reads of them once they landed."""
 import os
+import shutil
 import sqlite3
 import time
 
@@ -180,4 +181,73 @@ class NuvraTools(Program):
         return query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0] == self.interviews
 
 
-PROGRAMS = {p.name: p for p in (Duvodi, Tide, NuvraTools)}
+class Zuzevi(Program):
+    """Fusion > Interviews in its tools window, on the survey opened through
+    Fichier > Ouvrir...: the interviews of another copy of the sample,
+    chosen in the file dialog, merged into the held one."""
+
+    name = "Zuzevi"
+    main_title = "Outils"
+    main_least = 400
+    also = ("Nuvra Zuzevi",)
+    progress = ("Fusion des interviews",)
+    box_readable = False
+    paint_area = (10, 25, 250, 90)  # the top of its question tree
+
+    def prepare(self):
+        shutil.copyfile(self.sample, self.path)
+        shutil.copyfile(self.sample, os.path.join(self.folder, "autre.qes"))
+        self.start([], cwd=self.folder)
+        held.open_from_menu(self.display, "Zuzevi", self.path)
+        self.main_window(30)
+        self.display.wait_window(self.also[0], 30)
+        self.keep_others()
+        self.settle()
+
+    def before_row(self, save):
+        self.interviews = query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0]
+        self.source = query(os.path.join(self.folder, "autre.qes"), "SELECT count(*) FROM [NUV Reponse1]")[0][0]
+
+    def merge(self):
+        _, x, y, _, _ = self.main_window(5)
+        for _ in range(5):
+            self.display.click(x + 170, y + 11)
+            end = time.time() + 2
+            while not self.others() and time.time() < end:
+                time.sleep(0.05)
+            if self.others():
+                break
+            self.display.key("Escape")
+        else:
+            raise Failed("Zuzevi: no Fusion menu")
+        self.display.key("Down")
+        self.display.key("Return")
+        # The name typed once the dialog has the keys.
+        end = time.time() + 20
+        while time.time() < end and self.display.active() != "Enquête à fusionner":
+            time.sleep(0.05)
+        if self.display.active() != "Enquête à fusionner":
+            raise Failed("Zuzevi: no file dialog from Fusion > Interviews (windows: %s)" % self.titles())
+        # Its location line (Ctrl+L), the whole path typed.
+        self.display.key("ctrl+l")
+        self.display.type(os.path.join(self.folder, "autre.qes"))
+        self.display.key("Return")
+        # The merge starts once the dialog is off the display.
+        end = time.time() + 10
+        while time.time() < end and "Enquête à fusionner" in self.titles():
+            time.sleep(0.01)
+        return time.time()
+
+    def landed(self, save):
+        if not self.wait_box([], 60):
+            raise Failed("Zuzevi: nothing said once the merge ran")
+        self.display.key("Return")
+
+    def saves(self):
+        return [("Fusion > Interviews", self.merge)]
+
+    def saved(self, save):
+        return query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0] == self.interviews + self.source
+
+
+PROGRAMS = {p.name: p for p in (Duvodi, Tide, NuvraTools, Zuzevi)}
