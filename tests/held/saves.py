@@ -3,16 +3,21 @@ shipped program as a user runs it: under a window manager, the program's
 process under LC_ALL=fr_FR.UTF-8, keys and pointer through the X server, on
 a copy of the bundled sample.
 
-For each save the program has (saves_*.py names them), another program
-(Python's sqlite3) holds the file, first by a write transaction, then by an
-exclusive lock, each for at most 30 s, and:
-- the save's wait window is on the display within half a second, and the
-  program's window paints again while it is up (a window of ours put over
-  it and taken away, its picture kept);
-- Annuler gives the window back, the file byte for byte as it was;
+For each save the program has (saves_programs.py names them), another
+program (Python's sqlite3) holds the file, first by a write transaction, then
+by an exclusive lock, each for at most 30 s and let go as soon as the row's
+checks are done, and:
+- the save's wait window is on the display within half a second of the
+  command (its last key, or its dialog off the display), and the program's
+  window paints again while it is up (a window of ours put over it and
+  taken away; the picture kept);
+- Annuler gives the window back, the command ended (no wait again), the
+  file byte for byte as it was;
 - the same save left to wait past the store's limit ends in one box, whose
-  text names the case in French, with no English sentence outside its
-  "Detail :" line and no C++ name;
+  text (read through the selection, as a user copies it) names the case in
+  the program's language (French from the locale; Tide speaks English
+  whatever it is), with no English sentence outside its "Détail :" line and
+  no C++ name;
 - once the other program let go, the same save writes the user's work, as
   Python's sqlite3 reads it, and the sqlite3 shell finds the file whole.
 
