@@ -4,6 +4,7 @@
 
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Error.h"
+#include "platform/strings/StringTable.h"
 
 namespace zuzevi {
 
@@ -64,7 +65,11 @@ bool EstEchecEcriture(const std::exception& e) {
 }
 
 std::string TexteEchecFichier(const std::string& chemin, const std::exception& e) {
-  return TexteEchecFichier(chemin, Numero(e), e.what());
+  // The layer's own text in the program's language: a French sentence
+  // quotes no English.
+  const auto* j = dynamic_cast<const platform::jet::JetError*>(&e);
+  const bool french = platform::strings::GetLanguage() != platform::strings::kLangEnglish;
+  return TexteEchecFichier(chemin, Numero(e), j && french ? platform::jet::texts::FrenchDescription(*j) : e.what());
 }
 
 }  // namespace zuzevi

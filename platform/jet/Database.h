@@ -259,7 +259,8 @@ class Engine {
 // or write yet). The layer waits up to `limitMs`, then fails with the case
 // kHeld; the hook, when set, is called about every 20 ms of the wait, on the
 // waiting thread, and ends the wait early by returning false (the operation
-// then fails with kCancelled, having written nothing).
+// then fails with kCancelled, having written nothing). Its last call, once
+// `elapsedMs` reached `limitMs`, tells it the wait ends by the limit.
 struct LockWait {
   std::string path;
   std::string holder;  // as the suite's lock file beside the file names it; may be empty

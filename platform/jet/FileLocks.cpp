@@ -120,11 +120,23 @@ int WaitForLock(void* p, int count) {
   }
   const int elapsed = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(now - state->start).count());
-  if (elapsed >= state->limitMs) return 0;
   LockWaitHook hook;
   if (!t_inHook) {
     std::lock_guard<std::mutex> g(g_hookMutex);
     hook = g_lockWaitHook;
+  }
+  if (elapsed >= state->limitMs) {
+    // The hook's last tick, at the limit: what it shows goes before the
+    // failure is told (a box must not stand on a window about to go).
+    if (hook) {
+      t_inHook = true;
+      try {
+        hook(LockWait{state->path, state->holder, elapsed, state->limitMs});
+      } catch (...) {
+      }
+      t_inHook = false;
+    }
+    return 0;
   }
   if (hook) {
     t_inHook = true;

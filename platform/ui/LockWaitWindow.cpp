@@ -60,8 +60,15 @@ class LockWaitDialog : public wxDialog {
     });
   }
 
+  ~LockWaitDialog() override;
+
   // One tick of a wait; false once the user cancelled it.
   bool Tick(const platform::jet::LockWait& w) {
+    // The store's limit: the window goes before the program says why.
+    if (w.elapsedMs >= w.limitMs) {
+      End();
+      return false;
+    }
     const bool newWait = w.path != m_path || w.elapsedMs < m_elapsedMs;
     m_lastTick = Clock::now();
     if (newWait) {
@@ -140,6 +147,13 @@ class LockWaitDialog : public wxDialog {
 // The window of the wait under way; none between waits.
 LockWaitDialog* g_window = nullptr;
 
+// A wait the store ended by its limit leaves the window to the quiet timer;
+// the window it stands over (a progress dialog of the failed command) may go
+// first and take it along: the next wait must then make a new one.
+LockWaitDialog::~LockWaitDialog() {
+  if (g_window == this) g_window = nullptr;
+}
+
 void LockWaitDialog::End() {
   if (IsShown()) SetToolkitModal(*this, false);
   m_closer.Stop();
@@ -151,7 +165,7 @@ void LockWaitDialog::End() {
 bool OnWait(const platform::jet::LockWait& w) {
   if (!wxTheApp || !wxThread::IsMain()) return true;
   if (!g_window) {
-    if (w.elapsedMs < kLockWaitWindowDelayMs) return true;
+    if (w.elapsedMs < kLockWaitWindowDelayMs || w.elapsedMs >= w.limitMs) return true;
     // Over the window the user works in (a modal dialog whose command
     // waits, else the main window), which the window manager centres it on;
     // made for this wait and gone with it.

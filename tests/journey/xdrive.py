@@ -37,6 +37,25 @@ _x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ul
                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
                                     ctypes.POINTER(ctypes.c_void_p)]
+_x11.XCreateWindow.restype = ctypes.c_ulong
+_x11.XCreateWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_uint, ctypes.c_void_p,
+                               ctypes.c_ulong, ctypes.c_void_p]
+_x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XConvertSelection.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                   ctypes.c_ulong]
+_x11.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_void_p]
+
+
+class _XSetWindowAttributes(ctypes.Structure):
+    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("event_mask", ctypes.c_long),
+                ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("cursor", ctypes.c_ulong)]
 
 
 class _XWindowAttributes(ctypes.Structure):
@@ -268,6 +287,87 @@ class Display:
             _x11.XSync(self.dpy, 0)
             time.sleep(0.05)
         time.sleep(0.1)
+
+    def active(self):
+        """The window the window manager says has the focus (its client's
+        title), or "" without one."""
+        atom = _x11.XInternAtom(self.dpy, b"_NET_ACTIVE_WINDOW", 0)
+        kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+        count, left, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        if _x11.XGetWindowProperty(self.dpy, self.root, atom, 0, 1, 0, 0, ctypes.byref(kind), ctypes.byref(fmt),
+                                   ctypes.byref(count), ctypes.byref(left), ctypes.byref(data)) != 0 \
+                or not data.value:
+            return ""
+        window = ctypes.c_ulong.from_address(data.value).value if count.value else 0
+        _x11.XFree(data)
+        return self._title(window) if window else ""
+
+    def selection(self, seconds=5):
+        """The text of the PRIMARY selection (what a user selected last), as
+        its owner gives it, or None."""
+        primary = _x11.XInternAtom(self.dpy, b"PRIMARY", 0)
+        utf8 = _x11.XInternAtom(self.dpy, b"UTF8_STRING", 0)
+        prop = _x11.XInternAtom(self.dpy, b"NUV_SELECTION", 0)
+        attrs = _XSetWindowAttributes()
+        attrs.override_redirect = 1
+        window = _x11.XCreateWindow(self.dpy, self.root, -10, -10, 1, 1, 0, 0, 1, None, 1 << 9,
+                                    ctypes.byref(attrs))
+        try:
+            _x11.XConvertSelection(self.dpy, primary, utf8, prop, window, 0)
+            _x11.XSync(self.dpy, 0)
+            event = ctypes.create_string_buffer(192)
+            end = time.time() + seconds
+            while time.time() < end:
+                if _x11.XCheckTypedWindowEvent(self.dpy, window, 31, event):  # SelectionNotify
+                    break
+                time.sleep(0.02)
+            else:
+                return None
+            kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+            count, left, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            if _x11.XGetWindowProperty(self.dpy, window, prop, 0, 1 << 20, 1, 0, ctypes.byref(kind),
+                                       ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(left),
+                                       ctypes.byref(data)) != 0 or not data.value:
+                return None
+            text = ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
+            _x11.XFree(data)
+            return text
+        finally:
+            _x11.XDestroyWindow(self.dpy, window)
+            _x11.XSync(self.dpy, 0)
+
+    def repaints(self, x, y, width, height, seconds=10):
+        """Whether the program under (x, y, width, height) paints it again:
+        a window of ours is put over the area in a colour of its own and
+        taken away, which leaves the area to the program's painting; true
+        once the area shows what it showed before (once it kept still)."""
+        before = self.picture(x, y, width, height)
+        end = time.time() + 3
+        while time.time() < end:
+            time.sleep(0.1)
+            now = self.picture(x, y, width, height)
+            if now == before:
+                break
+            before = now
+        attrs = _XSetWindowAttributes()
+        attrs.override_redirect = 1
+        attrs.background_pixel = 0xFF00FF
+        window = _x11.XCreateWindow(self.dpy, self.root, x, y, width, height, 0, 0, 1, None,
+                                    (1 << 9) | (1 << 1), ctypes.byref(attrs))
+        _x11.XMapRaised(self.dpy, window)
+        _x11.XSync(self.dpy, 0)
+        end = time.time() + seconds
+        while time.time() < end and self.pixel(x + width // 2, y + height // 2) != (255, 0, 255):
+            time.sleep(0.02)
+        covered = self.picture(x, y, width, height)
+        _x11.XDestroyWindow(self.dpy, window)
+        _x11.XSync(self.dpy, 0)
+        while time.time() < end:
+            now = self.picture(x, y, width, height)
+            if now == before and now != covered:
+                return True
+            time.sleep(0.05)
+        return False
 
     # Pictures
 

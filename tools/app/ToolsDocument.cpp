@@ -361,7 +361,7 @@ bool RepairUnopenedSurvey(const std::string& path, std::string& report, std::str
   return true;
 }
 
-bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
+bool CToolsDocument::FindDamage(std::string& finding, bool quick, std::string* refused) const {
   finding.clear();
   if (!IsOpen() || GetSourceType() != CToolsData::questionnaireFile) return false;
   try {
@@ -369,8 +369,11 @@ bool CToolsDocument::FindDamage(std::string& finding, bool quick) const {
     finding = quick ? platform::jet::Database::CheckIntegrity(m_path, true)
                     : platform::jet::Database::CheckIntegrityOfCopy(m_path);
   } catch (const platform::jet::JetError& e) {
-    // Another program's lock is no damage: the compaction names it.
-    if (e.Case() == platform::jet::FailCase::kHeld || e.Case() == platform::jet::FailCase::kCancelled) return false;
+    // Another program's lock is no damage; the caller names it.
+    if (e.Case() == platform::jet::FailCase::kHeld || e.Case() == platform::jet::FailCase::kCancelled) {
+      if (refused) *refused = RepairFailure(e, m_path, nullptr);
+      return false;
+    }
     finding = platform::jet::texts::FrenchDescription(e);
   }
   return !finding.empty();

@@ -117,7 +117,10 @@ class CToolsDocument {
                std::string* keptAs = nullptr, nuvratools::IProgress* progress = nullptr);
   // The integrity check of the survey file (SQLite's quicker one when
   // `quick`): true with the finding when it is damaged.
-  bool FindDamage(std::string& finding, bool quick = false) const;
+  // `refused`, when given, takes the message of a check another program's
+  // lock kept from running (or the user left waiting for): no damage found,
+  // and the command that asked goes no further.
+  bool FindDamage(std::string& finding, bool quick = false, std::string* refused = nullptr) const;
   // The questions as XML in UTF-16 with its byte-order mark; a file that
   // cannot be written is reported.
   bool ExportQuestionnaireXml(const std::string& path, std::string& error) const;

@@ -290,10 +290,19 @@ void CMainFrame::OnCompact(bool agreed) {
   std::string error, finding, keptAs;
   CToolsDocument& doc = child->Document();
   // A damaged file is repaired only when the user agrees; it is kept beside.
-  if (!agreed && doc.FindDamage(finding) &&
-      AfxMessageBox(ToolsText(61907, {DamageWords(finding), DamagedCopyName(doc.GetPath())}),
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return;
+  // A check another program's lock kept from running ends the command: its
+  // Annuler, or the store's limit, is not to be met again by the compaction.
+  if (!agreed) {
+    std::string refused;
+    const bool damaged = doc.FindDamage(finding, false, &refused);
+    if (!refused.empty()) {
+      AfxMessageBox(refused, MB_OK);
+      return;
+    }
+    if (damaged && AfxMessageBox(ToolsText(61907, {DamageWords(finding), DamagedCopyName(doc.GetPath())}),
+                                 MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+  }
   std::vector<platform::jet::Database::RepairedTable> lost;
   bool done = false;
   {

@@ -1,0 +1,253 @@
+"""Each program's saves for saves.py: how a user reaches them, and what
+Python's sqlite3 reads of them once they landed."""
+import os
+import shutil
+import sqlite3
+import time
+
+import held
+from saves import Failed, Program
+
+
+def query(path, sql, *args):
+    c = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    try:
+        return c.execute(sql, args).fetchall()
+    finally:
+        c.close()
+
+
+class Duvodi(Program):
+    """Ctrl+S: the sitting's first asks for its revision, whose OK writes;
+    the next ones write at once. The change: the selected question's short
+    name, typed into its box above the tree."""
+
+    name = "Duvodi"
+    main_title = "Duvodi - cafe"
+
+    def __init__(self, *args):
+        super().__init__(*args)
+        self.typed = {}
+        self.count = 0
+
+    def prepare(self):
+        super().prepare()
+        self.opened()
+
+    def opened(self):
+        self.main_window()
+        self.settle()
+        self.sat = False
+        # The revision asked once stays the sitting's until a save lands.
+        self.asked = False
+
+    def edit(self, save):
+        _, x, y, _, _ = self.main_window(5)
+        self.display.click(x + 100, y + 108)
+        self.display.key("End")
+        for _ in range(12):
+            self.display.key("BackSpace")
+        self.count += 1
+        self.typed[save] = "HELD" + "ABCDEFGHIJKLMNOP"[self.count]
+        self.display.type(self.typed[save])
+
+    def before_row(self, save):
+        if "revision" in save and self.sat:
+            # Opened again: its first Ctrl+S asks for a revision.
+            self.stop()
+            self.start([self.path])
+            self.opened()
+
+    def save_first(self):
+        self.edit("revision")
+        self.display.key("ctrl+s")
+        pressed = time.time()
+        if self.asked:
+            return pressed
+        end = time.time() + 30
+        while time.time() < end:
+            titles = self.titles()
+            if self.wait_title in titles:
+                return pressed
+            if "Révisions" in titles:
+                break
+            time.sleep(0.02)
+        else:
+            raise Failed("Duvodi: no revision dialog at the sitting's first Ctrl+S (windows: %s)" % self.titles())
+        self.display.type("Held test")
+        self.display.key("Return")
+        self.asked = True
+        return time.time()
+
+    def save_next(self):
+        if not self.sat:
+            raise Failed("Duvodi: Ctrl+S after a first save, but none landed")
+        self.edit("ctrl+s")
+        self.display.key("ctrl+s")
+        return time.time()
+
+    def saves(self):
+        return [("OK in the revision dialog", self.save_first), ("Ctrl+S", self.save_next)]
+
+    def saved(self, save):
+        name = self.typed["revision" if "revision" in save else "ctrl+s"]
+        found = query(self.path, "SELECT count(*) FROM Questionnaire WHERE LibelleCourt=?", name)[0][0] == 1
+        if "revision" in save:
+            found = found and ("Held test",) in query(self.path, "SELECT Auteur FROM [NUV Revision]")
+        self.sat = self.sat or found
+        return found
+
+
+class Tide(Program):
+    """Ctrl+S on a campaign (of the sample's first wave, made by Tide's
+    unattended run). The change: the campaign renamed in its tree. Tide
+    speaks English whatever the locale."""
+
+    name = "Tide"
+    main_title = "cafe.vad"
+    language = "en"
+    paint_area = (260, 50, 200, 180)  # the campaign's questions
+
+    def __init__(self, *args):
+        super().__init__(*args)
+        self.path = os.path.join(self.folder, "cafe.vad")
+        self.count = 0
+        self.typed = None
+
+    def prepare(self):
+        held.campaign(self.work, self.binary, self.sample, self.path)
+        self.start([self.path])
+        self.main_window()
+        self.settle()
+
+    def save(self):
+        _, x, y, _, _ = self.main_window(5)
+        self.display.click(x + 119, y + 67)
+        self.display.key("F2")
+        self.count += 1
+        self.typed = "Held " + "ABCDEFGHIJKLMNOP"[self.count]
+        self.display.type(self.typed)
+        self.display.key("Return")
+        self.display.key("ctrl+s")
+        return time.time()
+
+    def saves(self):
+        return [("Ctrl+S", self.save)]
+
+    def saved(self, save):
+        return (self.typed,) in query(self.path, "SELECT Name FROM Campaigns")
+
+
+class NuvraTools(Program):
+    """Edition > Compacter et réparer le questionnaire, from the keys; once
+    it lands, its report box. What it keeps: every interview."""
+
+    name = "NuvraTools"
+    main_title = "NuvraTools"
+
+    def prepare(self):
+        super().prepare()
+        self.main_window()
+        self.settle()
+        self.interviews = query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0]
+
+    def compact(self):
+        # Again while no menu came (the keys that reached the window before
+        # its focus settled).
+        for _ in range(5):
+            self.display.key("alt+e")
+            end = time.time() + 2
+            while not self.others() and time.time() < end:
+                time.sleep(0.05)
+            if self.others():
+                break
+            self.display.key("Escape")
+        else:
+            raise Failed("NuvraTools: no Edition menu from Alt+E")
+        for _ in range(8):
+            self.display.key("Down")
+        self.display.key("Return")
+        return time.time()
+
+    def landed(self, save):
+        if not self.wait_box([], 60):
+            raise Failed("NuvraTools: no report once the compaction ran")
+        self.display.key("Return")
+
+    def saves(self):
+        return [("Compacter et réparer", self.compact)]
+
+    def saved(self, save):
+        return query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0] == self.interviews
+
+
+class Zuzevi(Program):
+    """Fusion > Interviews in its tools window, on the survey opened through
+    Fichier > Ouvrir...: the interviews of another copy of the sample,
+    chosen in the file dialog, merged into the held one."""
+
+    name = "Zuzevi"
+    main_title = "Outils"
+    main_least = 400
+    also = ("Nuvra Zuzevi",)
+    progress = ("Fusion des interviews",)
+    box_readable = False
+    paint_area = (10, 25, 250, 90)  # the top of its question tree
+
+    def prepare(self):
+        shutil.copyfile(self.sample, self.path)
+        shutil.copyfile(self.sample, os.path.join(self.folder, "autre.qes"))
+        self.start([], cwd=self.folder)
+        held.open_from_menu(self.display, "Zuzevi", self.path)
+        self.main_window(30)
+        self.display.wait_window(self.also[0], 30)
+        self.keep_others()
+        self.settle()
+
+    def before_row(self, save):
+        self.interviews = query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0]
+        self.source = query(os.path.join(self.folder, "autre.qes"), "SELECT count(*) FROM [NUV Reponse1]")[0][0]
+
+    def merge(self):
+        _, x, y, _, _ = self.main_window(5)
+        for _ in range(5):
+            self.display.click(x + 170, y + 11)
+            end = time.time() + 2
+            while not self.others() and time.time() < end:
+                time.sleep(0.05)
+            if self.others():
+                break
+            self.display.key("Escape")
+        else:
+            raise Failed("Zuzevi: no Fusion menu")
+        self.display.key("Down")
+        self.display.key("Return")
+        # The name typed once the dialog has the keys.
+        end = time.time() + 20
+        while time.time() < end and self.display.active() != "Enquête à fusionner":
+            time.sleep(0.05)
+        if self.display.active() != "Enquête à fusionner":
+            raise Failed("Zuzevi: no file dialog from Fusion > Interviews (windows: %s)" % self.titles())
+        # Its location line (Ctrl+L), the whole path typed.
+        self.display.key("ctrl+l")
+        self.display.type(os.path.join(self.folder, "autre.qes"))
+        self.display.key("Return")
+        # The merge starts once the dialog is off the display.
+        end = time.time() + 10
+        while time.time() < end and "Enquête à fusionner" in self.titles():
+            time.sleep(0.01)
+        return time.time()
+
+    def landed(self, save):
+        if not self.wait_box([], 60):
+            raise Failed("Zuzevi: nothing said once the merge ran")
+        self.display.key("Return")
+
+    def saves(self):
+        return [("Fusion > Interviews", self.merge)]
+
+    def saved(self, save):
+        return query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0] == self.interviews + self.source
+
+
+PROGRAMS = {p.name: p for p in (Duvodi, Tide, NuvraTools, Zuzevi)}
