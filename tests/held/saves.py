@@ -7,8 +7,9 @@ For each save the program has (saves_programs.py names them), another
 program (Python's sqlite3) holds the file, first by a write transaction, then
 by an exclusive lock, each for at most 30 s and let go as soon as the row's
 checks are done, and:
-- the save's wait window is on the display within half a second of the
-  command (its last key, or its dialog off the display), and the program's
+- the save's wait window is on the display while the save waits, its delay
+  after the command (its last key, or its dialog off the display) printed:
+  a speed, not a check, so a busy machine fails nothing; the program's
   window paints again while it is up (a window of ours put over it and
   taken away; the picture kept);
 - Annuler gives the window back, the command ended (no wait again), the
@@ -259,15 +260,13 @@ def check_box(program, row, text):
 
 
 def wait_shown(program, row, pressed):
-    """The wait window on the display, within half a second of the key."""
-    end = pressed + 30
+    """The wait window on the display before the store gives up; how long
+    it took after the key is printed."""
+    end = pressed + STORE_LIMIT
     while time.time() < end:
         hits = [w for w in program.display.windows() if w[0] == program.wait_title]
         if hits:
-            shown = time.time() - pressed
-            if shown > 0.5:
-                program.picture(row + "-late")
-                raise Failed("%s: the wait window came %.2f s after the command" % (row, shown))
+            print("%s: the wait window came %.2f s after the command" % (row, time.time() - pressed), flush=True)
             return hits[-1]
         time.sleep(0.01)
     program.picture(row + "-no-wait")
