@@ -1,0 +1,169 @@
+// NuvraTools' imports on a copy of the bundled
+// sample that another program (Python's sqlite3) holds, in a write
+// transaction, then exclusively: each from the real menus and dialogs, the
+// shared wait window up while the survey's window paints; Annuler (or the
+// store's limit) gives one box in French naming the file and the other
+// program, the file byte for byte as it was; once the other program let go
+// the same command works, as Python's sqlite3 reads it back, and the
+// sqlite3 shell finds the file whole.
+#include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/FileCases.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/HeldCommand.h"
+#include "platform/ui/testing/MenuUser.h"
+#include "tools/app/ImportTripleSDlg.h"
+#include "tools/app/ToolsFrame.h"
+
+extern const char* const kCommands_nuvratools_fr;
+extern const char* const kCommands_nuvratools_en;
+
+using namespace nuvratools;
+using nuvtest::HeldMode;
+
+// Named: the test sources are compiled together in batches.
+namespace heldsurvey {
+
+// Python's sqlite3 on `path`: the first value `sql` gives.
+std::string Python(const std::string& path, const std::string& sql) {
+  const std::string command = "python3 -c 'import sqlite3, sys\n"
+                              "print(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchone()[0])' '" +
+                              path + "' \"" + sql + "\"";
+  FILE* f = ::popen(command.c_str(), "r");
+  if (!f) return "no python";
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, f)) out += buffer;
+  ::pclose(f);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+void TypeInto(nuvtest::CDialogUser& u, int id, const std::string& text) {
+  if (auto* e = u.Dialog().Item<wxTextCtrl>(id)) e->SetValue(wxString::FromUTF8(text));
+}
+
+void DriveDialog(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
+  nuvtest::Prompter().AnswerDialog(
+      [=](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        hands(user);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      templateId);
+}
+
+// A Triple-S survey of one variable, two interviews.
+constexpr const char* kTripleS =
+    "SSS\r\nVERSION 1.1\r\nSURVEY\r\n  RECORD A\r\n"
+    "    VARIABLE 1\r\n      NAME \"S\"\r\n      TYPE SINGLE\r\n      POSITION 1 TO 1\r\n"
+    "      VALUES\r\n        1 \"Un\"\r\n        2 \"Deux\"\r\n      END VALUES\r\n    END VARIABLE\r\n"
+    "  END RECORD\r\nEND SURVEY\r\nEND SSS\r\n";
+
+class HeldSurveyWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
+    platform::strings::ClearCommandTables();
+    std::string error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_nuvratools_fr, &error));
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_nuvratools_en, &error));
+    m_survey = m_dir.File("cafe.qes");
+    std::filesystem::copy_file(nuvtest::BuildDir() + "samples/cafe.qes", m_survey);
+  }
+  void TearDown() override {
+    m_app.ExitInstance();
+    wxYield();
+  }
+  CMainFrame& Start(std::vector<std::string> arguments) {
+    EXPECT_TRUE(m_app.InitInstance(arguments));
+    wxYield();
+    return *m_app.GetMainFrame();
+  }
+  void FromMenu(unsigned id) {
+    CMainFrame& frame = *m_app.GetMainFrame();
+    ASSERT_FALSE(nuvtest::MenuPath(frame, platform::ui::WxId(id)).empty()) << id;
+    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(frame, platform::ui::WxId(id))) << id;
+  }
+  nuvtest::SHeldCommand Held(const std::string& file, HeldMode mode, const std::string& name, bool cancel = true) {
+    nuvtest::SHeldCommand c;
+    c.file = file;
+    c.mode = mode;
+    c.said = platform::ui::FileText(true, platform::ui::filetexts::kAnotherProgram);
+    c.detail = platform::ui::FileText(true, platform::ui::filetexts::kDetail, {""});
+    c.picture = "nuvratools_held_" + name + (mode == HeldMode::kWrite ? "_write" : "_exclusive");
+    c.cancel = cancel;
+    return c;
+  }
+  // The window the user sees painting during the wait.
+  wxWindow* Painted() {
+    CMainFrame* frame = m_app.GetMainFrame();
+    return frame && frame->ActiveChild() ? static_cast<wxWindow*>(frame->ActiveChild()) : frame;
+  }
+
+  nuvtest::CTempFolder m_dir;
+  std::string m_survey;
+  CNuvraToolsApp m_app;
+};
+
+const char* ModeName(HeldMode m) { return m == HeldMode::kWrite ? "write transaction" : "exclusive lock"; }
+
+}  // namespace heldsurvey
+
+using heldsurvey::HeldSurveyWindowTest;
+using heldsurvey::ModeName;
+using heldsurvey::Python;
+
+// Importer › Triple S › Classic over a survey another program holds: asked
+// first, then the wait; the survey is replaced only once the other let go.
+TEST_F(HeldSurveyWindowTest, ATripleSImportOverAHeldSurveyWaitsThenReplacesItOnceFree) {
+  CMainFrame& frame = Start({});
+  const std::string meta = m_dir.File("deux.sss");
+  std::ofstream(meta, std::ios::binary) << heldsurvey::kTripleS;
+  std::ofstream(m_dir.File("deux.asc"), std::ios::binary) << "1\r\n2\r\n";
+  const auto dialog = [&](bool held) {
+    // The question whether to replace it comes before the wait's box.
+    nuvtest::Prompter().AnswerMessage(IDYES, "existe déjà");
+    heldsurvey::DriveDialog(CImportTripleSDlg::IDD, [&, held](nuvtest::CDialogUser& u) {
+      heldsurvey::TypeInto(u, 1000, meta);
+      heldsurvey::TypeInto(u, 1002, m_survey);
+      EXPECT_TRUE(u.Click(IDOK));
+      if (held) {
+        ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 30000));
+        EXPECT_TRUE(u.Dialog().IsOpen()) << "the dialog went with the failed import";
+        EXPECT_TRUE(u.Click(IDCANCEL));
+      }
+    });
+  };
+  struct {
+    HeldMode mode;
+    bool cancel;
+  } cases[] = {{HeldMode::kWrite, true}, {HeldMode::kExclusive, true}, {HeldMode::kExclusive, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ModeName(c.mode)) + (c.cancel ? ", Annuler" : ", past the limit"));
+    nuvtest::SHeldCommand held = Held(m_survey, c.mode, c.cancel ? "triples_import" : "triples_import_limit", c.cancel);
+    // The dialog then says the import left the survey as it was.
+    held.then = "Importation annulée : '" + m_survey + "' est inchangé";
+    nuvtest::ExpectHeldCommand(held, [&] { return Painted(); }, nullptr, [&] { dialog(true); },
+                               [&] { FromMenu(CMainFrame::kImportTripleS); });
+    EXPECT_TRUE(frame.IsEnabled());
+  }
+  EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "500");
+  dialog(false);
+  FromMenu(CMainFrame::kImportTripleS);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "2");
+  EXPECT_EQ(nuvtest::IntegrityOf(m_survey), "ok\n");
+}
