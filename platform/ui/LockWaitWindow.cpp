@@ -60,6 +60,8 @@ class LockWaitDialog : public wxDialog {
     });
   }
 
+  ~LockWaitDialog() override;
+
   // One tick of a wait; false once the user cancelled it.
   bool Tick(const platform::jet::LockWait& w) {
     const bool newWait = w.path != m_path || w.elapsedMs < m_elapsedMs;
@@ -139,6 +141,13 @@ class LockWaitDialog : public wxDialog {
 
 // The window of the wait under way; none between waits.
 LockWaitDialog* g_window = nullptr;
+
+// Also when it goes with its parent (a dialog closed as soon as its command
+// failed at the limit, before the window ended itself): the next wait makes
+// a window of its own.
+LockWaitDialog::~LockWaitDialog() {
+  if (g_window == this) g_window = nullptr;
+}
 
 void LockWaitDialog::End() {
   if (IsShown()) SetToolkitModal(*this, false);

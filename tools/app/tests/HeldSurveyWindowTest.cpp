@@ -1,4 +1,4 @@
-// NuvraTools' imports on a copy of the bundled
+// NuvraTools' imports, exports and compaction on a copy of the bundled
 // sample that another program (Python's sqlite3) holds, in a write
 // transaction, then exclusively: each from the real menus and dialogs, the
 // shared wait window up while the survey's window paints; Annuler (or the
@@ -150,7 +150,9 @@ TEST_F(HeldSurveyWindowTest, ATripleSImportOverAHeldSurveyWaitsThenReplacesItOnc
   struct {
     HeldMode mode;
     bool cancel;
-  } cases[] = {{HeldMode::kWrite, true}, {HeldMode::kExclusive, true}, {HeldMode::kExclusive, false}};
+  // The dialog closes as soon as the wait past the limit failed, taking the
+  // wait window with it: the next wait found that window gone (and crashed).
+  } cases[] = {{HeldMode::kWrite, true}, {HeldMode::kExclusive, false}, {HeldMode::kExclusive, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(ModeName(c.mode)) + (c.cancel ? ", Annuler" : ", past the limit"));
     nuvtest::SHeldCommand held = Held(m_survey, c.mode, c.cancel ? "triples_import" : "triples_import_limit", c.cancel);
@@ -165,5 +167,65 @@ TEST_F(HeldSurveyWindowTest, ATripleSImportOverAHeldSurveyWaitsThenReplacesItOnc
   FromMenu(CMainFrame::kImportTripleS);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "2");
+  EXPECT_EQ(nuvtest::IntegrityOf(m_survey), "ok\n");
+}
+
+// The delimited export of the open survey (a read: it waits under an
+// exclusive lock only), the delimited import into it and its compaction
+// and repair, each while another program holds it.
+TEST_F(HeldSurveyWindowTest, ExportsImportsAndTheCompactionOfAHeldSurveyWaitThenWorkOnceFree) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_NE(frame.ActiveChild(), nullptr);
+  const std::string exported = m_dir.File("export.txt");
+  const auto exportDialog = [&](bool held) {
+    if (!held) nuvtest::Prompter().AnswerMessage(IDOK, exported);
+    heldsurvey::DriveDialog(227, [&, held](nuvtest::CDialogUser& u) {
+      heldsurvey::TypeInto(u, 1014, exported);
+      EXPECT_TRUE(u.Click(1036));
+      EXPECT_TRUE(u.Click(IDOK));
+      if (held) {
+        ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 30000));
+        EXPECT_TRUE(u.Dialog().IsOpen());
+        EXPECT_TRUE(u.Click(IDCANCEL));
+      }
+    });
+  };
+  SCOPED_TRACE("delimited export");
+  nuvtest::ExpectHeldCommand(Held(m_survey, HeldMode::kExclusive, "delimited_export"), [&] { return Painted(); },
+                             &frame, [&] { exportDialog(true); }, [&] { FromMenu(CMainFrame::kExportDelimited); });
+  EXPECT_FALSE(std::filesystem::exists(exported)) << "an export left behind";
+  exportDialog(false);
+  FromMenu(CMainFrame::kExportDelimited);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(std::filesystem::exists(exported));
+  const auto importDialog = [&](bool held) {
+    if (!held) nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 500 interview(s)");
+    heldsurvey::DriveDialog(226, [&, held](nuvtest::CDialogUser& u) {
+      heldsurvey::TypeInto(u, 1014, exported);
+      EXPECT_TRUE(u.Click(IDOK));
+      if (held) {
+        ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 30000));
+        if (u.Dialog().IsOpen()) EXPECT_TRUE(u.Click(IDCANCEL));
+      }
+    });
+  };
+  for (const HeldMode mode : {HeldMode::kWrite, HeldMode::kExclusive}) {
+    SCOPED_TRACE(std::string("delimited import, ") + ModeName(mode));
+    nuvtest::ExpectHeldCommand(Held(m_survey, mode, "delimited_import"), [&] { return Painted(); }, &frame,
+                               [&] { importDialog(true); }, [&] { FromMenu(CMainFrame::kImportDelimitedInto); });
+  }
+  importDialog(false);
+  FromMenu(CMainFrame::kImportDelimitedInto);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "1000");
+  for (const HeldMode mode : {HeldMode::kWrite, HeldMode::kExclusive}) {
+    SCOPED_TRACE(std::string("compaction and repair, ") + ModeName(mode));
+    nuvtest::ExpectHeldCommand(Held(m_survey, mode, "compact"), [&] { return Painted(); }, &frame, nullptr,
+                               [&] { FromMenu(CMainFrame::kCompact); });
+  }
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  FromMenu(CMainFrame::kCompact);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "1000");
   EXPECT_EQ(nuvtest::IntegrityOf(m_survey), "ok\n");
 }
