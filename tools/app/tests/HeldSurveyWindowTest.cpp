@@ -8,6 +8,7 @@
 // sqlite3 shell finds the file whole.
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include <functional>
 #include <string>
 
+#include "nuvcmn/Zip.h"
+#include "platform/jet/Database.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/FileCases.h"
@@ -51,6 +54,7 @@ std::string Python(const std::string& path, const std::string& sql) {
 
 void TypeInto(nuvtest::CDialogUser& u, int id, const std::string& text) {
   if (auto* e = u.Dialog().Item<wxTextCtrl>(id)) e->SetValue(wxString::FromUTF8(text));
+  if (auto* c = u.Dialog().Item<wxComboBox>(id)) c->SetValue(wxString::FromUTF8(text));
 }
 
 void DriveDialog(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
@@ -126,48 +130,93 @@ using heldsurvey::HeldSurveyWindowTest;
 using heldsurvey::ModeName;
 using heldsurvey::Python;
 
-// Importer › Triple S › Classic over a survey another program holds: asked
-// first, then the wait; the survey is replaced only once the other let go.
-TEST_F(HeldSurveyWindowTest, ATripleSImportOverAHeldSurveyWaitsThenReplacesItOnceFree) {
+// Importer › Triple S › Classic, Fichier Excel and Base de données (ADO)
+// over a survey another program holds: asked first, then the wait; the
+// survey is replaced only once the other let go.
+TEST_F(HeldSurveyWindowTest, AnImportOverAHeldSurveyWaitsThenReplacesItOnceFree) {
   CMainFrame& frame = Start({});
-  const std::string meta = m_dir.File("deux.sss");
+  const std::string meta = m_dir.File("deux.sss"), book = m_dir.File("deux.xlsx"), table = m_dir.File("deux.mdb");
   std::ofstream(meta, std::ios::binary) << heldsurvey::kTripleS;
   std::ofstream(m_dir.File("deux.asc"), std::ios::binary) << "1\r\n2\r\n";
-  const auto dialog = [&](bool held) {
-    // The question whether to replace it comes before the wait's box.
-    nuvtest::Prompter().AnswerMessage(IDYES, "existe déjà");
-    heldsurvey::DriveDialog(CImportTripleSDlg::IDD, [&, held](nuvtest::CDialogUser& u) {
-      heldsurvey::TypeInto(u, 1000, meta);
-      heldsurvey::TypeInto(u, 1002, m_survey);
-      EXPECT_TRUE(u.Click(IDOK));
-      if (held) {
-        ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 30000));
-        EXPECT_TRUE(u.Dialog().IsOpen()) << "the dialog went with the failed import";
-        EXPECT_TRUE(u.Click(IDCANCEL));
-      }
-    });
-  };
-  struct {
-    HeldMode mode;
-    bool cancel;
-  // The dialog closes as soon as the wait past the limit failed, taking the
-  // wait window with it: the next wait found that window gone (and crashed).
-  } cases[] = {{HeldMode::kWrite, true}, {HeldMode::kExclusive, false}, {HeldMode::kExclusive, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(ModeName(c.mode)) + (c.cancel ? ", Annuler" : ", past the limit"));
-    nuvtest::SHeldCommand held = Held(m_survey, c.mode, c.cancel ? "triples_import" : "triples_import_limit", c.cancel);
-    // The dialog then says the import left the survey as it was.
-    held.then = "Importation annulée : '" + m_survey + "' est inchangé";
-    nuvtest::ExpectHeldCommand(held, [&] { return Painted(); }, nullptr, [&] { dialog(true); },
-                               [&] { FromMenu(CMainFrame::kImportTripleS); });
-    EXPECT_TRUE(frame.IsEnabled());
+  {
+    HZIP zip = CreateZipZ(book);
+    ZipAdd(zip, "xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>");
+    ZipAdd(zip, "xl/_rels/workbook.xml.rels",
+           "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    ZipAdd(zip, "xl/worksheets/sheet1.xml",
+           "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>S</t></is></c></row><row><c><v>1</v></c></row>"
+           "<row><c><v>2</v></c></row></sheetData></worksheet>");
+    ASSERT_EQ(CloseZipZ(zip), ZR_OK);
+    platform::jet::Database db = platform::jet::Database::Create(table);
+    db.Execute("CREATE TABLE t (S LONG)");
+    db.Execute("INSERT INTO t VALUES (1)");
+    db.Execute("INSERT INTO t VALUES (2)");
   }
-  EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "500");
-  dialog(false);
-  FromMenu(CMainFrame::kImportTripleS);
-  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-  EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "2");
-  EXPECT_EQ(nuvtest::IntegrityOf(m_survey), "ok\n");
+  struct {
+    const char* name;
+    unsigned command;
+    int dialog;
+    std::function<void(nuvtest::CDialogUser&)> fill;
+  } importers[] = {
+      {"triples_import", CMainFrame::kImportTripleS, CImportTripleSDlg::IDD,
+       [&](nuvtest::CDialogUser& u) {
+         heldsurvey::TypeInto(u, 1000, meta);
+         heldsurvey::TypeInto(u, 1002, m_survey);
+       }},
+      {"excel_import", CMainFrame::kImportExcel, 351,
+       [&](nuvtest::CDialogUser& u) {
+         heldsurvey::TypeInto(u, 1101, book);
+         heldsurvey::TypeInto(u, 1030, m_survey);
+       }},
+      {"ado_import", CMainFrame::kImportDatabase, 224,
+       [&](nuvtest::CDialogUser& u) {
+         heldsurvey::TypeInto(u, 1019, table);
+         heldsurvey::TypeInto(u, 1020, "SELECT * FROM [t]");
+         heldsurvey::TypeInto(u, 1030, m_survey);
+       }},
+  };
+  for (const auto& importer : importers) {
+    SCOPED_TRACE(importer.name);
+    const auto dialog = [&](bool held) {
+      // The question whether to replace it comes before the wait's box.
+      nuvtest::Prompter().AnswerMessage(IDYES, "existe déjà");
+      heldsurvey::DriveDialog(importer.dialog, [&, held](nuvtest::CDialogUser& u) {
+        importer.fill(u);
+        EXPECT_TRUE(u.Click(IDOK));
+        if (held) {
+          ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0u; }, 30000));
+          EXPECT_TRUE(u.Dialog().IsOpen()) << "the dialog went with the failed import";
+          EXPECT_TRUE(u.Click(IDCANCEL));
+        }
+      });
+    };
+    struct {
+      HeldMode mode;
+      bool cancel;
+    } cases[] = {{HeldMode::kWrite, true}, {HeldMode::kExclusive, false}, {HeldMode::kExclusive, true}};
+    for (const auto& c : cases) {
+      // One import runs to the limit. Its dialog closes as soon as the wait
+      // failed, taking the wait window with it: the next wait found that
+      // window gone (and crashed).
+      if (!c.cancel && importer.command != CMainFrame::kImportTripleS) continue;
+      SCOPED_TRACE(std::string(ModeName(c.mode)) + (c.cancel ? ", Annuler" : ", past the limit"));
+      nuvtest::SHeldCommand held = Held(m_survey, c.mode, std::string(importer.name) + (c.cancel ? "" : "_limit"), c.cancel);
+      // The Triple-S dialog then says again that the survey is as it was.
+      if (importer.command == CMainFrame::kImportTripleS) held.then = "Importation annulée : '" + m_survey + "' est inchangé";
+      const std::string before = Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]");
+      nuvtest::ExpectHeldCommand(held, [&] { return Painted(); }, nullptr, [&] { dialog(true); },
+                                 [&] { FromMenu(importer.command); });
+      EXPECT_TRUE(frame.IsEnabled());
+      EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), before);
+    }
+    dialog(false);
+    FromMenu(importer.command);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "2");
+    EXPECT_EQ(nuvtest::IntegrityOf(m_survey), "ok\n");
+    // The imported survey opened in a tab, which would refuse the next import over it.
+    if (!frame.Children().empty()) FromMenu(CMainFrame::kFileClose);
+  }
 }
 
 // The delimited export of the open survey (a read: it waits under an
