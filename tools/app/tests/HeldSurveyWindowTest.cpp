@@ -18,6 +18,7 @@
 #include <string>
 
 #include "nuvcmn/Zip.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
@@ -247,6 +248,33 @@ TEST_F(HeldSurveyWindowTest, ExportsImportsAndTheCompactionOfAHeldSurveyWaitThen
   FromMenu(CMainFrame::kExportDelimited);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ASSERT_TRUE(std::filesystem::exists(exported));
+  // The exports that ask for a file or a folder alone.
+  const std::string folder = m_dir.File("xml"), timing = m_dir.File("timing.txt");
+  std::filesystem::create_directory(folder);
+  const auto opener = platform::files::SetAssociatedProgramOpener([](const std::string&, std::string*) { return true; });
+  struct {
+    const char* name;
+    unsigned command;
+    std::function<void()> ask;
+    std::function<bool()> written;
+  } exports[] = {
+      {"xml_interviews_export", CMainFrame::kExportXmlInterviews, [&] { nuvtest::Prompter().AnswerFolder(folder); },
+       [&] { return !std::filesystem::is_empty(folder); }},
+      {"timing_export", CMainFrame::kExportTiming, [&] { nuvtest::Prompter().AnswerFile({timing}); },
+       [&] { return std::filesystem::exists(timing); }},
+  };
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.name);
+    nuvtest::ExpectHeldCommand(Held(m_survey, HeldMode::kExclusive, e.name), [&] { return Painted(); }, &frame, e.ask,
+                               [&] { FromMenu(e.command); });
+    EXPECT_FALSE(e.written()) << "an export left behind";
+    e.ask();
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    FromMenu(e.command);
+    EXPECT_TRUE(e.written());
+    nuvtest::Prompter().Reset();
+  }
+  platform::files::SetAssociatedProgramOpener(opener);
   const auto importDialog = [&](bool held) {
     if (!held) nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 500 interview(s)");
     heldsurvey::DriveDialog(226, [&, held](nuvtest::CDialogUser& u) {
