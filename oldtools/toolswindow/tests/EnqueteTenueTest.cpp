@@ -21,7 +21,6 @@
 #include "oldtools/shell/Textes.h"
 #include "oldtools/toolswindow/tests/OutilsOuverts.h"
 #include "platform/files/Files.h"
-#include "platform/ui/testing/HeldCommand.h"
 
 using namespace zuzevi;
 using nuvtest::HeldMode;
@@ -73,15 +72,7 @@ struct CEnqueteTenue {
     return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
   }
   nuvtest::SHeldCommand Tenue(const std::string& fichier, HeldMode mode, const std::string& nom) const {
-    nuvtest::SHeldCommand c;
-    c.file = fichier;
-    c.mode = mode;
-    // The case's sentence up to the file's name; the layer's words follow in parentheses.
-    const std::string tenu = LireTexteRessource(5007);
-    c.said = tenu.substr(0, tenu.find("|1"));
-    c.detail = " (";
-    c.picture = "zuzevi_held_" + nom + (mode == HeldMode::kWrite ? "_write" : "_exclusive");
-    return c;
+    return zuzevitest::EnqueteTenue(fichier, mode, "zuzevi_held_" + nom);
   }
 };
 
