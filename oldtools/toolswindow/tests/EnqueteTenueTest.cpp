@@ -18,6 +18,9 @@
 #include "oldtools/coding/DialoguesCodage.h"
 #include "oldtools/coding/FenetreCodage.h"
 #include "oldtools/coding/tests/CodageUtil.h"
+#include "oldtools/import/SelectionSeparateur.h"
+#include "oldtools/import/SelectionTable.h"
+#include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/toolswindow/tests/OutilsOuverts.h"
 #include "platform/files/Files.h"
@@ -80,40 +83,103 @@ const char* NomMode(HeldMode m) { return m == HeldMode::kWrite ? "write transact
 
 }  // namespace
 
-// Fichier › Importer › Enquête en quatre fichiers over the held survey: the
-// new survey is built beside it, and it is moved over it only once the other
-// program let go (it was moved over the file another program was writing).
+// Each import of Fichier › Importer over the held survey (the four files,
+// delimited text, an Access table, an Excel sheet): the new survey is built
+// beside it and moved over it only once the other program let go (it was
+// moved over the file another program was writing).
 TEST(EnqueteTenue, AnImportOverAHeldSurveyWaitsAndReplacesItOnlyOnceFree) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   if (nuvtest::PythonWith("sqlite3").empty()) GTEST_SKIP() << "no Python with sqlite3";
   CEnqueteTenue e;
-  const std::string def = e.module.Dossier().File("ENQ.def");
+  const nuvtest::CTempFolder& dossier = e.module.Dossier();
+  const std::string def = dossier.File("ENQ.def"), texte = dossier.File("clients.txt"), table = dossier.File("clients.mdb"),
+                    classeur = dossier.File("clients.xls");
   ASSERT_TRUE(platform::files::WriteFileAtomic(def, "ENQUETE\r\n1\r\n2\r\n1\r\n2\r\n0\r\n0\r\nN\r\n1\r\n0\r\n1\r\n"));
-  ASSERT_TRUE(platform::files::WriteFileAtomic(e.module.Dossier().File("ENQ.col"), "AGE\r\n"));
-  ASSERT_TRUE(platform::files::WriteFileAtomic(e.module.Dossier().File("ENQ.dat"), "12345"));
-  const auto importer = [&] { EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*e.frame, idImporterQuestion)); };
-  const auto reponses = [&] {
-    nuvtest::Prompter().AnswerFile({def});
-    nuvtest::Prompter().AnswerFile({e.chemin});
-    nuvtest::Prompter().AnswerMessage(IDYES, "cafe.qes");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier.File("ENQ.col"), "AGE\r\n"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier.File("ENQ.dat"), "12345"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(texte, "Ville;Age\r\nLyon;30\r\nParis;41\r\n"));
+  {
+    platform::jet::Database base = platform::jet::Database::Create(table);
+    base.Execute("CREATE TABLE clients (Ville TEXT, Age LONG)");
+    base.Execute("INSERT INTO clients VALUES ('Lyon', 30)");
+    base.Execute("INSERT INTO clients VALUES ('Paris', 41)");
+  }
+  {
+    zuzevitest::CClasseurXls x;
+    x.Bof(0x0005);
+    x.Eof();
+    x.Bof(0x0010);
+    x.Label(0, 0, "Ville");
+    x.Label(0, 1, "Age");
+    x.Label(1, 0, "Lyon");
+    x.Rk(1, 1, 30);
+    x.Label(2, 0, "Paris");
+    x.Rk(2, 1, 41);
+    x.Eof();
+    ASSERT_TRUE(platform::files::WriteFileAtomic(classeur, x.Fichier()));
+  }
+  const auto separateurs = [] {
+    zuzevitest::Repondre(kSelSeparateurDialogue, [](nuvtest::CDialogUser& u) {
+      u.Click(kChkNom);
+      u.Click(IDOK);
+    });
   };
   struct {
-    HeldMode mode;
-    bool annuler;
-  } cas[] = {{HeldMode::kWrite, true}, {HeldMode::kExclusive, true}, {HeldMode::kWrite, false}};
-  for (const auto& c : cas) {
-    SCOPED_TRACE(std::string(NomMode(c.mode)) + (c.annuler ? ", Annuler" : ", past the limit"));
-    nuvtest::SHeldCommand tenue = e.Tenue(e.chemin, c.mode, c.annuler ? "import" : "import_limit");
-    tenue.cancel = c.annuler;
-    nuvtest::ExpectHeldCommand(tenue, [&]() -> wxWindow* { return e.frame; }, e.frame, reponses, importer);
-    EXPECT_EQ(e.frame->ActiveChild(), nullptr);
+    const char* nom;
+    int commande;
+    std::function<void()> source;  // the source chosen, and what its importer asks then
+  } importeurs[] = {
+      {"four_files", idImporterQuestion, [&] { nuvtest::Prompter().AnswerFile({def}); }},
+      {"text", idImporterTexte,
+       [&] {
+         nuvtest::Prompter().AnswerFile({texte});
+         separateurs();
+       }},
+      {"access", idImporterAccess,
+       [&] {
+         nuvtest::Prompter().AnswerFile({table});
+         zuzevitest::Repondre(kSelTableDialogue, [](nuvtest::CDialogUser& u) {
+           u.Click(kTxtTable);
+           u.Type("clients");
+           u.Key(WXK_RETURN);
+         });
+       }},
+      {"excel", idImporterExcel,
+       [&] {
+         nuvtest::Prompter().AnswerFile({classeur});
+         separateurs();
+       }},
+  };
+  for (const auto& imp : importeurs) {
+    SCOPED_TRACE(imp.nom);
+    // A copy of the sample each: the one imported opens in the window.
+    const std::string cible = dossier.File(std::string(imp.nom) + ".qes");
+    std::filesystem::copy_file(e.chemin, cible);
+    const auto importer = [&] { EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*e.frame, imp.commande)); };
+    const auto reponses = [&] {
+      imp.source();
+      nuvtest::Prompter().AnswerFile({cible});
+      nuvtest::Prompter().AnswerMessage(IDYES, imp.nom);
+    };
+    struct {
+      HeldMode mode;
+      bool annuler;
+    } cas[] = {{HeldMode::kWrite, true}, {HeldMode::kExclusive, true}, {HeldMode::kWrite, false}};
+    for (const auto& c : cas) {
+      // One import runs to the store's limit.
+      if (!c.annuler && imp.commande != idImporterQuestion) continue;
+      SCOPED_TRACE(std::string(NomMode(c.mode)) + (c.annuler ? ", Annuler" : ", past the limit"));
+      nuvtest::SHeldCommand tenue = e.Tenue(cible, c.mode, std::string("import_") + imp.nom + (c.annuler ? "" : "_limit"));
+      tenue.cancel = c.annuler;
+      nuvtest::ExpectHeldCommand(tenue, [&]() -> wxWindow* { return e.frame; }, e.frame, reponses, importer);
+    }
+    EXPECT_EQ(Python(cible, "SELECT COUNT(*) FROM [NUV Reponse1]"), "500");
+    reponses();
+    importer();
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(Python(cible, "SELECT COUNT(*) FROM [NUV Reponse1]"), "2");
+    EXPECT_EQ(nuvtest::IntegrityOf(cible), "ok\n");
   }
-  EXPECT_EQ(Python(e.chemin, "SELECT COUNT(*) FROM [NUV Reponse1]"), "500");
-  reponses();
-  importer();
-  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-  EXPECT_EQ(Python(e.chemin, "SELECT COUNT(*) FROM [NUV Reponse1]"), "2");
-  EXPECT_EQ(nuvtest::IntegrityOf(e.chemin), "ok\n");
 }
 
 // The tools window's Importer › Ascii à colonnes fixes into the held survey
