@@ -220,8 +220,8 @@ TEST_F(HeldSurveyWindowTest, AnImportOverAHeldSurveyWaitsThenReplacesItOnceFree)
   }
 }
 
-// The delimited export of the open survey (a read: it waits under an
-// exclusive lock only), the delimited import into it and its compaction
+// The exports of the open survey (reads: they wait under an exclusive lock
+// only), the imports into it (delimited, XML interviews) and its compaction
 // and repair, each while another program holds it.
 TEST_F(HeldSurveyWindowTest, ExportsImportsAndTheCompactionOfAHeldSurveyWaitThenWorkOnceFree) {
   CMainFrame& frame = Start({m_survey});
@@ -295,6 +295,18 @@ TEST_F(HeldSurveyWindowTest, ExportsImportsAndTheCompactionOfAHeldSurveyWaitThen
   FromMenu(CMainFrame::kImportDelimitedInto);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "1000");
+  // The interviews exported as XML come back in.
+  for (const HeldMode mode : {HeldMode::kWrite, HeldMode::kExclusive}) {
+    SCOPED_TRACE(std::string("XML interviews import, ") + ModeName(mode));
+    nuvtest::ExpectHeldCommand(Held(m_survey, mode, "xml_interviews_import"), [&] { return Painted(); }, &frame,
+                               [&] { nuvtest::Prompter().AnswerFolder(folder); },
+                               [&] { FromMenu(CMainFrame::kImportXmlInterviews); });
+  }
+  nuvtest::Prompter().AnswerFolder(folder);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 500 interview(s) - 0 erreur(s)");
+  FromMenu(CMainFrame::kImportXmlInterviews);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "1500");
   for (const HeldMode mode : {HeldMode::kWrite, HeldMode::kExclusive}) {
     SCOPED_TRACE(std::string("compaction and repair, ") + ModeName(mode));
     nuvtest::ExpectHeldCommand(Held(m_survey, mode, "compact"), [&] { return Painted(); }, &frame, nullptr,
@@ -303,6 +315,6 @@ TEST_F(HeldSurveyWindowTest, ExportsImportsAndTheCompactionOfAHeldSurveyWaitThen
   nuvtest::Prompter().AnswerMessage(IDOK);
   FromMenu(CMainFrame::kCompact);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-  EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "1000");
+  EXPECT_EQ(Python(m_survey, "SELECT COUNT(*) FROM [NUV Reponse1]"), "1500");
   EXPECT_EQ(nuvtest::IntegrityOf(m_survey), "ok\n");
 }
