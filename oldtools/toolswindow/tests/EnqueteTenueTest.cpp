@@ -214,7 +214,8 @@ TEST(EnqueteTenue, AFixedWidthImportIntoAHeldSurveyWaitsAndWritesOnceFree) {
 }
 
 // Post-coding POURQUOI into POURQUOI_C while the survey is held: a response
-// inserted (Insert) and an interview's codes saved (Enter) each wait, and
+// inserted (Insert), relabelled (Libellé) and an interview's codes saved
+// (Enter) each wait, and
 // leave the coding window as it was; once free, both are written. Their
 // failures quoted the layer's English alone.
 TEST(EnqueteTenue, PostCodingAHeldSurveyWaitsAndWritesOnceFree) {
@@ -269,6 +270,23 @@ TEST(EnqueteTenue, PostCodingAHeldSurveyWaitsAndWritesOnceFree) {
     saisir("Gout");
     inserer();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return liste->GetCount() == avant + 1; }));
+    // Its label changed (the Libellé button) while the survey is held.
+    const auto renommer = [&] {
+      zuzevitest::CliquerEntree(*liste, 0);
+      u.Click(kCmdLibelle);
+    };
+    for (const HeldMode mode : {HeldMode::kWrite, HeldMode::kExclusive}) {
+      SCOPED_TRACE(std::string("relabel, ") + NomMode(mode));
+      nuvtest::ExpectHeldCommand(e.Tenue(e.chemin, mode, "coding_relabel"), fenetre, d.GetSafeHwnd(),
+                                 [&] { saisir("Arome"); }, renommer);
+      EXPECT_EQ(liste->GetString(0).utf8_string(), "1 - Gout") << "a label shows that was not written";
+      // The click chose the entry: taken off again.
+      if (liste->IsSelected(0)) zuzevitest::CliquerEntree(*liste, 0);
+    }
+    saisir("Arome");
+    renommer();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return liste->GetString(0).utf8_string() == "1 - Arome"; }));
+    if (liste->IsSelected(0)) zuzevitest::CliquerEntree(*liste, 0);
     struct {
       HeldMode mode;
       bool annuler;
@@ -298,6 +316,6 @@ TEST(EnqueteTenue, PostCodingAHeldSurveyWaitsAndWritesOnceFree) {
   const std::string question = code.substr(0, code.find('|')), table = code.substr(code.find('|') + 1);
   EXPECT_EQ(Python(e.chemin, "SELECT m.LibelleModalite FROM Modalite m, [NUV Reponse" + table + "] r WHERE m.CodeQuestion = " +
                                  question + " AND m.CodeModalite = r.[" + question + ";1] ORDER BY r.Cle1 LIMIT 1"),
-            "Gout");
+            "Arome");
   EXPECT_EQ(nuvtest::IntegrityOf(e.chemin), "ok\n");
 }
