@@ -6,6 +6,7 @@
 #include "nuvsai/Questionnaire.h"
 #include "oldtools/coding/Orthographe.h"
 #include "oldtools/shell/Ansi.h"
+#include "oldtools/shell/EchecFichier.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Recherche.h"
@@ -24,6 +25,12 @@ namespace mem = platform::memory;
 using jet::Value;
 
 namespace {
+
+// The survey held, read-only or on a full disk is told by its case; the
+// coding's own failures (an interview gone) as they are.
+std::string TexteEchec(const std::exception& e) {
+  return EstEchecEcriture(e) ? TexteEchecFichier(CheminBaseEnquete, e) : std::string(e.what());
+}
 
 // The byte size of a question's codes block is a 16-bit number.
 constexpr int kModalitesMax = 8191;
@@ -139,7 +146,7 @@ bool CCodage::CompterInterviews(std::string* erreur) {
     NombreInterviews = static_cast<std::int32_t>(m_cles.size());
     return true;
   } catch (const std::exception& e) {
-    if (erreur) *erreur = e.what();
+    if (erreur) *erreur = TexteEchec(e);
     return false;
   }
 }
@@ -170,7 +177,7 @@ bool CCodage::AllerInterview(std::int32_t n, std::string* erreur) {
     rs.Close();
     base.Close();
   } catch (const std::exception& e) {
-    if (erreur) *erreur = e.what();
+    if (erreur) *erreur = TexteEchec(e);
     return false;
   }
   NumeroInterview = n;
@@ -238,7 +245,7 @@ bool CCodage::SauverInterview(std::string* erreur) {
       if (base.TransactionLevel() > 0) base.Rollback();
       base.Close();
     }
-    if (erreur) *erreur = e.what();
+    if (erreur) *erreur = TexteEchec(e);
     return false;
   }
   codage.NbMaxReponse = static_cast<std::int16_t>(nbMax);
@@ -312,7 +319,7 @@ IssueEdition CCodage::Inserer(const std::string& saisie, bool& reconstruit, std:
     rs.Close();
     base.Close();
   } catch (const std::exception& e) {
-    if (erreur) *erreur = e.what();
+    if (erreur) *erreur = TexteEchec(e);
     return IssueEdition::Echec;
   }
   libelles.resize(static_cast<std::size_t>(n + 1));
@@ -365,7 +372,7 @@ IssueEdition CCodage::Renommer(int i, const std::string& saisie, std::string* er
     rs.Close();
     base.Close();
   } catch (const std::exception& e) {
-    if (erreur) *erreur = e.what();
+    if (erreur) *erreur = TexteEchec(e);
     return IssueEdition::Echec;
   }
   libelles[static_cast<std::size_t>(i)] = saisie;

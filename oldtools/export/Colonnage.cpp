@@ -6,6 +6,7 @@
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvsai/Questionnaire.h"
 #include "oldtools/export/Boucles.h"
+#include "oldtools/shell/EchecFichier.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Recherche.h"
 #include "oldtools/shell/Reglages.h"
@@ -115,7 +116,7 @@ bool ChargerColonnage(std::vector<ColonnageQuestion>& colonnage, std::int16_t& n
     rs.Close();
     base.Close();
   } catch (const std::exception& ex) {
-    return Echec(erreur, ex.what());
+    return Echec(erreur, TexteEchecFichier(CheminBaseEnquete, ex));
   }
   return true;
 }

@@ -14,6 +14,7 @@
 #include "oldtools/export/VariablesExport.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
+#include "oldtools/shell/EchecFichier.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Reponses.h"
 #include "oldtools/shell/Textes.h"
@@ -319,7 +320,10 @@ class CImport {
       r.ok = false;
       r.ligneEnErreur = numero;
       r.lignes = 0;
-      r.erreur = numero > 0 ? "Ligne " + std::to_string(numero) + " : " + ex.what() : std::string(ex.what());
+      if (EstEchecEcriture(ex))
+        r.erreur = TexteEchecFichier(CheminBaseEnquete, ex);
+      else
+        r.erreur = numero > 0 ? "Ligne " + std::to_string(numero) + " : " + ex.what() : std::string(ex.what());
     }
     return r;
   }

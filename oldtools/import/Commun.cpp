@@ -267,11 +267,6 @@ bool MemeFichier(const std::string& cible, const std::vector<std::string>& sourc
   return false;
 }
 
-namespace {
-
-constexpr std::string_view kPrefixeImport = ".import-";
-
-}  // namespace
 
 void BalayerImportsMorts(const std::string& dossier) {
   namespace fs = std::filesystem;
@@ -295,43 +290,6 @@ void BalayerImportsMorts(const std::string& dossier) {
     if (!chiffres || pid <= 0 || static_cast<pid_t>(pid) == ::getpid()) continue;
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
   }
-}
-
-bool ConstruireBase(const std::string& cible, const std::function<bool(std::string&)>& etapes, std::string& erreur) {
-  const std::string avant = CheminBaseEnquete;
-  const std::string dossier = platform::files::FolderOf(cible);
-  // What a killed import left there goes first; the process id in the
-  // name tells whose a temporary is.
-  BalayerImportsMorts(dossier);
-  const std::string temp = platform::files::CreateTempFile(std::string(kPrefixeImport) + std::to_string(::getpid()) + "-",
-                                                           ".qes", dossier.empty() ? "." : dossier);
-  if (temp.empty()) {
-    erreur = "Impossible de créer un fichier dans le dossier de « " + cible + " ».";
-    return false;
-  }
-  platform::files::RemoveFile(temp);
-  CheminBaseEnquete = temp;
-  bool ok = false;
-  try {
-    ok = etapes(erreur);
-  } catch (const std::exception& e) {
-    erreur = e.what();
-    ok = false;
-  }
-  std::string raison;
-  if (ok && !platform::files::ReplaceFile(temp, cible, &raison)) {
-    erreur = "« " + cible + " » : " + raison;
-    ok = false;
-  }
-  if (!ok) {
-    platform::files::RemoveFile(temp);
-    platform::files::RemoveFile(temp + "-journal");
-    CheminBaseEnquete = avant;
-    ViderQuestionnaire();
-    return false;
-  }
-  CheminBaseEnquete = cible;
-  return true;
 }
 
 }  // namespace zuzevi

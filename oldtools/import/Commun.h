@@ -60,6 +60,8 @@ bool NombreTexte16(const std::string& texte, std::int16_t& valeur);
 // another spelling of the path included).
 bool MemeFichier(const std::string& cible, const std::vector<std::string>& sources);
 
+// How the temporary surveys of imports start their names.
+inline constexpr std::string_view kPrefixeImport = ".import-";
 // Builds a new survey database for `cible`: CheminBaseEnquete names a fresh
 // file beside it while `etapes` run; on success that file replaces the
 // target and CheminBaseEnquete names the target; on failure it is removed,

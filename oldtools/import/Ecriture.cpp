@@ -1,11 +1,19 @@
 #include "oldtools/import/Ecriture.h"
 
+#include <unistd.h>
+
 #include <exception>
+#include <functional>
+#include <memory>
 
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvsai/Questionnaire.h"
+#include "oldtools/import/Commun.h"
+#include "oldtools/shell/EchecFichier.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Reponses.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 
 namespace zuzevi {
 
@@ -155,6 +163,56 @@ bool CEcritureInterviews::Terminer(std::string& erreur) {
     erreur = e.what();
     return false;
   }
+}
+
+bool ConstruireBase(const std::string& cible, const std::function<bool(std::string&)>& etapes, std::string& erreur) {
+  const std::string avant = CheminBaseEnquete;
+  // An existing survey of that name is held until it is replaced: refused
+  // while one of our windows has it open, waited for (in the shared window)
+  // while another program writes it, so no other writer's commit goes to a
+  // file about to be replaced.
+  std::unique_ptr<jet::ReplacementHold> garde;
+  if (platform::files::PathExists(cible)) {
+    try {
+      garde = std::make_unique<jet::ReplacementHold>(cible);
+    } catch (const std::exception& e) {
+      erreur = TexteEchecFichier(cible, e);
+      return false;
+    }
+  }
+  const std::string dossier = platform::files::FolderOf(cible);
+  // What a killed import left there goes first; the process id in the
+  // name tells whose a temporary is.
+  BalayerImportsMorts(dossier);
+  const std::string temp = platform::files::CreateTempFile(std::string(kPrefixeImport) + std::to_string(::getpid()) + "-",
+                                                           ".qes", dossier.empty() ? "." : dossier);
+  if (temp.empty()) {
+    erreur = "Impossible de créer un fichier dans le dossier de « " + cible + " ».";
+    return false;
+  }
+  platform::files::RemoveFile(temp);
+  CheminBaseEnquete = temp;
+  bool ok = false;
+  try {
+    ok = etapes(erreur);
+  } catch (const std::exception& e) {
+    erreur = e.what();
+    ok = false;
+  }
+  std::string raison;
+  if (ok && !platform::files::ReplaceFile(temp, cible, &raison)) {
+    erreur = "« " + cible + " » : " + raison;
+    ok = false;
+  }
+  if (!ok) {
+    platform::files::RemoveFile(temp);
+    platform::files::RemoveFile(temp + "-journal");
+    CheminBaseEnquete = avant;
+    ViderQuestionnaire();
+    return false;
+  }
+  CheminBaseEnquete = cible;
+  return true;
 }
 
 }  // namespace zuzevi

@@ -9,6 +9,7 @@
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvsai/Questionnaire.h"
 #include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/EchecFichier.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Textes.h"
 #include "platform/jet/Error.h"
@@ -24,6 +25,11 @@ namespace {
 bool Erreur(std::string* erreur, const std::string& texte) {
   if (erreur) *erreur = texte;
   return false;
+}
+
+// A survey held, read-only or on a full disk is told by its case, naming it.
+bool Erreur(std::string* erreur, const std::exception& e) {
+  return Erreur(erreur, EstEchecEcriture(e) ? TexteEchecFichier(CheminBaseEnquete, e) : std::string(e.what()));
 }
 
 void AjouterChamp(jet::TableDef& table, const std::string& nom, FieldType type) {
@@ -79,7 +85,7 @@ bool PlacerParLeMagasin(std::string* erreur) {
     RelireNumerosTables(base);
     base.Close();
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
   return true;
 }
@@ -146,7 +152,7 @@ bool CreerTablesReponse(std::string* erreur) {
       return Erreur(erreur, "La table « " + NomTableReponse(1) + " » existe déjà.");
     base.Close();
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
   if (!PlacerParLeMagasin(erreur)) return false;
   // A properties record the creation had to add gets the version pair too.
@@ -162,7 +168,7 @@ bool CreerTablesReponse(std::string* erreur) {
     rs.Close();
     base.Close();
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
   return true;
 }
@@ -188,7 +194,7 @@ bool PreparerTablesReponse(jet::Database& base, std::int32_t& nbInterviews, std:
     RelireNumerosTables(base);
     return true;
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
 }
 
@@ -209,7 +215,7 @@ bool DonnerNbInterviews(std::int32_t& nombre, std::string* erreur) {
     base.Close();
     return true;
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
 }
 
@@ -220,7 +226,7 @@ bool ExisteTablesReponse(bool& existe, std::string* erreur) {
     base.Close();
     return true;
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
 }
 
@@ -281,7 +287,7 @@ bool CreerTableSemiOuverte(std::string* erreur) {
     base.Close();
     return true;
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
 }
 
@@ -312,7 +318,7 @@ bool AssurerEnqueteurImport(std::int32_t& codeEnqueteur, std::string* erreur) {
     base.Close();
     return true;
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
 }
 
@@ -322,7 +328,7 @@ bool VerifierOuvertureBase(const std::string& chemin, std::string* erreur) {
     base.Close();
     return true;
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
 }
 
@@ -338,7 +344,7 @@ bool SupprimerTablesLex(std::string* erreur) {
     base.Close();
     return true;
   } catch (const std::exception& e) {
-    return Erreur(erreur, e.what());
+    return Erreur(erreur, e);
   }
 }
 

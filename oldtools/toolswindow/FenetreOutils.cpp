@@ -415,9 +415,16 @@ void CFenetreOutils::LongueurFixe(bool exporter) {
   std::int16_t nombre = 0;
   std::int32_t largeur = 0;
   std::string erreur;
-  // A layout that cannot be read (the survey does not open) is none.
-  if (!ChargerColonnage(colonnage, nombre, &erreur)) largeur = 0;
-  else if (!CalculerPositions(colonnage, nombre, largeur, &erreur)) {
+  // A survey that did not open has no layout; one another program holds
+  // says so.
+  if (!ChargerColonnage(colonnage, nombre, &erreur)) {
+    const std::string tenue = LireTexteRessource(5007);
+    if (erreur.rfind(tenue.substr(0, tenue.find("|1")), 0) == 0) {
+      Avertir(erreur);
+      return;
+    }
+    largeur = 0;
+  } else if (!CalculerPositions(colonnage, nombre, largeur, &erreur)) {
     Avertir(erreur);
     return;
   }

@@ -17,8 +17,6 @@
 #include "oldtools/toolswindow/tests/OutilsOuverts.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
-#include "platform/jet/tests/PythonLockHolder.h"
-#include "platform/ui/testing/LockWaitWatch.h"
 
 using namespace zuzevi;
 
@@ -284,43 +282,14 @@ TEST(FusionFenetre, AMergeIntoAHeldSurveyShowsTheWaitAndAnnulerSaysHeld) {
   CFenetreOutils* w = f.Ouvrir();
   ASSERT_NE(w, nullptr);
   auto& p = nuvtest::Prompter();
-  const std::string held = FormaterTexteRessource(5007, {{"|1", f.chemin}, {"|2", ""}});
-  for (const auto mode : {nuvtest::CPythonLockHolder::Mode::kWrite, nuvtest::CPythonLockHolder::Mode::kExclusive}) {
-    const bool write = mode == nuvtest::CPythonLockHolder::Mode::kWrite;
-    SCOPED_TRACE(write ? "write" : "exclusive");
-    std::string ici, la;
-    ASSERT_TRUE(platform::files::ReadFile(f.chemin, ici));
+  for (const auto mode : {nuvtest::HeldMode::kWrite, nuvtest::HeldMode::kExclusive}) {
+    SCOPED_TRACE(mode == nuvtest::HeldMode::kWrite ? "write" : "exclusive");
+    std::string la;
     ASSERT_TRUE(platform::files::ReadFile(f.autre, la));
-    nuvtest::CPythonLockHolder holder(f.chemin, mode);
-    ASSERT_TRUE(holder.Holds());
-    const std::size_t from = p.History().size();
-    {
-      nuvtest::CLockWaitWatch watch(*w, *w, std::string("zuzevi_merge_wait_") + (write ? "write" : "exclusive"));
-      p.AnswerFile({f.autre});
-      p.AnswerMessage(IDOK, held.substr(0, held.size() - 2));
-      EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionInterviews));
-      ASSERT_TRUE(nuvtest::PumpUntil([&] { return p.Pending() == 0u; }, 30000));
-      EXPECT_GE(watch.ShownAtMs(), 0) << "no wait window";
-      EXPECT_LT(watch.ShownAtMs(), 1000);
-      EXPECT_TRUE(watch.Painted()) << "the tools window did not paint during the wait";
-      EXPECT_FALSE(watch.TopTookInput());
-    }
-    EXPECT_TRUE(nuvtest::PumpUntil([] { return nuvtest::LockWaitWindowShown() == nullptr; }));
-    int boxes = 0;
-    for (std::size_t i = from; i < p.History().size(); ++i)
-      if (p.History()[i].kind == platform::ui::CTestPrompter::Kind::Message) {
-        ++boxes;
-        const std::string& text = p.History()[i].text;
-        EXPECT_EQ(text.rfind(held.substr(0, held.size() - 1), 0), 0u) << text;
-        for (const char* code : {"::", "Could not", "' in '", "' dans '"})
-          EXPECT_EQ(text.find(code), std::string::npos) << text;
-      }
-    EXPECT_EQ(boxes, 1);
-    EXPECT_TRUE(holder.Release());
-    std::string iciApres, laApres;
-    ASSERT_TRUE(platform::files::ReadFile(f.chemin, iciApres));
+    nuvtest::ExpectHeldCommand(zuzevitest::EnqueteTenue(f.chemin, mode, "zuzevi_merge_wait"), [w]() -> wxWindow* { return w; }, w, [&] { p.AnswerFile({f.autre}); },
+                               [&] { EXPECT_TRUE(zuzevitest::Choisir(*w, idOutilsFusionInterviews)); });
+    std::string laApres;
     ASSERT_TRUE(platform::files::ReadFile(f.autre, laApres));
-    EXPECT_TRUE(iciApres == ici) << "the cancelled merge wrote into the survey";
     EXPECT_TRUE(laApres == la);
   }
   CheminBaseEnquete = f.chemin;

@@ -26,7 +26,9 @@
 #include "oldtools/toolswindow/FenetreOutils.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
+#include "oldtools/shell/Textes.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/HeldCommand.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -41,6 +43,20 @@ using namespace zuzevi;
 inline bool Choisir(wxFrame& fenetre, int id) {
   EXPECT_FALSE(nuvtest::MenuPath(fenetre, id).empty()) << id << " is on no menu";
   return nuvtest::CMenuUser().ChooseMenuId(fenetre, id);
+}
+
+// A command of Zuzevi's on `fichier` while another program holds it: the
+// box says the survey is in use (its text 5007), the layer's words in
+// parentheses after it.
+inline nuvtest::SHeldCommand EnqueteTenue(const std::string& fichier, nuvtest::HeldMode mode, const std::string& image) {
+  nuvtest::SHeldCommand c;
+  c.file = fichier;
+  c.mode = mode;
+  const std::string tenu = LireTexteRessource(5007);
+  c.said = tenu.substr(0, tenu.find("|1"));
+  c.detail = " (";
+  c.picture = image + (mode == nuvtest::HeldMode::kWrite ? "_write" : "_exclusive");
+  return c;
 }
 
 // Chapter Profil { closed Sexe, open Avis }, loop Produit (2) { numeric Note }.
