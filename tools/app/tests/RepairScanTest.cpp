@@ -761,9 +761,12 @@ TEST(RepairScan, ThroughASymbolicLinkTheTargetIsRepairedAndTheLinkStays) {
 
 namespace {
 
+// In one copy: a character at a time took seconds a file under the sanitizers.
 std::string FileBytes(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  return bytes.str();
 }
 void PutBytes(const std::string& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;

@@ -81,9 +81,11 @@ SMergeSurvey WriteMergeSurvey(const std::string& path, std::unique_ptr<CQuestion
     std::int32_t id = 0;
     EXPECT_TRUE(db.WriteMasque(*s.q, m, id, i + 1, m.GetAgentId(), m.IsCompleted(), false))
         << db.GetLastError();
-    EXPECT_TRUE(db.DoSaveSemiOpens(*s.q)) << db.GetLastError();
     s.ids.push_back(id);
   }
+  // The texts typed so far, saved once: their codes are fixed when typed, and
+  // a save rewrites them all, so one after every interview cost the square.
+  EXPECT_TRUE(db.DoSaveSemiOpens(*s.q)) << db.GetLastError();
   db.Close();
   s.q = ReadQuestionnaireOf(path);
   return s;

@@ -315,7 +315,8 @@ TEST(OverwriteFromDelimited, AKilledRunLeavesBeforeOrAfter) {
       const CReponse& o = m.GetReponse(SlotOf(m, *s.q, "O"));
       if (o.EstTypeReponseLisible()) table[o.GetReponse()] = "recodé";
     }
-    const auto run = [&](const SOverwriteSurvey& on) {
+    // clang 14 captures no structured binding: the two are copied in by name.
+    const auto run = [&, operation = operation, inverted = inverted](const SOverwriteSurvey& on) {
       const auto data = DataOf(on, inverted);
       CMergeSurvey engine;
       CMergeSurvey::SOverwriteRun result;
