@@ -48,6 +48,9 @@ std::string Libelle(const TableauChaines& t, std::int32_t i) {
 }
 
 const char* Symbole(double v) {
+  // An infinite or huge score (a cell of no spread) has no symbol: casting it
+  // to an integer would be undefined.
+  if (!(std::fabs(v) < 4.0)) return " ";
   switch (static_cast<long long>(std::trunc(v))) {
     case -3:
       return "---";

@@ -66,7 +66,9 @@ std::vector<rtest::SSrcQuestion> Questions(SRandom& random, int count, std::int3
   for (int i = 0; i < count; ++i) {
     rtest::SSrcQuestion q;
     q.id = firstID + i;
-    q.shortcut = "Q" + std::to_string(random.Below(count)) + (random.Below(3) ? "" : "a");
+    // Drawn one by one: in one expression the order would be the compiler's.
+    const bool plain = random.Below(3) != 0;
+    q.shortcut = "Q" + std::to_string(random.Below(count)) + (plain ? "" : "a");
     q.captions[1033] = {Words(random, 1 + random.Below(3)), Words(random, 2 + random.Below(6))};
     const int responses = 1 + random.Below(5);
     for (int r = 0; r < responses; ++r) {
