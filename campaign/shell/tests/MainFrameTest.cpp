@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <filesystem>
 
 #include <unistd.h>
@@ -484,19 +485,8 @@ TEST(MainFrame, AnUnwritableCampaignOpensSayingItIsReadOnly) {
   std::string before, after;
   ASSERT_TRUE(platform::files::ReadFile(path, before));
   const bool modes = byModes || !root;
-  if (!modes && std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "no immutable files here (the file system has none)";
-  // Made writable again however the test ends, so its folder can go.
-  const std::unique_ptr<const std::string, void (*)(const std::string*)> writableAgain(
-      &path, [](const std::string* file) {
-        (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str());
-        fs::permissions(fs::path(*file).parent_path(), fs::perms::owner_all);
-        fs::permissions(*file, fs::perms::owner_read | fs::perms::owner_write);
-      });
-  if (modes) {
-    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  }
+  std::optional<nuvtest::CUnwritableFile> unwritable(std::in_place, path, modes);
+  if (!unwritable->Made()) GTEST_SKIP() << "no immutable files here (the file system has none)";
   const std::size_t from = nuvtest::Prompter().History().size();
   const std::string sentence =
       platform::ui::FileText(platform::ui::ProgramSpeaksFrench(), platform::ui::filetexts::kOpenedReadOnly, {path});
@@ -516,7 +506,7 @@ TEST(MainFrame, AnUnwritableCampaignOpensSayingItIsReadOnly) {
   ASSERT_NE(bar, nullptr);
   for (const bool readOnly : {true, false}) {
     SCOPED_TRACE(readOnly ? "read-only" : "writable");
-    if (!readOnly) writableAgain.get_deleter()(&path);
+    if (!readOnly) unwritable.reset();
     EXPECT_EQ(Shown(*rig.frame, platform::ui::ID_FILE_SAVE).enabled, !readOnly);
     EXPECT_TRUE(Shown(*rig.frame, platform::ui::ID_FILE_SAVE_AS).enabled);
     rig.Pump();

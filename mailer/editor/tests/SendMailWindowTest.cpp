@@ -855,19 +855,8 @@ TEST_F(SendMailWindowTest, AnUnwritableListIsSaidAtItsChoiceAndTheMailingThatWou
   const std::string list = folder + "/protege.mdb";
   fs::copy_file(m_db, list);
   const bool modes = byModes || !root;
-  if (!modes && std::system(("chattr +i '" + list + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "no immutable files here";
-  // Made writable again however the test ends, so its folder can go.
-  const std::unique_ptr<const std::string, void (*)(const std::string*)> writable(
-      &list, [](const std::string* path) {
-        (void)std::system(("chattr -i '" + *path + "' 2>/dev/null").c_str());
-        fs::permissions(fs::path(*path).parent_path(), fs::perms::owner_all);
-        fs::permissions(*path, fs::perms::owner_read | fs::perms::owner_write);
-      });
-  if (modes) {
-    fs::permissions(list, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  }
+  const nuvtest::CUnwritableFile unwritable(list, modes);
+  if (!unwritable.Made()) GTEST_SKIP() << "no immutable files here";
   std::string before;
   ASSERT_TRUE(platform::files::ReadFile(list, before));
   UseServer();

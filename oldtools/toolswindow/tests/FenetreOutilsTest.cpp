@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 #include <tuple>
@@ -924,19 +925,8 @@ TEST(FenetreOutils, AnUnwritableSurveyGreysWhatWouldWriteToIt) {
   fs::copy_file(f.chemin, folder + "/enquete.qes");
   f.chemin = folder + "/enquete.qes";
   const bool modes = byModes || !root;
-  if (!modes && std::system(("chattr +i '" + f.chemin + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "no immutable files here";
-  auto writable = [&f, folder] {
-    (void)std::system(("chattr -i '" + f.chemin + "' 2>/dev/null").c_str());
-    fs::permissions(folder, fs::perms::owner_all);
-    fs::permissions(f.chemin, fs::perms::owner_read | fs::perms::owner_write);
-  };
-  // Made writable again however the test ends, so its folder can go.
-  const std::unique_ptr<COutilsOuverts, std::function<void(COutilsOuverts*)>> again(&f, [&](COutilsOuverts*) { writable(); });
-  if (modes) {
-    fs::permissions(f.chemin, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  }
+  std::optional<nuvtest::CUnwritableFile> unwritable(std::in_place, f.chemin, modes);
+  if (!unwritable->Made()) GTEST_SKIP() << "no immutable files here";
   std::string avant;
   ASSERT_TRUE(platform::files::ReadFile(f.chemin, avant));
   const std::string phrase =
@@ -962,7 +952,7 @@ TEST(FenetreOutils, AnUnwritableSurveyGreysWhatWouldWriteToIt) {
   };
   for (const bool lectureSeule : {true, false}) {
     SCOPED_TRACE(lectureSeule ? "read-only" : "writable");
-    if (!lectureSeule) writable();
+    if (!lectureSeule) unwritable.reset();
     for (const auto& c : commandes) {
       const nuvtest::SShownItem shown = nuvtest::CMenuUser().ShowMenuId(*w, c.id);
       ASSERT_FALSE(shown.path.empty()) << c.id << " did not show";

@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,25 @@ bool RerunBoundByModes(const char* variable, const std::string& log) {
   std::ifstream in(log);
   const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return said.find("[  PASSED  ] 1 test.") != std::string::npos && said.find("[  SKIPPED ]") == std::string::npos;
+}
+
+CUnwritableFile::CUnwritableFile(std::string file, bool byModes) : m_file(std::move(file)) {
+  namespace fs = std::filesystem;
+  if (byModes) {
+    fs::permissions(m_file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(fs::path(m_file).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    m_made = true;
+  } else {
+    m_made = std::system(("chattr +i '" + m_file + "' 2>/dev/null").c_str()) == 0;
+  }
+}
+
+CUnwritableFile::~CUnwritableFile() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  (void)std::system(("chattr -i '" + m_file + "' 2>/dev/null").c_str());
+  fs::permissions(fs::path(m_file).parent_path(), fs::perms::owner_all, ec);
+  fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write, ec);
 }
 
 CTempFolder::CTempFolder() {

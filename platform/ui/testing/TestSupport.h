@@ -35,6 +35,23 @@ std::string EnvValue(const char* name);
 // its environment; true when it ran and passed. Its output goes to `log`.
 bool RerunBoundByModes(const char* variable, const std::string& log);
 
+// `file`, alone in its folder, unwritable while this lives: by its and its
+// folder's modes when `byModes`, else made immutable; writable again at the
+// end, however the test ends, so the folder can go. Made() is false where
+// the file system has no immutable files.
+class CUnwritableFile {
+ public:
+  CUnwritableFile(std::string file, bool byModes);
+  ~CUnwritableFile();
+  CUnwritableFile(const CUnwritableFile&) = delete;
+  CUnwritableFile& operator=(const CUnwritableFile&) = delete;
+  bool Made() const { return m_made; }
+
+ private:
+  std::string m_file;
+  bool m_made = false;
+};
+
 // A TCP port no socket holds at the time, at most `highest` (the designer's
 // test-run settings take ports up to 32768), and not given before in this
 // program. The system gives port 0 binds ports above that range, so the

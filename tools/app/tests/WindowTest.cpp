@@ -3778,19 +3778,8 @@ TEST_F(WindowTest, AnUnwritableSurveyOpensSayingItIsReadOnlyAndGreysWhatWouldWri
   const std::string locked = folder + "/protege.qes";
   fs::copy_file(m_survey, locked);
   const bool modes = byModes || !root;
-  if (!modes && std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "no immutable files here (the file system has none)";
-  // Made writable again however the test ends, so its folder can go.
-  const std::unique_ptr<const std::string, void (*)(const std::string*)> writableAgain(
-      &locked, [](const std::string* file) {
-        (void)std::system(("chattr -i '" + *file + "' 2>/dev/null").c_str());
-        fs::permissions(fs::path(*file).parent_path(), fs::perms::owner_all);
-        fs::permissions(*file, fs::perms::owner_read | fs::perms::owner_write);
-      });
-  if (modes) {
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  }
+  const nuvtest::CUnwritableFile unwritable(locked, modes);
+  if (!unwritable.Made()) GTEST_SKIP() << "no immutable files here (the file system has none)";
   const std::string before = FileBytes(locked);
   const bool french = platform::ui::ProgramSpeaksFrench();
   const std::string opened = platform::ui::FileText(french, platform::ui::filetexts::kOpenedReadOnly, {locked});
