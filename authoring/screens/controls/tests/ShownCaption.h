@@ -8,12 +8,14 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -251,22 +253,83 @@ inline std::vector<std::string> CaptionFaults(const std::vector<SShownCaption>& 
   return faults;
 }
 
-// The faults of the captions `collect` gives once `host` is still. A read
-// that meets the screen while it still changes (a window placed late, a
-// repaint) is read again, twice at most: a caption cut on screen is cut
-// every time.
+// The paint events the toolkit hands to `host` and the windows inside it,
+// counted by window.
+class CPaintCount : public wxEventFilter {
+ public:
+  explicit CPaintCount(wxWindow& host) : m_host(host) { wxEvtHandler::AddFilter(this); }
+  ~CPaintCount() override { wxEvtHandler::RemoveFilter(this); }
+  CPaintCount(const CPaintCount&) = delete;
+  CPaintCount& operator=(const CPaintCount&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_PAINT)
+      for (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject()); w; w = w->GetParent())
+        if (w == &m_host) {
+          ++m_counts[event.GetEventObject()];
+          break;
+        }
+    return Event_Skip;
+  }
+
+  // Until `host` and every window inside it that has painted before have
+  // painted again since `host` was refreshed: what the caption drawn alone
+  // covered is drawn anew, and a screen just shown has had its first paint.
+  void RepaintAndWait() {
+    const std::map<wxObject*, int> before = m_counts;
+    m_host.Refresh();
+    PumpUntil([&] {
+      const auto painted = [&](wxObject* w) {
+        const auto was = before.find(w);
+        const auto now = m_counts.find(w);
+        return now != m_counts.end() && (was == before.end() || now->second > was->second);
+      };
+      if (!painted(&m_host)) return false;
+      for (const auto& [w, count] : before)
+        if (w != &m_host && IsShownInside(w) && !painted(w)) return false;
+      return true;
+    }, 5000);
+  }
+
+ private:
+  // A window that painted once may have gone since, or be hidden.
+  bool IsShownInside(wxObject* object) const {
+    for (wxWindow* w : AllInside(m_host))
+      if (w == object) return w->IsShownOnScreen();
+    return false;
+  }
+  static std::vector<wxWindow*> AllInside(wxWindow& root) {
+    std::vector<wxWindow*> all;
+    for (wxWindow* child : root.GetChildren()) {
+      all.push_back(child);
+      const std::vector<wxWindow*> below = AllInside(*child);
+      all.insert(all.end(), below.begin(), below.end());
+    }
+    return all;
+  }
+
+  wxWindow& m_host;
+  std::map<wxObject*, int> m_counts;
+};
+
+// The faults of the captions `collect` gives once `host` is painted and
+// still. A read that meets the screen while it still changes (a window
+// placed late, a repaint) is read again, twice at most: a caption cut on
+// screen is cut every time. Each read waits for `host` to have painted
+// after a refresh, since the caption drawn alone of the read before lay
+// over its top left until then.
 inline std::vector<std::string> StillCaptionFaults(wxWindow& host,
                                                    const std::function<std::vector<SShownCaption>()>& collect,
                                                    std::vector<std::string>* seen = nullptr) {
   std::vector<std::string> faults;
+  CPaintCount paints(host);
   for (int attempt = 0; attempt < 3; ++attempt) {
+    paints.RepaintAndWait();
     WaitStill(host);
     std::vector<std::string> texts;
     faults = CaptionFaults(collect(), host, &texts);
     if (seen) *seen = texts;
     if (faults.empty()) break;
-    host.Refresh();
-    PumpRounds(5);
   }
   return faults;
 }
