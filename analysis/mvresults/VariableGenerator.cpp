@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/data/DBSources.h"
+#include "analysis/data/DataErrors.h"
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/data/TablesReponses.h"
@@ -23,9 +24,13 @@ namespace zizuzoz {
 
 namespace {
 
-// The database layer's own text, as it stands.
-bool Fail(const std::exception& e, SMessage& error) {
-  error = LayerText(e.what());
+// Phrases naming the step that failed.
+constexpr unsigned kStrSavingVariable = 64443, kStrDeletingVariable = 64444, kStrSavingRecode = 64446;
+
+// The file's case (held, read-only ...) in the user's words, the layer's
+// text only as the detail: the open of the file fails here too.
+bool Fail(const std::exception& e, const std::string& file, unsigned what, SMessage& error) {
+  error = StepFailure(e, file, what);
   return false;
 }
 
@@ -90,7 +95,7 @@ bool CVariableStore::CreateFields(std::int32_t question, int count, int kind, in
     error = tables.GetError();
     return false;
   } catch (const std::exception& e) {
-    return Fail(e, error);
+    return Fail(e, m_study.GetResponsePath(), kStrSavingVariable, error);
   }
 }
 
@@ -114,7 +119,7 @@ bool CVariableStore::SaveDefinition(const CQuestionCalculee& variable, SMessage&
     auto db = platform::jet::Database::Open(m_study.GetStructurePath(), false);
     return SaveVariable(db, m_study, variable, error);
   } catch (const std::exception& e) {
-    return Fail(e, error);
+    return Fail(e, m_study.GetStructurePath(), kStrSavingVariable, error);
   }
 }
 
@@ -140,7 +145,7 @@ bool CVariableStore::DeleteDefinition(std::int32_t code, SMessage& error) {
     auto db = platform::jet::Database::Open(m_study.GetStructurePath(), false);
     return DeleteVariable(db, code, error);
   } catch (const std::exception& e) {
-    return Fail(e, error);
+    return Fail(e, m_study.GetStructurePath(), kStrDeletingVariable, error);
   }
 }
 
@@ -151,7 +156,7 @@ bool CVariableStore::SaveRecodeRecord(CRecodage& recode, SMessage& error) {
     auto db = platform::jet::Database::Open(m_study.GetStructurePath(), false);
     return SaveRecode(db, m_study.m_fileVersion, recode, levelCodes, error);
   } catch (const std::exception& e) {
-    return Fail(e, error);
+    return Fail(e, m_study.GetStructurePath(), kStrSavingRecode, error);
   }
 }
 

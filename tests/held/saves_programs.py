@@ -250,4 +250,199 @@ class Zuzevi(Program):
         return query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0] == self.interviews + self.source
 
 
-PROGRAMS = {p.name: p for p in (Duvodi, Tide, NuvraTools, Zuzevi)}
+class Zizuzoz(Program):
+    """Tableaux > Créer un regroupement de réponses > en intervalles... on
+    AGE, by the pointer: its caption typed, four classes from Percentiles...;
+    OK writes the recode. The dialog is opened before the file is held (it
+    reads the answers) and stays up while a save fails, with what was typed:
+    the next OK is the same dialog's."""
+
+    name = "Zizuzoz"
+    main_title = "Zizuzoz"
+    dialog_title = "Regrouper en intervalles"
+    also = (dialog_title,)
+
+    def __init__(self, *args):
+        super().__init__(*args)
+        self.count = 0
+        self.typed = None
+
+    def prepare(self):
+        super().prepare()
+        self.main_window()
+        self.settle()
+
+    def others(self):
+        # The dialog stays up over the failed saves: not a box.
+        return [t for t in super().others() if t != self.dialog_title]
+
+    def dialog(self):
+        hits = [w for w in self.display.windows() if w[0] == self.dialog_title]
+        return hits[-1] if hits else None
+
+    def before_row(self, save):
+        if self.dialog():
+            return
+        _, x, y, _, _ = self.main_window(5)
+        # AGE, the question tree's third line, clicked until it shows as
+        # selected (a first click the window may take for its focus).
+        for _ in range(5):
+            self.display.click(x + 81, y + 156)
+            end = time.time() + 2
+            while time.time() < end and not self.age_selected(x, y):
+                time.sleep(0.05)
+            if self.age_selected(x, y):
+                break
+        else:
+            raise Failed("Zizuzoz: AGE not selected by a click in the tree")
+        # The menu bar's Tableaux, then its recodes' submenu, each waited
+        # for as a window more on the display; again from the menu bar while
+        # the submenu does not come (its line still greyed as the selection
+        # reaches the menus).
+        for _ in range(4):
+            self.popup(lambda: self.display.click(x + 157, y + 12), "Tableaux")
+            if self.popup(lambda: self.display.click(x + 266, y + 440), None):
+                break
+            self.display.key("Escape")
+            self.display.key("Escape")
+        else:
+            raise Failed("Zizuzoz: no submenu from Tableaux > Créer un regroupement de réponses")
+        # Into the submenu: its first line the source allows, "en intervalles...".
+        self.display.key("Right")
+        self.display.key("Return")
+        if not self.display.wait_window(self.dialog_title, 20):
+            raise Failed("Zizuzoz: no intervals dialog from its menu (windows: %s)" % self.titles())
+        end = time.time() + 10
+        while time.time() < end and self.display.active() != self.dialog_title:
+            time.sleep(0.05)
+        self.count += 1
+        self.typed = "Classes " + "ABCDEFGHIJKLMNOP"[self.count]
+        # The caption has the keys as the dialog opens.
+        self.display.type(self.typed)
+        self.display.key("alt+p")
+        end = time.time() + 10
+        while time.time() < end and self.display.active() == self.dialog_title:
+            time.sleep(0.05)
+        if self.display.active() == self.dialog_title:
+            raise Failed("Zizuzoz: Percentiles... asked nothing")
+        self.display.key("ctrl+a")
+        self.display.type("4")
+        self.display.key("Return")
+        end = time.time() + 10
+        while time.time() < end and self.display.active() != self.dialog_title:
+            time.sleep(0.05)
+
+    def age_selected(self, x, y):
+        return any(self.display.selected_at(x + dx, y + dy) for dx in range(68, 98, 4) for dy in (150, 156, 162))
+
+    def popup(self, click, name):
+        before = set(w[0] for w in self.display.toplevels())
+        click()
+        end = time.time() + 5
+        while time.time() < end:
+            if [w for w in self.display.toplevels() if w[0] not in before]:
+                return True
+            time.sleep(0.05)
+        if name:
+            raise Failed("Zizuzoz: no menu from %s" % name)
+        return False
+
+    def ok(self):
+        _, x, y, width, height = self.dialog()
+        self.display.click(x + width - 189, y + height - 31)
+        return time.time()
+
+    def saves(self):
+        return [("OK in the intervals dialog", self.ok)]
+
+    def saved(self, save):
+        return query(self.path, "SELECT count(*) FROM [STX Recode] WHERE Libelle=?", self.typed)[0][0] == 1
+
+
+class NuvraEntry(Program):
+    """Interviews > Modify on Claire Martin's last interview, in Fast Entry:
+    SEXE's answer typed over, then OK and Yes to its question whether to
+    save. The form is opened before the file is held (it reads the
+    interview) and stays up while a save fails, with the clerk's change:
+    the next OK is the same form's. NuvraEntry speaks English whatever the
+    locale."""
+
+    name = "NuvraEntry"
+    main_title = "Nuvra Entry"
+    language = "en"
+    main_least = 600
+    form_title = "Fast Entry"
+    also = (form_title,)
+    # The form lies over the main window: an empty stretch of its answers'
+    # list, below the wait window. (Its question list paints again too, but
+    # not as it showed when the wait began: its look changes as the form is
+    # greyed, so no picture of it to compare with.)
+    paint_area = (79, 357, 300, 150)
+
+    def __init__(self, *args):
+        super().__init__(*args)
+        self.answer = 2
+        self.on_interviews = False
+
+    def prepare(self):
+        super().prepare()
+        self.main_window()
+        self.settle()
+        self.women = self.count_women()
+
+    def count_women(self):
+        return query(self.path, "SELECT count(*) FROM [NUV Reponse1] WHERE [2;1]=2")[0][0]
+
+    def others(self):
+        # The form stays up over the failed saves (its title saying so while
+        # it waits): not a box.
+        return [t for t in super().others() if not t.startswith(self.form_title)]
+
+    def form(self):
+        hits = [w for w in self.display.windows() if w[0].startswith(self.form_title)]
+        return hits[-1] if hits else None
+
+    def before_row(self, save):
+        if self.form():
+            return
+        _, x, y, _, _ = self.main_window(5)
+        if not self.on_interviews:
+            # Claire Martin's line among the agents, then the Interviews tab.
+            self.display.click(x + 60, y + 171)
+            self.display.click(x + 145, y + 81)
+            self.on_interviews = True
+        end = time.time() + 20
+        while time.time() < end and not self.form():
+            # Modify, again while no form came (a click the window took for its focus).
+            self.display.click(x + 376, y + 205)
+            until = time.time() + 3
+            while time.time() < until and not self.form():
+                time.sleep(0.05)
+        if not self.form():
+            raise Failed("NuvraEntry: no Fast Entry form from Interviews > Modify (windows: %s)" % self.titles())
+        end = time.time() + 10
+        while time.time() < end and self.display.active() != self.form_title:
+            time.sleep(0.05)
+        # SEXE's answer, selected in its box as the form opens, typed over.
+        self.answer = 1 if self.answer == 2 else 2
+        self.display.type(str(self.answer))
+        self.display.key("Return")
+
+    def ok(self):
+        _, x, y, width, height = self.form()
+        self.display.click(x + width - 53, y + height - 57)
+        # "... modified. Do you want to save it?": Yes.
+        if not self.wait_box([], 20):
+            raise Failed("NuvraEntry: OK did not ask whether to save the interview")
+        self.display.key("Return")
+        return time.time()
+
+    def saves(self):
+        return [("OK in Fast Entry", self.ok)]
+
+    def saved(self, save):
+        # Claire Martin's last interview is a woman's in the sample.
+        return self.count_women() == self.women - (1 if self.answer == 1 else 0)
+
+
+PROGRAMS = {p.name: p for p in (Duvodi, Tide, NuvraTools, Zuzevi, Zizuzoz, NuvraEntry)}
