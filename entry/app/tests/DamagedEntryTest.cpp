@@ -356,6 +356,13 @@ TEST_F(DamagedSurvey, EachCaseIsOneBoxNamingTheFileAndItsCaseUnderEitherLocale) 
   const std::string roFile = roFolder + "/sample.qes";
   std::filesystem::copy_file(sample, roFile);
   const bool root = ::geteuid() == 0;
+  // A file made immutable, which root cannot write either (where the file
+  // system has no such files, its case is left out).
+  const std::string immutableFolder = folder.File("immutable");
+  std::filesystem::create_directory(immutableFolder);
+  const std::string immutableFile = immutableFolder + "/sample.qes";
+  std::filesystem::copy_file(sample, immutableFile);
+  const nuvtest::CUnwritableFile immutable(immutableFile, false);
   // The sample without one of its response tables.
   const std::string noTable = folder.File("no-table.qes");
   std::filesystem::copy_file(sample, noTable);
@@ -375,6 +382,8 @@ TEST_F(DamagedSurvey, EachCaseIsOneBoxNamingTheFileAndItsCaseUnderEitherLocale) 
   const SCase cases[] = {
       {"read-only folder", roFile, At::kOpen, true,
        platform::ui::FileText(false, platform::ui::filetexts::kOpenedReadOnly, {roFile})},
+      {"immutable file", immutableFile, At::kOpen, false,
+       platform::ui::FileText(false, platform::ui::filetexts::kOpenedReadOnly, {immutableFile})},
       {"damaged", damagedFile, At::kOpen, false, "The survey file " + damagedFile + " is damaged ("},
       {"missing response table", noTable, At::kOpen, false, "lacks its response tables, or some of them"},
       {"write lock past the wait at a save", held, At::kSave, false, heldText},
@@ -397,6 +406,7 @@ TEST_F(DamagedSurvey, EachCaseIsOneBoxNamingTheFileAndItsCaseUnderEitherLocale) 
   for (const char* locale : {"fr_FR.UTF-8", "C"}) {
     for (const SCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " under LC_ALL=" + locale);
+      if (c.path == immutableFile && !immutable.Made()) continue;
       nuvtest::CHangGuard guard(180);
       std::string before = FileBytes(c.path);
       const std::string profile = folder.File("profile-" + std::to_string(++run));
@@ -415,7 +425,7 @@ TEST_F(DamagedSurvey, EachCaseIsOneBoxNamingTheFileAndItsCaseUnderEitherLocale) 
       const int stored = interviews();
       std::string kept, position;
       // A file this user cannot write: nothing new can be keyed into it.
-      if (c.at == At::kOpen && c.readOnlyFolder) EXPECT_EQ(p.Until("new "), "new 0 0");
+      if (c.at == At::kOpen && (c.readOnlyFolder || c.path == immutableFile)) EXPECT_EQ(p.Until("new "), "new 0 0");
       if (c.at != At::kOpen) {
         if (c.at == At::kModify) position = p.Until("position ");
         ASSERT_EQ(p.Until("ready"), "ready") << testing::PrintToString(p.lines);
