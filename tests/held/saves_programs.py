@@ -362,9 +362,10 @@ class Zizuzoz(Program):
 class NuvraEntry(Program):
     """Interviews > Modify on Claire Martin's last interview, in Fast Entry:
     SEXE's answer typed over, then OK and Yes to its question whether to
-    save. The form is opened before the file is held (it reads the
+    save; then the form's Completed box clicked; then its Delete and Yes to
+    its question. The form is opened before the file is held (it reads the
     interview) and stays up while a save fails, with the clerk's change:
-    the next OK is the same form's. NuvraEntry speaks English whatever the
+    the next try is the same form's. NuvraEntry speaks English whatever the
     locale."""
 
     name = "NuvraEntry"
@@ -403,6 +404,8 @@ class NuvraEntry(Program):
         return hits[-1] if hits else None
 
     def before_row(self, save):
+        # What the save starts from, read before the file is held.
+        self.flags = self.claire()
         if self.form():
             return
         _, x, y, _, _ = self.main_window(5)
@@ -423,6 +426,8 @@ class NuvraEntry(Program):
         end = time.time() + 10
         while time.time() < end and self.display.active() != self.form_title:
             time.sleep(0.05)
+        if save != "OK in Fast Entry":
+            return
         # SEXE's answer, selected in its box as the form opens, typed over.
         self.answer = 1 if self.answer == 2 else 2
         self.display.type(str(self.answer))
@@ -437,12 +442,45 @@ class NuvraEntry(Program):
         self.display.key("Return")
         return time.time()
 
+    def claire(self):
+        """Claire Martin's interviews (she is agent 1), their flags by id."""
+        return dict(query(self.path, "SELECT Cle1, Completed FROM [NUV Reponse1] WHERE CodeEnqueteur=1"))
+
+    def click_and_time(self, dx, dy_from_bottom):
+        _, x, y, _, height = self.form()
+        self.display.click(x + dx, y + height - dy_from_bottom)
+        return time.time()
+
+    def completed(self):
+        # The box of Completed, right of Delete in the row of |< < n / count > >|.
+        return self.click_and_time(668, 49)
+
+    def delete(self):
+        self.click_and_time(599, 57)
+        # "Do you want to delete this interview?": Yes.
+        if not self.wait_box([], 20):
+            raise Failed("NuvraEntry: Delete did not ask whether to delete the interview")
+        self.display.key("Return")
+        return time.time()
+
     def saves(self):
-        return [("OK in Fast Entry", self.ok)]
+        return [("OK in Fast Entry", self.ok), ("Completed in Fast Entry", self.completed),
+                ("Delete in Fast Entry", self.delete)]
 
     def saved(self, save):
-        # Claire Martin's last interview is a woman's in the sample.
-        return self.count_women() == self.women - (1 if self.answer == 1 else 0)
+        if save == "OK in Fast Entry":
+            # Claire Martin's last interview is a woman's in the sample.
+            return self.count_women() == self.women - (1 if self.answer == 1 else 0)
+        now = self.claire()
+        last = max(self.flags)
+        if save == "Completed in Fast Entry":
+            # Her last interview's flag turned over, no other touched.
+            return bool(now[last]) != bool(self.flags[last]) and \
+                {k: v for k, v in now.items() if k != last} == {k: v for k, v in self.flags.items() if k != last}
+        # Her last interview gone, from every table that holds it, the others kept.
+        gone = [t for t in ("NUV Reponse2", "NUV Reponse3", "NUV Reponse4")
+                if query(self.path, "SELECT count(*) FROM [%s] WHERE Cle1=?" % t, last)[0][0]]
+        return not gone and set(now) == set(self.flags) - {last}
 
 
 PROGRAMS = {p.name: p for p in (Duvodi, Tide, NuvraTools, Zuzevi, Zizuzoz, NuvraEntry)}
