@@ -125,6 +125,39 @@ class CTimeLeftWatch : public wxEventFilter {
   std::vector<SReading> m_readings;
 };
 
+// A generated questionnaire of `questions`, opened, shown and put in screen
+// mode with Ctrl+E; null, with the failure told, when it does not get there.
+duvodi::CMainFrame* OpenInScreenMode(duvodi::testing::CAppScope& app, nuvtest::CTempFolder& folder, int questions) {
+  const std::string path = folder.File("large.qex");
+  if (!nuvtest::LargeQuestionnaire(questions)->SaveToExchangeFormat(path, folder.File("none/")) ||
+      !app->InitInstance() || !app->OpenQuestionnaire(path, false)) {
+    ADD_FAILURE() << "the questionnaire of " << questions << " questions did not open";
+    return nullptr;
+  }
+  duvodi::CMainFrame* frame = app->GetMainFrame();
+  if (!frame) {
+    ADD_FAILURE() << "no main window";
+    return nullptr;
+  }
+  frame->Show();
+  if (!nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 30000)) {
+    ADD_FAILURE() << "the main window did not show";
+    return nullptr;
+  }
+  duvodi::testing::PressFrameKeys(*frame, "Ctrl+E");
+  if (app->GetMode() != 2) {
+    ADD_FAILURE() << "Ctrl+E did not go to screen mode";
+    return nullptr;
+  }
+  return frame;
+}
+
+int LiveScreens(const CQuestionnaire& q) {
+  int live = 0;
+  for (int i = 0; i < q.GetNbreEcran(); ++i) live += q.GetEcran(i).IsDeleted() ? 0 : 1;
+  return live;
+}
+
 }  // namespace long_steps
 
 // "Générer tout" of 20,000 questions: its gauge shows from the start of the
@@ -135,16 +168,8 @@ TEST(LongSteps, GenerateAllShowsItsGaugeAndKeepsTheWindowPainted) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   nuvtest::CTempFolder folder;
   duvodi::testing::CAppScope app;
-  const std::string path = folder.File("large.qex");
-  ASSERT_TRUE(nuvtest::LargeQuestionnaire(20000)->SaveToExchangeFormat(path, folder.File("none/")));
-  ASSERT_TRUE(app->InitInstance());
-  ASSERT_TRUE(app->OpenQuestionnaire(path, false));
-  duvodi::CMainFrame* frame = app->GetMainFrame();
+  duvodi::CMainFrame* frame = long_steps::OpenInScreenMode(app, folder, 20000);
   ASSERT_NE(frame, nullptr);
-  frame->Show();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 30000));
-  duvodi::testing::PressFrameKeys(*frame, "Ctrl+E");
-  ASSERT_EQ(app->GetMode(), 2);
   {
     // At its first count, and again past half the work.
     nuvtest::CLongStepWatch first(*frame, long_steps::ShownGauge, "duvodi-generate-all-wait");
@@ -156,10 +181,7 @@ TEST(LongSteps, GenerateAllShowsItsGaugeAndKeepsTheWindowPainted) {
       EXPECT_TRUE(watch->Repainted()) << "the main window was not painted during the run";
     }
   }
-  const CQuestionnaire& edited = *app->GetEditedQuestionnaire();
-  int live = 0;
-  for (int i = 0; i < edited.GetNbreEcran(); ++i) live += edited.GetEcran(i).IsDeleted() ? 0 : 1;
-  EXPECT_GT(live, 16000) << "the run went to its end";
+  EXPECT_GT(long_steps::LiveScreens(*app->GetEditedQuestionnaire()), 16000) << "the run went to its end";
   EXPECT_EQ(long_steps::ShownGauge(), nullptr);
   wxWindow* main = app->GetMainFrame();
   app->ExitInstance();
@@ -175,16 +197,8 @@ TEST(LongSteps, GenerateAllsGaugeGivesTheTimeLeftFromTheShareDone) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   nuvtest::CTempFolder folder;
   duvodi::testing::CAppScope app;
-  const std::string path = folder.File("large.qex");
-  ASSERT_TRUE(nuvtest::LargeQuestionnaire(50000)->SaveToExchangeFormat(path, folder.File("none/")));
-  ASSERT_TRUE(app->InitInstance());
-  ASSERT_TRUE(app->OpenQuestionnaire(path, false));
-  duvodi::CMainFrame* frame = app->GetMainFrame();
+  duvodi::CMainFrame* frame = long_steps::OpenInScreenMode(app, folder, 50000);
   ASSERT_NE(frame, nullptr);
-  frame->Show();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 30000));
-  duvodi::testing::PressFrameKeys(*frame, "Ctrl+E");
-  ASSERT_EQ(app->GetMode(), 2);
   std::vector<long_steps::CTimeLeftWatch::SReading> readings;
   {
     long_steps::CTimeLeftWatch watch(long_steps::Clock::now());
@@ -208,10 +222,7 @@ TEST(LongSteps, GenerateAllsGaugeGivesTheTimeLeftFromTheShareDone) {
     ++checked;
   }
   EXPECT_GE(checked, 3) << "the gauge was read too few times after its first tenth";
-  const CQuestionnaire& edited = *app->GetEditedQuestionnaire();
-  int live = 0;
-  for (int i = 0; i < edited.GetNbreEcran(); ++i) live += edited.GetEcran(i).IsDeleted() ? 0 : 1;
-  EXPECT_GT(live, 35000) << "the run went to its end";
+  EXPECT_GT(long_steps::LiveScreens(*app->GetEditedQuestionnaire()), 35000) << "the run went to its end";
   wxWindow* main = app->GetMainFrame();
   app->ExitInstance();
   if (main) main->Destroy();
