@@ -192,6 +192,20 @@ class Program:
                 if w[0] != "Openbox" and tuple(w) not in self.kept
                 and not (self.main_title in w[0] and w[3] >= self.main_least)]
 
+    def open_menu(self, press, failure):
+        """A menu opened by `press` (a key or a click), pressed again while
+        none came: the first presses may reach the window before its focus
+        settles."""
+        for _ in range(5):
+            press()
+            end = time.time() + 2
+            while not self.others() and time.time() < end:
+                time.sleep(0.05)
+            if self.others():
+                return
+            self.display.key("Escape")
+        raise Failed(failure)
+
     def keep_others(self):
         """The program's other windows that stay up, as they are now (a box
         may bear their title)."""

@@ -152,18 +152,7 @@ class NuvraTools(Program):
         self.interviews = query(self.path, "SELECT count(*) FROM [NUV Reponse1]")[0][0]
 
     def compact(self):
-        # Again while no menu came (the keys that reached the window before
-        # its focus settled).
-        for _ in range(5):
-            self.display.key("alt+e")
-            end = time.time() + 2
-            while not self.others() and time.time() < end:
-                time.sleep(0.05)
-            if self.others():
-                break
-            self.display.key("Escape")
-        else:
-            raise Failed("NuvraTools: no Edition menu from Alt+E")
+        self.open_menu(lambda: self.display.key("alt+e"), "NuvraTools: no Edition menu from Alt+E")
         for _ in range(8):
             self.display.key("Down")
         self.display.key("Return")
@@ -210,16 +199,7 @@ class Zuzevi(Program):
 
     def merge(self):
         _, x, y, _, _ = self.main_window(5)
-        for _ in range(5):
-            self.display.click(x + 170, y + 11)
-            end = time.time() + 2
-            while not self.others() and time.time() < end:
-                time.sleep(0.05)
-            if self.others():
-                break
-            self.display.key("Escape")
-        else:
-            raise Failed("Zuzevi: no Fusion menu")
+        self.open_menu(lambda: self.display.click(x + 170, y + 11), "Zuzevi: no Fusion menu")
         self.display.key("Down")
         self.display.key("Return")
         # The name typed once the dialog has the keys.
