@@ -23,6 +23,7 @@
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/FileCases.h"
+#include "platform/ui/testing/DriveDialog.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/HeldCommand.h"
 #include "platform/ui/testing/MenuUser.h"
@@ -58,16 +59,7 @@ void TypeInto(nuvtest::CDialogUser& u, int id, const std::string& text) {
   if (auto* c = u.Dialog().Item<wxComboBox>(id)) c->SetValue(wxString::FromUTF8(text));
 }
 
-void DriveDialog(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
-  nuvtest::Prompter().AnswerDialog(
-      [=](platform::ui::CModalWindow& window) {
-        nuvtest::CDialogUser user(window);
-        ASSERT_TRUE(user.Ready());
-        hands(user);
-        EXPECT_TRUE(user.WaitClosed());
-      },
-      templateId);
-}
+using nuvtest::DriveDialog;
 
 // A Triple-S survey of one variable, two interviews.
 constexpr const char* kTripleS =

@@ -70,6 +70,7 @@
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/WxPrompter.h"
+#include "platform/ui/testing/DriveDialog.h"
 #include "platform/ui/testing/FileChooser.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/KeepPicture.h"
@@ -798,16 +799,7 @@ wxTreeItemId TreeItemOf(wxTreeCtrl& tree, const std::string& text) {
   return walk(tree.GetRootItem());
 }
 
-void DriveDialog(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
-  nuvtest::Prompter().AnswerDialog(
-      [=](platform::ui::CModalWindow& window) {
-        nuvtest::CDialogUser user(window);
-        ASSERT_TRUE(user.Ready());
-        hands(user);
-        EXPECT_TRUE(user.WaitClosed());
-      },
-      templateId);
-}
+using nuvtest::DriveDialog;
 
 std::vector<std::string> TextLines(const std::string& path) {
   CTextFileReader in;

@@ -41,6 +41,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DriveDialog.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/KeepPicture.h"
@@ -72,16 +73,7 @@ namespace editwin {
 
 namespace {
 
-void Drive(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
-  nuvtest::Prompter().AnswerDialog(
-      [=](platform::ui::CModalWindow& window) {
-        nuvtest::CDialogUser user(window);
-        ASSERT_TRUE(user.Ready());
-        hands(user);
-        EXPECT_TRUE(user.WaitClosed());
-      },
-      templateId);
-}
+using nuvtest::DriveDialog;
 
 void SetText(nuvtest::CDialogUser& u, int id, const std::string& text) {
   auto* e = u.Dialog().Item<wxTextCtrl>(id);
@@ -255,7 +247,7 @@ TEST(QuestionPickers, TreeParentsAndFilters) {
 // The prompts as a user meets them: the refusals keep the dialog open.
 TEST_F(EditingWindowTest, ThePromptsRefuseOutOfBoundsNumbersAndLongTexts) {
   Start();
-  Drive(CEnterNumberDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CEnterNumberDlg::IDD, [&](nuvtest::CDialogUser& u) {
     EXPECT_EQ(u.Dialog().GetWindowText(), "Sur les N premiers interviews");
     nuvtest::Prompter().AnswerMessage(IDOK, "supérieure à 1");
     SetText(u, CEnterNumberDlg::IDC_VALUE, "0");
@@ -273,7 +265,7 @@ TEST_F(EditingWindowTest, ThePromptsRefuseOutOfBoundsNumbersAndLongTexts) {
   CEnterTextDlg text("Raccourci de question:", "Raccourci de question", m_app.GetMainFrame());
   text.m_limit = 5;
   text.m_text = "abc";
-  Drive(CEnterTextDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CEnterTextDlg::IDD, [&](nuvtest::CDialogUser& u) {
     EXPECT_EQ(u.Dialog().GetWindowText(), "Raccourci de question:");
     EXPECT_EQ(u.Dialog().GetDlgItemText(CEnterTextDlg::IDC_VALUE), "abc");
     // At most five characters can be typed.
@@ -310,13 +302,13 @@ TEST_F(EditingWindowTest, BlankingTwoQuestionsOfTheCompleteInterviewsEmptiesExac
   for (const CMasqueSaisie& m : before) completes += m.IsCompleted() ? 1 : 0;
 
   Start();
-  Drive(CBlankDataDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CBlankDataDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& dlg = static_cast<CBlankDataDlg&>(u.Dialog());
     // OK before any question: refused, the dialog stays.
     nuvtest::Prompter().AnswerMessage(IDOK, "au moins une question");
     EXPECT_TRUE(u.Click(IDOK));
     EXPECT_TRUE(dlg.IsOpen());
-    Drive(CSelQuestionsDlg::IDD, [&](nuvtest::CDialogUser& p) {
+    DriveDialog(CSelQuestionsDlg::IDD, [&](nuvtest::CDialogUser& p) {
       auto& picker = static_cast<CSelQuestionsDlg&>(p.Dialog());
       platform::ui::CMultiTree& tree = *picker.QuestionTree();
       for (const char* name : {"SUCRE", "POURQUOI", "SUCRE"}) {
@@ -399,7 +391,7 @@ TEST_F(EditingWindowTest, TheSqlStatementFillsATableWithEachCompleteInterview) {
     expected += (why.EstTypeReponseLisible() ? why.GetReponse() : std::string()) + "\n";
   }
   Start();
-  Drive(CExecuteQueryDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CExecuteQueryDlg::IDD, [&](nuvtest::CDialogUser& u) {
     // The defaults: complete interviews, no dates.
     EXPECT_TRUE(u.Dialog().Item<wxCheckBox>(CSelectionCriteria::kCompletes)->GetValue());
     EXPECT_FALSE(u.Dialog().Item<wxCheckBox>(CSelectionCriteria::kIncompletes)->GetValue());
@@ -422,7 +414,7 @@ TEST_F(EditingWindowTest, TheSqlStatementFillsATableWithEachCompleteInterview) {
   EXPECT_NE(rows.find("'); DELETE FROM t; --\n"), std::string::npos);
 
   // A database error keeps the dialog open with the reason and the entries.
-  Drive(CExecuteQueryDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CExecuteQueryDlg::IDD, [&](nuvtest::CDialogUser& u) {
     SetText(u, CExecuteQueryDlg::IDC_CONNECTION, odbctest::DriverText(outside));
     SetText(u, CExecuteQueryDlg::IDC_STATEMENT, "INSERT INTO nowhere VALUES (1)");
     nuvtest::Prompter().AnswerMessage(IDOK, "nowhere");
@@ -440,7 +432,7 @@ TEST_F(EditingWindowTest, TheSqlStatementFillsATableWithEachCompleteInterview) {
 TEST_F(EditingWindowTest, TheIncompleteAnalysisWritesTheReportAndOpensIt) {
   const std::string report = m_dir.File("drop-outs.csv");
   Start();
-  Drive(CIncompleteAnalysisDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CIncompleteAnalysisDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& dlg = static_cast<CIncompleteAnalysisDlg&>(u.Dialog());
     nuvtest::Prompter().AnswerMessage(IDOK, "fichier cible");
     EXPECT_TRUE(u.Click(IDOK));
@@ -480,7 +472,7 @@ TEST_F(EditingWindowTest, TheIncompleteAnalysisWritesTheReportAndOpensIt) {
 TEST_F(EditingWindowTest, ARandomSampleOfTenIsDeleted) {
   const std::vector<CMasqueSaisie> before = ReadInterviews();
   Start();
-  Drive(CDeleteSelectionDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CDeleteSelectionDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& d = u.Dialog();
     // The defaults: incomplete interviews, no dates, no value in this mode.
     EXPECT_TRUE(d.Item<wxCheckBox>(CSelectionCriteria::kIncompletes)->GetValue());
@@ -511,7 +503,7 @@ TEST_F(EditingWindowTest, MarkingCompleteWritesTheComputedValue) {
     return m.GetReponse(m.TrouverCodeQuestion(q.GetQuestion(Index(name)).GetCodeQuestion(), 2, 0));
   };
   Start();
-  Drive(CDeleteSelectionDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CDeleteSelectionDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& d = u.Dialog();
     EXPECT_EQ(d.GetWindowText(), "Marquer comme complets une sélection d’interviews");
     EXPECT_FALSE(d.GetDlgItem(CSelectionCriteria::kCompletes)->IsEnabled());
@@ -584,7 +576,7 @@ TEST_F(EditingWindowTest, InvertingALoopListsTheItemsPerResponse) {
     }
   }
   CMainFrame& frame = Start();
-  Drive(CInvertLoopDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CInvertLoopDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& dlg = static_cast<CInvertLoopDlg&>(u.Dialog());
     // A question outside every loop offers no loop, and OK says so.
     PickQuestion(*dlg.TargetCombo(), "SUCRE");
@@ -668,7 +660,7 @@ TEST_F(EditingWindowTest, FastEditsRunTheTickedRoutingsOnly) {
   AddSetValueEdit(q, "TASSES", "2");
   AddSetValueEdit(q, "DEBUT", "18");
   q.PreparerSaisie();
-  Drive(CFastEditsDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CFastEditsDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& dlg = static_cast<CFastEditsDlg&>(u.Dialog());
     wxListCtrl& list = *dlg.List();
     ASSERT_EQ(list.GetItemCount(), 3);
@@ -730,7 +722,7 @@ TEST_F(EditingWindowTest, FastEditsRunTheTickedRoutingsOnly) {
 TEST_F(EditingWindowTest, MakingALoopStartsWithThePicker) {
   CMainFrame& frame = Start();
   const int before = frame.ActiveChild()->Document().GetQuestionnaire()->GetNbreQuestion();
-  Drive(CSelQuestionsDlg::IDD, [&](nuvtest::CDialogUser& p) {
+  DriveDialog(CSelQuestionsDlg::IDD, [&](nuvtest::CDialogUser& p) {
     auto& picker = static_cast<CSelQuestionsDlg&>(p.Dialog());
     EXPECT_EQ(picker.GetWindowText(), "Transformer les questions en boucle");
     // OK with nothing chosen is refused.
@@ -817,18 +809,18 @@ TEST_F(EditingWindowTest, PostCodingStoresTheTickedCodes) {
   std::vector<std::vector<std::int32_t>> ticks;
   std::vector<CPostCodeValue> answers;
   const auto add = [](nuvtest::CDialogUser& u, const std::string& caption) {
-    Drive(CEnterTextDlg::IDD, [=](nuvtest::CDialogUser& p) {
+    DriveDialog(CEnterTextDlg::IDD, [=](nuvtest::CDialogUser& p) {
       SetText(p, CEnterTextDlg::IDC_VALUE, caption);
       EXPECT_TRUE(p.Click(IDOK));
     });
     u.Key(WXK_INSERT);
   };
-  Drive(CEnterTextDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CEnterTextDlg::IDD, [&](nuvtest::CDialogUser& u) {
     EXPECT_EQ(u.Dialog().GetDlgItemText(CEnterTextDlg::IDC_VALUE), "POURQUOI (post-codées)");
     SetText(u, CEnterTextDlg::IDC_VALUE, "POURQUOI_C");
     EXPECT_TRUE(u.Click(IDOK));
   });
-  Drive(CPostCodeDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CPostCodeDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& dlg = static_cast<CPostCodeDlg&>(u.Dialog());
     ASSERT_GT(dlg.AnswerCount(), 3);
     EXPECT_EQ(dlg.Position(), 1);
@@ -875,7 +867,7 @@ TEST_F(EditingWindowTest, PostCodingStoresTheTickedCodes) {
   // text cannot be written, the error is said and the dialog keeps the
   // answer with its ticks.
   const auto lostRow = [&] {
-  Drive(CPostCodeDlg::IDD, [&](nuvtest::CDialogUser& u) {
+  DriveDialog(CPostCodeDlg::IDD, [&](nuvtest::CDialogUser& u) {
     auto& dlg = static_cast<CPostCodeDlg&>(u.Dialog());
     EXPECT_TRUE(u.Click(CPostCodeDlg::IDC_LAST));
     const int last = dlg.Position();

@@ -33,6 +33,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DriveDialog.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -199,16 +200,7 @@ std::vector<std::string> OverlappingControls(wxWindow& dialog) {
   return found;
 }
 
-void DriveDialog(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
-  nuvtest::Prompter().AnswerDialog(
-      [=](platform::ui::CModalWindow& window) {
-        nuvtest::CDialogUser user(window);
-        ASSERT_TRUE(user.Ready());
-        hands(user);
-        EXPECT_TRUE(user.WaitClosed());
-      },
-      templateId);
-}
+using nuvtest::DriveDialog;
 
 void SetText(nuvtest::CDialogUser& u, int id, const std::string& text) {
   if (auto* e = u.Dialog().Item<wxTextCtrl>(id)) e->SetValue(wxString::FromUTF8(text));
