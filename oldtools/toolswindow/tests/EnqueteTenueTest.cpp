@@ -49,30 +49,13 @@ std::string Python(const std::string& chemin, const std::string& sql) {
 
 // A copy of the bundled sample (500 interviews), SEXE laid out in column 1
 // for the fixed-width import, and Zuzevi's main window.
-struct CEnqueteTenue {
-  zuzevitest::CModule module;
-  CMdiMain* frame = nullptr;
-  std::string chemin;
+struct CEnqueteTenue : zuzevitest::CFenetrePrincipale {
   CEnqueteTenue() {
     chemin = module.Dossier().File("cafe.qes");
     std::filesystem::copy_file(nuvtest::BuildDir() + "samples/cafe.qes", chemin);
     platform::jet::Database::Open(chemin).Execute(
         "UPDATE Questionnaire SET ExpDebut = 1, ExpLongueur = 1 WHERE LibelleCourt = 'SEXE'");
-    CreerFenetreOutils = OuvrirFenetreOutils;
-    frame = new CMdiMain;
-    frame->Charger();
-    frame->Show();
-  }
-  ~CEnqueteTenue() {
-    CreerFenetreOutils = nullptr;
-    if (frame) frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
-  }
-  CFenetreOutils* Ouvrir() {
-    nuvtest::Prompter().AnswerFile({chemin});
-    EXPECT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*frame, idFichierOuvrir));
-    if (!frame->ActiveChild()) return nullptr;
-    return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
+    Montrer();
   }
   nuvtest::SHeldCommand Tenue(const std::string& fichier, HeldMode mode, const std::string& nom) const {
     return zuzevitest::EnqueteTenue(fichier, mode, "zuzevi_held_" + nom);

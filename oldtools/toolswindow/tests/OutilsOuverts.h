@@ -59,11 +59,37 @@ inline nuvtest::SHeldCommand EnqueteTenue(const std::string& fichier, nuvtest::H
   return c;
 }
 
-// Chapter Profil { closed Sexe, open Avis }, loop Produit (2) { numeric Note }.
-struct COutilsOuverts {
+// Zuzevi's main window over a survey at `chemin`, which the tools window
+// opens from Fichier > Ouvrir as the user does. A fixture makes its survey,
+// then calls Montrer().
+struct CFenetrePrincipale {
   zuzevitest::CModule module;
   CMdiMain* frame = nullptr;
   std::string chemin;
+  CFenetrePrincipale() = default;
+  CFenetrePrincipale(const CFenetrePrincipale&) = delete;
+  CFenetrePrincipale& operator=(const CFenetrePrincipale&) = delete;
+  ~CFenetrePrincipale() {
+    CreerFenetreOutils = nullptr;
+    if (frame) frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+  }
+  void Montrer() {
+    CreerFenetreOutils = OuvrirFenetreOutils;
+    frame = new CMdiMain;
+    frame->Charger();
+    frame->Show();
+  }
+  CFenetreOutils* Ouvrir() {
+    nuvtest::Prompter().AnswerFile({chemin});
+    EXPECT_TRUE(Choisir(*frame, idFichierOuvrir));
+    if (!frame->ActiveChild()) return nullptr;
+    return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
+  }
+};
+
+// Chapter Profil { closed Sexe, open Avis }, loop Produit (2) { numeric Note }.
+struct COutilsOuverts : CFenetrePrincipale {
   COutilsOuverts() {
     chemin = module.Dossier().File("enquete.qes");
     CheminBaseEnquete = chemin;
@@ -84,22 +110,7 @@ struct COutilsOuverts {
     EXPECT_TRUE(LireQuestionnaire(&erreur)) << erreur;
     EXPECT_TRUE(CreerTablesReponse(&erreur)) << erreur;
     CheminBaseEnquete.clear();
-    CreerFenetreOutils = OuvrirFenetreOutils;
-    frame = new CMdiMain;
-    frame->Charger();
-    frame->Show();
-  }
-  ~COutilsOuverts() {
-    CreerFenetreOutils = nullptr;
-    if (frame) frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
-  }
-  // Open from the main window's menu, as the user does.
-  CFenetreOutils* Ouvrir() {
-    nuvtest::Prompter().AnswerFile({chemin});
-    EXPECT_TRUE(Choisir(*frame, idFichierOuvrir));
-    if (!frame->ActiveChild()) return nullptr;
-    return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
+    Montrer();
   }
 };
 
