@@ -1103,10 +1103,11 @@ static void Configure(DbImpl& d) {
   SetLockWait(d.db, &d.wait);
   sqlite3_extended_result_codes(d.db, 1);
   // Each page's cells are checked as the page is read: a damaged cell offset
-  // is then an error to report, where a read through the mapping past the
-  // file's last page ended the program.
-  d.Exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456; "
-         "PRAGMA cell_size_check=ON");
+  // is then an error to report. The file is read through the page cache, not
+  // mapped: a mapped page is read anew, and its cells checked again, each
+  // time a statement visits it, which made a seek twice as slow, while a
+  // whole-table scan gained a sixth at most.
+  d.Exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA mmap_size=0; PRAGMA cell_size_check=ON");
 }
 
 bool Database::IsJetFile(const std::string& path) {

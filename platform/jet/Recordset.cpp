@@ -675,22 +675,27 @@ struct RsImpl {
                                 Cond(n, false, isNull, rel, 1, spellings);
       std::string sql = "SELECT " + table->selectList + where + " ORDER BY " + (back ? orderDesc : orderAsc) + " LIMIT 1";
       if (byNumber) {
-        sql.clear();
+        // The lowest number among the arms', then its row by that number, in
+        // one statement: a scalar subquery runs once, before the row is read.
+        std::string union_;
         for (int arm = 0; arm < arms; ++arm) {
-          sql += (arm ? " UNION ALL SELECT rowid FROM " : "SELECT rowid FROM ") + table->qname + " WHERE " + baseWhere;
+          union_ += (arm ? " UNION ALL SELECT rowid AS r FROM " : "SELECT rowid AS r FROM ") + table->qname +
+                    " WHERE " + baseWhere;
           int rest = arm, bound = n + 1;
           for (int i = 0; i < n; ++i) {
             const std::string col = JetKeyExpr(table->def.fields[keyCols[i]]);
-            sql += " AND " + (isNull[i] ? col + " IS NULL" : col + "=?" + std::to_string(i + 1));
+            union_ += " AND " + (isNull[i] ? col + " IS NULL" : col + "=?" + std::to_string(i + 1));
             if (spellings[i] == 0) continue;
             const int k = rest % spellings[i];
             rest /= spellings[i];
             const std::string q = QuoteId(table->def.fields[keyCols[i]].name) + " COLLATE NOCASE";
-            sql += " AND " + q + ">=?" + std::to_string(bound + 2 * k) + " AND " + q + "<?" +
-                   std::to_string(bound + 2 * k + 1);
+            union_ += " AND " + q + ">=?" + std::to_string(bound + 2 * k) + " AND " + q + "<?" +
+                      std::to_string(bound + 2 * k + 1);
             bound += 2 * spellings[i];
           }
         }
+        sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE rowid=(SELECT min(r) FROM (" +
+              union_ + "))";
       }
       it = stmts.emplace(key, db->Prepare(sql)).first;
     }
@@ -700,23 +705,10 @@ struct RsImpl {
     // An empty high bound is an empty blob, which every text sorts before.
     for (std::size_t k = 0; k < bounds.size(); ++k) {
       const int at = n + 1 + 2 * static_cast<int>(k);
-      sqlite3_bind_text(s, at, bounds[k].lo.data(), static_cast<int>(bounds[k].lo.size()), SQLITE_TRANSIENT);
+      // The bounds outlive the statement's run (the guard resets it first).
+      sqlite3_bind_text(s, at, bounds[k].lo.data(), static_cast<int>(bounds[k].lo.size()), SQLITE_STATIC);
       if (bounds[k].hi.empty()) sqlite3_bind_zeroblob(s, at + 1, 0);
-      else sqlite3_bind_text(s, at + 1, bounds[k].hi.data(), static_cast<int>(bounds[k].hi.size()), SQLITE_TRANSIENT);
-    }
-    if (byNumber) {
-      std::int64_t first = 0;
-      bool any = false;
-      int rc;
-      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const std::int64_t r = sqlite3_column_int64(s, 0);
-        if (!any || r < first) first = r;
-        any = true;
-      }
-      if (rc != SQLITE_DONE) db->Fail(rc);
-      noMatch = !(any && LoadRowid(first));
-      if (noMatch) state = State::NoCurrent;
-      return !noMatch;
+      else sqlite3_bind_text(s, at + 1, bounds[k].hi.data(), static_cast<int>(bounds[k].hi.size()), SQLITE_STATIC);
     }
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {

@@ -118,23 +118,22 @@ std::vector<TextPrefixRange> TextKeyRanges(std::string_view key, int letters) {
     // The letters Jet's rule makes equal to this one: its case pair. Accents
     // count, so no other letter joins it.
     const unsigned small = FoldCodePoint(cp);
-    std::vector<unsigned> same{small};
+    const std::size_t had = spellings.size();
     if (const unsigned capital = CapitalOf(small); capital != small && FoldCodePoint(capital) == small)
-      same.push_back(capital);
-    std::vector<std::string> next;
-    for (const auto& s : spellings)
-      for (unsigned u : same) {
-        next.push_back(s);
-        AppendUtf8(next.back(), u);
+      for (std::size_t k = 0; k < had; ++k) {
+        spellings.push_back(spellings[k]);
+        AppendUtf8(spellings.back(), capital);
       }
-    spellings = std::move(next);
+    for (std::size_t k = 0; k < had; ++k) AppendUtf8(spellings[k], small);
     i += len;
   }
   std::vector<TextPrefixRange> out;
+  out.reserve(spellings.size());
   for (auto& s : spellings) {
     // NOCASE compares lower-case ASCII and other bytes as they are: the
     // next byte after the prefix's last bounds every text that starts with it.
-    TextPrefixRange r{s, s};
+    TextPrefixRange r{std::move(s), {}};
+    r.hi = r.lo;
     if (!r.hi.empty()) r.hi.back() = static_cast<char>(r.hi.back() + 1);
     else if (key.empty()) r.hi = "\x01";  // only the empty text (and a leading Nul) sorts below
     out.push_back(std::move(r));

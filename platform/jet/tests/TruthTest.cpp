@@ -786,10 +786,13 @@ TEST(JetTextRule, TextLookupsReadTheIndexAndFindWhatAScanFinds) {
     const std::string sql = sqlite3_sql(st);
     // A seek's statement: its ranges' bounds bound beside its keys. With
     // every key given, the row numbers are read from the index alone, one
-    // search for each range, and nothing is sorted.
-    if (sql.find("COLLATE NOCASE>=?") == std::string::npos || sql.rfind("SELECT rowid FROM", 0) != 0) continue;
+    // search for each range, nothing is sorted, and the lowest number's row
+    // is read by that number.
+    if (sql.find("COLLATE NOCASE>=?") == std::string::npos || sql.find("SELECT min(r) FROM (") == std::string::npos)
+      continue;
     ++seeks;
     const std::string p = plan(sql);
+    EXPECT_EQ(p.rfind("SEARCH Other USING INTEGER PRIMARY KEY (rowid=?)", 0), 0u) << sql << ": " << p;
     EXPECT_TRUE(p.find("COVERING INDEX Other.ByText (Q=? AND Texte>? AND Texte<?)") != std::string::npos ||
                 p.find("COVERING INDEX Other.TextOnly (Texte>? AND Texte<?)") != std::string::npos)
         << sql << ": " << p;
