@@ -18,6 +18,7 @@
 namespace platform::jet {
 
 struct DbImpl;
+class JetError;
 
 // Execute options.
 inline constexpr int dbFailOnError = 128;
@@ -204,11 +205,18 @@ class Database {
     bool stoppable = true;       // false once the work runs to its end
   };
   using RepairProgressHook = std::function<bool(const RepairProgress&)>;
+  // `ask`, when given, is asked once the first check ends with damage
+  // (`finding`) or fails (`failure`, the finding empty): true repairs the
+  // damage or lets the failure stand as thrown; false ends the work with
+  // nothing written, as a stop does (kCancelled). Without it, damage is
+  // repaired and a failure thrown.
+  using RepairQuestion = std::function<bool(const std::string& finding, const JetError* failure)>;
   static std::vector<std::string> RepairAndCompact(const std::string& path);
   static std::vector<RepairedTable> RepairAndCompactReporting(const std::string& path,
                                                               std::string_view keyField = {},
                                                               const std::string& keepAs = {},
-                                                              const RepairProgressHook& progress = {});
+                                                              const RepairProgressHook& progress = {},
+                                                              const RepairQuestion& ask = {});
   // Copies a database file, open or not, into dst (which must not exist):
   // our format through SQLite (a consistent state, and no descriptor of the
   // file opened beside SQLite's), an outside Jet file byte for byte. dst

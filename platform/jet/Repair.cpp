@@ -1250,7 +1250,8 @@ std::string Database::CheckIntegrityOfCopy(const std::string& path) {
 std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const std::string& path,
                                                                          std::string_view keyField,
                                                                          const std::string& keepAs,
-                                                                         const RepairProgressHook& progress) {
+                                                                         const RepairProgressHook& progress,
+                                                                         const RepairQuestion& ask) {
   std::optional<repair::RepairWatch> watch;
   if (progress) {
     // The check, the compaction and the check after it each read the file
@@ -1263,10 +1264,21 @@ std::vector<Database::RepairedTable> Database::RepairAndCompactReporting(const s
   auto stopped = [&] {
     if (watch) watch->ThrowIfStopped(path);
   };
+  // A "no" leaves the file as the check found it.
+  auto declined = [&] { throw JetError(3059, OwnText(Own::kRepairStopped, {path}), FailCase::kCancelled, path); };
   std::vector<RepairedTable> lost;
   try {
-    if (!CheckIntegrityOfCopy(LinkTarget(path)).empty()) {
+    std::string found;
+    try {
+      found = CheckIntegrityOfCopy(LinkTarget(path));
+    } catch (const JetError& e) {
       stopped();
+      if (ask && !ask({}, &e)) declined();
+      throw;
+    }
+    if (!found.empty()) {
+      stopped();
+      if (ask && !ask(found, nullptr)) declined();
       if (watch) watch->Expect(PagesOf(LinkTarget(path)) * 6);
       lost = RepairReporting(path, keyField, keepAs);
     }

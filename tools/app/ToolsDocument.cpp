@@ -381,13 +381,15 @@ bool CToolsDocument::FindDamage(std::string& finding, bool quick, std::string* r
 
 bool CToolsDocument::Compact(std::string& error,
                              std::vector<platform::jet::Database::RepairedTable>* lost,
-                             std::string* keptAs, nuvratools::IProgress* progress) {
+                             std::string* keptAs, nuvratools::IProgress* progress,
+                             const std::function<bool(const std::string& finding)>& askRepair) {
   if (keptAs) keptAs->clear();
   if (!IsOpen()) return false;
   if (GetSourceType() != CToolsData::questionnaireFile || !platform::files::FileExists(m_path)) {
     error = ToolsText(61860);
     return false;
   }
+  bool declined = false;
   try {
     // The check runs first: damage is repaired before the compaction, and a
     // file the check still fails is reported, never passed for repaired.
@@ -402,12 +404,24 @@ bool CToolsDocument::Compact(std::string& error,
       CToolsDocument& doc;
       ~SHoldAgain() { doc.m_hold = std::make_unique<platform::jet::OpenFileHold>(doc.m_path); }
     } holdAgain{*this};
-    auto tables =
-        platform::jet::Database::RepairAndCompactReporting(m_path, nuv::qes::KeyName(1), keep, RepairProgressOn(progress));
+    // The user is asked as FindDamage finds: a check that fails, other than
+    // by a lock, is told as damage.
+    platform::jet::Database::RepairQuestion ask;
+    if (askRepair)
+      ask = [&](const std::string& finding, const platform::jet::JetError* failure) {
+        if (failure &&
+            (failure->Case() == platform::jet::FailCase::kHeld || failure->Case() == platform::jet::FailCase::kCancelled))
+          return true;
+        declined = !askRepair(failure ? platform::jet::texts::FrenchDescription(*failure) : finding);
+        return !declined;
+      };
+    auto tables = platform::jet::Database::RepairAndCompactReporting(m_path, nuv::qes::KeyName(1), keep,
+                                                                     RepairProgressOn(progress), ask);
     std::error_code ec;
     if (keptAs && fs::exists(keep, ec)) *keptAs = keep;
     if (lost) *lost = std::move(tables);
   } catch (const platform::jet::JetError& e) {
+    if (declined) return false;
     // A survey another program holds (or one that cannot be written) is
     // not a failed repair: it says so, and the repair can be run again.
     error = RepairFailure(e, m_path, progress);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,9 +113,14 @@ class CToolsDocument {
   // A damaged file is kept beside as DamagedCopyName says (keptAs: its
   // name, or "" when the file was whole).
   // `progress` as RepairUnopenedSurvey's.
+  // `askRepair`, when given, is asked whether to repair once the check
+  // finds damage (its finding, or what failed the check): false ends the
+  // command with nothing written and `error` empty. A check another
+  // program's lock kept from running is reported without asking.
   bool Compact(std::string& error,
                std::vector<platform::jet::Database::RepairedTable>* lost = nullptr,
-               std::string* keptAs = nullptr, nuvratools::IProgress* progress = nullptr);
+               std::string* keptAs = nullptr, nuvratools::IProgress* progress = nullptr,
+               const std::function<bool(const std::string& finding)>& askRepair = {});
   // The integrity check of the survey file (SQLite's quicker one when
   // `quick`): true with the finding when it is damaged.
   // `refused`, when given, takes the message of a check another program's

@@ -287,27 +287,24 @@ bool CMainFrame::OpenSurvey(const std::string& path) {
 void CMainFrame::OnCompact(bool agreed) {
   CChildFrame* child = ActiveChild();
   if (!child) return;
-  std::string error, finding, keptAs;
+  std::string error, keptAs;
   CToolsDocument& doc = child->Document();
   // A damaged file is repaired only when the user agrees; it is kept beside.
-  // A check another program's lock kept from running ends the command: its
-  // Annuler, or the store's limit, is not to be met again by the compaction.
-  if (!agreed) {
-    std::string refused;
-    const bool damaged = doc.FindDamage(finding, false, &refused);
-    if (!refused.empty()) {
-      AfxMessageBox(refused, MB_OK);
-      return;
-    }
-    if (damaged && AfxMessageBox(ToolsText(61907, {DamageWords(finding), DamagedCopyName(doc.GetPath())}),
-                                 MB_YESNO | MB_ICONQUESTION) != IDYES)
-      return;
-  }
+  // The compaction's own check, under its progress window, finds the damage:
+  // the file is read once and the window shows from the start. A check
+  // another program's lock kept from running ends the command: its Annuler,
+  // or the store's limit, is not met twice.
+  std::function<bool(const std::string&)> ask;
+  if (!agreed)
+    ask = [&doc](const std::string& finding) {
+      return AfxMessageBox(ToolsText(61907, {DamageWords(finding), DamagedCopyName(doc.GetPath())}),
+                           MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
   std::vector<platform::jet::Database::RepairedTable> lost;
   bool done = false;
   {
     CGaugeDlg gauge(this);
-    done = doc.Compact(error, &lost, &keptAs, &gauge);
+    done = doc.Compact(error, &lost, &keptAs, &gauge, ask);
   }
   if (!done) {
     if (!error.empty()) AfxMessageBox(error, MB_OK);

@@ -4047,6 +4047,7 @@ TEST_F(WindowTest, TheRepairRunsUnderItsProgressWindowAndAnnulerLeavesTheSurvey)
     std::vector<int> bars;
     std::vector<std::string> texts;
     bool clicked = false, frameEnabled = true, pictured = false;
+    bool checkShownBeforeAsked = false;  // the file's check on screen while its question is still to come
   };
   auto run = [&](bool fromOpen, const std::string& from, int moment, SWatch& seen) {
     int served = 0;
@@ -4057,6 +4058,9 @@ TEST_F(WindowTest, TheRepairRunsUnderItsProgressWindowAndAnnulerLeavesTheSurvey)
       if (CMainFrame* frame = m_app.GetMainFrame()) seen.frameEnabled = seen.frameEnabled && frame->IsEnabled();
       seen.bars.push_back(BarOf(*gauge));
       seen.texts.push_back(GaugeText(*gauge));
+      if (gauge->IsShownOnScreen() && seen.texts.back().find("Vérification du fichier") != std::string::npos &&
+          nuvtest::Prompter().Pending() == 2u)
+        seen.checkShownBeforeAsked = true;
       if (moment <= 0) {
         if (!seen.pictured && seen.texts.back().find("Réparation de «") != std::string::npos) {
           DialogPicture(*gauge, "nuvratools-repair-progress.png");
@@ -4098,6 +4102,9 @@ TEST_F(WindowTest, TheRepairRunsUnderItsProgressWindowAndAnnulerLeavesTheSurvey)
     nuvtest::Prompter().Reset();
     EXPECT_TRUE(seen.clicked) << "the repair ended before its moment";
     EXPECT_FALSE(seen.frameEnabled) << "the frame takes commands while the repair runs";
+    // From the menu the damage is found by the compaction's own check, under
+    // its window: the wait shows from the start, and the file is read once.
+    if (!fromOpen) EXPECT_TRUE(seen.checkShownBeforeAsked) << "no progress window during the check";
     ASSERT_FALSE(seen.bars.empty());
     EXPECT_TRUE(FileBytes(path) == damaged) << "Annuler changed the survey";
     EXPECT_FALSE(std::filesystem::exists(path + ".repair"));
@@ -4118,6 +4125,7 @@ TEST_F(WindowTest, TheRepairRunsUnderItsProgressWindowAndAnnulerLeavesTheSurvey)
   ASSERT_GE(seen.bars.size(), 2u);
   EXPECT_LT(seen.bars.front(), seen.bars.back()) << "the bar did not move";
   EXPECT_TRUE(seen.pictured) << "the window never named the table it read";
+  EXPECT_TRUE(seen.checkShownBeforeAsked) << "no progress window during the check";
   EXPECT_TRUE(std::any_of(seen.texts.begin(), seen.texts.end(),
                           [&](const std::string& t) { return t.find("« " + table + " »") != std::string::npos; }));
   EXPECT_TRUE(FileBytes(kept) == damaged) << "the damaged file is kept byte for byte";
