@@ -3950,6 +3950,14 @@ TEST_F(WindowTest, ADamagedSurveyIsOfferedItsRepairAndKeptBeside) {
   EXPECT_NE(offer.find("des pages du fichier sont endommagées"), std::string::npos) << offer;
   EXPECT_EQ(offer.find("page "), std::string::npos) << offer;
   EXPECT_FALSE(std::filesystem::exists(kept));
+  // "Non" to the menu's question leaves the file as it was, and says nothing more.
+  nuvtest::Prompter().AnswerMessage(IDNO, "endommagé");
+  const std::size_t shownBefore = nuvtest::Prompter().History().size();
+  FromMenu(CMainFrame::kCompact);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(nuvtest::Prompter().History().size(), shownBefore + 1);
+  EXPECT_TRUE(FileBytes(path) == damaged) << "the survey changed after Non";
+  EXPECT_FALSE(std::filesystem::exists(kept));
   nuvtest::Prompter().AnswerMessage(IDYES, "endommagé");
   nuvtest::Prompter().AnswerMessage(IDOK, "lignes gardées");
   FromMenu(CMainFrame::kCompact);
