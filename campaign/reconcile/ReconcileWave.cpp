@@ -1052,7 +1052,10 @@ void GiveBack(CCampaign& campaign, const std::vector<nuvra_wave::CModalityMatchi
   for (std::size_t i = 0; i < matchings.size();) {
     const std::int32_t volumeID = matchings[i]->VolumeID;
     std::size_t j = i;
-    while (j < matchings.size() && matchings[j]->VolumeID == volumeID) ++j;
+    while (j < matchings.size() && matchings[j]->VolumeID == volumeID) {
+      nuvra_wave::PrefetchAhead(matchings, j);
+      ++j;
+    }
     if (CVolume* owner = campaign.FindVolume(volumeID))
       owner->AddModalityMatchings(std::span(matchings).subspan(i, j - i));
     i = j;
@@ -1140,10 +1143,12 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   // as the response is (DeleteAddedObjects frees each once), and Redo gives
   // the response back with it: taking each out and putting it back again
   // looked up every new response twice.
-  const nuvra_wave::CIdSet leavingResponses(d.addedModalities, [](const CModality* m) { return m->ModalityID; });
+  SplitAddedCaptions(d);
   r.addedModalityCaptions = d.addedModalityCaptions;
-  for (auto* c : d.addedModalityCaptions) {
-    if (leavingResponses.Holds(c->ModalityID)) continue;
+  r.captionsOfEarlierResponses = d.captionsOfEarlierResponses;
+  r.captionsOfEarlierQuestions = d.captionsOfEarlierQuestions;
+  r.captionsSplit = true;
+  for (auto* c : d.captionsOfEarlierResponses) {
     CModality* owner = campaign.FindModality(c->ModalityID);
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
@@ -1157,10 +1162,8 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     r.questionOrders.emplace_back(q->QuestionID, q->Order);
     r.questionSequence.push_back(q->QuestionID);
   }
-  const nuvra_wave::CIdSet leavingQuestions(d.addedQuestions, [](const CampaignQuestion* q) { return q->QuestionID; });
   r.addedQuestionCaptions = d.addedQuestionCaptions;
-  for (auto* c : d.addedQuestionCaptions) {
-    if (leavingQuestions.Holds(c->QuestionID)) continue;
+  for (auto* c : d.captionsOfEarlierQuestions) {
     CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID);
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
@@ -1206,13 +1209,13 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   }
   if (!r.addedQuestions.empty()) campaign.RebuildQuestionIndex();
   // The new questions' and responses' own captions came back with them.
-  const nuvra_wave::CIdSet newQuestions(r.addedQuestions, [](const CampaignQuestion* q) { return q->QuestionID; });
-  for (auto* c : r.addedQuestionCaptions) {
-    if (newQuestions.Holds(c->QuestionID)) continue;
+  for (auto* c : r.captionsOfEarlierQuestions) {
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(c));
   }
-  for (auto* m : r.addedModalities) {
+  for (std::size_t i = 0; i < r.addedModalities.size(); ++i) {
+    nuvra_wave::PrefetchAhead(r.addedModalities, i);
+    CModality* m = r.addedModalities[i];
     campaign.AddModality(std::unique_ptr<CModality>(m));
     if (CampaignQuestion* q = campaign.FindQuestion(m->QuestionID)) {
       const std::int32_t order = m->ModalityOrder;
@@ -1220,9 +1223,7 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
       q->MaxModalityOrder = std::max(q->MaxModalityOrder, order);
     }
   }
-  const nuvra_wave::CIdSet newResponses(r.addedModalities, [](const CModality* m) { return m->ModalityID; });
-  for (auto* c : r.addedModalityCaptions) {
-    if (newResponses.Holds(c->ModalityID)) continue;
+  for (auto* c : r.captionsOfEarlierResponses) {
     if (CModality* owner = campaign.FindModality(c->ModalityID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CModalityCaption>(c));
   }
