@@ -1213,11 +1213,14 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(c));
   }
+  // A question's responses come one after another: its lookup is kept.
+  CampaignQuestion* lastOwner = nullptr;
   for (std::size_t i = 0; i < r.addedModalities.size(); ++i) {
     nuvra_wave::PrefetchAhead(r.addedModalities, i);
     CModality* m = r.addedModalities[i];
     campaign.AddModality(std::unique_ptr<CModality>(m));
-    if (CampaignQuestion* q = campaign.FindQuestion(m->QuestionID)) {
+    if (!lastOwner || lastOwner->QuestionID != m->QuestionID) lastOwner = campaign.FindQuestion(m->QuestionID);
+    if (CampaignQuestion* q = lastOwner) {
       const std::int32_t order = m->ModalityOrder;
       q->Modalities.push_back(m);  // its order is kept; the sort below places it
       q->MaxModalityOrder = std::max(q->MaxModalityOrder, order);
