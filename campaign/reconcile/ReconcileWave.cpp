@@ -998,14 +998,12 @@ namespace {
 // the positions that moved are indexed again: a map of ranks and a whole
 // index refilled cost more than the rest of an Undo at study size.
 void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
-  std::vector<std::pair<std::int32_t, std::size_t>> rank;  // (QuestionID, position), by id
+  // QuestionID -> its position in the sequence, the first of an id named
+  // twice, as a map filled by emplace kept it. A flat table: a sorted array
+  // searched for each question read a dozen of its entries from memory.
+  nuvra_wave::CIdIndex rank;
   rank.reserve(sequence.size());
-  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace_back(sequence[i], i);
-  std::stable_sort(rank.begin(), rank.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  // The first of an id named twice, as a map filled by emplace kept it.
-  rank.erase(std::unique(rank.begin(), rank.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-             rank.end());
+  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace(sequence[i], static_cast<int>(i));
   struct SKey {
     std::int32_t order;
     std::size_t rank, at;
@@ -1016,9 +1014,9 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
   keys.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const std::int32_t id = questions[i]->QuestionID;
-    auto it = std::lower_bound(rank.begin(), rank.end(), id,
-                               [](const auto& entry, std::int32_t key) { return entry.first < key; });
-    keys.push_back({questions[i]->Order, it != rank.end() && it->first == id ? it->second : sequence.size(), i, id});
+    const auto it = rank.find(id);
+    keys.push_back({questions[i]->Order, it != rank.end() ? static_cast<std::size_t>(it->second) : sequence.size(),
+                    i, id});
   }
   const auto before = [](const SKey& a, const SKey& b) {
     return a.order != b.order ? a.order < b.order : a.rank != b.rank ? a.rank < b.rank : a.at < b.at;
