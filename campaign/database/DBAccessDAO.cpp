@@ -316,12 +316,13 @@ bool CDBAccessDAO::ReadQuestionCaptions(CCampaign& campaign) {
     CQuestionCaptionsRS rs;
     rs.Open(db);
     if (rs.IsEOF()) return true;
+    // One walk in the index's order, each caption handed to its question
+    // through the campaign's index: a seek a question cost more than the
+    // reading itself. Each question's captions come in the same order.
     rs.SetCurrentIndex("Index1");
-    for (const auto& question : campaign.Questions) {
-      if (!rs.Seek(">=", {Value::Long(question->QuestionID)})) continue;
-      for (; !rs.IsEOF() && rs.m_QuestionID == question->QuestionID; rs.MoveNext())
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+      if (CQuestion* question = campaign.FindQuestion(rs.m_QuestionID))
         question->AddCaption(MakeQuestionCaption(rs));
-    }
     return true;
   });
 }
@@ -354,12 +355,11 @@ bool CDBAccessDAO::ReadModalityCaptions(CCampaign& campaign) {
     CModalityCaptionsRS rs;
     rs.Open(db);
     if (rs.IsEOF()) return true;
+    // One walk, as for the questions' captions.
     rs.SetCurrentIndex("Index1");
-    for (const auto& modality : campaign.Modalities) {
-      if (!modality || !rs.Seek(">=", {Value::Long(modality->ModalityID)})) continue;
-      for (; !rs.IsEOF() && rs.m_ModalityID == modality->ModalityID; rs.MoveNext())
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+      if (nuvra_wave::CModality* modality = campaign.FindModality(rs.m_ModalityID))
         modality->AddCaption(MakeModalityCaption(rs));
-    }
     return true;
   });
 }

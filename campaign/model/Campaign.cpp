@@ -523,7 +523,9 @@ std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
   std::vector<CQuestion*> owners;
   std::int32_t lastOwner = 0;
   CQuestion* last = nullptr;
-  for (const CModality* m : modalities) {
+  for (std::size_t i = 0; i < modalities.size(); ++i) {
+    PrefetchAhead(modalities, i);
+    const CModality* m = modalities[i];
     if (!last || m->QuestionID != lastOwner) {
       lastOwner = m->QuestionID;
       last = FindQuestion(m->QuestionID);
@@ -532,8 +534,15 @@ std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
   }
   std::sort(owners.begin(), owners.end());
   owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
-  for (CQuestion* question : owners)
-    std::erase_if(question->Modalities, [&gone](const CModality* m) { return gone.Holds(m->ModalityID); });
+  for (CQuestion* question : owners) {
+    auto& list = question->Modalities;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      PrefetchAhead(list, i);
+      if (!gone.Holds(list[i]->ModalityID)) list[kept++] = list[i];
+    }
+    list.resize(kept);
+  }
   std::size_t from = 0;
   const auto key = [](const CModality& m) { return m.ModalityID; };
   auto detached = DetachManyIndexed(Modalities, modalities, ModalityIndex, key, &from);

@@ -176,28 +176,42 @@ void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& lis
   Reindex(index, list, key, lastWins);
 }
 
+// Asks for the object some places on while a walk reads one object of the
+// list after another: at study size they are no longer in the caches, and
+// each read waited for memory in turn.
+template <class T>
+inline void PrefetchAhead(const std::vector<T*>& items, std::size_t i) {
+  constexpr std::size_t kAhead = 8;
+  if (i + kAhead < items.size()) __builtin_prefetch(items[i + kAhead]);
+}
+
 // A set of ids: a bitmap over their span when they lie close together, as a
 // wave's new items do, otherwise a flat table.
 class CIdSet {
  public:
+  // The items are read once, their ids copied out: at study size each
+  // item read is one from memory, and a second walk read them all again.
   template <class T, class Key>
   CIdSet(const std::vector<T*>& items, Key key) {
     if (items.empty()) return;
-    std::int64_t low = key(items.front()), high = low;
-    for (const T* item : items) {
-      low = std::min<std::int64_t>(low, key(item));
-      high = std::max<std::int64_t>(high, key(item));
+    std::vector<std::int32_t> ids;
+    ids.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      PrefetchAhead(items, i);
+      ids.push_back(key(items[i]));
     }
+    const auto [lowest, highest] = std::minmax_element(ids.begin(), ids.end());
+    const std::int64_t low = *lowest, high = *highest;
     if (high - low < 16 * static_cast<std::int64_t>(items.size()) + 64) {
       m_first = low;
       m_bits.assign(static_cast<std::size_t>(high - low) / 64 + 1, 0);
-      for (const T* item : items) {
-        const auto at = static_cast<std::size_t>(key(item) - low);
+      for (const std::int32_t id : ids) {
+        const auto at = static_cast<std::size_t>(id - low);
         m_bits[at / 64] |= std::uint64_t{1} << (at % 64);
       }
     } else {
       m_spread.reserve(items.size());
-      for (const T* item : items) m_spread.emplace(key(item), 0);
+      for (const std::int32_t id : ids) m_spread.emplace(id, 0);
     }
   }
   bool Holds(std::int32_t id) const {

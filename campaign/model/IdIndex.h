@@ -118,9 +118,13 @@ class CIdIndex {
   static constexpr key_type kFree = std::numeric_limits<key_type>::min();
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  // Eight ids in a row share their home's cache line, the runs scattered:
+  // a wave's new items have ids in a row, and Undo and Redo index tens of
+  // thousands of them at once, each in a line of its own from memory before.
   std::size_t Home(key_type id) const {
-    const std::uint64_t h = static_cast<std::uint32_t>(id) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 32) & (m_slots.size() - 1);
+    const auto bits = static_cast<std::uint32_t>(id);
+    const std::uint64_t h = (bits >> 3) * 0x9E3779B97F4A7C15ull;
+    return ((static_cast<std::size_t>(h >> 32) << 3) | (bits & 7)) & (m_slots.size() - 1);
   }
   std::size_t Locate(key_type id) const {
     if (m_slots.empty()) return kNone;

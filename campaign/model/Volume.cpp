@@ -117,7 +117,10 @@ void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings
   for (std::size_t i = 0; i < matchings.size();) {
     const std::int32_t questionID = matchings[i]->QuestionID;
     std::size_t j = i;
-    while (j < matchings.size() && matchings[j]->QuestionID == questionID) ++j;
+    while (j < matchings.size() && matchings[j]->QuestionID == questionID) {
+      if (j + 8 < matchings.size()) __builtin_prefetch(matchings[j + 8]);
+      ++j;
+    }
     auto found = ModalityMatchingsByQuestion.find(questionID);
     if (found == ModalityMatchingsByQuestion.end() && !m_spareGroups.empty()) {
       auto node = std::move(m_spareGroups.back());

@@ -157,6 +157,7 @@ bool CCmdReconcileWave::Execute(CallBackInfoPtr& info) {
     }
   }
   m_done = std::move(done);
+  for (auto& [volumeID, record] : m_done) SplitAddedCaptions(*record);
   m_redo.clear();
   for (const auto& entry : m_done) m_redo[entry.first] = std::make_unique<VolumeReconciliationRecord>();
   m_undone = false;

@@ -998,14 +998,12 @@ namespace {
 // the positions that moved are indexed again: a map of ranks and a whole
 // index refilled cost more than the rest of an Undo at study size.
 void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
-  std::vector<std::pair<std::int32_t, std::size_t>> rank;  // (QuestionID, position), by id
+  // QuestionID -> its position in the sequence, the first of an id named
+  // twice, as a map filled by emplace kept it. A flat table: a sorted array
+  // searched for each question read a dozen of its entries from memory.
+  nuvra_wave::CIdIndex rank;
   rank.reserve(sequence.size());
-  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace_back(sequence[i], i);
-  std::stable_sort(rank.begin(), rank.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  // The first of an id named twice, as a map filled by emplace kept it.
-  rank.erase(std::unique(rank.begin(), rank.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-             rank.end());
+  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace(sequence[i], static_cast<int>(i));
   struct SKey {
     std::int32_t order;
     std::size_t rank, at;
@@ -1016,9 +1014,9 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
   keys.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const std::int32_t id = questions[i]->QuestionID;
-    auto it = std::lower_bound(rank.begin(), rank.end(), id,
-                               [](const auto& entry, std::int32_t key) { return entry.first < key; });
-    keys.push_back({questions[i]->Order, it != rank.end() && it->first == id ? it->second : sequence.size(), i, id});
+    const auto it = rank.find(id);
+    keys.push_back({questions[i]->Order, it != rank.end() ? static_cast<std::size_t>(it->second) : sequence.size(),
+                    i, id});
   }
   const auto before = [](const SKey& a, const SKey& b) {
     return a.order != b.order ? a.order < b.order : a.rank != b.rank ? a.rank < b.rank : a.at < b.at;
@@ -1052,7 +1050,10 @@ void GiveBack(CCampaign& campaign, const std::vector<nuvra_wave::CModalityMatchi
   for (std::size_t i = 0; i < matchings.size();) {
     const std::int32_t volumeID = matchings[i]->VolumeID;
     std::size_t j = i;
-    while (j < matchings.size() && matchings[j]->VolumeID == volumeID) ++j;
+    while (j < matchings.size() && matchings[j]->VolumeID == volumeID) {
+      nuvra_wave::PrefetchAhead(matchings, j);
+      ++j;
+    }
     if (CVolume* owner = campaign.FindVolume(volumeID))
       owner->AddModalityMatchings(std::span(matchings).subspan(i, j - i));
     i = j;
@@ -1140,10 +1141,12 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   // as the response is (DeleteAddedObjects frees each once), and Redo gives
   // the response back with it: taking each out and putting it back again
   // looked up every new response twice.
-  const nuvra_wave::CIdSet leavingResponses(d.addedModalities, [](const CModality* m) { return m->ModalityID; });
+  SplitAddedCaptions(d);
   r.addedModalityCaptions = d.addedModalityCaptions;
-  for (auto* c : d.addedModalityCaptions) {
-    if (leavingResponses.Holds(c->ModalityID)) continue;
+  r.captionsOfEarlierResponses = d.captionsOfEarlierResponses;
+  r.captionsOfEarlierQuestions = d.captionsOfEarlierQuestions;
+  r.captionsSplit = true;
+  for (auto* c : d.captionsOfEarlierResponses) {
     CModality* owner = campaign.FindModality(c->ModalityID);
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
@@ -1157,10 +1160,8 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     r.questionOrders.emplace_back(q->QuestionID, q->Order);
     r.questionSequence.push_back(q->QuestionID);
   }
-  const nuvra_wave::CIdSet leavingQuestions(d.addedQuestions, [](const CampaignQuestion* q) { return q->QuestionID; });
   r.addedQuestionCaptions = d.addedQuestionCaptions;
-  for (auto* c : d.addedQuestionCaptions) {
-    if (leavingQuestions.Holds(c->QuestionID)) continue;
+  for (auto* c : d.captionsOfEarlierQuestions) {
     CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID);
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
@@ -1206,23 +1207,24 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   }
   if (!r.addedQuestions.empty()) campaign.RebuildQuestionIndex();
   // The new questions' and responses' own captions came back with them.
-  const nuvra_wave::CIdSet newQuestions(r.addedQuestions, [](const CampaignQuestion* q) { return q->QuestionID; });
-  for (auto* c : r.addedQuestionCaptions) {
-    if (newQuestions.Holds(c->QuestionID)) continue;
+  for (auto* c : r.captionsOfEarlierQuestions) {
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(c));
   }
-  for (auto* m : r.addedModalities) {
+  // A question's responses come one after another: its lookup is kept.
+  CampaignQuestion* lastOwner = nullptr;
+  for (std::size_t i = 0; i < r.addedModalities.size(); ++i) {
+    nuvra_wave::PrefetchAhead(r.addedModalities, i);
+    CModality* m = r.addedModalities[i];
     campaign.AddModality(std::unique_ptr<CModality>(m));
-    if (CampaignQuestion* q = campaign.FindQuestion(m->QuestionID)) {
+    if (!lastOwner || lastOwner->QuestionID != m->QuestionID) lastOwner = campaign.FindQuestion(m->QuestionID);
+    if (CampaignQuestion* q = lastOwner) {
       const std::int32_t order = m->ModalityOrder;
       q->Modalities.push_back(m);  // its order is kept; the sort below places it
       q->MaxModalityOrder = std::max(q->MaxModalityOrder, order);
     }
   }
-  const nuvra_wave::CIdSet newResponses(r.addedModalities, [](const CModality* m) { return m->ModalityID; });
-  for (auto* c : r.addedModalityCaptions) {
-    if (newResponses.Holds(c->ModalityID)) continue;
+  for (auto* c : r.captionsOfEarlierResponses) {
     if (CModality* owner = campaign.FindModality(c->ModalityID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CModalityCaption>(c));
   }

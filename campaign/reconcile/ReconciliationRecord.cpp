@@ -5,6 +5,7 @@
 #include <set>
 
 #include "campaign/model/CampaignRecords.h"
+#include "campaign/model/Detach.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -55,6 +56,21 @@ void DeleteAddedObjects(VolumeReconciliationRecord& record) {
   DeleteAll(record.addedModalities);
   DeleteAll(record.addedQuestionMatchings);
   DeleteAll(record.addedModalityMatchings);
+}
+
+void SplitAddedCaptions(VolumeReconciliationRecord& record) {
+  if (record.captionsSplit) return;
+  const nuvra_wave::CIdSet questions(record.addedQuestions,
+                                     [](const nuvra_wave::CQuestion* q) { return q->QuestionID; });
+  record.captionsOfEarlierQuestions.clear();
+  for (auto* c : record.addedQuestionCaptions)
+    if (!questions.Holds(c->QuestionID)) record.captionsOfEarlierQuestions.push_back(c);
+  const nuvra_wave::CIdSet responses(record.addedModalities,
+                                     [](const nuvra_wave::CModality* m) { return m->ModalityID; });
+  record.captionsOfEarlierResponses.clear();
+  for (auto* c : record.addedModalityCaptions)
+    if (!responses.Holds(c->ModalityID)) record.captionsOfEarlierResponses.push_back(c);
+  record.captionsSplit = true;
 }
 
 void DeleteRemovedMatchings(VolumeReconciliationRecord& record) {

@@ -42,6 +42,13 @@ struct VolumeReconciliationRecord : nuvra_wave::SVolumeReconcileData, SSourceImp
   std::vector<std::pair<nuvra_wave::CModalityMatching*, std::int32_t>> redoModalityMatchingEnds;
   std::vector<nuvra_wave::CQuestionCaption*> addedQuestionCaptions;
   std::vector<nuvra_wave::CModalityCaption*> addedModalityCaptions;
+  // Of the captions above, those added to questions and responses the run
+  // did not add: Undo takes these alone out of their owners, the others
+  // leave and come back with theirs. Sorted out once (SplitAddedCaptions):
+  // finding them on every Undo and Redo read each caption from memory.
+  std::vector<nuvra_wave::CQuestionCaption*> captionsOfEarlierQuestions;
+  std::vector<nuvra_wave::CModalityCaption*> captionsOfEarlierResponses;
+  bool captionsSplit = false;
   std::vector<nuvra_wave::CQuestion*> addedQuestions;
   std::vector<nuvra_wave::CModality*> addedModalities;
   std::vector<nuvra_wave::CQuestionMatching*> addedQuestionMatchings;
@@ -67,6 +74,9 @@ struct VolumeReconciliationRecord : nuvra_wave::SVolumeReconcileData, SSourceImp
 // Only for objects detached from the campaign: a listed caption that still
 // sits in a listed question or response is freed once.
 void DeleteAddedObjects(VolumeReconciliationRecord& record);
+// Fills the record's captions of earlier questions and responses from its
+// added captions, once.
+void SplitAddedCaptions(VolumeReconciliationRecord& record);
 // Frees the two lists of removed matchings and empties them.
 void DeleteRemovedMatchings(VolumeReconciliationRecord& record);
 

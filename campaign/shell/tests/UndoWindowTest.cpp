@@ -1,15 +1,17 @@
 // Ctrl+Z in Tide's window after the long steps, on the bundled sample's
 // waves enlarged to 2,069 questions as the benchmark writes them: Reconcile
-// Questions and Redo Reconciliation from the tree's menu, Merge Waves' command
-// as the wizard runs it. Undo shows the busy cursor, and for the last two
-// its progress window while the main window is painted; File > Save then
+// Questions and Redo Reconciliation from the tree's menu, Edit > Merge
+// Waves... through its wizard. Undo shows the busy cursor, and for the last
+// two its progress window while the main window is painted; File > Save then
 // writes a file whose dump (Python's sqlite3) is the one saved before the
-// step.
+// step. Each step's time and its Undo's are printed, for a reader to compare.
 #include <gtest/gtest.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,17 +19,21 @@
 #include <sstream>
 
 #include "bench/tide_reconcile/EnlargedWaves.h"
-#include "campaign/dialogs/MergeExport.h"
-#include "campaign/dialogs/MergeWaves.h"
+#include "campaign/dialogs/MergeWavesSheet.h"
 #include "campaign/dialogs/ReReconciliationOptionsDlg.h"
 #include "campaign/dialogs/tests/SampleWaves.h"
 #include "campaign/shell/tests/RecPageRig.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/ui/CheckListCtrl.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/testing/LongStepWatch.h"
 #include "platform/ui/testing/TestPrompter.h"
 
 namespace {
+
+namespace ui = platform::ui;
 
 constexpr long kExtra = 2000;
 
@@ -90,14 +96,53 @@ struct SUndoRig : recrig::SRecRig {
   struct SSeen {
     bool progress = false, busy = false, painted = false;
   };
-  SSeen CtrlZ(const std::string& picture) {
+  SSeen CtrlZ(const std::string& picture, const char* step, double stepSeconds) {
     opened.clear();
     nuvtest::CLongStepWatch watch(*frame, UndoProgress, picture);
+    const auto t0 = std::chrono::steady_clock::now();
     recrig::PressKey(Tree().Tree(), 'Z', wxMOD_CONTROL);
     nuvtest::PumpRounds(3);
+    // With NUV_SCREENSHOT_DIR the picture taken during the wait adds its own 1.5 s.
+    std::printf("%s: the step %.2f s, its Ctrl+Z %.2f s (key to the window idle again)\n", step, stepSeconds,
+                Seconds(t0));
     return {watch.ProgressShown(), watch.Busy(), watch.Repainted()};
   }
+
+  static double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  }
 };
+
+// The wizard of Edit > Merge Waves... answered with the mouse: the first two
+// waves ticked, Next, Next, Merge, and Finish once the merge is done.
+void AnswerMergeWizard(std::string& status) {
+  const auto click = [](ui::CCheckListCtrl& list, long row) {
+    const wxRect box = list.GetCheckRect(row);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list.ClientToScreen(box.GetPosition() + wxPoint(box.width / 2, box.height / 2)));
+    nuvtest::PumpRounds(3);
+    mouse.MouseClick();
+    return nuvtest::PumpUntil([&] { return list.IsChecked(row); });
+  };
+  nuvtest::Prompter().AnswerDialog([&status, click](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<tide::CMergeWavesSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    ui::CCheckListCtrl& list = *sheet.Selection().List();
+    ASSERT_TRUE(click(list, 0) && click(list, 1));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Options(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActiveIndex() == 2; }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    tide::CMergeWavesFinalPage& final = sheet.Final();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return final.HasStarted(); }));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !final.IsRunning(); }, 120000));
+    status = final.GetDlgItemText(tide::CMergeWavesFinalPage::IDC_STATUS);
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    EXPECT_TRUE(user.WaitClosed());
+  });
+}
 
 std::string FirstDifference(const std::string& a, const std::string& b) {
   std::istringstream x(a), y(b);
@@ -145,10 +190,11 @@ TEST(UndoWindow, CtrlZAfterTheLongStepsShowsTheWaitAndSavesTheCampaignAsBefore) 
   // Reconcile Questions on the third wave, no caption library; then Ctrl+Z.
   std::string before = rig.SaveAndDump(false);
   nuvtest::Prompter().AnswerMessage(IDNO, "caption library");
+  auto t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(nuvtest::CMenuUser().ChoosePopupItem(tree, rig.TreePoint(rig.WaveItem(thirdID)), "Reconcile Questions"));
   nuvtest::PumpRounds(3);
   ASSERT_EQ(c.FindWave(thirdID)->Volumes.front()->Status, 2);
-  rig.CtrlZ("tide-undo-reconcile");
+  rig.CtrlZ("tide-undo-reconcile", "Reconcile Questions", SUndoRig::Seconds(t0));
   EXPECT_EQ(c.FindWave(thirdID)->Volumes.front()->Status, 0) << "Ctrl+Z took the reconciliation back";
   EXPECT_TRUE(rig.opened.empty()) << "its size is not known: the busy cursor alone";
   std::string after = rig.SaveAndDump(true);
@@ -164,33 +210,30 @@ TEST(UndoWindow, CtrlZAfterTheLongStepsShowsTheWaitAndSavesTheCampaignAsBefore) 
         EXPECT_TRUE(dialog.WaitClosed());
       },
       tide::CReReconciliationOptionsDlg::IDD);
+  t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(
       nuvtest::CMenuUser().ChoosePopupItem(tree, rig.TreePoint(rig.WaveItem(secondWaveID)), "Redo Reconciliation"));
   nuvtest::PumpRounds(3);
   ASSERT_EQ(rig.core.GetUndoMenuText(), "Undo re-reconcile wave");
-  SUndoRig::SSeen seen = rig.CtrlZ("tide-undo-redo-reconciliation");
+  SUndoRig::SSeen seen =
+      rig.CtrlZ("tide-undo-redo-reconciliation", "Redo Reconciliation", SUndoRig::Seconds(t0));
   EXPECT_EQ(rig.opened, std::vector<std::string>{"Undo re-reconcile wave"});
   EXPECT_TRUE(seen.progress && seen.busy && seen.painted)
       << "progress " << seen.progress << ", busy " << seen.busy << ", painted " << seen.painted;
   after = rig.SaveAndDump(true);
   EXPECT_TRUE(after == before) << FirstDifference(before, after);
 
-  // Merge Waves of the first two, its command as the wizard runs it; then Ctrl+Z.
-  const std::string output = rig.folder.File("Wave Merged from 1-2.qes");
-  std::atomic<bool> cancel{false};
-  std::atomic<int> progress{0};
-  std::string error;
-  const std::vector<std::int32_t> ids{c.Waves[0]->WaveID, secondWaveID};
-  ASSERT_TRUE(tide::ExportMergedWaves(tide::MakeMergeExport(c, ids), output, cancel, progress, error)) << error;
-  std::unique_ptr<tide::CCmdVirtual> merge =
-      tide::MakeMergeWavesCommand(c, tide::MakeReconcileContext(rig.core), ids, "", output);
-  ASSERT_NE(merge, nullptr);
-  std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
-  ASSERT_TRUE(rig.core.ExecuteCommand(merge, delegates));
-  rig.Tree().RebuildTree();
+  // Edit > Merge Waves... of the first two, through the wizard; then Ctrl+Z.
+  std::string status;
+  AnswerMergeWizard(status);
+  t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(nuvtest::CMenuUser().ChooseMenuId(*rig.frame, ui::WxId(tide::ID_MERGE_WAVES)));
   nuvtest::PumpRounds(3);
+  const double merged = SUndoRig::Seconds(t0);
+  EXPECT_EQ(status, "The merge has completed successfully!");
   ASSERT_EQ(c.Waves.size(), 2u);
-  seen = rig.CtrlZ("tide-undo-merge-waves");
+  ASSERT_EQ(rig.core.GetUndoMenuText(), "Undo merge waves");
+  seen = rig.CtrlZ("tide-undo-merge-waves", "Merge Waves (the wizard, from the menu to Finish)", merged);
   EXPECT_EQ(rig.opened, std::vector<std::string>{"Undo merge waves"});
   EXPECT_TRUE(seen.progress && seen.busy && seen.painted)
       << "progress " << seen.progress << ", busy " << seen.busy << ", painted " << seen.painted;
