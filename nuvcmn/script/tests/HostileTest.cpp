@@ -15,14 +15,6 @@
 #include "nuvcmn/script/ScriptErrors.h"
 #include "nuvcmn/script/tests/ScriptTestUtil.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define NUV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NUV_ASAN 1
-#endif
-#endif
-
 namespace {
 
 // The compile code, else the run code (0: ran to its end), of `text`.

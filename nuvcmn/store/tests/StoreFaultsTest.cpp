@@ -264,7 +264,7 @@ TEST_F(StoreFaults, DamagedCountsFailTheRead) {
     if (child == 0) {
       struct rlimit cpu {5, 5};
       setrlimit(RLIMIT_CPU, &cpu);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(NUV_ASAN)
       struct rlimit as {1ul << 30, 1ul << 30};
       setrlimit(RLIMIT_AS, &as);
 #endif

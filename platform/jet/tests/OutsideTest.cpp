@@ -163,7 +163,7 @@ int OpenInChild(const std::string& path, const std::map<std::string, long>& expe
     ::dup2(out[1], 1);
     ::dup2(out[1], 2);
     ::close(out[0]);
-#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves far more address space
+#if !defined(NUV_ASAN)  // AddressSanitizer reserves far more address space
     rlimit mem{2u << 30, 2u << 30};
     ::setrlimit(RLIMIT_AS, &mem);
 #endif
@@ -374,7 +374,7 @@ pid_t StartCheck(const std::string& path, const std::map<std::string, long>& exp
   int null = ::open("/dev/null", O_WRONLY);
   ::dup2(null, 1);
   ::dup2(null, 2);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(NUV_ASAN)
   rlimit mem{1u << 30, 1u << 30};
   ::setrlimit(RLIMIT_AS, &mem);
 #endif

@@ -296,7 +296,7 @@ TEST(SpssIo, DamagedAndForeignFilesEndInAClearErrorQuickly) {
     platform::files::WriteFileAtomic(path, damaged);
     pid_t child = fork();
     if (child == 0) {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(NUV_ASAN)
       // (AddressSanitizer reserves far more address space than this cap.)
       rlimit mem{512u << 20, 512u << 20};
       setrlimit(RLIMIT_AS, &mem);

@@ -836,7 +836,7 @@ TEST(DelimitedImportExisting, BinaryFilesAreRefusedAndHugeLinesLeftOutInBoundedM
             std::string::npos)
       << report();
   // AddressSanitizer keeps freed blocks aside for a while, and the peak grows with them.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NUV_ASAN)
   constexpr long kHugeLineKiB = 100L * 1024;
 #else
   constexpr long kHugeLineKiB = 50L * 1024;

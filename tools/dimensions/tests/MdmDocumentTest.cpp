@@ -122,7 +122,7 @@ int CappedChild(const std::function<int()>& body) {
   if (child == 0) {
     rlimit cpu{10, 10};
     setrlimit(RLIMIT_CPU, &cpu);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(NUV_ASAN)
     rlimit as{2048ull << 20, 2048ull << 20};
     setrlimit(RLIMIT_AS, &as);
 #endif

@@ -224,7 +224,7 @@ TEST(GenerationJob, RandomInterviewsAreIndependentAndUniform) {
   // 4321 once gave a lattice: SEXE alternating, combinations missing. The
   // sanitizer build, ten times slower, runs that seed on 4,000 interviews:
   // still some twenty of each combination of the three questions expected.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NUV_ASAN)
   const std::vector<std::int32_t> seeds{4321};
   const int interviews = 4000;
 #else
