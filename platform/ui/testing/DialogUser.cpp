@@ -54,20 +54,20 @@ bool CDialogUser::Ready() {
   // focus is clicked forward, as a user does.
   if (WindowManagerRuns() && !BringUp(*window, wxPoint(2, 2), focusable)) return false;
   // A corner of the client area, where no template control lies.
-  wxUIActionSimulator user;
+  wxUIActionSimulator& user = Input();
   user.MouseMove(window->ClientToScreen(wxPoint(2, 2)));
   PumpRounds(5);
   return !focusable || PumpUntil([&] { return Focus() != nullptr; }, kDialogPatienceMs);
 }
 
 void CDialogUser::Key(int keyCode, int modifiers) {
-  wxUIActionSimulator user;
+  wxUIActionSimulator& user = Input();
   user.Char(keyCode, modifiers);
   PumpRounds();
 }
 
 void CDialogUser::Type(const std::string& text) {
-  wxUIActionSimulator user;
+  wxUIActionSimulator& user = Input();
   user.Text(text.c_str());
   PumpRounds();
 }
@@ -80,7 +80,7 @@ bool CDialogUser::Click(int id) {
 }
 
 bool CDialogUser::Click(wxWindow& control) {
-  wxUIActionSimulator user;
+  wxUIActionSimulator& user = Input();
   const wxSize size = control.GetSize();
   user.MouseMove(control.ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
   PumpRounds(5);
@@ -114,7 +114,7 @@ bool PressToEntry(wxControlWithItems& list, int index) {
   if (!grab) return false;
   // The arrow is on the right, whether or not the list has a text field.
   const wxRect r = list.GetScreenRect();
-  wxUIActionSimulator user;
+  wxUIActionSimulator& user = Input();
   user.MouseMove(r.GetRight() - 10, r.y + r.height / 2);
   PumpRounds(5);
   user.MouseClick();
