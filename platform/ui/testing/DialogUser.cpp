@@ -54,20 +54,24 @@ bool CDialogUser::Ready() {
   // focus is clicked forward, as a user does.
   if (WindowManagerRuns() && !BringUp(*window, wxPoint(2, 2), focusable)) return false;
   // A corner of the client area, where no template control lies.
-  wxUIActionSimulator& user = Input();
+  wxUIActionSimulator user;
   user.MouseMove(window->ClientToScreen(wxPoint(2, 2)));
   PumpRounds(5);
   return !focusable || PumpUntil([&] { return Focus() != nullptr; }, kDialogPatienceMs);
 }
 
+// Each step makes a simulator of its own, not the shared Input(): making one
+// runs the toolkit's loop and waits 50 ms, and these steps wait for nothing
+// else before their keys (with the shared one, the coding dialog's keys went
+// astray on 2 busy cores).
 void CDialogUser::Key(int keyCode, int modifiers) {
-  wxUIActionSimulator& user = Input();
+  wxUIActionSimulator user;
   user.Char(keyCode, modifiers);
   PumpRounds();
 }
 
 void CDialogUser::Type(const std::string& text) {
-  wxUIActionSimulator& user = Input();
+  wxUIActionSimulator user;
   user.Text(text.c_str());
   PumpRounds();
 }
@@ -80,7 +84,7 @@ bool CDialogUser::Click(int id) {
 }
 
 bool CDialogUser::Click(wxWindow& control) {
-  wxUIActionSimulator& user = Input();
+  wxUIActionSimulator user;
   const wxSize size = control.GetSize();
   user.MouseMove(control.ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
   PumpRounds(5);
@@ -114,7 +118,7 @@ bool PressToEntry(wxControlWithItems& list, int index) {
   if (!grab) return false;
   // The arrow is on the right, whether or not the list has a text field.
   const wxRect r = list.GetScreenRect();
-  wxUIActionSimulator& user = Input();
+  wxUIActionSimulator user;
   user.MouseMove(r.GetRight() - 10, r.y + r.height / 2);
   PumpRounds(5);
   user.MouseClick();
