@@ -141,6 +141,37 @@ function(_nuv_write_batch dir index files out)
   set(${out} ${file} PARENT_SCOPE)
 endfunction()
 
+# nuv_test_times()
+#   Gives each test of the current folder listed in cmake/test-times.txt its
+#   time there (seconds on 2 cores) as its COST, at the folder's end, over
+#   what the folder set. CTest starts the tests of highest COST first, and
+#   takes its own times of the last run only for a test without one: with
+#   one COST for every window program they started in the order declared,
+#   and a long one could run alone at the end. A test not listed keeps its
+#   own (a window program 10, a headless one none).
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/test-times.txt nuv_test_time_lines)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/test-times.txt)
+foreach(line IN LISTS nuv_test_time_lines)
+  if(line MATCHES "^([A-Za-z0-9_]+) ([0-9.]+)$")
+    set(NUV_TEST_TIME_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+function(nuv_test_times)
+  get_property(asked DIRECTORY PROPERTY NUV_TEST_TIMES_ASKED)
+  if(NOT asked)
+    set_property(DIRECTORY PROPERTY NUV_TEST_TIMES_ASKED ON)
+    cmake_language(DEFER CALL nuv_apply_test_times)
+  endif()
+endfunction()
+function(nuv_apply_test_times)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    if(DEFINED NUV_TEST_TIME_${test})
+      set_tests_properties(${test} PROPERTIES COST ${NUV_TEST_TIME_${test}})
+    endif()
+  endforeach()
+endfunction()
+
 # nuv_test(<name> [WX] SOURCES ... DEPS ...)
 #   One GoogleTest program for a library, with the shared test main.
 #   WX: the program uses wxWidgets or a display (the wx test main and PCH);
@@ -175,6 +206,7 @@ function(nuv_test name)
     endif()
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  nuv_test_times()
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "NUV_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;NUV_SOURCE_DIR=${CMAKE_SOURCE_DIR};NUV_TEST_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests;NUV_BUILD_DIR=${CMAKE_BINARY_DIR}"
       SKIP_RETURN_CODE 77
@@ -187,7 +219,8 @@ function(nuv_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "displays:1")
     # Window programs take minutes where most headless ones take seconds:
     # started first, so a long one never runs alone at the end of a run on
-    # a clean checkout (CTest has no times of its own there to order by).
+    # a clean checkout (CTest has no times of its own there to order by);
+    # the listed ones cost their times instead (nuv_test_times).
     set_tests_properties(${name} PROPERTIES COST 10)
   endif()
   set_property(GLOBAL APPEND PROPERTY NUV_TEST_PROGRAMS_${label} ${name})

@@ -297,8 +297,18 @@ class Zizuzoz(Program):
             time.sleep(0.05)
         self.count += 1
         self.typed = "Classes " + "ABCDEFGHIJKLMNOP"[self.count]
-        # The caption has the keys as the dialog opens.
-        self.display.type(self.typed)
+        # The caption has the keys as the dialog opens, but on a busy machine
+        # its first ones may come before the field takes them: what it holds
+        # is read back through the selection (all of it selected), and typed
+        # again over it until it holds the caption.
+        for _ in range(5):
+            self.display.key("ctrl+a")
+            self.display.type(self.typed)
+            self.display.key("ctrl+a")
+            if self.display.selection(2) == self.typed:
+                break
+        else:
+            raise Failed("Zizuzoz: the intervals dialog's caption did not take %r" % self.typed)
         self.display.key("alt+p")
         end = time.time() + 10
         while time.time() < end and self.display.active() == self.dialog_title:
