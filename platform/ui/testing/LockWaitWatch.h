@@ -19,7 +19,6 @@
 #include "platform/ui/FileCases.h"
 #include "platform/ui/LockWaitWindow.h"
 #include "platform/ui/testing/KeepPicture.h"
-#include "platform/ui/testing/MenuUser.h"
 #include "platform/ui/testing/ServerWindow.h"
 
 namespace nuvtest {
@@ -100,10 +99,10 @@ class CLockWaitWatch {
     // the wait goes on (a click the window manager took to raise the window).
     if (m_cancel && m_clickAt > 0 && (m_ticks == m_clickAt - 5 || m_ticks == m_clickAt + 20)) {
       if (auto* cancel = dynamic_cast<wxButton*>(shown->FindWindow(wxID_CANCEL)))
-        Input().MouseMove(cancel->ClientToScreen(wxPoint(cancel->GetSize().x / 2, cancel->GetSize().y / 2)));
+        wxUIActionSimulator().MouseMove(cancel->ClientToScreen(wxPoint(cancel->GetSize().x / 2, cancel->GetSize().y / 2)));
       if (m_ticks == m_clickAt + 20) m_clickAt += 25;
     }
-    if (++m_ticks == m_clickAt && m_cancel) Input().MouseClick();
+    if (++m_ticks == m_clickAt && m_cancel) wxUIActionSimulator().MouseClick();
     return goOn;
   }
 

@@ -41,12 +41,6 @@
 
 namespace nuvtest {
 
-wxUIActionSimulator& Input() {
-  // Never destroyed: the display may be gone when the program's statics go.
-  static wxUIActionSimulator* const user = new wxUIActionSimulator;
-  return *user;
-}
-
 namespace {
 
 // The toolkit's own answers, looked up at run time: the test programs do
@@ -186,7 +180,7 @@ bool Await(const std::function<bool()>& done, const std::string& what) {
 // The pointer moved to `to` and the move taken: the server has it there and
 // the toolkit has handled the motion.
 void MoveTo(wxPoint to) {
-  Input().MouseMove(to);
+  wxUIActionSimulator().MouseMove(to);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (PointerNow().at != to && std::chrono::steady_clock::now() < until) {
     Settle();
@@ -197,7 +191,7 @@ void MoveTo(wxPoint to) {
 
 // A button pressed or let go and the toolkit done with it.
 void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
-  wxUIActionSimulator& user = Input();
+  wxUIActionSimulator user;
   if (down)
     user.MouseDown(button);
   else
@@ -661,7 +655,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       timer.Stop();
       // The button is let go once the popup is up, as a hand would.
       if (pressed) {
-        Input().MouseUp(button);
+        wxUIActionSimulator().MouseUp(button);
         pressed = false;
         Serve({}, 50);
         // A release long after the press (a loaded machine brought the
@@ -678,7 +672,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
     timer.Start(50);
-    wxUIActionSimulator& user = Input();
+    wxUIActionSimulator user;
     if (button == wxMOUSE_BTN_NONE) {
       // The keyboard's menu key (Shift+F10) with the focus in the window, the
       // pointer over it (the test display gives keys to the window under it).
@@ -1336,7 +1330,7 @@ bool PressKeys(wxWindow& window, const std::string& accelerator) {
   };
   if (!inside()) window.SetFocus();
   if (!Await(inside, "the focus in the window before " + accelerator)) return false;
-  Input().Char(key, modifiers);
+  wxUIActionSimulator().Char(key, modifiers);
   Settle();
   PumpRounds();
   return true;
@@ -1539,7 +1533,7 @@ bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
   if (clicks == 2) {
     // The toolkit tells a double click by the time between the presses on
     // the server: both are sent at once.
-    Input().MouseDblClick();
+    wxUIActionSimulator().MouseDblClick();
     if (!ButtonsUp()) return false;
   } else {
     Button(true);

@@ -17,16 +17,9 @@ class wxFrame;
 class wxToolBar;
 class wxTreeCtrl;
 class wxTreeItemId;
-class wxUIActionSimulator;
 class wxWindow;
 
 namespace nuvtest {
-
-// The program's one simulated user at the keys and the pointer. Each
-// wxUIActionSimulator made opens a connection to the display, runs the
-// toolkit's loop and sleeps 50 ms: a test paid that before every key and
-// click. The display is the program's for its whole run.
-wxUIActionSimulator& Input();
 
 // One item as shown: its path from the menu opened ("Présentations >
 // Aligner > à droite"), its command id (0 for a submenu's own entry) and
