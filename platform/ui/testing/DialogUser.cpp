@@ -60,10 +60,10 @@ bool CDialogUser::Ready() {
   return !focusable || PumpUntil([&] { return Focus() != nullptr; }, kDialogPatienceMs);
 }
 
-// Each step makes a simulator of its own, not the shared Input(): making one
-// runs the toolkit's loop and waits 50 ms, and these steps wait for nothing
-// else before their keys (with the shared one, the coding dialog's keys went
-// astray on 2 busy cores).
+// Each step makes a simulator of its own: making one runs the toolkit's loop
+// and waits 50 ms, and these steps wait for nothing else before their keys
+// (with one simulator shared, the coding dialog's keys went astray on 2 busy
+// cores).
 void CDialogUser::Key(int keyCode, int modifiers) {
   wxUIActionSimulator user;
   user.Char(keyCode, modifiers);
