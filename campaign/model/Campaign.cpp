@@ -198,6 +198,14 @@ int CCampaign::AddModality(std::unique_ptr<CModality> modality) {
   return position;
 }
 
+int CCampaign::AddModality(std::unique_ptr<CModality> modality, std::int32_t modalityID) {
+  MaxModalityID = std::max(MaxModalityID, modalityID);
+  int position = static_cast<int>(Modalities.size());
+  ModalityIndex.emplace(modalityID, position);
+  Modalities.push_back(std::move(modality));
+  return position;
+}
+
 int CCampaign::AddLanguage(std::unique_ptr<CLanguage> language) {
   if (language->IsDefault) DefaultLanguageID = language->LanguageID;
   int position = static_cast<int>(Languages.size());
@@ -515,20 +523,34 @@ std::vector<std::unique_ptr<CQuestion>> CCampaign::DetachQuestions(
 
 std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
     const std::vector<CModality*>& modalities) {
+  // Each response read once: at study size a second walk over them read
+  // them all from memory again.
+  std::vector<SModalityKeys> keys;
+  keys.reserve(modalities.size());
+  for (std::size_t i = 0; i < modalities.size(); ++i) {
+    PrefetchAhead(modalities, i);
+    keys.push_back({modalities[i]->ModalityID, modalities[i]->QuestionID, modalities[i]->ModalityOrder});
+  }
+  return DetachModalities(modalities, keys);
+}
+
+std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(const std::vector<CModality*>& modalities,
+                                                                    const std::vector<SModalityKeys>& keys) {
   // Each question's list walked once for all of its responses that go, the
   // ids that go held in a bitmap over their span (or a flat table when they
   // are spread): sorted arrays searched for each response that stays read
   // every response of the campaign at random.
-  CIdSet gone(modalities, [](const CModality* m) { return m->ModalityID; });
+  std::vector<std::int32_t> ids;
+  ids.reserve(keys.size());
+  for (const SModalityKeys& k : keys) ids.push_back(k.modalityID);
+  const CIdSet gone(ids);
   std::vector<CQuestion*> owners;
   std::int32_t lastOwner = 0;
   CQuestion* last = nullptr;
-  for (std::size_t i = 0; i < modalities.size(); ++i) {
-    PrefetchAhead(modalities, i);
-    const CModality* m = modalities[i];
-    if (!last || m->QuestionID != lastOwner) {
-      lastOwner = m->QuestionID;
-      last = FindQuestion(m->QuestionID);
+  for (const SModalityKeys& k : keys) {
+    if (!last || k.questionID != lastOwner) {
+      lastOwner = k.questionID;
+      last = FindQuestion(k.questionID);
       if (last) owners.push_back(last);
     }
   }

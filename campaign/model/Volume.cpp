@@ -112,15 +112,24 @@ void MakeRoom(V& list, std::size_t needed) {
 }  // namespace
 
 void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings) {
+  std::vector<SMatchingKeys> keys;
+  keys.reserve(matchings.size());
+  for (std::size_t i = 0; i < matchings.size(); ++i) {
+    if (i + 8 < matchings.size()) __builtin_prefetch(matchings[i + 8]);
+    const CModalityMatching* m = matchings[i];
+    keys.push_back({m->VolumeID, m->QuestionID, m->ModalityID});
+  }
+  AddModalityMatchings(matchings, keys);
+}
+
+void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings,
+                                   std::span<const SMatchingKeys> keys) {
   MakeRoom(ModalityMatchings, ModalityMatchings.size() + matchings.size());
   ModalityMatchingIndex.reserve(ModalityMatchingIndex.size() + matchings.size());
   for (std::size_t i = 0; i < matchings.size();) {
-    const std::int32_t questionID = matchings[i]->QuestionID;
+    const std::int32_t questionID = keys[i].questionID;
     std::size_t j = i;
-    while (j < matchings.size() && matchings[j]->QuestionID == questionID) {
-      if (j + 8 < matchings.size()) __builtin_prefetch(matchings[j + 8]);
-      ++j;
-    }
+    while (j < matchings.size() && keys[j].questionID == questionID) ++j;
     auto found = ModalityMatchingsByQuestion.find(questionID);
     if (found == ModalityMatchingsByQuestion.end() && !m_spareGroups.empty()) {
       auto node = std::move(m_spareGroups.back());
@@ -135,7 +144,7 @@ void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings
     MakeRoom(group, group.size() + (j - i));
     for (; i < j; ++i) {
       CModalityMatching* m = matchings[i];
-      ModalityMatchingIndex.emplace(m->ModalityID, static_cast<int>(ModalityMatchings.size()));
+      ModalityMatchingIndex.emplace(keys[i].modalityID, static_cast<int>(ModalityMatchings.size()));
       group.push_back(m);
       ModalityMatchings.emplace_back(m);
     }

@@ -84,6 +84,8 @@ class CVolume : public CObjet {
   // Takes each of them as AddModalityMatching does, in turn, room made once
   // for all of them and for each question's run in its group.
   void AddModalityMatchings(std::span<CModalityMatching* const> matchings);
+  // The same with each one's keys read beforehand, one for each.
+  void AddModalityMatchings(std::span<CModalityMatching* const> matchings, std::span<const SMatchingKeys> keys);
   CQuestionMatching* FindQuestionMatching(std::int32_t questionID) const;
   CModalityMatching* FindModalityMatching(std::int32_t modalityID) const;
   CModalityMatching* FindModalityMatchingBySource(std::int32_t modalityID,
