@@ -189,6 +189,11 @@ class CVolume : public CObjet {
   CWave* Wave = nullptr;
 
  private:
+  // The two AddModalityMatchings, the question and response of the i-th
+  // read from it or from its keys.
+  template <class QuestionOf, class ModalityOf>
+  void AddModalityMatchingsBy(std::span<CModalityMatching* const> matchings, QuestionOf questionOf,
+                              ModalityOf modalityOf);
   // Groups that many matchings left at once emptied, node and array kept for
   // the next groups made: an Undo and its Redo then free and allocate none.
   std::vector<std::map<std::int32_t, std::vector<CModalityMatching*>>::node_type> m_spareGroups;
