@@ -641,6 +641,19 @@ std::vector<std::unique_ptr<CModalityMatching>> CCampaign::DetachModalityMatchin
   });
 }
 
+std::vector<std::unique_ptr<CModalityMatching>> CCampaign::DetachModalityMatchings(
+    const std::vector<CModalityMatching*>& matchings, const std::vector<SMatchingKeys>& keys) {
+  // All one volume's, as most often: handed on without reading each one's
+  // volume from it.
+  if (!keys.empty() && std::all_of(keys.begin(), keys.end(), [&](const SMatchingKeys& k) {
+        return k.volumeID == keys.front().volumeID;
+      })) {
+    if (CVolume* volume = FindVolume(keys.front().volumeID)) return volume->DetachModalityMatchings(matchings);
+    return std::vector<std::unique_ptr<CModalityMatching>>(matchings.size());
+  }
+  return DetachModalityMatchings(matchings);
+}
+
 void CCampaign::DeleteModalitiesOfVolume(std::int32_t volumeID) {
   for (int i = static_cast<int>(Modalities.size()) - 1; i >= 0; --i) {
     CModality* modality = Modalities[i].get();

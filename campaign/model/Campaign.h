@@ -135,6 +135,9 @@ class CCampaign : public CObjet {
       const std::vector<CQuestionMatching*>& matchings);
   std::vector<std::unique_ptr<CModalityMatching>> DetachModalityMatchings(
       const std::vector<CModalityMatching*>& matchings);
+  // The same with each one's keys read beforehand, one for each.
+  std::vector<std::unique_ptr<CModalityMatching>> DetachModalityMatchings(
+      const std::vector<CModalityMatching*>& matchings, const std::vector<SMatchingKeys>& keys);
   void DeleteModalitiesOfVolume(std::int32_t volumeID);
   void DeleteQuestionsOfVolume(std::int32_t volumeID);
 

@@ -1137,7 +1137,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   }
   r.addedModalityMatchings = d.addedModalityMatchings;
   CopyKeys(d.addedModalityMatchings, r.addedModalityMatchingKeys);
-  Release(campaign.DetachModalityMatchings(d.addedModalityMatchings));
+  Release(campaign.DetachModalityMatchings(d.addedModalityMatchings, r.addedModalityMatchingKeys));
   r.removedModalityMatchings = d.removedModalityMatchings;
   GiveBack(campaign, d.removedModalityMatchings);
   r.oldQuestionMatchingEnds.clear();
