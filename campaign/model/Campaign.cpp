@@ -198,6 +198,14 @@ int CCampaign::AddModality(std::unique_ptr<CModality> modality) {
   return position;
 }
 
+int CCampaign::AddModality(std::unique_ptr<CModality> modality, std::int32_t modalityID) {
+  MaxModalityID = std::max(MaxModalityID, modalityID);
+  int position = static_cast<int>(Modalities.size());
+  ModalityIndex.emplace(modalityID, position);
+  Modalities.push_back(std::move(modality));
+  return position;
+}
+
 int CCampaign::AddLanguage(std::unique_ptr<CLanguage> language) {
   if (language->IsDefault) DefaultLanguageID = language->LanguageID;
   int position = static_cast<int>(Languages.size());
@@ -513,36 +521,75 @@ std::vector<std::unique_ptr<CQuestion>> CCampaign::DetachQuestions(
   return detached;
 }
 
-std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(
-    const std::vector<CModality*>& modalities) {
-  // Each question's list walked once for all of its responses that go, the
-  // ids that go held in a bitmap over their span (or a flat table when they
-  // are spread): sorted arrays searched for each response that stays read
-  // every response of the campaign at random.
-  CIdSet gone(modalities, [](const CModality* m) { return m->ModalityID; });
-  std::vector<CQuestion*> owners;
+namespace {
+
+// Each question's list walked once for all of its responses that go, the
+// ids that go held in a bitmap over their span (or a flat table when they
+// are spread): sorted arrays searched for each response that stays read
+// every response of the campaign at random. Each owner comes with the run of
+// the given responses that named it: a list entry that is the run's next
+// response goes without being read, as they mostly come in their list's
+// order; any other is read for its id.
+template <class QuestionOf>
+void LeaveQuestions(const CCampaign& campaign, const std::vector<CModality*>& modalities, const CIdSet& gone,
+                    QuestionOf questionOf) {
+  struct SOwner {
+    CQuestion* question;
+    std::size_t begin, end;
+  };
+  std::vector<SOwner> owners;
   std::int32_t lastOwner = 0;
   CQuestion* last = nullptr;
   for (std::size_t i = 0; i < modalities.size(); ++i) {
-    PrefetchAhead(modalities, i);
-    const CModality* m = modalities[i];
-    if (!last || m->QuestionID != lastOwner) {
-      lastOwner = m->QuestionID;
-      last = FindQuestion(m->QuestionID);
-      if (last) owners.push_back(last);
+    const std::int32_t questionID = questionOf(i);
+    if (!last || questionID != lastOwner) {
+      lastOwner = questionID;
+      last = campaign.FindQuestion(questionID);
+      if (last) owners.push_back({last, i, i});
     }
+    if (last) owners.back().end = i + 1;
   }
-  std::sort(owners.begin(), owners.end());
-  owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
-  for (CQuestion* question : owners) {
-    auto& list = question->Modalities;
-    std::size_t kept = 0;
+  std::stable_sort(owners.begin(), owners.end(),
+                   [](const SOwner& a, const SOwner& b) { return a.question < b.question; });
+  for (std::size_t o = 0; o < owners.size(); ++o) {
+    if (o > 0 && owners[o].question == owners[o - 1].question) continue;
+    auto& list = owners[o].question->Modalities;
+    std::size_t kept = 0, next = owners[o].begin;
+    const std::size_t end = owners[o].end;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      PrefetchAhead(list, i);
-      if (!gone.Holds(list[i]->ModalityID)) list[kept++] = list[i];
+      CModality* m = list[i];
+      if (next < end && m == modalities[next]) {
+        ++next;
+        continue;
+      }
+      if (!gone.Holds(m->ModalityID)) list[kept++] = m;
     }
     list.resize(kept);
   }
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(const std::vector<CModality*>& modalities) {
+  const CIdSet gone(modalities, [](const CModality* m) { return m->ModalityID; });
+  LeaveQuestions(*this, modalities, gone, [&](std::size_t i) {
+    PrefetchAhead(modalities, i);
+    return modalities[i]->QuestionID;
+  });
+  std::size_t from = 0;
+  const auto key = [](const CModality& m) { return m.ModalityID; };
+  auto detached = DetachManyIndexed(Modalities, modalities, ModalityIndex, key, &from);
+  ReindexAfterDetach(ModalityIndex, Modalities, key, detached, from);
+  return detached;
+}
+
+std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(const std::vector<CModality*>& modalities,
+                                                                    const std::vector<SModalityKeys>& keys) {
+  std::vector<std::int32_t> ids;
+  ids.reserve(keys.size());
+  for (const SModalityKeys& k : keys) ids.push_back(k.modalityID);
+  const CIdSet gone(ids);
+  LeaveQuestions(*this, modalities, gone, [&](std::size_t i) { return keys[i].questionID; });
   std::size_t from = 0;
   const auto key = [](const CModality& m) { return m.ModalityID; };
   auto detached = DetachManyIndexed(Modalities, modalities, ModalityIndex, key, &from);
@@ -592,6 +639,19 @@ std::vector<std::unique_ptr<CModalityMatching>> CCampaign::DetachModalityMatchin
   return DetachFromOwners(*this, matchings, [](CVolume& volume, const std::vector<CModalityMatching*>& items) {
     return volume.DetachModalityMatchings(items);
   });
+}
+
+std::vector<std::unique_ptr<CModalityMatching>> CCampaign::DetachModalityMatchings(
+    const std::vector<CModalityMatching*>& matchings, const std::vector<SMatchingKeys>& keys) {
+  // All one volume's, as most often: handed on without reading each one's
+  // volume from it.
+  if (!keys.empty() && std::all_of(keys.begin(), keys.end(), [&](const SMatchingKeys& k) {
+        return k.volumeID == keys.front().volumeID;
+      })) {
+    if (CVolume* volume = FindVolume(keys.front().volumeID)) return volume->DetachModalityMatchings(matchings);
+    return std::vector<std::unique_ptr<CModalityMatching>>(matchings.size());
+  }
+  return DetachModalityMatchings(matchings);
 }
 
 void CCampaign::DeleteModalitiesOfVolume(std::int32_t volumeID) {

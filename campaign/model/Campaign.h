@@ -59,6 +59,9 @@ class CCampaign : public CObjet {
   int AddQuestion(std::unique_ptr<CQuestion> question);
   int AddQuestionClass(std::unique_ptr<CQuestionClass> questionClass);
   int AddModality(std::unique_ptr<CModality> modality);
+  // The same with its id read beforehand: a walk putting many back then
+  // reads a flat list, not each response from memory.
+  int AddModality(std::unique_ptr<CModality> modality, std::int32_t modalityID);
   int AddLanguage(std::unique_ptr<CLanguage> language);
   int AddVersion(std::unique_ptr<CVersion> version);
 
@@ -125,10 +128,16 @@ class CCampaign : public CObjet {
   // list; a matching leaves the volume its VolumeID names.
   std::vector<std::unique_ptr<CQuestion>> DetachQuestions(const std::vector<CQuestion*>& questions);
   std::vector<std::unique_ptr<CModality>> DetachModalities(const std::vector<CModality*>& modalities);
+  // The same with each response's keys read beforehand, one for each.
+  std::vector<std::unique_ptr<CModality>> DetachModalities(const std::vector<CModality*>& modalities,
+                                                           const std::vector<SModalityKeys>& keys);
   std::vector<std::unique_ptr<CQuestionMatching>> DetachQuestionMatchings(
       const std::vector<CQuestionMatching*>& matchings);
   std::vector<std::unique_ptr<CModalityMatching>> DetachModalityMatchings(
       const std::vector<CModalityMatching*>& matchings);
+  // The same with each one's keys read beforehand, one for each.
+  std::vector<std::unique_ptr<CModalityMatching>> DetachModalityMatchings(
+      const std::vector<CModalityMatching*>& matchings, const std::vector<SMatchingKeys>& keys);
   void DeleteModalitiesOfVolume(std::int32_t volumeID);
   void DeleteQuestionsOfVolume(std::int32_t volumeID);
 

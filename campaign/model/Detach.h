@@ -200,19 +200,10 @@ class CIdSet {
       PrefetchAhead(items, i);
       ids.push_back(key(items[i]));
     }
-    const auto [lowest, highest] = std::minmax_element(ids.begin(), ids.end());
-    const std::int64_t low = *lowest, high = *highest;
-    if (high - low < 16 * static_cast<std::int64_t>(items.size()) + 64) {
-      m_first = low;
-      m_bits.assign(static_cast<std::size_t>(high - low) / 64 + 1, 0);
-      for (const std::int32_t id : ids) {
-        const auto at = static_cast<std::size_t>(id - low);
-        m_bits[at / 64] |= std::uint64_t{1} << (at % 64);
-      }
-    } else {
-      m_spread.reserve(items.size());
-      for (const std::int32_t id : ids) m_spread.emplace(id, 0);
-    }
+    Fill(ids);
+  }
+  explicit CIdSet(const std::vector<std::int32_t>& ids) {
+    if (!ids.empty()) Fill(ids);
   }
   bool Holds(std::int32_t id) const {
     if (m_bits.empty()) return m_spread.count(id) != 0;
@@ -222,6 +213,22 @@ class CIdSet {
   }
 
  private:
+  void Fill(const std::vector<std::int32_t>& ids) {
+    const auto [lowest, highest] = std::minmax_element(ids.begin(), ids.end());
+    const std::int64_t low = *lowest, high = *highest;
+    if (high - low < 16 * static_cast<std::int64_t>(ids.size()) + 64) {
+      m_first = low;
+      m_bits.assign(static_cast<std::size_t>(high - low) / 64 + 1, 0);
+      for (const std::int32_t id : ids) {
+        const auto at = static_cast<std::size_t>(id - low);
+        m_bits[at / 64] |= std::uint64_t{1} << (at % 64);
+      }
+    } else {
+      m_spread.reserve(ids.size());
+      for (const std::int32_t id : ids) m_spread.emplace(id, 0);
+    }
+  }
+
   std::int64_t m_first = 0;
   std::vector<std::uint64_t> m_bits;
   CIdIndex m_spread;

@@ -9,6 +9,12 @@
 
 namespace nuvra_wave {
 
+// A response matching's volume, question and response, copied out of it
+// once so that later walks over many matchings read these and not them.
+struct SMatchingKeys {
+  std::int32_t volumeID = 0, questionID = 0, modalityID = 0;
+};
+
 class CQuestionMatching : public CObjet {
   NUV_DECLARE_SERIAL(CQuestionMatching)
 

@@ -12,6 +12,12 @@
 
 namespace nuvra_wave {
 
+// A response's id, question and order, copied out of it once so that later
+// walks over many responses read these and not the responses themselves.
+struct SModalityKeys {
+  std::int32_t modalityID = 0, questionID = 0, order = 0;
+};
+
 class CModalityCaption : public CObjet {
   NUV_DECLARE_SERIAL(CModalityCaption)
 

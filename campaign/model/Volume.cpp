@@ -112,15 +112,30 @@ void MakeRoom(V& list, std::size_t needed) {
 }  // namespace
 
 void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings) {
+  AddModalityMatchingsBy(
+      matchings,
+      [&](std::size_t j) {
+        if (j + 8 < matchings.size()) __builtin_prefetch(matchings[j + 8]);
+        return matchings[j]->QuestionID;
+      },
+      [&](std::size_t i) { return matchings[i]->ModalityID; });
+}
+
+void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings,
+                                   std::span<const SMatchingKeys> keys) {
+  AddModalityMatchingsBy(
+      matchings, [&](std::size_t j) { return keys[j].questionID; }, [&](std::size_t i) { return keys[i].modalityID; });
+}
+
+template <class QuestionOf, class ModalityOf>
+void CVolume::AddModalityMatchingsBy(std::span<CModalityMatching* const> matchings, QuestionOf questionOf,
+                                     ModalityOf modalityOf) {
   MakeRoom(ModalityMatchings, ModalityMatchings.size() + matchings.size());
   ModalityMatchingIndex.reserve(ModalityMatchingIndex.size() + matchings.size());
   for (std::size_t i = 0; i < matchings.size();) {
-    const std::int32_t questionID = matchings[i]->QuestionID;
+    const std::int32_t questionID = questionOf(i);
     std::size_t j = i;
-    while (j < matchings.size() && matchings[j]->QuestionID == questionID) {
-      if (j + 8 < matchings.size()) __builtin_prefetch(matchings[j + 8]);
-      ++j;
-    }
+    while (j < matchings.size() && questionOf(j) == questionID) ++j;
     auto found = ModalityMatchingsByQuestion.find(questionID);
     if (found == ModalityMatchingsByQuestion.end() && !m_spareGroups.empty()) {
       auto node = std::move(m_spareGroups.back());
@@ -135,7 +150,7 @@ void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings
     MakeRoom(group, group.size() + (j - i));
     for (; i < j; ++i) {
       CModalityMatching* m = matchings[i];
-      ModalityMatchingIndex.emplace(m->ModalityID, static_cast<int>(ModalityMatchings.size()));
+      ModalityMatchingIndex.emplace(modalityOf(i), static_cast<int>(ModalityMatchings.size()));
       group.push_back(m);
       ModalityMatchings.emplace_back(m);
     }

@@ -84,6 +84,8 @@ class CVolume : public CObjet {
   // Takes each of them as AddModalityMatching does, in turn, room made once
   // for all of them and for each question's run in its group.
   void AddModalityMatchings(std::span<CModalityMatching* const> matchings);
+  // The same with each one's keys read beforehand, one for each.
+  void AddModalityMatchings(std::span<CModalityMatching* const> matchings, std::span<const SMatchingKeys> keys);
   CQuestionMatching* FindQuestionMatching(std::int32_t questionID) const;
   CModalityMatching* FindModalityMatching(std::int32_t modalityID) const;
   CModalityMatching* FindModalityMatchingBySource(std::int32_t modalityID,
@@ -187,6 +189,11 @@ class CVolume : public CObjet {
   CWave* Wave = nullptr;
 
  private:
+  // The two AddModalityMatchings, the question and response of the i-th
+  // read from it or from its keys.
+  template <class QuestionOf, class ModalityOf>
+  void AddModalityMatchingsBy(std::span<CModalityMatching* const> matchings, QuestionOf questionOf,
+                              ModalityOf modalityOf);
   // Groups that many matchings left at once emptied, node and array kept for
   // the next groups made: an Undo and its Redo then free and allocate none.
   std::vector<std::map<std::int32_t, std::vector<CModalityMatching*>>::node_type> m_spareGroups;

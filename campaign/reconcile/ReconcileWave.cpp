@@ -1045,19 +1045,35 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
 }
 
 // Each matching back to the volume its VolumeID names, in turn; a run of one
-// volume's is added at once.
-void GiveBack(CCampaign& campaign, const std::vector<nuvra_wave::CModalityMatching*>& matchings) {
+// volume's is added at once. The keys, one for each, are read in place of
+// the matchings.
+void GiveBack(CCampaign& campaign, const std::vector<nuvra_wave::CModalityMatching*>& matchings,
+              const std::vector<nuvra_wave::SMatchingKeys>& keys) {
   for (std::size_t i = 0; i < matchings.size();) {
-    const std::int32_t volumeID = matchings[i]->VolumeID;
+    const std::int32_t volumeID = keys[i].volumeID;
     std::size_t j = i;
-    while (j < matchings.size() && matchings[j]->VolumeID == volumeID) {
-      nuvra_wave::PrefetchAhead(matchings, j);
-      ++j;
-    }
+    while (j < matchings.size() && keys[j].volumeID == volumeID) ++j;
     if (CVolume* owner = campaign.FindVolume(volumeID))
-      owner->AddModalityMatchings(std::span(matchings).subspan(i, j - i));
+      owner->AddModalityMatchings(std::span(matchings).subspan(i, j - i), std::span(keys).subspan(i, j - i));
     i = j;
   }
+}
+
+void CopyKeys(const std::vector<nuvra_wave::CModalityMatching*>& matchings,
+              std::vector<nuvra_wave::SMatchingKeys>& keys) {
+  keys.clear();
+  keys.reserve(matchings.size());
+  for (std::size_t i = 0; i < matchings.size(); ++i) {
+    nuvra_wave::PrefetchAhead(matchings, i);
+    const nuvra_wave::CModalityMatching* m = matchings[i];
+    keys.push_back({m->VolumeID, m->QuestionID, m->ModalityID});
+  }
+}
+
+void GiveBack(CCampaign& campaign, const std::vector<nuvra_wave::CModalityMatching*>& matchings) {
+  std::vector<nuvra_wave::SMatchingKeys> keys;
+  CopyKeys(matchings, keys);
+  GiveBack(campaign, matchings, keys);
 }
 
 // The records keep owning what the campaign gives up.
@@ -1120,7 +1136,8 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     m->EndVolumeID = end;
   }
   r.addedModalityMatchings = d.addedModalityMatchings;
-  Release(campaign.DetachModalityMatchings(d.addedModalityMatchings));
+  CopyKeys(d.addedModalityMatchings, r.addedModalityMatchingKeys);
+  Release(campaign.DetachModalityMatchings(d.addedModalityMatchings, r.addedModalityMatchingKeys));
   r.removedModalityMatchings = d.removedModalityMatchings;
   GiveBack(campaign, d.removedModalityMatchings);
   r.oldQuestionMatchingEnds.clear();
@@ -1151,7 +1168,14 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
   r.addedModalities = d.addedModalities;
-  Release(campaign.DetachModalities(d.addedModalities));
+  r.addedModalityKeys.clear();
+  r.addedModalityKeys.reserve(d.addedModalities.size());
+  for (std::size_t i = 0; i < d.addedModalities.size(); ++i) {
+    nuvra_wave::PrefetchAhead(d.addedModalities, i);
+    const CModality* m = d.addedModalities[i];
+    r.addedModalityKeys.push_back({m->ModalityID, m->QuestionID, m->ModalityOrder});
+  }
+  Release(campaign.DetachModalities(d.addedModalities, r.addedModalityKeys));
   r.questionOrders.clear();
   r.questionSequence.clear();
   r.questionOrders.reserve(campaign.Questions.size());
@@ -1211,17 +1235,22 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
       owner->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(c));
   }
-  // A question's responses come one after another: its lookup is kept.
+  // A question's responses come one after another: its lookup is kept. The
+  // keys Undo copied out are read, not the responses themselves.
+  if (r.addedModalityKeys.size() != r.addedModalities.size()) {
+    r.addedModalityKeys.clear();
+    for (const CModality* m : r.addedModalities)
+      r.addedModalityKeys.push_back({m->ModalityID, m->QuestionID, m->ModalityOrder});
+  }
   CampaignQuestion* lastOwner = nullptr;
   for (std::size_t i = 0; i < r.addedModalities.size(); ++i) {
-    nuvra_wave::PrefetchAhead(r.addedModalities, i);
     CModality* m = r.addedModalities[i];
-    campaign.AddModality(std::unique_ptr<CModality>(m));
-    if (!lastOwner || lastOwner->QuestionID != m->QuestionID) lastOwner = campaign.FindQuestion(m->QuestionID);
+    const nuvra_wave::SModalityKeys& k = r.addedModalityKeys[i];
+    campaign.AddModality(std::unique_ptr<CModality>(m), k.modalityID);
+    if (!lastOwner || lastOwner->QuestionID != k.questionID) lastOwner = campaign.FindQuestion(k.questionID);
     if (CampaignQuestion* q = lastOwner) {
-      const std::int32_t order = m->ModalityOrder;
       q->Modalities.push_back(m);  // its order is kept; the sort below places it
-      q->MaxModalityOrder = std::max(q->MaxModalityOrder, order);
+      q->MaxModalityOrder = std::max(q->MaxModalityOrder, k.order);
     }
   }
   for (auto* c : r.captionsOfEarlierResponses) {
@@ -1235,7 +1264,9 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [m, end] : r.oldQuestionMatchingEnds) m->EndVolumeID = end;
   for (const auto& [m, end] : r.redoQuestionMatchingEnds) m->EndVolumeID = end;
   Release(campaign.DetachModalityMatchings(r.removedModalityMatchings));
-  GiveBack(campaign, r.addedModalityMatchings);
+  if (r.addedModalityMatchingKeys.size() != r.addedModalityMatchings.size())
+    CopyKeys(r.addedModalityMatchings, r.addedModalityMatchingKeys);
+  GiveBack(campaign, r.addedModalityMatchings, r.addedModalityMatchingKeys);
   for (const auto& [m, end] : r.oldModalityMatchingEnds) m->EndVolumeID = end;
   for (const auto& [m, end] : r.redoModalityMatchingEnds) m->EndVolumeID = end;
   for (const auto& [q, value] : r.newQuestionAppearance) q->AppearanceVolumeID = value;

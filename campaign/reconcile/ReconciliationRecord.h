@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "campaign/model/Modality.h"
 #include "campaign/model/Volume.h"
 #include "campaign/reconcile/SourceImport.h"
 
@@ -51,8 +52,13 @@ struct VolumeReconciliationRecord : nuvra_wave::SVolumeReconcileData, SSourceImp
   bool captionsSplit = false;
   std::vector<nuvra_wave::CQuestion*> addedQuestions;
   std::vector<nuvra_wave::CModality*> addedModalities;
+  // Their keys, one for each, copied out by Undo for the Redo that follows:
+  // putting them back then reads this list and not each response.
+  std::vector<nuvra_wave::SModalityKeys> addedModalityKeys;
   std::vector<nuvra_wave::CQuestionMatching*> addedQuestionMatchings;
   std::vector<nuvra_wave::CModalityMatching*> addedModalityMatchings;
+  // Their keys, one for each, copied out by Undo for the Redo that follows.
+  std::vector<nuvra_wave::SMatchingKeys> addedModalityMatchingKeys;
   std::vector<nuvra_wave::CQuestionMatching*> removedQuestionMatchings;
   std::vector<nuvra_wave::CModalityMatching*> removedModalityMatchings;
   nuvra_wave::QuestionEnds newQuestionMatchingEnds;
