@@ -305,10 +305,35 @@ static void DefineTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry) {
   }
 }
 
+struct OutsideFile {
+  MdbHandle* mdb = nullptr;
+  bool tablesListed = false;  // mdb->catalog holds the tables' entries
+  ~OutsideFile() {
+    if (mdb) mdb_close(mdb);
+  }
+};
+
+// The table as libmdb's lookup by name finds it (the first table of that
+// name, any case). That lookup reads the whole catalogue again for each table
+// it opens; the list of tables is read once, and nothing reads another list
+// while the file is open.
+static MdbTableDef* ReadTableNamed(OutsideFile& file, const char* name) {
+  MdbHandle* mdb = file.mdb;
+  if (!file.tablesListed) {
+    mdb_read_catalog(mdb, MDB_TABLE);
+    file.tablesListed = true;
+  }
+  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    if (!g_ascii_strcasecmp(entry->object_name, name)) return mdb_read_table(entry);
+  }
+  return nullptr;
+}
+
 // Reads a table's rows into the table made by DefineTable.
-static void ReadRows(DbImpl& d, MdbHandle* mdb, const std::string& name, bool system) {
-  // By name: the catalogue's entries do not outlive a later catalogue read.
-  MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name.c_str()), MDB_TABLE);
+static void ReadRows(DbImpl& d, OutsideFile& file, const std::string& name, bool system) {
+  MdbHandle* mdb = file.mdb;
+  MdbTableDef* t = ReadTableNamed(file, name.c_str());
   if (!t) Damaged(d.path, name, Own::kMdbCannotRead);
   TableCloser closer{t};
   if (!ReadColumns(t)) Damaged(d.path, name, Own::kMdbDefinition);
@@ -351,10 +376,11 @@ static void ReadRows(DbImpl& d, MdbHandle* mdb, const std::string& name, bool sy
 }
 
 // Reads a small system table as text rows (column name -> text, "" for Null).
-static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* mdb, const char* name,
+static std::vector<std::map<std::string, std::string>> ReadTextRows(OutsideFile& file, const char* name,
                                                                    const std::string& path) {
   std::vector<std::map<std::string, std::string>> out;
-  MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name), MDB_TABLE);
+  MdbHandle* mdb = file.mdb;
+  MdbTableDef* t = ReadTableNamed(file, name);
   if (!t) return out;
   TableCloser closer{t};
   if (!ReadColumns(t)) Damaged(path, name, Own::kMdbDefinition);
@@ -383,9 +409,9 @@ static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* m
 // Rebuilds the Jet SQL of the saved select queries from MSysQueries (the
 // rows Access stores per query: 5 tables, 6 columns, 7 joins, 8 where,
 // 9 group by, 10 having, 11 order by; 3 holds DISTINCT).
-static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb, const std::string& path) {
+static std::map<std::string, std::string> SavedQueries(OutsideFile& file, const std::string& path) {
   std::map<std::string, std::string> names;  // object id -> name
-  for (auto& o : ReadTextRows(mdb, "MSysObjects", path))
+  for (auto& o : ReadTextRows(file, "MSysObjects", path))
     if (o["Type"] == "5" && !o["Name"].empty() && o["Name"][0] != '~') names[o["Id"]] = o["Name"];
   struct Parts {
     int type = 0, flags = 0, params = 0;
@@ -396,7 +422,7 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb, const std
     std::vector<Join> joins;
   };
   std::map<std::string, Parts> parts;
-  for (auto& r : ReadTextRows(mdb, "MSysQueries", path)) {
+  for (auto& r : ReadTextRows(file, "MSysQueries", path)) {
     auto it = names.find(r["ObjectId"]);
     if (it == names.end()) continue;
     Parts& p = parts[it->second];
@@ -558,13 +584,6 @@ void LoadOutsideJet(DbImpl& d, const std::string& path) {
   LoadOutsideJetQuiet(d, path);
 }
 
-struct OutsideFile {
-  MdbHandle* mdb = nullptr;
-  ~OutsideFile() {
-    if (mdb) mdb_close(mdb);
-  }
-};
-
 static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
   auto file = std::make_shared<OutsideFile>();
   file->mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
@@ -605,7 +624,7 @@ static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
       d.rowsPending.push_back(entry->object_name);
     }
     // The catalogue itself must be whole (SavedQueries reads it too).
-    d.querySql = SavedQueries(mdb, path);
+    d.querySql = SavedQueries(*file, path);
     CreateQueryViews(d, d.querySql);
     d.Exec("COMMIT; PRAGMA ignore_check_constraints=0");
   } catch (...) {
@@ -630,7 +649,7 @@ void LoadOutsideRows(DbImpl& d, const std::vector<std::string>& tables, bool all
   for (auto& name : todo) {
     d.Exec("SAVEPOINT jet_rows");
     try {
-      ReadRows(d, d.outsideFile->mdb, name, false);
+      ReadRows(d, *d.outsideFile, name, false);
       d.Exec("RELEASE jet_rows");
     } catch (...) {
       // The table stays unread: every use names it again.

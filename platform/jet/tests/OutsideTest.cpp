@@ -10,6 +10,10 @@
 #include <map>
 #include <random>
 
+#if defined(NUV_ASAN)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include "platform/jet/Database.h"
 #include "platform/jet/tests/JetFixtures.h"
 
@@ -369,6 +373,11 @@ std::vector<long> Counts(const std::map<std::string, long>& tables) {
 // table whole: 0 every row of every table as in the intact file, 2 a clear
 // error naming the file, 3 a part passed for the whole.
 pid_t StartCheck(const std::string& path, const std::map<std::string, long>& expected) {
+#if defined(NUV_ASAN)
+  // The freed memory AddressSanitizer holds back goes to the system first:
+  // otherwise each child copies those pages as it reuses them.
+  __sanitizer_purge_allocator();
+#endif
   pid_t pid = ::fork();
   if (pid != 0) return pid;
   int null = ::open("/dev/null", O_WRONLY);
