@@ -1108,6 +1108,19 @@ void TakeLanguageState(const CCampaign& campaign, VolumeReconciliationRecord& in
 
 }  // namespace
 
+void TakeAddedKeys(VolumeReconciliationRecord& record) {
+  if (record.addedModalityMatchingKeys.size() != record.addedModalityMatchings.size())
+    CopyKeys(record.addedModalityMatchings, record.addedModalityMatchingKeys);
+  if (record.addedModalityKeys.size() == record.addedModalities.size()) return;
+  record.addedModalityKeys.clear();
+  record.addedModalityKeys.reserve(record.addedModalities.size());
+  for (std::size_t i = 0; i < record.addedModalities.size(); ++i) {
+    nuvra_wave::PrefetchAhead(record.addedModalities, i);
+    const CModality* m = record.addedModalities[i];
+    record.addedModalityKeys.push_back({m->ModalityID, m->QuestionID, m->ModalityOrder});
+  }
+}
+
 void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconciliationRecord& d,
                       VolumeReconciliationRecord& r) {
   CVolume* v = campaign.FindVolume(volumeID);
@@ -1136,7 +1149,8 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     m->EndVolumeID = end;
   }
   r.addedModalityMatchings = d.addedModalityMatchings;
-  CopyKeys(d.addedModalityMatchings, r.addedModalityMatchingKeys);
+  TakeAddedKeys(d);
+  r.addedModalityMatchingKeys = d.addedModalityMatchingKeys;
   Release(campaign.DetachModalityMatchings(d.addedModalityMatchings, r.addedModalityMatchingKeys));
   r.removedModalityMatchings = d.removedModalityMatchings;
   GiveBack(campaign, d.removedModalityMatchings);
@@ -1168,13 +1182,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
   r.addedModalities = d.addedModalities;
-  r.addedModalityKeys.clear();
-  r.addedModalityKeys.reserve(d.addedModalities.size());
-  for (std::size_t i = 0; i < d.addedModalities.size(); ++i) {
-    nuvra_wave::PrefetchAhead(d.addedModalities, i);
-    const CModality* m = d.addedModalities[i];
-    r.addedModalityKeys.push_back({m->ModalityID, m->QuestionID, m->ModalityOrder});
-  }
+  r.addedModalityKeys = d.addedModalityKeys;
   Release(campaign.DetachModalities(d.addedModalities, r.addedModalityKeys));
   r.questionOrders.clear();
   r.questionSequence.clear();
@@ -1222,14 +1230,21 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [id, text] : r.oldQuestionClassCaptions)
     if (auto* x = campaign.FindQuestionClass(id)) x->Caption = text;
   for (auto* x : r.addedLanguages) campaign.AddLanguage(std::unique_ptr<nuvra_wave::CLanguage>(x));
-  // Appended and indexed once: the orders given back below and the sort
-  // place them, as inserting each at its order would.
-  for (auto* q : r.addedQuestions) {
+  // Appended: the orders given back below and the sort place them, as
+  // inserting each at its order would. The index takes the new ones alone
+  // while it held every question once: indexing the whole list again read
+  // every question of the campaign.
+  const bool indexHeld = campaign.QuestionIndex.size() == campaign.Questions.size();
+  for (std::size_t i = 0; i < r.addedQuestions.size(); ++i) {
+    nuvra_wave::PrefetchAhead(r.addedQuestions, i);
+    CampaignQuestion* q = r.addedQuestions[i];
     campaign.MaxQuestionID = std::max(campaign.MaxQuestionID, q->QuestionID);
     campaign.MaxOrder = std::max(campaign.MaxOrder, q->Order);
+    if (indexHeld) campaign.QuestionIndex.emplace(q->QuestionID, static_cast<int>(campaign.Questions.size()));
     campaign.Questions.emplace_back(q);
   }
-  if (!r.addedQuestions.empty()) campaign.RebuildQuestionIndex();
+  if (!r.addedQuestions.empty() && (!indexHeld || campaign.QuestionIndex.size() != campaign.Questions.size()))
+    campaign.RebuildQuestionIndex();
   // The new questions' and responses' own captions came back with them.
   for (auto* c : r.captionsOfEarlierQuestions) {
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
@@ -1258,9 +1273,12 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
       owner->AddCaption(std::unique_ptr<nuvra_wave::CModalityCaption>(c));
   }
   Release(campaign.DetachQuestionMatchings(r.removedQuestionMatchings));
-  for (auto* m : r.addedQuestionMatchings)
+  for (std::size_t i = 0; i < r.addedQuestionMatchings.size(); ++i) {
+    nuvra_wave::PrefetchAhead(r.addedQuestionMatchings, i);
+    nuvra_wave::CQuestionMatching* m = r.addedQuestionMatchings[i];
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddQuestionMatching(std::unique_ptr<nuvra_wave::CQuestionMatching>(m));
+  }
   for (const auto& [m, end] : r.oldQuestionMatchingEnds) m->EndVolumeID = end;
   for (const auto& [m, end] : r.redoQuestionMatchingEnds) m->EndVolumeID = end;
   Release(campaign.DetachModalityMatchings(r.removedModalityMatchings));
