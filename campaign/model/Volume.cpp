@@ -443,6 +443,12 @@ template <class QuestionOf>
 bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached, QuestionOf questionOf,
                      Groups& groups, std::vector<Groups::node_type>& spare) {
   auto hint = groups.end();
+  // A few groups past the hint, each group's array asked for as it is met:
+  // at study size the nodes and their arrays are no longer in the caches,
+  // and the walk waited for each array in turn.
+  constexpr std::size_t kAhead = 8;
+  auto ahead = groups.end();
+  std::size_t lead = 0;
   std::vector<const CModalityMatching*> run;
   for (std::size_t i = 0; i < detached.size();) {
     if (!detached[i]) {
@@ -452,8 +458,18 @@ bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& deta
     const std::int32_t questionID = questionOf(i);
     std::size_t j = i;
     while (j < detached.size() && detached[j] && questionOf(j) == questionID) ++j;
-    if (hint == groups.end() || hint->first != questionID) hint = groups.find(questionID);
+    if (hint == groups.end() || hint->first != questionID) {
+      hint = groups.find(questionID);
+      ahead = hint;
+      lead = 0;
+    }
     if (hint == groups.end()) return false;
+    // Never the hint itself, which may leave the map below.
+    while (lead < kAhead && ahead != groups.end()) {
+      ++ahead;
+      ++lead;
+      if (ahead != groups.end()) __builtin_prefetch(ahead->second.data());
+    }
     auto& group = hint->second;
     const std::size_t count = j - i;
     bool whole = group.size() == count;
@@ -475,6 +491,7 @@ bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& deta
     } else {
       ++hint;
     }
+    if (lead > 0) --lead;
     i = j;
   }
   return true;

@@ -1257,15 +1257,40 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     for (const CModality* m : r.addedModalities)
       r.addedModalityKeys.push_back({m->ModalityID, m->QuestionID, m->ModalityOrder});
   }
-  CampaignQuestion* lastOwner = nullptr;
-  for (std::size_t i = 0; i < r.addedModalities.size(); ++i) {
-    CModality* m = r.addedModalities[i];
-    const nuvra_wave::SModalityKeys& k = r.addedModalityKeys[i];
-    campaign.AddModality(std::unique_ptr<CModality>(m), k.modalityID);
-    if (!lastOwner || lastOwner->QuestionID != k.questionID) lastOwner = campaign.FindQuestion(k.questionID);
-    if (CampaignQuestion* q = lastOwner) {
-      q->Modalities.push_back(m);  // its order is kept; the sort below places it
-      q->MaxModalityOrder = std::max(q->MaxModalityOrder, k.order);
+  // Each run's owner is found first and asked for some runs ahead, its list
+  // once it is in: the questions and their lists lie anywhere in memory,
+  // and taking them in turn waited for each.
+  struct SRun {
+    std::size_t end;
+    CampaignQuestion* owner;
+  };
+  std::vector<SRun> runs;
+  for (std::size_t i = 0; i < r.addedModalityKeys.size();) {
+    const std::int32_t questionID = r.addedModalityKeys[i].questionID;
+    std::size_t j = i;
+    while (j < r.addedModalityKeys.size() && r.addedModalityKeys[j].questionID == questionID) ++j;
+    runs.push_back({j, campaign.FindQuestion(questionID)});
+    i = j;
+  }
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t run = 0, i = 0; run < runs.size(); ++run) {
+    if (run + kAhead < runs.size() && runs[run + kAhead].owner) {
+      __builtin_prefetch(&runs[run + kAhead].owner->Modalities);
+      __builtin_prefetch(&runs[run + kAhead].owner->MaxModalityOrder);
+    }
+    if (run + kAhead / 2 < runs.size() && runs[run + kAhead / 2].owner) {
+      const auto& list = runs[run + kAhead / 2].owner->Modalities;
+      __builtin_prefetch(list.data() + list.size());
+    }
+    CampaignQuestion* q = runs[run].owner;
+    for (; i < runs[run].end; ++i) {
+      CModality* m = r.addedModalities[i];
+      const nuvra_wave::SModalityKeys& k = r.addedModalityKeys[i];
+      campaign.AddModality(std::unique_ptr<CModality>(m), k.modalityID);
+      if (q) {
+        q->Modalities.push_back(m);  // its order is kept; the sort below places it
+        q->MaxModalityOrder = std::max(q->MaxModalityOrder, k.order);
+      }
     }
   }
   for (auto* c : r.captionsOfEarlierResponses) {
