@@ -124,7 +124,12 @@ void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings
 void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings,
                                    std::span<const SMatchingKeys> keys) {
   AddModalityMatchingsBy(
-      matchings, [&](std::size_t j) { return keys[j].questionID; }, [&](std::size_t i) { return keys[i].modalityID; });
+      matchings, [&](std::size_t j) { return keys[j].questionID; },
+      [&](std::size_t i) {
+        constexpr std::size_t kAhead = 16;
+        if (i + kAhead < keys.size()) ModalityMatchingIndex.Prefetch(keys[i + kAhead].modalityID);
+        return keys[i].modalityID;
+      });
 }
 
 template <class QuestionOf, class ModalityOf>

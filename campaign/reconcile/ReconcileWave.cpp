@@ -1284,6 +1284,8 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     }
     CampaignQuestion* q = runs[run].owner;
     for (; i < runs[run].end; ++i) {
+      if (i + 2 * kAhead < r.addedModalityKeys.size())
+        campaign.ModalityIndex.Prefetch(r.addedModalityKeys[i + 2 * kAhead].modalityID);
       CModality* m = r.addedModalities[i];
       const nuvra_wave::SModalityKeys& k = r.addedModalityKeys[i];
       campaign.AddModality(std::unique_ptr<CModality>(m), k.modalityID);
