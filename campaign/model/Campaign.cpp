@@ -593,7 +593,7 @@ std::vector<std::unique_ptr<CModality>> CCampaign::DetachModalities(const std::v
   std::size_t from = 0;
   const auto key = [](const CModality& m) { return m.ModalityID; };
   auto detached = DetachManyIndexed(Modalities, modalities, ModalityIndex, key, &from);
-  ReindexAfterDetach(ModalityIndex, Modalities, key, detached, from);
+  ReindexAfterDetachBy(ModalityIndex, Modalities, key, detached, from, [&](std::size_t i) { return keys[i].modalityID; });
   return detached;
 }
 
@@ -643,12 +643,12 @@ std::vector<std::unique_ptr<CModalityMatching>> CCampaign::DetachModalityMatchin
 
 std::vector<std::unique_ptr<CModalityMatching>> CCampaign::DetachModalityMatchings(
     const std::vector<CModalityMatching*>& matchings, const std::vector<SMatchingKeys>& keys) {
-  // All one volume's, as most often: handed on without reading each one's
-  // volume from it.
+  // All one volume's, as most often: handed on with their keys, none of
+  // them read.
   if (!keys.empty() && std::all_of(keys.begin(), keys.end(), [&](const SMatchingKeys& k) {
         return k.volumeID == keys.front().volumeID;
       })) {
-    if (CVolume* volume = FindVolume(keys.front().volumeID)) return volume->DetachModalityMatchings(matchings);
+    if (CVolume* volume = FindVolume(keys.front().volumeID)) return volume->DetachModalityMatchings(matchings, keys);
     return std::vector<std::unique_ptr<CModalityMatching>>(matchings.size());
   }
   return DetachModalityMatchings(matchings);

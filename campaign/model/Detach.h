@@ -151,10 +151,12 @@ namespace nuvra_wave {
 // index as long as the list), only the ids that left and the positions that
 // moved are touched: the objects that stay are not read, so the cost follows
 // what left and not the campaign's size. Otherwise the whole list is walked.
-template <class Index, class T, class Key>
-void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key,
-                        const std::vector<std::unique_ptr<T>>& detached, std::size_t from,
-                        bool lastWins = false) {
+// `goneKey(i)` is the id of the i-th detached object, which a caller that
+// kept the ids gives without the object being read again.
+template <class Index, class T, class Key, class GoneKey>
+void ReindexAfterDetachBy(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key,
+                          const std::vector<std::unique_ptr<T>>& detached, std::size_t from, GoneKey goneKey,
+                          bool lastWins = false) {
   std::size_t gone = 0;
   for (const auto& object : detached)
     if (object) ++gone;
@@ -167,13 +169,22 @@ void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& lis
       index.emplace(key(*list[i]), static_cast<typename Index::mapped_type>(i));
     if (index.size() == list.size()) return;
   } else if (index.size() == list.size() + gone) {
-    for (const auto& object : detached)
-      if (object) index.erase(key(*object));
+    for (std::size_t i = 0; i < detached.size(); ++i)
+      if (detached[i]) index.erase(goneKey(i));
     for (std::size_t i = from; i < list.size(); ++i)
       index[key(*list[i])] = static_cast<typename Index::mapped_type>(i);
     if (index.size() == list.size()) return;
   }
   Reindex(index, list, key, lastWins);
+}
+
+// The same, the ids that left read from the objects.
+template <class Index, class T, class Key>
+void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key,
+                        const std::vector<std::unique_ptr<T>>& detached, std::size_t from,
+                        bool lastWins = false) {
+  ReindexAfterDetachBy(
+      index, list, key, detached, from, [&](std::size_t i) { return key(*detached[i]); }, lastWins);
 }
 
 // Asks for the object some places on while a walk reads one object of the

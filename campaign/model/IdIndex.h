@@ -83,6 +83,12 @@ class CIdIndex {
     return const_iterator(&m_slots, at == kNone ? m_slots.size() : at);
   }
   std::size_t count(key_type id) const { return Locate(id) == kNone ? 0 : 1; }
+  // Asks for the line where the id's lookup starts, for a walk that knows
+  // the ids it will look up next: at study size the table is no longer in
+  // the caches, and each lookup waited for memory in turn.
+  void Prefetch(key_type id) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(id)]);
+  }
 
   // As a map's: an id already held keeps its position.
   std::pair<iterator, bool> emplace(key_type id, mapped_type position) {

@@ -124,7 +124,12 @@ void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings
 void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings,
                                    std::span<const SMatchingKeys> keys) {
   AddModalityMatchingsBy(
-      matchings, [&](std::size_t j) { return keys[j].questionID; }, [&](std::size_t i) { return keys[i].modalityID; });
+      matchings, [&](std::size_t j) { return keys[j].questionID; },
+      [&](std::size_t i) {
+        constexpr std::size_t kAhead = 16;
+        if (i + kAhead < keys.size()) ModalityMatchingIndex.Prefetch(keys[i + kAhead].modalityID);
+        return keys[i].modalityID;
+      });
 }
 
 template <class QuestionOf, class ModalityOf>
@@ -132,20 +137,42 @@ void CVolume::AddModalityMatchingsBy(std::span<CModalityMatching* const> matchin
                                      ModalityOf modalityOf) {
   MakeRoom(ModalityMatchings, ModalityMatchings.size() + matchings.size());
   ModalityMatchingIndex.reserve(ModalityMatchingIndex.size() + matchings.size());
+  auto& groups = ModalityMatchingsByQuestion;
+  // The group after the last one met: runs mostly come in ascending
+  // questions, and each is then placed beside the last without a search
+  // down the tree, which at study size read a node from memory a level.
+  auto after = groups.begin();
   for (std::size_t i = 0; i < matchings.size();) {
     const std::int32_t questionID = questionOf(i);
     std::size_t j = i;
     while (j < matchings.size() && questionOf(j) == questionID) ++j;
-    auto found = ModalityMatchingsByQuestion.find(questionID);
-    if (found == ModalityMatchingsByQuestion.end() && !m_spareGroups.empty()) {
+    auto found = groups.end();
+    bool absent = false;
+    if (after != groups.end() && after->first == questionID) {
+      found = after;
+    } else if ((after == groups.end() || questionID < after->first) &&
+               (after == groups.begin() || std::prev(after)->first < questionID)) {
+      absent = true;
+    } else {
+      found = groups.lower_bound(questionID);
+      absent = found == groups.end() || found->first != questionID;
+      after = found;
+    }
+    if (absent && !m_spareGroups.empty()) {
+      // The spare nodes and their arrays lie anywhere in memory: each is
+      // asked for a few groups ahead of its use, its array once it is in.
+      const std::size_t spare = m_spareGroups.size();
+      if (spare > 8) __builtin_prefetch(&m_spareGroups[spare - 9].mapped());
+      if (spare > 4) __builtin_prefetch(m_spareGroups[spare - 5].mapped().data());
       auto node = std::move(m_spareGroups.back());
       m_spareGroups.pop_back();
       node.key() = questionID;
       node.mapped().clear();
-      found = ModalityMatchingsByQuestion.insert(std::move(node)).position;
-    } else if (found == ModalityMatchingsByQuestion.end()) {
-      found = ModalityMatchingsByQuestion.emplace(questionID, std::vector<CModalityMatching*>()).first;
+      found = groups.insert(after, std::move(node));
+    } else if (absent) {
+      found = groups.emplace_hint(after, questionID, std::vector<CModalityMatching*>());
     }
+    after = std::next(found);
     auto& group = found->second;
     MakeRoom(group, group.size() + (j - i));
     for (; i < j; ++i) {
@@ -417,20 +444,37 @@ void GroupByQuestion(const std::vector<std::unique_ptr<CModalityMatching>>& list
 // groups' order, and a run is its whole group.
 using Groups = std::map<std::int32_t, std::vector<CModalityMatching*>>;
 
-bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached, Groups& groups,
-                     std::vector<Groups::node_type>& spare) {
+template <class QuestionOf>
+bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached, QuestionOf questionOf,
+                     Groups& groups, std::vector<Groups::node_type>& spare) {
   auto hint = groups.end();
+  // A few groups past the hint, each group's array asked for as it is met:
+  // at study size the nodes and their arrays are no longer in the caches,
+  // and the walk waited for each array in turn.
+  constexpr std::size_t kAhead = 8;
+  auto ahead = groups.end();
+  std::size_t lead = 0;
   std::vector<const CModalityMatching*> run;
   for (std::size_t i = 0; i < detached.size();) {
     if (!detached[i]) {
       ++i;
       continue;
     }
-    const std::int32_t questionID = detached[i]->QuestionID;
+    const std::int32_t questionID = questionOf(i);
     std::size_t j = i;
-    while (j < detached.size() && detached[j] && detached[j]->QuestionID == questionID) ++j;
-    if (hint == groups.end() || hint->first != questionID) hint = groups.find(questionID);
+    while (j < detached.size() && detached[j] && questionOf(j) == questionID) ++j;
+    if (hint == groups.end() || hint->first != questionID) {
+      hint = groups.find(questionID);
+      ahead = hint;
+      lead = 0;
+    }
     if (hint == groups.end()) return false;
+    // Never the hint itself, which may leave the map below.
+    while (lead < kAhead && ahead != groups.end()) {
+      ++ahead;
+      ++lead;
+      if (ahead != groups.end()) __builtin_prefetch(ahead->second.data());
+    }
     auto& group = hint->second;
     const std::size_t count = j - i;
     bool whole = group.size() == count;
@@ -452,6 +496,7 @@ bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& deta
     } else {
       ++hint;
     }
+    if (lead > 0) --lead;
     i = j;
   }
   return true;
@@ -523,7 +568,24 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings
   const auto key = [](const CModalityMatching& m) { return m.ModalityID; };
   auto detached = DetachManyIndexed(ModalityMatchings, matchings, ModalityMatchingIndex, key, &from);
   ReindexAfterDetach(ModalityMatchingIndex, ModalityMatchings, key, detached, from, true);
-  if (!UngroupDetached(detached, ModalityMatchingsByQuestion, m_spareGroups))
+  if (!UngroupDetached(
+          detached, [&](std::size_t i) { return detached[i]->QuestionID; }, ModalityMatchingsByQuestion,
+          m_spareGroups))
+    GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
+  return detached;
+}
+
+std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings(
+    const std::vector<CModalityMatching*>& matchings, std::span<const SMatchingKeys> keys) {
+  if (keys.size() != matchings.size()) return DetachModalityMatchings(matchings);
+  std::size_t from = 0;
+  const auto key = [](const CModalityMatching& m) { return m.ModalityID; };
+  auto detached = DetachManyIndexed(ModalityMatchings, matchings, ModalityMatchingIndex, key, &from);
+  ReindexAfterDetachBy(
+      ModalityMatchingIndex, ModalityMatchings, key, detached, from, [&](std::size_t i) { return keys[i].modalityID; },
+      true);
+  if (!UngroupDetached(
+          detached, [&](std::size_t i) { return keys[i].questionID; }, ModalityMatchingsByQuestion, m_spareGroups))
     GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
   return detached;
 }

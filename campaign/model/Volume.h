@@ -136,6 +136,10 @@ class CVolume : public CObjet {
       const std::vector<CQuestionMatching*>& matchings);
   std::vector<std::unique_ptr<CModalityMatching>> DetachModalityMatchings(
       const std::vector<CModalityMatching*>& matchings);
+  // The same with each one's keys read beforehand, one for each: the
+  // matchings that leave are not read again.
+  std::vector<std::unique_ptr<CModalityMatching>> DetachModalityMatchings(
+      const std::vector<CModalityMatching*>& matchings, std::span<const SMatchingKeys> keys);
   CVolume* RemoveInheritor(std::int32_t volumeID);
   void AddInheritingVolume(CVolume* volume) { Inheritors.push_back(volume); }
   CVolume* RemoveInheritingVolume(std::int32_t volumeID) { return RemoveInheritor(volumeID); }

@@ -213,6 +213,10 @@ bool DoQuestionLifespansOverlap(const nuvra_wave::CCampaign& campaign, const nuv
                                 const nuvra_wave::CQuestion& b);
 
 // ---- Undo and redo of one volume's record ----
+// Copies out the keys of the record's added responses and response
+// matchings, unless it holds them: the run that added them calls it while
+// they are fresh, and Undo then reads the lists and not each object.
+void TakeAddedKeys(VolumeReconciliationRecord& record);
 // Puts the campaign back as before the run of `done`, filling `redo`.
 void UndoVolumeRecord(nuvra_wave::CCampaign& campaign, std::int32_t volumeID,
                       VolumeReconciliationRecord& done, VolumeReconciliationRecord& redo);

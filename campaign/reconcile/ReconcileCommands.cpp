@@ -157,7 +157,10 @@ bool CCmdReconcileWave::Execute(CallBackInfoPtr& info) {
     }
   }
   m_done = std::move(done);
-  for (auto& [volumeID, record] : m_done) SplitAddedCaptions(*record);
+  for (auto& [volumeID, record] : m_done) {
+    SplitAddedCaptions(*record);
+    TakeAddedKeys(*record);
+  }
   m_redo.clear();
   for (const auto& entry : m_done) m_redo[entry.first] = std::make_unique<VolumeReconciliationRecord>();
   m_undone = false;

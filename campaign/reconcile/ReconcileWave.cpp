@@ -1108,6 +1108,19 @@ void TakeLanguageState(const CCampaign& campaign, VolumeReconciliationRecord& in
 
 }  // namespace
 
+void TakeAddedKeys(VolumeReconciliationRecord& record) {
+  if (record.addedModalityMatchingKeys.size() != record.addedModalityMatchings.size())
+    CopyKeys(record.addedModalityMatchings, record.addedModalityMatchingKeys);
+  if (record.addedModalityKeys.size() == record.addedModalities.size()) return;
+  record.addedModalityKeys.clear();
+  record.addedModalityKeys.reserve(record.addedModalities.size());
+  for (std::size_t i = 0; i < record.addedModalities.size(); ++i) {
+    nuvra_wave::PrefetchAhead(record.addedModalities, i);
+    const CModality* m = record.addedModalities[i];
+    record.addedModalityKeys.push_back({m->ModalityID, m->QuestionID, m->ModalityOrder});
+  }
+}
+
 void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconciliationRecord& d,
                       VolumeReconciliationRecord& r) {
   CVolume* v = campaign.FindVolume(volumeID);
@@ -1136,7 +1149,8 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     m->EndVolumeID = end;
   }
   r.addedModalityMatchings = d.addedModalityMatchings;
-  CopyKeys(d.addedModalityMatchings, r.addedModalityMatchingKeys);
+  TakeAddedKeys(d);
+  r.addedModalityMatchingKeys = d.addedModalityMatchingKeys;
   Release(campaign.DetachModalityMatchings(d.addedModalityMatchings, r.addedModalityMatchingKeys));
   r.removedModalityMatchings = d.removedModalityMatchings;
   GiveBack(campaign, d.removedModalityMatchings);
@@ -1168,13 +1182,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
   }
   r.addedModalities = d.addedModalities;
-  r.addedModalityKeys.clear();
-  r.addedModalityKeys.reserve(d.addedModalities.size());
-  for (std::size_t i = 0; i < d.addedModalities.size(); ++i) {
-    nuvra_wave::PrefetchAhead(d.addedModalities, i);
-    const CModality* m = d.addedModalities[i];
-    r.addedModalityKeys.push_back({m->ModalityID, m->QuestionID, m->ModalityOrder});
-  }
+  r.addedModalityKeys = d.addedModalityKeys;
   Release(campaign.DetachModalities(d.addedModalities, r.addedModalityKeys));
   r.questionOrders.clear();
   r.questionSequence.clear();
@@ -1222,14 +1230,21 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [id, text] : r.oldQuestionClassCaptions)
     if (auto* x = campaign.FindQuestionClass(id)) x->Caption = text;
   for (auto* x : r.addedLanguages) campaign.AddLanguage(std::unique_ptr<nuvra_wave::CLanguage>(x));
-  // Appended and indexed once: the orders given back below and the sort
-  // place them, as inserting each at its order would.
-  for (auto* q : r.addedQuestions) {
+  // Appended: the orders given back below and the sort place them, as
+  // inserting each at its order would. The index takes the new ones alone
+  // while it held every question once: indexing the whole list again read
+  // every question of the campaign.
+  const bool indexHeld = campaign.QuestionIndex.size() == campaign.Questions.size();
+  for (std::size_t i = 0; i < r.addedQuestions.size(); ++i) {
+    nuvra_wave::PrefetchAhead(r.addedQuestions, i);
+    CampaignQuestion* q = r.addedQuestions[i];
     campaign.MaxQuestionID = std::max(campaign.MaxQuestionID, q->QuestionID);
     campaign.MaxOrder = std::max(campaign.MaxOrder, q->Order);
+    if (indexHeld) campaign.QuestionIndex.emplace(q->QuestionID, static_cast<int>(campaign.Questions.size()));
     campaign.Questions.emplace_back(q);
   }
-  if (!r.addedQuestions.empty()) campaign.RebuildQuestionIndex();
+  if (!r.addedQuestions.empty() && (!indexHeld || campaign.QuestionIndex.size() != campaign.Questions.size()))
+    campaign.RebuildQuestionIndex();
   // The new questions' and responses' own captions came back with them.
   for (auto* c : r.captionsOfEarlierQuestions) {
     if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
@@ -1242,15 +1257,42 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     for (const CModality* m : r.addedModalities)
       r.addedModalityKeys.push_back({m->ModalityID, m->QuestionID, m->ModalityOrder});
   }
-  CampaignQuestion* lastOwner = nullptr;
-  for (std::size_t i = 0; i < r.addedModalities.size(); ++i) {
-    CModality* m = r.addedModalities[i];
-    const nuvra_wave::SModalityKeys& k = r.addedModalityKeys[i];
-    campaign.AddModality(std::unique_ptr<CModality>(m), k.modalityID);
-    if (!lastOwner || lastOwner->QuestionID != k.questionID) lastOwner = campaign.FindQuestion(k.questionID);
-    if (CampaignQuestion* q = lastOwner) {
-      q->Modalities.push_back(m);  // its order is kept; the sort below places it
-      q->MaxModalityOrder = std::max(q->MaxModalityOrder, k.order);
+  // Each run's owner is found first and asked for some runs ahead, its list
+  // once it is in: the questions and their lists lie anywhere in memory,
+  // and taking them in turn waited for each.
+  struct SRun {
+    std::size_t end;
+    CampaignQuestion* owner;
+  };
+  std::vector<SRun> runs;
+  for (std::size_t i = 0; i < r.addedModalityKeys.size();) {
+    const std::int32_t questionID = r.addedModalityKeys[i].questionID;
+    std::size_t j = i;
+    while (j < r.addedModalityKeys.size() && r.addedModalityKeys[j].questionID == questionID) ++j;
+    runs.push_back({j, campaign.FindQuestion(questionID)});
+    i = j;
+  }
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t run = 0, i = 0; run < runs.size(); ++run) {
+    if (run + kAhead < runs.size() && runs[run + kAhead].owner) {
+      __builtin_prefetch(&runs[run + kAhead].owner->Modalities);
+      __builtin_prefetch(&runs[run + kAhead].owner->MaxModalityOrder);
+    }
+    if (run + kAhead / 2 < runs.size() && runs[run + kAhead / 2].owner) {
+      const auto& list = runs[run + kAhead / 2].owner->Modalities;
+      __builtin_prefetch(list.data() + list.size());
+    }
+    CampaignQuestion* q = runs[run].owner;
+    for (; i < runs[run].end; ++i) {
+      if (i + 2 * kAhead < r.addedModalityKeys.size())
+        campaign.ModalityIndex.Prefetch(r.addedModalityKeys[i + 2 * kAhead].modalityID);
+      CModality* m = r.addedModalities[i];
+      const nuvra_wave::SModalityKeys& k = r.addedModalityKeys[i];
+      campaign.AddModality(std::unique_ptr<CModality>(m), k.modalityID);
+      if (q) {
+        q->Modalities.push_back(m);  // its order is kept; the sort below places it
+        q->MaxModalityOrder = std::max(q->MaxModalityOrder, k.order);
+      }
     }
   }
   for (auto* c : r.captionsOfEarlierResponses) {
@@ -1258,9 +1300,12 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
       owner->AddCaption(std::unique_ptr<nuvra_wave::CModalityCaption>(c));
   }
   Release(campaign.DetachQuestionMatchings(r.removedQuestionMatchings));
-  for (auto* m : r.addedQuestionMatchings)
+  for (std::size_t i = 0; i < r.addedQuestionMatchings.size(); ++i) {
+    nuvra_wave::PrefetchAhead(r.addedQuestionMatchings, i);
+    nuvra_wave::CQuestionMatching* m = r.addedQuestionMatchings[i];
     if (CVolume* owner = campaign.FindVolume(m->VolumeID))
       owner->AddQuestionMatching(std::unique_ptr<nuvra_wave::CQuestionMatching>(m));
+  }
   for (const auto& [m, end] : r.oldQuestionMatchingEnds) m->EndVolumeID = end;
   for (const auto& [m, end] : r.redoQuestionMatchingEnds) m->EndVolumeID = end;
   Release(campaign.DetachModalityMatchings(r.removedModalityMatchings));
