@@ -3,8 +3,19 @@
 set(NUV_WARNINGS -Wall -Wextra)
 
 # Test code is compiled with -Og: a third less compile time than -O2 for the
-# test files, with the same warnings; the libraries they test keep -O2.
-set(NUV_TEST_OPT $<$<NOT:$<CONFIG:Debug>>:-Og>)
+# test files, with the same warnings; the libraries they test keep the
+# build type's level.
+# Under clang's AddressSanitizer (scripts/test's sanitizer build) it is -O0:
+# clang's warnings do not depend on the optimiser, the sanitizers check the
+# same code (more closely unoptimised), and a test batch compiles in under a
+# third of the time. Every file of test code takes it there, NUV_TEST_OPT or not,
+# as the precompiled header it reads must have the same level.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NUV_SANITIZE STREQUAL "address,undefined")
+  set(NUV_TEST_OPT "")
+  add_compile_options("$<${NUV_TEST_CODE}:-O0>")
+else()
+  set(NUV_TEST_OPT $<$<NOT:$<CONFIG:Debug>>:-Og>)
+endif()
 
 # Precompiled headers: one for headless code (standard headers only), one for
 # code that uses wxWidgets. Every target reuses one of two PCH objects so the
