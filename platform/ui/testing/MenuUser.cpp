@@ -133,6 +133,24 @@ bool Serve(const std::function<bool()>& done, int ms) {
   }
 }
 
+// When the harness last saw each button's press handled, and the
+// toolkit's double-click time (GTK's setting; 400 ms unless a desktop set
+// another).
+std::chrono::steady_clock::time_point& LastPress(wxMouseButton button) {
+  static std::map<int, std::chrono::steady_clock::time_point> last;
+  return last[button];
+}
+int DoubleClickMs() {
+  static const int ms = [] {
+    int value = 400;
+    auto settings = Toolkit<void* (*)()>("gtk_settings_get_default");
+    auto get = Toolkit<void (*)(void*, const char*, ...)>("g_object_get");
+    if (void* s = settings && get ? settings() : nullptr) get(s, "gtk-double-click-time", &value, nullptr);
+    return value > 0 ? value : 400;
+  }();
+  return ms;
+}
+
 // Where the server has the pointer, and which buttons it holds down (GDK's
 // button masks: 1 << 8 the left, 1 << 10 the right), asked of the server.
 struct SPointer {
@@ -189,8 +207,10 @@ void MoveTo(wxPoint to) {
   Settle();
 }
 
-// A button pressed or let go and the toolkit done with it.
+// A button pressed or let go and the toolkit done with it. A press is a
+// new click, not the second of a double click.
 void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
+  if (down) AwaitClickApart(button);
   wxUIActionSimulator user;
   if (down)
     user.MouseDown(button);
@@ -203,6 +223,7 @@ void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
     wxMilliSleep(2);
   }
   Settle();
+  if (down) NotePressed(button);
 }
 
 // No button held, and the last release handled.
@@ -599,7 +620,10 @@ class COpenedMenus : public wxEventFilter {
     if (event.GetEventType() == wxEVT_MENU_OPEN && menu && !first) first = menu;
     // A popup the toolkit could not keep up is gone with its menu.
     if (event.GetEventType() == wxEVT_MENU_CLOSE && menu == first) first = nullptr;
-    if (event.GetEventType() == (left ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN)) pressTaken = true;
+    if (event.GetEventType() == (left ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN)) {
+      pressTaken = true;
+      NotePressed(left ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT);
+    }
     if (event.GetEventType() == (left ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP)) releaseTaken = true;
     return Event_Skip;
   }
@@ -698,10 +722,12 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     user.MouseMove(screen);
     Serve({}, 30);
     pressed = true;
+    AwaitClickApart(button);
     user.MouseDown(button);
     // Served as the program's own loop serves it, not from inside a yield:
     // a window's update that waits for the clipboard yields itself.
     bool came = Serve([&] { return done || opened.pressTaken; }, 3000) && done;
+    if (!opened.pressTaken) NotePressed(button);
     // A window that tells a right drag from a right click opens its popup
     // on the release: the hand lets go and the timer keeps serving, for the
     // popup's own loop would otherwise wait for a user forever.
@@ -1523,6 +1549,17 @@ bool PointerOver(wxWindow& window, wxPoint at) {
 
 }  // namespace
 
+void AwaitClickApart(wxMouseButton button) {
+  // A little over the toolkit's time: the press it compares with was
+  // handled a moment after the server stamped it.
+  const auto apart = LastPress(button) + std::chrono::milliseconds(DoubleClickMs() + 50);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < apart)
+    Serve({}, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(apart - now).count()) + 1);
+}
+
+void NotePressed(wxMouseButton button) { LastPress(button) = std::chrono::steady_clock::now(); }
+
 bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
   if (!Gtk().Ok() || clicks < 1 || clicks > 2) return false;
   if (at == wxDefaultPosition) {
@@ -1533,8 +1570,10 @@ bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
   if (clicks == 2) {
     // The toolkit tells a double click by the time between the presses on
     // the server: both are sent at once.
+    AwaitClickApart();
     wxUIActionSimulator().MouseDblClick();
     if (!ButtonsUp()) return false;
+    NotePressed();
   } else {
     Button(true);
     Button(false);
