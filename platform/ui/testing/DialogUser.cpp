@@ -88,10 +88,8 @@ bool CDialogUser::Click(wxWindow& control) {
   const wxSize size = control.GetSize();
   user.MouseMove(control.ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
   PumpRounds(5);
-  AwaitClickApart();
   user.MouseClick();
   PumpRounds();
-  NotePressed();
   return true;
 }
 
@@ -123,10 +121,8 @@ bool PressToEntry(wxControlWithItems& list, int index) {
   wxUIActionSimulator user;
   user.MouseMove(r.GetRight() - 10, r.y + r.height / 2);
   PumpRounds(5);
-  AwaitClickApart();
   user.MouseClick();
   if (!PumpUntil([&] { return grab() != nullptr; }, kDialogPatienceMs)) return false;
-  NotePressed();
   PumpRounds(10);
   user.Char(WXK_HOME);
   PumpRounds(10);
