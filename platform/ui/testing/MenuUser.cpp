@@ -88,6 +88,15 @@ const SToolkit& Gtk() {
   return gtk;
 }
 
+// One simulated hand for the pointer's moves and buttons, each of which
+// waits for what the server then reports: a simulator made anew opens a
+// display connection and sleeps 50 ms. Never destroyed: the display may be
+// gone when the program's statics go.
+wxUIActionSimulator& Hand() {
+  static wxUIActionSimulator* const hand = new wxUIActionSimulator;
+  return *hand;
+}
+
 // How long a step waits for the display before it fails: wide, for a
 // machine with every core busy; each wait ends as soon as what it waits for
 // is there.
@@ -131,6 +140,25 @@ bool Serve(const std::function<bool()>& done, int ms) {
     if (std::chrono::steady_clock::now() > until) return !done;
     wxMilliSleep(5);
   }
+}
+
+// Where and when the harness last saw each button's press handled, and
+// the toolkit's double-click time and distance (GTK's settings: 400 ms and
+// 5 pixels unless a desktop set others).
+struct SPress {
+  std::chrono::steady_clock::time_point when;
+  wxPoint at;
+};
+SPress& LastPress(wxMouseButton button) {
+  static std::map<int, SPress> last;
+  return last[button];
+}
+int DoubleClickSetting(const char* name, int otherwise) {
+  int value = otherwise;
+  auto settings = Toolkit<void* (*)()>("gtk_settings_get_default");
+  auto get = Toolkit<void (*)(void*, const char*, ...)>("g_object_get");
+  if (void* s = settings && get ? settings() : nullptr) get(s, name, &value, nullptr);
+  return value >= 0 ? value : otherwise;
 }
 
 // Where the server has the pointer, and which buttons it holds down (GDK's
@@ -180,7 +208,7 @@ bool Await(const std::function<bool()>& done, const std::string& what) {
 // The pointer moved to `to` and the move taken: the server has it there and
 // the toolkit has handled the motion.
 void MoveTo(wxPoint to) {
-  wxUIActionSimulator().MouseMove(to);
+  Hand().MouseMove(to);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (PointerNow().at != to && std::chrono::steady_clock::now() < until) {
     Settle();
@@ -189,9 +217,12 @@ void MoveTo(wxPoint to) {
   Settle();
 }
 
-// A button pressed or let go and the toolkit done with it.
+// A button pressed or let go and the toolkit done with it. A press is a
+// new click, not the second of a double click.
 void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
-  wxUIActionSimulator user;
+  const wxPoint at = PointerNow().at;
+  if (down) AwaitClickApart(button, at);
+  wxUIActionSimulator& user = Hand();
   if (down)
     user.MouseDown(button);
   else
@@ -203,6 +234,7 @@ void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
     wxMilliSleep(2);
   }
   Settle();
+  if (down) NotePressed(button, at);
 }
 
 // No button held, and the last release handled.
@@ -599,7 +631,10 @@ class COpenedMenus : public wxEventFilter {
     if (event.GetEventType() == wxEVT_MENU_OPEN && menu && !first) first = menu;
     // A popup the toolkit could not keep up is gone with its menu.
     if (event.GetEventType() == wxEVT_MENU_CLOSE && menu == first) first = nullptr;
-    if (event.GetEventType() == (left ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN)) pressTaken = true;
+    if (event.GetEventType() == (left ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN)) {
+      pressTaken = true;
+      NotePressed(left ? wxMOUSE_BTN_LEFT : wxMOUSE_BTN_RIGHT, PointerNow().at);
+    }
     if (event.GetEventType() == (left ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP)) releaseTaken = true;
     return Event_Skip;
   }
@@ -655,7 +690,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       timer.Stop();
       // The button is let go once the popup is up, as a hand would.
       if (pressed) {
-        wxUIActionSimulator().MouseUp(button);
+        Hand().MouseUp(button);
         pressed = false;
         Serve({}, 50);
         // A release long after the press (a loaded machine brought the
@@ -672,7 +707,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
     timer.Start(50);
-    wxUIActionSimulator user;
+    wxUIActionSimulator& user = Hand();
     if (button == wxMOUSE_BTN_NONE) {
       // The keyboard's menu key (Shift+F10) with the focus in the window, the
       // pointer over it (the test display gives keys to the window under it).
@@ -698,10 +733,12 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
     user.MouseMove(screen);
     Serve({}, 30);
     pressed = true;
+    AwaitClickApart(button, screen);
     user.MouseDown(button);
     // Served as the program's own loop serves it, not from inside a yield:
     // a window's update that waits for the clipboard yields itself.
     bool came = Serve([&] { return done || opened.pressTaken; }, 3000) && done;
+    if (!opened.pressTaken) NotePressed(button, screen);
     // A window that tells a right drag from a right click opens its popup
     // on the release: the hand lets go and the timer keeps serving, for the
     // popup's own loop would otherwise wait for a user forever.
@@ -1523,6 +1560,21 @@ bool PointerOver(wxWindow& window, wxPoint at) {
 
 }  // namespace
 
+void AwaitClickApart(wxMouseButton button, wxPoint at) {
+  static const int time = DoubleClickSetting("gtk-double-click-time", 400);
+  static const int distance = DoubleClickSetting("gtk-double-click-distance", 5);
+  const SPress& last = LastPress(button);
+  if (std::abs(at.x - last.at.x) > distance || std::abs(at.y - last.at.y) > distance) return;
+  // A little over the toolkit's time: the press it compares with was
+  // handled a moment after the server stamped it.
+  const auto apart = last.when + std::chrono::milliseconds(time + 50);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < apart)
+    Serve({}, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(apart - now).count()) + 1);
+}
+
+void NotePressed(wxMouseButton button, wxPoint at) { LastPress(button) = {std::chrono::steady_clock::now(), at}; }
+
 bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
   if (!Gtk().Ok() || clicks < 1 || clicks > 2) return false;
   if (at == wxDefaultPosition) {
@@ -1533,8 +1585,11 @@ bool ClickAt(wxWindow& window, wxPoint at, int clicks) {
   if (clicks == 2) {
     // The toolkit tells a double click by the time between the presses on
     // the server: both are sent at once.
+    const wxPoint on = PointerNow().at;
+    AwaitClickApart(wxMOUSE_BTN_LEFT, on);
     wxUIActionSimulator().MouseDblClick();
     if (!ButtonsUp()) return false;
+    NotePressed(wxMOUSE_BTN_LEFT, on);
   } else {
     Button(true);
     Button(false);

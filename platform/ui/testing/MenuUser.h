@@ -173,6 +173,15 @@ bool PressKeys(wxWindow& window, const std::string& accelerator);
 // when the window is not shown or does not come on top.
 bool ClickAt(wxWindow& window, wxPoint at = wxDefaultPosition, int clicks = 1);
 
+// The toolkit takes a press of the button of the last one, near its spot
+// and within its double-click time, for the second click of a double click
+// (and wx then drops the press itself): a hand that means a new click at
+// `at` (screen coordinates) waits until that time is over since the last
+// press it noted there, serving the toolkit meanwhile.
+void AwaitClickApart(wxMouseButton button, wxPoint at);
+// Notes a press of `button` at `at` that the toolkit has handled.
+void NotePressed(wxMouseButton button, wxPoint at);
+
 // A left drag from `from` through each point of `path` (client coordinates
 // of `window`), as a hand gives it: started as ClickAt starts, each move on
 // the server and handled before the next, then the release handled.
