@@ -106,16 +106,23 @@ void ClickControl(wxWindow& control) {
   user.MouseMove(middle - wxPoint(1, 0));
   user.MouseMove(middle);
   nuvtest::PumpRounds(5);
-  // A box or a radio is clicked once it shows the change: on a busy
-  // machine the next key could otherwise come before the click.
+  // A box or a radio is clicked once it shows the change, an entry once it
+  // has the focus: on a busy machine the next keys, sent by another
+  // connection to the display, could otherwise come before the click.
   auto* radio = dynamic_cast<wxRadioButton*>(&control);
   auto* box = dynamic_cast<wxCheckBox*>(&control);
+  auto* entry = dynamic_cast<wxTextEntry*>(&control);
   const bool was = radio ? radio->GetValue() : box ? box->GetValue() : false;
   user.MouseClick();
   if (radio && !was)
     nuvtest::PumpUntil([&] { return radio->GetValue(); }, 10000);
   else if (box)
     nuvtest::PumpUntil([&] { return box->GetValue() != was; }, 10000);
+  else if (entry)
+    nuvtest::PumpUntil([&] {
+      wxWindow* focus = wxWindow::FindFocus();
+      return focus && (focus == &control || control.IsDescendant(focus));
+    }, 10000);
   nuvtest::PumpRounds();
 }
 
