@@ -251,6 +251,34 @@ class Program:
                 return text
         raise Failed("%s: the text of the box \"%s\" could not be read" % (self.name, title))
 
+    def dismiss_box(self, title, seconds=30):
+        """The box `title` answered with Return once it holds the keys, as a
+        user presses it once it shows focused (on a busy machine the box is
+        up before the window manager gives it the focus, and a key pressed
+        then goes to the window behind); its title bar clicked when the focus
+        does not come, Return pressed again while it stays."""
+        end = time.time() + seconds
+        unfocused = time.time()
+        while time.time() < end:
+            if title not in self.others():
+                return
+            if self.display.active() == title:
+                self.display.key("Return")
+                gone = time.time() + 2
+                while time.time() < gone and title in self.others():
+                    time.sleep(0.05)
+                unfocused = time.time()
+                continue
+            if time.time() - unfocused > 3:
+                hits = [w for w in self.display.windows() if w[0] == title and tuple(w) not in self.kept]
+                if hits:
+                    self.display.click(hits[-1][1] + 20, hits[-1][2] - 8)
+                unfocused = time.time()
+            time.sleep(0.05)
+        self.picture("box-stays")
+        raise Failed("%s: the box \"%s\" stays up (windows: %s, focus: %s)" %
+                     (self.name, title, self.titles(), self.display.active()))
+
     def picture(self, name):
         self.display.screenshot(os.path.join(self.work, "%s-%s.png" % (self.name, name)))
 

@@ -159,9 +159,10 @@ class NuvraTools(Program):
         return time.time()
 
     def landed(self, save):
-        if not self.wait_box([], 60):
+        box = self.wait_box([], 60)
+        if not box:
             raise Failed("NuvraTools: no report once the compaction ran")
-        self.display.key("Return")
+        self.dismiss_box(box)
 
     def saves(self):
         return [("Compacter et réparer", self.compact)]
@@ -219,9 +220,10 @@ class Zuzevi(Program):
         return time.time()
 
     def landed(self, save):
-        if not self.wait_box([], 60):
+        box = self.wait_box([], 60)
+        if not box:
             raise Failed("Zuzevi: nothing said once the merge ran")
-        self.display.key("Return")
+        self.dismiss_box(box)
 
     def saves(self):
         return [("Fusion > Interviews", self.merge)]
