@@ -88,15 +88,6 @@ const SToolkit& Gtk() {
   return gtk;
 }
 
-// One simulated hand for the pointer's moves and buttons, each of which
-// waits for what the server then reports: a simulator made anew opens a
-// display connection and sleeps 50 ms. Never destroyed: the display may be
-// gone when the program's statics go.
-wxUIActionSimulator& Hand() {
-  static wxUIActionSimulator* const hand = new wxUIActionSimulator;
-  return *hand;
-}
-
 // How long a step waits for the display before it fails: wide, for a
 // machine with every core busy; each wait ends as soon as what it waits for
 // is there.
@@ -208,7 +199,7 @@ bool Await(const std::function<bool()>& done, const std::string& what) {
 // The pointer moved to `to` and the move taken: the server has it there and
 // the toolkit has handled the motion.
 void MoveTo(wxPoint to) {
-  Hand().MouseMove(to);
+  wxUIActionSimulator().MouseMove(to);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (PointerNow().at != to && std::chrono::steady_clock::now() < until) {
     Settle();
@@ -222,7 +213,7 @@ void MoveTo(wxPoint to) {
 void Button(bool down, wxMouseButton button = wxMOUSE_BTN_LEFT) {
   const wxPoint at = PointerNow().at;
   if (down) AwaitClickApart(button, at);
-  wxUIActionSimulator& user = Hand();
+  wxUIActionSimulator user;
   if (down)
     user.MouseDown(button);
   else
@@ -690,7 +681,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       timer.Stop();
       // The button is let go once the popup is up, as a hand would.
       if (pressed) {
-        Hand().MouseUp(button);
+        wxUIActionSimulator().MouseUp(button);
         pressed = false;
         Serve({}, 50);
         // A release long after the press (a loaded machine brought the
@@ -707,7 +698,7 @@ bool WithPopup(wxWindow& window, wxPoint at, const std::function<void(wxMenu&)>&
       if (menu.m_popupShown) Gtk().popdown(menu.m_menu);
     });
     timer.Start(50);
-    wxUIActionSimulator& user = Hand();
+    wxUIActionSimulator user;
     if (button == wxMOUSE_BTN_NONE) {
       // The keyboard's menu key (Shift+F10) with the focus in the window, the
       // pointer over it (the test display gives keys to the window under it).
