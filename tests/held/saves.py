@@ -241,15 +241,18 @@ class Program:
         focus from the keys, which selects it) and the selection gives it."""
         for _ in range(4):
             if self.display.active() != title:
-                # The box's title bar clicked: the keys go to the box.
-                hits = [w for w in self.display.windows() if w[0] == title and tuple(w) not in self.kept]
-                if hits:
-                    self.display.click(hits[-1][1] + 20, hits[-1][2] - 8)
+                self.click_title(title)
             self.display.key("shift+Tab")
             text = self.display.selection(2)
             if text and len(text) > 20:
                 return text
         raise Failed("%s: the text of the box \"%s\" could not be read" % (self.name, title))
+
+    def click_title(self, title):
+        """The title bar of the newest box `title` clicked: the keys go to it."""
+        hits = [w for w in self.display.windows() if w[0] == title and tuple(w) not in self.kept]
+        if hits:
+            self.display.click(hits[-1][1] + 20, hits[-1][2] - 8)
 
     def dismiss_box(self, title, seconds=30):
         """The box `title` answered with Return once it holds the keys, as a
@@ -270,9 +273,7 @@ class Program:
                 unfocused = time.time()
                 continue
             if time.time() - unfocused > 3:
-                hits = [w for w in self.display.windows() if w[0] == title and tuple(w) not in self.kept]
-                if hits:
-                    self.display.click(hits[-1][1] + 20, hits[-1][2] - 8)
+                self.click_title(title)
                 unfocused = time.time()
             time.sleep(0.05)
         self.picture("box-stays")
