@@ -10,6 +10,7 @@
 // sqlite3 and the sqlite3 shell read back the stored answers.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/textentry.h>
 #include <wx/uiaction.h>
@@ -23,6 +24,7 @@
 
 #include "EntryGuiFixture.h"
 #include "authoring/screens/controls/ControlCombo.h"
+#include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
 #include "authoring/screens/controls/tests/ShownCaption.h"
 #include "authoring/screens/controls/tests/ShownTick.h"
@@ -36,6 +38,8 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/MenuUser.h"
+#include "platform/ui/testing/ServerWindow.h"
 #include "platform/ui/testing/TestPrompter.h"
 
 namespace {
@@ -54,13 +58,15 @@ std::string RunCommand(const std::string& command, int& status) {
   return out;
 }
 
-using Columns = std::map<std::string, std::string>;  // "<question>;<k>" -> value as text
+// "<question>;<k>" -> value as text; in a loop's table, one row a pass,
+// "<question>;<k>@<pass>".
+using Columns = std::map<std::string, std::string>;
 
 // Python's sqlite3: every answer column of the interview.
 Columns PythonColumns(const std::string& path, std::int32_t id) {
   int status = -1;
   const std::string out = RunCommand("python3 '" + nuvtest::SourceDir() + "entry/app/tests/fixtures/stored_answers.py' '" +
-                                         path + "' " + std::to_string(id) + " 2>&1",
+                                         path + "' " + std::to_string(id) + " --passes 2>&1",
                                      status);
   EXPECT_EQ(status, 0) << out;
   Columns columns;
@@ -86,35 +92,43 @@ Columns ShellColumns(const std::string& path, std::int32_t id) {
       EXPECT_GT(n, 1) << "no response table";
       break;
     }
+    // A blank line between rows; a loop's rows give their pass (Cle2)
+    // before their answers.
     std::istringstream lines(out);
+    std::string pass;
     for (std::string line; std::getline(lines, line);) {
       const std::size_t equals = line.find(" = ");
-      if (equals == std::string::npos) continue;
+      if (equals == std::string::npos) {
+        pass.clear();
+        continue;
+      }
       std::string name = line.substr(0, equals);
       name.erase(0, name.find_first_not_of(' '));
-      if (name.find(';') != std::string::npos && equals + 3 < line.size()) columns[name] = line.substr(equals + 3);
+      if (name == "Cle2") pass = "@" + line.substr(equals + 3);
+      if (name.find(';') != std::string::npos && equals + 3 < line.size()) columns[name + pass] = line.substr(equals + 3);
     }
   }
   return columns;
 }
 
-// The user on a run control: the pointer on its middle, then a click.
+// The user on a run control: a click on its middle, its window brought up
+// and the pointer there on the server first (a screen just shown may not be
+// the one the server puts under the pointer yet).
 void ClickControl(wxWindow& control) {
-  wxUIActionSimulator user;
-  const wxSize size = control.GetSize();
-  const wxPoint middle = control.ClientToScreen(wxPoint(size.x / 2, size.y / 2));
-  user.MouseMove(middle - wxPoint(1, 0));
-  user.MouseMove(middle);
-  nuvtest::PumpRounds(5);
-  // A box or a radio is clicked once it shows the change, an entry once it
-  // has the focus: on a busy machine the next keys, sent by another
-  // connection to the display, could otherwise come before the click.
+  // A response, a box or a radio is clicked once it shows the change, an
+  // entry once it has the focus: on a busy machine the next keys, sent by
+  // another connection to the display, could otherwise come before the
+  // click, and a Page Down leave the screen with the click still to come.
+  auto* response = dynamic_cast<duvodi::CControlResponse*>(&control);
   auto* radio = dynamic_cast<wxRadioButton*>(&control);
   auto* box = dynamic_cast<wxCheckBox*>(&control);
   auto* entry = dynamic_cast<wxTextEntry*>(&control);
-  const bool was = radio ? radio->GetValue() : box ? box->GetValue() : false;
-  user.MouseClick();
-  if (radio && !was)
+  const bool was = response ? response->IsTicked() : radio ? radio->GetValue() : box ? box->GetValue() : false;
+  EXPECT_TRUE(nuvtest::ClickAt(control)) << "a control of the screen was not clicked";
+  if (response)
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return response->IsTicked() != was; }, 10000))
+        << "the click on a response changed nothing";
+  else if (radio && !was)
     nuvtest::PumpUntil([&] { return radio->GetValue(); }, 10000);
   else if (box)
     nuvtest::PumpUntil([&] { return box->GetValue() != was; }, 10000);
@@ -124,6 +138,20 @@ void ClickControl(wxWindow& control) {
       return focus && (focus == &control || control.IsDescendant(focus));
     }, 10000);
   nuvtest::PumpRounds();
+}
+
+// The screens as a clerk has them, over the whole display. A window manager
+// places a smaller window where it likes, and may move it to the place the
+// program asked for only later, under a click meant for one of its controls.
+wxRect WholeDisplay() { return wxDisplay(0u).GetGeometry(); }
+
+// A screen is acted on once the server has its window where it was put.
+void AwaitPlaced(wxWindow& dialog, wxPoint at) {
+  int x = -1, y = -1;
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    return nuvtest::OriginOnServer(dialog.GTKGetDrawingWindow(), x, y) && wxPoint(x, y) == at &&
+           dialog.ClientToScreen(wxPoint(0, 0)) == at;
+  }, 10000)) << "the screen window is at " << x << "," << y << ", not where it was put";
 }
 
 // Text typed into an entry, there once the entry shows it.
@@ -290,10 +318,11 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
 
     // A new interview, screen by screen.
     page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
-      w.m_forcedRect = wxRect(0, 0, 1000, 700);
+      w.m_forcedRect = WholeDisplay();
       nuvtest::Prompter().AnswerDialog(
           [&](platform::ui::CModalWindow&) {
             ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.GetDialog() && w.GetDialog()->IsShownOnScreen(); }));
+            AwaitPlaced(*w.GetDialog(), w.m_forcedRect.GetPosition());
             const std::string at = ShortcutOf(w);
             shown.push_back(at);
             auto click = [&](std::int32_t code) {
@@ -365,7 +394,8 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
               }
               nuvtest::KeepPicture(*w.GetDialog(), "nuvraentry-converted-question-table");
             } else if (!satisfaction.empty() || shown.size() > 60 || ::testing::Test::HasFailure()) {
-              EXPECT_FALSE(satisfaction.empty()) << "no SATIS after " << shown.size() << " screens";
+              EXPECT_FALSE(satisfaction.empty())
+                  << "no SATIS after " << shown.size() << " screens: " << ::testing::PrintToString(shown);
               StopAndSave(w);
               return;
             } else {
@@ -401,10 +431,11 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
     changed = (*ids)[rank];
     std::filesystem::copy_file(path, copy);
     page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
-      w.m_forcedRect = wxRect(0, 0, 1000, 700);
+      w.m_forcedRect = WholeDisplay();
       nuvtest::Prompter().AnswerDialog(
           [&](platform::ui::CModalWindow&) {
             ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.GetDialog() && w.GetDialog()->IsShownOnScreen(); }));
+            AwaitPlaced(*w.GetDialog(), w.m_forcedRect.GetPosition());
             const std::string at = ShortcutOf(w);
             modified.push_back(at);
             if (at == "REGION") {
@@ -476,7 +507,15 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
   ASSERT_GT(added, 0);
   const Columns python = PythonColumns(path, added), shell = ShellColumns(path, added);
   ASSERT_FALSE(python.empty());
-  EXPECT_EQ(python, shell) << "the two readers disagree";
+  EXPECT_EQ(python, shell) << "the two readers disagree:" << [&] {
+    std::string differ;
+    for (const auto& [column, value] : python)
+      if (!shell.count(column) || shell.at(column) != value)
+        differ += " " + column + " " + value + "/" + (shell.count(column) ? shell.at(column) : "(none)");
+    for (const auto& [column, value] : shell)
+      if (!python.count(column)) differ += " " + column + " (none)/" + value;
+    return differ;
+  }();
   ASSERT_EQ(keyed.size(), 6u);
   for (const auto& [question, value] : keyed) {
     const std::string column = std::to_string(question) + ";1";
@@ -484,11 +523,18 @@ TEST_F(ConvertedScreens, AnswersKeyedThroughTheConvertedControlsAreStoredAsKeyed
   }
   // SATIS, keyed in the table for the brand drunk, in its column; the
   // interview stopped on the next screen keeps it.
+  // (The loop's other passes hold no answer there.)
   const std::string satisfactionColumn = std::to_string(satisfactionId) + ";1";
-  EXPECT_EQ(python.count(satisfactionColumn) ? python.at(satisfactionColumn) : "(none)",
-            std::to_string(satisfaction.begin()->second));
-  EXPECT_EQ(shell.count(satisfactionColumn) ? shell.at(satisfactionColumn) : "(none)",
-            std::to_string(satisfaction.begin()->second));
+  auto answeredPasses = [&](const Columns& columns) {
+    std::vector<std::string> values;
+    for (const auto& [column, value] : columns)
+      if ((column == satisfactionColumn || column.rfind(satisfactionColumn + "@", 0) == 0) && value != "-2")
+        values.push_back(value);
+    return values;
+  };
+  const std::vector<std::string> satisfied{std::to_string(satisfaction.begin()->second)};
+  EXPECT_EQ(answeredPasses(python), satisfied) << "Python's sqlite3";
+  EXPECT_EQ(answeredPasses(shell), satisfied) << "the sqlite3 shell";
   {
     CDBStructure store(path);
     CMasqueSaisie m(&q);
@@ -568,10 +614,11 @@ TEST_F(ConvertedScreens, RegionsBlockAndFreqShowTheirCaptionsWhole) {
     CInterviewPage& page = d.InterviewPage();
     ASSERT_TRUE(user.Click(*page.GetDlgItem(CInterviewPage::IDC_SCREENS)));
     page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
-      w.m_forcedRect = wxRect(0, 0, 1000, 700);
+      w.m_forcedRect = WholeDisplay();
       nuvtest::Prompter().AnswerDialog(
           [&](platform::ui::CModalWindow&) {
             ASSERT_TRUE(nuvtest::PumpUntil([&] { return w.GetDialog() && w.GetDialog()->IsShownOnScreen(); }));
+            AwaitPlaced(*w.GetDialog(), w.m_forcedRect.GetPosition());
             const std::string at = ShortcutOf(w);
             modified.push_back(at);
             if (at == "REGION" || at == "FREQ") {
