@@ -193,7 +193,7 @@ void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& lis
 template <class T>
 inline void PrefetchAhead(const std::vector<T*>& items, std::size_t i) {
   constexpr std::size_t kAhead = 8;
-  if (i + kAhead < items.size()) __builtin_prefetch(items[i + kAhead]);
+  if (i + kAhead < items.size()) PrefetchLine(items[i + kAhead]);
 }
 
 // A set of ids: a bitmap over their span when they lie close together, as a

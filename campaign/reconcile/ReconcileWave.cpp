@@ -1013,6 +1013,7 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
   std::vector<SKey> keys;
   keys.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (i + 8 < questions.size()) __builtin_prefetch(&questions[i + 8]->Order);
     const std::int32_t id = questions[i]->QuestionID;
     const auto it = rank.find(id);
     keys.push_back({questions[i]->Order, it != rank.end() ? static_cast<std::size_t>(it->second) : sequence.size(),
@@ -1037,11 +1038,21 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
     campaign.RebuildQuestionIndex();
   }
   // A list already in order is left as it is, as the sort would leave it;
-  // the sort allocated a buffer for each question.
+  // the sort allocated a buffer for each question. The check reads every
+  // response of the campaign, each anywhere in memory: a question some
+  // places on is asked for, its list nearer, its responses nearer still, so
+  // that the reads overlap.
   const auto byOrder = [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; };
-  for (const auto& q : campaign.Questions)
-    if (!std::is_sorted(q->Modalities.begin(), q->Modalities.end(), byOrder))
-      std::stable_sort(q->Modalities.begin(), q->Modalities.end(), byOrder);
+  const auto& all = campaign.Questions;
+  constexpr std::size_t kQuestionAhead = 12, kListAhead = 8, kResponsesAhead = 4;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (i + kQuestionAhead < all.size()) __builtin_prefetch(&all[i + kQuestionAhead]->Modalities);
+    if (i + kListAhead < all.size()) __builtin_prefetch(all[i + kListAhead]->Modalities.data());
+    if (i + kResponsesAhead < all.size())
+      for (const CModality* m : all[i + kResponsesAhead]->Modalities) __builtin_prefetch(&m->ModalityOrder);
+    auto& list = all[i]->Modalities;
+    if (!std::is_sorted(list.begin(), list.end(), byOrder)) std::stable_sort(list.begin(), list.end(), byOrder);
+  }
 }
 
 // Each matching back to the volume its VolumeID names, in turn; a run of one
