@@ -122,6 +122,9 @@ std::vector<std::unique_ptr<T>> DetachManyIndexed(std::vector<std::unique_ptr<T>
 // last with `lastWins`, as the index refilled by emplace or by [] did.
 template <class Index, class T, class Key>
 void Reindex(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key, bool lastWins = false) {
+  // The objects lie anywhere in memory: each is asked for some places
+  // before it is read, in the direction of the walk.
+  constexpr std::size_t kAhead = 8;
   const auto point = [&](std::size_t i) {
     const auto id = key(*list[i]);
     if (auto it = index.find(id); it != index.end())
@@ -129,10 +132,17 @@ void Reindex(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key,
     else
       index.emplace(id, static_cast<typename Index::mapped_type>(i));
   };
-  if (lastWins)
-    for (std::size_t i = 0; i < list.size(); ++i) point(i);
-  else
-    for (std::size_t i = list.size(); i-- > 0;) point(i);
+  if (lastWins) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i + kAhead < list.size()) PrefetchLine(list[i + kAhead].get());
+      point(i);
+    }
+  } else {
+    for (std::size_t i = list.size(); i-- > 0;) {
+      if (i >= kAhead) PrefetchLine(list[i - kAhead].get());
+      point(i);
+    }
+  }
   if (index.size() != list.size()) {
     using std::erase_if;
     erase_if(index, [&](const auto& entry) {
