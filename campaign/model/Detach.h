@@ -171,18 +171,24 @@ void ReindexAfterDetachBy(Index& index, const std::vector<std::unique_ptr<T>>& l
   for (const auto& object : detached)
     if (object) ++gone;
   if (gone == 0) return;
+  // The objects that stay are read for their ids some places ahead.
+  constexpr std::size_t kAhead = 8;
   if (index.size() == list.size() + gone && gone > list.size()) {
     // Most of it left: filling the index again with what stays costs less
     // than taking out each id that left.
     index.clear();
-    for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i + kAhead < list.size()) PrefetchLine(list[i + kAhead].get());
       index.emplace(key(*list[i]), static_cast<typename Index::mapped_type>(i));
+    }
     if (index.size() == list.size()) return;
   } else if (index.size() == list.size() + gone) {
     for (std::size_t i = 0; i < detached.size(); ++i)
       if (detached[i]) index.erase(goneKey(i));
-    for (std::size_t i = from; i < list.size(); ++i)
+    for (std::size_t i = from; i < list.size(); ++i) {
+      if (i + kAhead < list.size()) PrefetchLine(list[i + kAhead].get());
       index[key(*list[i])] = static_cast<typename Index::mapped_type>(i);
+    }
     if (index.size() == list.size()) return;
   }
   Reindex(index, list, key, lastWins);
