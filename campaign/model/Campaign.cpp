@@ -551,7 +551,12 @@ void LeaveQuestions(const CCampaign& campaign, const std::vector<CModality*>& mo
   }
   std::stable_sort(owners.begin(), owners.end(),
                    [](const SOwner& a, const SOwner& b) { return a.question < b.question; });
+  // Each question and then its list lie anywhere in memory: both are asked
+  // for some owners ahead, the question first, so that the reads overlap.
+  constexpr std::size_t kQuestionAhead = 8, kListAhead = 4;
   for (std::size_t o = 0; o < owners.size(); ++o) {
+    if (o + kQuestionAhead < owners.size()) PrefetchLine(&owners[o + kQuestionAhead].question->Modalities);
+    if (o + kListAhead < owners.size()) PrefetchLine(owners[o + kListAhead].question->Modalities.data());
     if (o > 0 && owners[o].question == owners[o - 1].question) continue;
     auto& list = owners[o].question->Modalities;
     std::size_t kept = 0, next = owners[o].begin;

@@ -122,6 +122,9 @@ std::vector<std::unique_ptr<T>> DetachManyIndexed(std::vector<std::unique_ptr<T>
 // last with `lastWins`, as the index refilled by emplace or by [] did.
 template <class Index, class T, class Key>
 void Reindex(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key, bool lastWins = false) {
+  // The objects lie anywhere in memory: each is asked for some places
+  // before it is read, in the direction of the walk.
+  constexpr std::size_t kAhead = 8;
   const auto point = [&](std::size_t i) {
     const auto id = key(*list[i]);
     if (auto it = index.find(id); it != index.end())
@@ -129,10 +132,17 @@ void Reindex(Index& index, const std::vector<std::unique_ptr<T>>& list, Key key,
     else
       index.emplace(id, static_cast<typename Index::mapped_type>(i));
   };
-  if (lastWins)
-    for (std::size_t i = 0; i < list.size(); ++i) point(i);
-  else
-    for (std::size_t i = list.size(); i-- > 0;) point(i);
+  if (lastWins) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i + kAhead < list.size()) PrefetchLine(list[i + kAhead].get());
+      point(i);
+    }
+  } else {
+    for (std::size_t i = list.size(); i-- > 0;) {
+      if (i >= kAhead) PrefetchLine(list[i - kAhead].get());
+      point(i);
+    }
+  }
   if (index.size() != list.size()) {
     using std::erase_if;
     erase_if(index, [&](const auto& entry) {
@@ -161,18 +171,24 @@ void ReindexAfterDetachBy(Index& index, const std::vector<std::unique_ptr<T>>& l
   for (const auto& object : detached)
     if (object) ++gone;
   if (gone == 0) return;
+  // The objects that stay are read for their ids some places ahead.
+  constexpr std::size_t kAhead = 8;
   if (index.size() == list.size() + gone && gone > list.size()) {
     // Most of it left: filling the index again with what stays costs less
     // than taking out each id that left.
     index.clear();
-    for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i + kAhead < list.size()) PrefetchLine(list[i + kAhead].get());
       index.emplace(key(*list[i]), static_cast<typename Index::mapped_type>(i));
+    }
     if (index.size() == list.size()) return;
   } else if (index.size() == list.size() + gone) {
     for (std::size_t i = 0; i < detached.size(); ++i)
       if (detached[i]) index.erase(goneKey(i));
-    for (std::size_t i = from; i < list.size(); ++i)
+    for (std::size_t i = from; i < list.size(); ++i) {
+      if (i + kAhead < list.size()) PrefetchLine(list[i + kAhead].get());
       index[key(*list[i])] = static_cast<typename Index::mapped_type>(i);
+    }
     if (index.size() == list.size()) return;
   }
   Reindex(index, list, key, lastWins);
@@ -193,7 +209,7 @@ void ReindexAfterDetach(Index& index, const std::vector<std::unique_ptr<T>>& lis
 template <class T>
 inline void PrefetchAhead(const std::vector<T*>& items, std::size_t i) {
   constexpr std::size_t kAhead = 8;
-  if (i + kAhead < items.size()) __builtin_prefetch(items[i + kAhead]);
+  if (i + kAhead < items.size()) PrefetchLine(items[i + kAhead]);
 }
 
 // A set of ids: a bitmap over their span when they lie close together, as a

@@ -10,6 +10,15 @@
 
 namespace nuvra_wave {
 
+// Asks for the cache line of `p` ahead of its use. GCC takes a helper whose
+// only work is __builtin_prefetch for one without effects and drops its
+// calls at -O2, so the bare builtin in a helper was never emitted; the empty
+// asm that reads the address keeps it.
+inline void PrefetchLine(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
 // Open addressing with linear probing, entries taken out by shifting the
 // following ones back, so a lookup never meets a tombstone. A node-based map
 // allocated and freed one node per item whenever the campaign's lists were
@@ -87,7 +96,7 @@ class CIdIndex {
   // the ids it will look up next: at study size the table is no longer in
   // the caches, and each lookup waited for memory in turn.
   void Prefetch(key_type id) const {
-    if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(id)]);
+    if (!m_slots.empty()) PrefetchLine(&m_slots[Home(id)]);
   }
 
   // As a map's: an id already held keeps its position.

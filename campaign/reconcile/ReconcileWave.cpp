@@ -1013,6 +1013,7 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
   std::vector<SKey> keys;
   keys.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (i + 8 < questions.size()) __builtin_prefetch(&questions[i + 8]->Order);
     const std::int32_t id = questions[i]->QuestionID;
     const auto it = rank.find(id);
     keys.push_back({questions[i]->Order, it != rank.end() ? static_cast<std::size_t>(it->second) : sequence.size(),
@@ -1021,8 +1022,11 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
   const auto before = [](const SKey& a, const SKey& b) {
     return a.order != b.order ? a.order < b.order : a.rank != b.rank ? a.rank < b.rank : a.at < b.at;
   };
-  if (!std::is_sorted(keys.begin(), keys.end(), before)) {
-    std::sort(keys.begin(), keys.end(), before);
+  // Mostly the list stands in order up to the questions a Redo appended:
+  // only those are sorted and then merged in, the order being total.
+  if (const auto sortedUntil = std::is_sorted_until(keys.begin(), keys.end(), before); sortedUntil != keys.end()) {
+    std::sort(sortedUntil, keys.end(), before);
+    std::inplace_merge(keys.begin(), sortedUntil, keys.end(), before);
     std::remove_reference_t<decltype(questions)> sorted;
     sorted.reserve(questions.size());
     for (const SKey& k : keys) sorted.push_back(std::move(questions[k.at]));
@@ -1037,11 +1041,35 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
     campaign.RebuildQuestionIndex();
   }
   // A list already in order is left as it is, as the sort would leave it;
-  // the sort allocated a buffer for each question.
+  // the sort allocated a buffer for each question. The check reads every
+  // response of the campaign, each anywhere in memory: a question some
+  // places on is asked for, its list nearer, its responses nearer still, so
+  // that the reads overlap.
   const auto byOrder = [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; };
-  for (const auto& q : campaign.Questions)
-    if (!std::is_sorted(q->Modalities.begin(), q->Modalities.end(), byOrder))
-      std::stable_sort(q->Modalities.begin(), q->Modalities.end(), byOrder);
+  const auto& all = campaign.Questions;
+  constexpr std::size_t kQuestionAhead = 12, kListAhead = 8, kResponsesAhead = 4;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (i + kQuestionAhead < all.size()) __builtin_prefetch(&all[i + kQuestionAhead]->Modalities);
+    if (i + kListAhead < all.size()) __builtin_prefetch(all[i + kListAhead]->Modalities.data());
+    if (i + kResponsesAhead < all.size())
+      for (const CModality* m : all[i + kResponsesAhead]->Modalities) __builtin_prefetch(&m->ModalityOrder);
+    auto& list = all[i]->Modalities;
+    if (!std::is_sorted(list.begin(), list.end(), byOrder)) std::stable_sort(list.begin(), list.end(), byOrder);
+  }
+}
+
+// Each question's order given back. The index's line and then the question
+// are asked for some places ahead: the questions lie anywhere in memory,
+// and each lookup waited for both in turn.
+void GiveOrdersBack(CCampaign& campaign, const std::vector<std::pair<std::int32_t, std::int32_t>>& orders) {
+  constexpr std::size_t kIndexAhead = 16, kQuestionAhead = 4;
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    if (i + kIndexAhead < orders.size()) campaign.QuestionIndex.Prefetch(orders[i + kIndexAhead].first);
+    if (i + kQuestionAhead < orders.size())
+      if (const auto* ahead = campaign.FindQuestion(orders[i + kQuestionAhead].first))
+        __builtin_prefetch(&ahead->Order);
+    if (auto* q = campaign.FindQuestion(orders[i].first)) q->Order = orders[i].second;
+  }
 }
 
 // Each matching back to the volume its VolumeID names, in turn; a run of one
@@ -1204,8 +1232,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [q, old] : d.oldQuestionAppearance) q->AppearanceVolumeID = old;
   r.newModalityAppearance = d.newModalityAppearance;
   for (const auto& [m, old] : d.oldModalityAppearance) m->AppearanceVolumeID = old;
-  for (const auto& [questionID, order] : d.questionOrders)
-    if (CampaignQuestion* q = campaign.FindQuestion(questionID)) q->Order = order;
+  GiveOrdersBack(campaign, d.questionOrders);
   SortAll(campaign, d.questionSequence);
   SetLanguageState(campaign, d);
   if (v) {
@@ -1316,8 +1343,7 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [m, end] : r.redoModalityMatchingEnds) m->EndVolumeID = end;
   for (const auto& [q, value] : r.newQuestionAppearance) q->AppearanceVolumeID = value;
   for (const auto& [m, value] : r.newModalityAppearance) m->AppearanceVolumeID = value;
-  for (const auto& [questionID, order] : r.questionOrders)
-    if (CampaignQuestion* q = campaign.FindQuestion(questionID)) q->Order = order;
+  GiveOrdersBack(campaign, r.questionOrders);
   SortAll(campaign, r.questionSequence);
   SetLanguageState(campaign, r);
   if (v) {
