@@ -13,7 +13,11 @@
 // wave's reconciliation (every question new) and the second's, each with its
 // Undo and Redo; Redo Reconciliation of the second wave and its Undo; Merge
 // Waves of the two and its Undo; each with its growth. --steps runs these
-// alone, for a profile of them.
+// alone, for a profile of them. With --cold each of these steps starts from
+// empty caches, as a user's Ctrl+Z comes after the window has painted and
+// the report was read: 96 MB are written and read before each step, so that
+// a small campaign's Undo no longer finds in the caches what the step before
+// it just read, where a large one's cannot.
 // --write-sample=DIR (with --size=N) writes the bundled sample's three waves
 // with N generated questions more each (EnlargedWaves.h), DIR/cafe-waveW.qes,
 // as the tests that take these steps back read them.
@@ -367,6 +371,17 @@ std::unique_ptr<tide::CCmdVirtual> ReconcileQuestions(nuvra_wave::CCampaign& c, 
   return composite;
 }
 
+// Writes and reads a buffer larger than every cache level, leaving none of
+// the campaign's objects in them.
+void EmptyCaches() {
+  static std::vector<unsigned char> buffer(96u << 20);
+  static unsigned sum = 0;
+  for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<unsigned char>(i + sum);
+  for (std::size_t i = 0; i < buffer.size(); i += 64) sum += buffer[i];
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (sum == 1) std::fputc(' ', stderr);  // keeps the reads
+}
+
 struct SUndoTimes {
   // Each step, then its Undo, then its Redo where it has one.
   std::vector<double> first[3], second[3], redo[2], merge[2];
@@ -376,12 +391,13 @@ struct SUndoTimes {
 };
 
 // One run on the files of the folder; false when a step fails.
-bool TimeUndos(const std::string& folder, SUndoTimes& times) {
+bool TimeUndos(const std::string& folder, SUndoTimes& times, bool cold) {
   nuvra_wave::CCampaign c;
   tide::CCommandHistory history;
   const std::string campaignSide = folder + "/campaign.qes", waveSide = folder + "/wave.qes";
   times.digest = 0;
   const auto timed = [&](std::vector<double>& into, const std::function<bool()>& step) {
+    if (cold) EmptyCaches();
     const auto t0 = std::chrono::steady_clock::now();
     const bool ok = step();
     into.push_back(Milliseconds(t0));
@@ -457,9 +473,10 @@ double Median(std::vector<double> ms) {
 int main(int argc, char** argv) {
   const long given = nuvbench::TakeSize(argc, argv, 0);
   std::string merge, output;
-  bool command = false, stepsOnly = false;
+  bool command = false, stepsOnly = false, cold = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--steps") == 0) stepsOnly = true;
+    if (std::strcmp(argv[i], "--cold") == 0) cold = true;
     if (std::strncmp(argv[i], "--write=", 8) == 0) return WriteFiles(given ? given : 2000, argv[i] + 8);
     if (std::strncmp(argv[i], "--write-sample=", 15) == 0) return WriteSample(given ? given : 2000, argv[i] + 15);
     if (std::strncmp(argv[i], "--merge=", 8) == 0) merge = argv[i] + 8;
@@ -554,7 +571,7 @@ int main(int argc, char** argv) {
     if (WriteFiles(n, folder) != 0) return 1;
     SUndoTimes times;
     for (int run = 0; run < runs; ++run)
-      if (!TimeUndos(folder, times)) {
+      if (!TimeUndos(folder, times, cold)) {
         std::fprintf(stderr, "a step taken back failed\n");
         return 1;
       }
@@ -564,7 +581,8 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 2; ++k) medians.push_back(Median(times.redo[k]));
     for (int k = 0; k < 2; ++k) medians.push_back(Median(times.merge[k]));
     for (std::size_t k = 0; k < medians.size(); ++k)
-      std::printf("%ld questions, %s: median %.1f ms\n", n, names[k], medians[k]);
+      std::printf("%ld questions, %s%s: median %.2f ms\n", n, names[k], cold ? " (from empty caches)" : "",
+                  medians[k]);
     std::printf("%ld questions, the steps taken back: result %016llx\n", n, times.digest);
     rows.push_back(medians);
   }
@@ -572,7 +590,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder, ec);
   if (rows.size() == 2)
     for (std::size_t k = 0; k < rows[0].size(); ++k)
-      std::printf("growth from %ld to %ld questions, %s: %.1f times\n", sizes[0], sizes[1], names[k],
-                  rows[1][k] / rows[0][k]);
+      std::printf("growth from %ld to %ld questions, %s%s: %.1f times\n", sizes[0], sizes[1], names[k],
+                  cold ? " (from empty caches)" : "", rows[1][k] / rows[0][k]);
   return 0;
 }

@@ -152,23 +152,28 @@ void DetachFromOwners(CCampaign& campaign, const std::vector<T*>& items, SHeldOb
 // ---- Orders ----
 
 void SCampaignOrders::Take(const CCampaign& campaign) {
-  questions.clear();
-  modalities.clear();
-  questionOrders.clear();
-  responsesOf.clear();
-  maxResponseOrders.clear();
-  modalityOrders.clear();
-  for (const auto& q : campaign.Questions) {
-    questions.push_back(q.get());
-    questionOrders[q.get()] = q->Order;
-    responsesOf[q.get()] = q->Modalities;
-    maxResponseOrders[q.get()] = q->MaxModalityOrder;
+  const std::size_t nq = campaign.Questions.size(), nm = campaign.Modalities.size();
+  questions.resize(nq);
+  questionOrders.resize(nq);
+  responsesOf.resize(nq);
+  maxResponseOrders.resize(nq);
+  for (std::size_t i = 0; i < nq; ++i) {
+    if (i + 8 < nq) PrefetchLine(campaign.Questions[i + 8].get());
+    CQuestion* q = campaign.Questions[i].get();
+    questions[i] = q;
+    questionOrders[i] = q->Order;
+    responsesOf[i] = q->Modalities;
+    maxResponseOrders[i] = q->MaxModalityOrder;
   }
-  for (const auto& m : campaign.Modalities) {
-    modalities.push_back(m.get());
-    modalityOrders[m.get()] = m->ModalityOrder;
+  modalities.resize(nm);
+  modalityOrders.resize(nm);
+  for (std::size_t i = 0; i < nm; ++i) {
+    if (i + 8 < nm) PrefetchLine(campaign.Modalities[i + 8].get());
+    modalities[i] = campaign.Modalities[i].get();
+    modalityOrders[i] = modalities[i]->ModalityOrder;
   }
   mergings.clear();
+  mergings.reserve(campaign.ModalityMergings.size());
   for (const auto& m : campaign.ModalityMergings) mergings.push_back(m.get());
   maxQuestionID = campaign.MaxQuestionID;
   maxModalityID = campaign.MaxModalityID;
@@ -179,20 +184,29 @@ void SCampaignOrders::Restore(CCampaign& campaign) const {
   // Anything the snapshot does not know goes at the end.
   PutInSequence(campaign.Questions, questions);
   PutInSequence(campaign.Modalities, modalities);
-  for (const auto& [q, order] : questionOrders) q->Order = order;
-  for (const auto& [q, list] : responsesOf) q->Modalities = list;
-  for (const auto& [q, order] : maxResponseOrders) q->MaxModalityOrder = order;
-  for (const auto& [m, order] : modalityOrders) m->ModalityOrder = order;
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (i + 8 < questions.size()) PrefetchLine(questions[i + 8]);
+    CQuestion* q = questions[i];
+    q->Order = questionOrders[i];
+    q->Modalities = responsesOf[i];
+    q->MaxModalityOrder = maxResponseOrders[i];
+  }
+  for (std::size_t i = 0; i < modalities.size(); ++i) {
+    if (i + 8 < modalities.size()) PrefetchLine(modalities[i + 8]);
+    modalities[i]->ModalityOrder = modalityOrders[i];
+  }
   // Mergings given back go where they stood; others keep their sequence after them.
-  std::map<const void*, std::size_t> mergingRank;
-  for (std::size_t i = 0; i < mergings.size(); ++i) mergingRank[mergings[i]] = i;
+  std::vector<std::pair<const void*, std::size_t>> mergingRank;
+  mergingRank.reserve(mergings.size());
+  for (std::size_t i = 0; i < mergings.size(); ++i) mergingRank.emplace_back(mergings[i], i);
+  std::sort(mergingRank.begin(), mergingRank.end());
+  const auto rankOf = [&](const void* merging) {
+    auto it = std::lower_bound(mergingRank.begin(), mergingRank.end(), merging,
+                               [](const auto& entry, const void* key) { return entry.first < key; });
+    return it == mergingRank.end() || it->first != merging ? mergings.size() : it->second;
+  };
   std::stable_sort(campaign.ModalityMergings.begin(), campaign.ModalityMergings.end(),
-                   [&](const auto& a, const auto& b) {
-                     auto ra = mergingRank.find(a.get()), rb = mergingRank.find(b.get());
-                     const std::size_t ka = ra == mergingRank.end() ? mergings.size() : ra->second;
-                     const std::size_t kb = rb == mergingRank.end() ? mergings.size() : rb->second;
-                     return ka < kb;
-                   });
+                   [&](const auto& a, const auto& b) { return rankOf(a.get()) < rankOf(b.get()); });
   campaign.MaxQuestionID = maxQuestionID;
   campaign.MaxModalityID = maxModalityID;
   campaign.MaxOrder = maxOrder;

@@ -44,12 +44,15 @@ struct SHeldObjects {
 // highest identifiers, to put back exactly: equal orders cannot fix a
 // sequence.
 struct SCampaignOrders {
+  // Side by side with the sequences: the i-th question's order, responses
+  // and highest response order, the i-th response's order. Flat lists, read
+  // in sequence: maps keyed by address read one node from memory an item.
   std::vector<nuvra_wave::CQuestion*> questions;
   std::vector<nuvra_wave::CModality*> modalities;
-  std::map<nuvra_wave::CQuestion*, std::int32_t> questionOrders;
-  std::map<nuvra_wave::CQuestion*, std::vector<nuvra_wave::CModality*>> responsesOf;
-  std::map<nuvra_wave::CQuestion*, std::int32_t> maxResponseOrders;
-  std::map<nuvra_wave::CModality*, std::int32_t> modalityOrders;
+  std::vector<std::int32_t> questionOrders;
+  std::vector<std::vector<nuvra_wave::CModality*>> responsesOf;
+  std::vector<std::int32_t> maxResponseOrders;
+  std::vector<std::int32_t> modalityOrders;
   std::vector<const nuvra_wave::CModalityMerging*> mergings;  // their sequence
   std::int32_t maxQuestionID = 0, maxModalityID = 0, maxOrder = 0;
 
