@@ -37,6 +37,7 @@ using nuvra_wave::CCampaign;
 using nuvra_wave::CModality;
 using nuvra_wave::CVolume;
 using nuvra_wave::CWave;
+using nuvra_wave::PrefetchLine;
 using CampaignQuestion = nuvra_wave::CQuestion;
 using SourceQuestion = ::CQuestion;
 
@@ -1013,7 +1014,7 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
   std::vector<SKey> keys;
   keys.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
-    if (i + 8 < questions.size()) __builtin_prefetch(&questions[i + 8]->Order);
+    if (i + 8 < questions.size()) PrefetchLine(&questions[i + 8]->Order);
     const std::int32_t id = questions[i]->QuestionID;
     const auto it = rank.find(id);
     keys.push_back({questions[i]->Order, it != rank.end() ? static_cast<std::size_t>(it->second) : sequence.size(),
@@ -1049,10 +1050,10 @@ void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
   const auto& all = campaign.Questions;
   constexpr std::size_t kQuestionAhead = 12, kListAhead = 8, kResponsesAhead = 4;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    if (i + kQuestionAhead < all.size()) __builtin_prefetch(&all[i + kQuestionAhead]->Modalities);
-    if (i + kListAhead < all.size()) __builtin_prefetch(all[i + kListAhead]->Modalities.data());
+    if (i + kQuestionAhead < all.size()) PrefetchLine(&all[i + kQuestionAhead]->Modalities);
+    if (i + kListAhead < all.size()) PrefetchLine(all[i + kListAhead]->Modalities.data());
     if (i + kResponsesAhead < all.size())
-      for (const CModality* m : all[i + kResponsesAhead]->Modalities) __builtin_prefetch(&m->ModalityOrder);
+      for (const CModality* m : all[i + kResponsesAhead]->Modalities) PrefetchLine(&m->ModalityOrder);
     auto& list = all[i]->Modalities;
     if (!std::is_sorted(list.begin(), list.end(), byOrder)) std::stable_sort(list.begin(), list.end(), byOrder);
   }
@@ -1067,7 +1068,7 @@ void GiveOrdersBack(CCampaign& campaign, const std::vector<std::pair<std::int32_
     if (i + kIndexAhead < orders.size()) campaign.QuestionIndex.Prefetch(orders[i + kIndexAhead].first);
     if (i + kQuestionAhead < orders.size())
       if (const auto* ahead = campaign.FindQuestion(orders[i + kQuestionAhead].first))
-        __builtin_prefetch(&ahead->Order);
+        PrefetchLine(&ahead->Order);
     if (auto* q = campaign.FindQuestion(orders[i].first)) q->Order = orders[i].second;
   }
 }
@@ -1302,12 +1303,12 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   constexpr std::size_t kAhead = 8;
   for (std::size_t run = 0, i = 0; run < runs.size(); ++run) {
     if (run + kAhead < runs.size() && runs[run + kAhead].owner) {
-      __builtin_prefetch(&runs[run + kAhead].owner->Modalities);
-      __builtin_prefetch(&runs[run + kAhead].owner->MaxModalityOrder);
+      PrefetchLine(&runs[run + kAhead].owner->Modalities);
+      PrefetchLine(&runs[run + kAhead].owner->MaxModalityOrder);
     }
     if (run + kAhead / 2 < runs.size() && runs[run + kAhead / 2].owner) {
       const auto& list = runs[run + kAhead / 2].owner->Modalities;
-      __builtin_prefetch(list.data() + list.size());
+      PrefetchLine(list.data() + list.size());
     }
     CampaignQuestion* q = runs[run].owner;
     for (; i < runs[run].end; ++i) {

@@ -134,6 +134,16 @@ void PutInSequence(std::vector<std::unique_ptr<T>>& list, const std::vector<T*>&
   list = std::move(out);
 }
 
+// The owned objects of `held.items`, at the end of `list`; the list's
+// indexes are the caller's to rebuild.
+template <class T>
+void AppendReleased(std::vector<std::unique_ptr<T>>& list, SHeldObjects<T>& held) {
+  auto released = held.ReleaseItems();
+  list.reserve(list.size() + released.size());
+  for (auto& object : released)
+    if (object) list.push_back(std::move(object));
+}
+
 // The matchings a command added to other volumes, out of each owner in one
 // pass per owner.
 template <class T>
@@ -445,17 +455,18 @@ bool CCmdUnreconcileVolume::Undo(CallBackInfoPtr& info) {
     if (object) c.Questions.push_back(std::move(object));
   for (const auto& [q, appearance] : m_oldQuestionAppearance) q->AppearanceVolumeID = appearance;
   for (const auto& [q, change] : m_indentChanges) q->Indent -= change;
-  for (auto& object : m_removedQuestionMatchings.ReleaseItems())
-    if (object) v.AddQuestionMatching(std::move(object));
   for (const auto& [m, end] : m_oldQuestionEnds) m->EndVolumeID = end;
   DetachFromOwners(c, m_addedQuestionMatchings.items, m_addedQuestionMatchings);
   for (auto& object : m_removedModalities.ReleaseItems())
     if (object) c.Modalities.push_back(std::move(object));
   for (const auto& [r, appearance] : m_oldModalityAppearance) r->AppearanceVolumeID = appearance;
   DetachFromOwners(c, m_addedModalityMatchings.items, m_addedModalityMatchings);
-  for (auto& object : m_removedModalityMatchings.ReleaseItems())
-    if (object) v.AddModalityMatching(std::move(object));
   for (const auto& [m, end] : m_oldModalityEnds) m->EndVolumeID = end;
+  // The matchings taken out go back at the end of the volume's lists, once
+  // the detaches above have read its indexes: the sequences below put them
+  // where they stood and index each list once, not one matching at a time.
+  AppendReleased(v.QuestionMatchings, m_removedQuestionMatchings);
+  AppendReleased(v.ModalityMatchings, m_removedModalityMatchings);
   RestoreSequence(v.QuestionMatchings, m_oldQuestionSequence);
   v.ReindexQuestionMatchings();
   RestoreSequence(v.ModalityMatchings, m_oldModalitySequence);
