@@ -622,7 +622,9 @@ TEST_F(ConvertedScreens, RegionsBlockAndFreqShowTheirCaptionsWhole) {
             const std::string at = ShortcutOf(w);
             modified.push_back(at);
             if (at == "REGION" || at == "FREQ") {
-              if (at == "REGION") ASSERT_NE(ControlOf(w, kElemResponseBlock), nullptr) << "REGION shows no block";
+              if (at == "REGION") {
+                ASSERT_NE(ControlOf(w, kElemResponseBlock), nullptr) << "REGION shows no block";
+              }
               for (const auto& [index, c] : w.Controls())
                 if (c.m_window) nuvtest::PumpUntil([&] { return c.m_window->IsShownOnScreen(); }, 2000);
               std::vector<std::string> seen;

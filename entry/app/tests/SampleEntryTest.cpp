@@ -723,7 +723,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
             std::vector<std::string> asked;
             KeySampleInterview(u, form, date, asked);
             ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
-            keyed.push_back({form.GetFullList().back(), true, {}});
+            keyed.push_back({form.GetFullList().back(), true, {}, {}});
             u.Key(WXK_ESCAPE);
             ASSERT_TRUE(u.WaitClosed());
           },
@@ -783,7 +783,7 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
     {
       const auto* ids = d.Session().GetCurrentAgentInterviews();
       ASSERT_NE(ids, nullptr);
-      keyed.push_back({ids->back(), false, onScreen});
+      keyed.push_back({ids->back(), false, onScreen, {}});
     }
     // Browsed, filtered on SEXE, completed and deleted in the form Modify opens.
     ASSERT_TRUE(user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_FASTENTRY)));
@@ -867,7 +867,9 @@ TEST_F(SampleDesk, AClerksDayFromAnotherFolderInEnglish) {
         CFastEntryEntryDlg::IDD);
     user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-    if (gone >= 0) EXPECT_EQ(page.GetCount(), count - 1);
+    if (gone >= 0) {
+      EXPECT_EQ(page.GetCount(), count - 1);
+    }
     // The interview stopped in the screens, changed through them: the
     // other sex chosen on its first screen, then Escape and Yes.
     const std::map<std::string, std::string> man = {{"SEXE", "1"}};
