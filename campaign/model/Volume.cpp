@@ -127,13 +127,8 @@ std::vector<std::int32_t> CModalityMatchingGroups::Questions() const {
 }
 
 std::size_t CModalityMatchingGroups::Locate(std::int32_t questionID) const {
-  const auto sortedEnd = m_groups.begin() + static_cast<std::ptrdiff_t>(m_sorted);
-  const auto it = std::lower_bound(m_groups.begin(), sortedEnd, questionID,
-                                   [](const SGroup& group, std::int32_t id) { return group.questionID < id; });
-  if (it != sortedEnd && it->questionID == questionID) return static_cast<std::size_t>(it - m_groups.begin());
-  for (std::size_t at = m_sorted; at < m_groups.size(); ++at)
-    if (m_groups[at].questionID == questionID) return at;
-  return kNone;
+  const auto it = m_where.find(questionID);
+  return it == m_where.end() ? kNone : static_cast<std::size_t>(it->second);
 }
 
 void CModalityMatchingGroups::AppendRun(std::int32_t questionID, Group run) {
@@ -148,20 +143,12 @@ void CModalityMatchingGroups::AppendRun(std::int32_t questionID, Group run) {
 }
 
 std::size_t CModalityMatchingGroups::GroupForAppend(std::int32_t questionID) {
-  // Runs come mostly one question after another, ascending.
+  // Runs come mostly one question after another.
   if (m_hint < m_groups.size() && m_groups[m_hint].questionID == questionID) return m_hint;
   if (m_hint + 1 < m_groups.size() && m_groups[m_hint + 1].questionID == questionID) return m_hint + 1;
-  const bool last =
-      m_sorted == m_groups.size() && (m_groups.empty() || m_groups.back().questionID < questionID);
-  if (!last)
-    if (const std::size_t at = Locate(questionID); at != kNone) return at;
+  const auto [it, made] = m_where.emplace(questionID, static_cast<int>(m_groups.size()));
+  if (!made) return static_cast<std::size_t>(it->second);
   m_groups.push_back({questionID, static_cast<std::uint32_t>(m_items.size()), 0, 0});
-  if (last) {
-    ++m_sorted;
-  } else if (m_groups.size() - m_sorted > kUnsorted) {
-    Settle();
-    return Locate(questionID);
-  }
   return m_groups.size() - 1;
 }
 
@@ -196,19 +183,12 @@ bool CModalityMatchingGroups::Remove(std::int32_t questionID, const CModalityMat
   const auto it = std::find(first, last, matching);
   if (it == last) return false;
   std::copy(it + 1, last, it);
-  if (--group.size > 0) return true;
-  if (group.begin + group.capacity == m_items.size()) m_items.resize(group.begin);
-  m_used -= group.capacity;
-  m_groups.erase(m_groups.begin() + static_cast<std::ptrdiff_t>(at));
-  if (at < m_sorted) --m_sorted;
-  m_hint = 0;
-  CompactIfSparse();
+  if (--group.size == 0) DropEmptied(at);
   return true;
 }
 
 bool CModalityMatchingGroups::RemoveLeft(const std::vector<std::unique_ptr<CModalityMatching>>& left,
                                          std::span<const SMatchingKeys> keys) {
-  Settle();
   const bool keyed = keys.size() == left.size();
   const auto questionOf = [&](std::size_t i) {
     if (keyed) return keys[i].questionID;
@@ -217,7 +197,7 @@ bool CModalityMatchingGroups::RemoveLeft(const std::vector<std::unique_ptr<CModa
     return left[i]->QuestionID;
   };
   std::vector<const CModalityMatching*> run;
-  std::size_t previous = kNone, emptied = kNone;
+  std::size_t previous = kNone, emptied = kNone, emptiedCount = 0;
   for (std::size_t i = 0; i < left.size();) {
     if (!left[i]) {
       ++i;
@@ -246,44 +226,48 @@ bool CModalityMatchingGroups::RemoveLeft(const std::vector<std::unique_ptr<CModa
       if (static_cast<std::size_t>(first + group.size - kept) != count) return false;
       group.size -= static_cast<std::uint32_t>(count);
     }
-    if (group.size == 0) emptied = std::min(emptied, at);
+    if (group.size == 0) {
+      emptied = std::min(emptied, at);
+      ++emptiedCount;
+    }
     previous = at;
     i = j;
   }
-  if (emptied != kNone) DropEmptied(emptied);
+  if (emptiedCount == m_groups.size())
+    Clear();
+  else if (emptied != kNone)
+    DropEmptied(emptied);
   return true;
 }
 
 void CModalityMatchingGroups::DropEmptied(std::size_t from) {
-  // Those at the end of the table, the highest questions, most often have
-  // their runs at the end of the array in the same order: both shorten.
+  // Those at the end of the table, the questions that came last, most often
+  // have their runs at the end of the array in the same order: both
+  // shorten.
   while (!m_groups.empty() && m_groups.back().size == 0) {
     const SGroup& group = m_groups.back();
     if (group.begin + group.capacity == m_items.size()) m_items.resize(group.begin);
     m_used -= group.capacity;
+    m_where.erase(group.questionID);
     m_groups.pop_back();
   }
   std::size_t kept = from;
   for (std::size_t at = from; at < m_groups.size(); ++at) {
-    if (m_groups[at].size == 0)
-      m_used -= m_groups[at].capacity;
-    else
-      m_groups[kept++] = m_groups[at];
+    const SGroup& group = m_groups[at];
+    if (group.size == 0) {
+      m_used -= group.capacity;
+      m_where.erase(group.questionID);
+      continue;
+    }
+    if (kept != at) {
+      m_groups[kept] = group;
+      m_where[group.questionID] = static_cast<int>(kept);
+    }
+    ++kept;
   }
   if (kept < m_groups.size()) m_groups.resize(kept);
-  m_sorted = m_groups.size();
   m_hint = 0;
   CompactIfSparse();
-}
-
-void CModalityMatchingGroups::Settle() {
-  if (m_sorted == m_groups.size()) return;
-  const auto byQuestion = [](const SGroup& a, const SGroup& b) { return a.questionID < b.questionID; };
-  const auto sortedEnd = m_groups.begin() + static_cast<std::ptrdiff_t>(m_sorted);
-  std::sort(sortedEnd, m_groups.end(), byQuestion);
-  std::inplace_merge(m_groups.begin(), sortedEnd, m_groups.end(), byQuestion);
-  m_sorted = m_groups.size();
-  m_hint = 0;
 }
 
 void CModalityMatchingGroups::CompactIfSparse() {
@@ -310,37 +294,36 @@ void CModalityMatchingGroups::CompactIfSparse() {
 
 void CModalityMatchingGroups::Rebuild(const std::vector<std::unique_ptr<CModalityMatching>>& list) {
   Clear();
-  std::vector<std::int32_t> questions(list.size());
+  // Each matching's group found first, the runs then laid out tightly.
+  std::vector<std::uint32_t> groupOf(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i + 8 < list.size()) PrefetchLine(list[i + 8].get());
-    questions[i] = list[i]->QuestionID;
+    const std::size_t at = GroupForAppend(list[i]->QuestionID);
+    ++m_groups[at].size;
+    m_hint = at;
+    groupOf[i] = static_cast<std::uint32_t>(at);
   }
-  // The list most often holds its questions' runs in ascending order
-  // already; otherwise its positions are sorted by question, stably.
-  std::vector<std::uint32_t> order;
-  if (!std::is_sorted(questions.begin(), questions.end())) {
-    order.resize(list.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return questions[a] < questions[b]; });
+  std::uint32_t begin = 0;
+  for (SGroup& group : m_groups) {
+    group.begin = begin;
+    group.capacity = group.size;
+    begin += group.size;
+    group.size = 0;
   }
   m_items.resize(list.size());
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    const std::size_t i = order.empty() ? k : order[k];
-    if (m_groups.empty() || m_groups.back().questionID != questions[i])
-      m_groups.push_back({questions[i], static_cast<std::uint32_t>(k), 0, 0});
-    ++m_groups.back().size;
-    ++m_groups.back().capacity;
-    m_items[k] = list[i].get();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SGroup& group = m_groups[groupOf[i]];
+    m_items[group.begin + group.size++] = list[i].get();
   }
-  m_sorted = m_groups.size();
   m_used = m_items.size();
+  m_hint = 0;
 }
 
 void CModalityMatchingGroups::Clear() {
   m_groups.clear();
+  m_where.clear();
   m_items.clear();
-  m_sorted = m_used = m_hint = 0;
+  m_used = m_hint = 0;
 }
 
 void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings) {

@@ -63,15 +63,14 @@ struct SVolumeReconcileData {
 };
 
 // The response matchings of a volume grouped by question, each group in
-// list order, in one flat store: a table of the groups sorted by question
-// and one array of pointers holding each group in a run of its own. A node
-// and a heap array a question no longer fitted the caches at study size.
-// The groups of the highest questions, which a wave's reconciliation adds
-// last, are appended and taken out at the ends of both arrays. A group new
-// among lower questions waits in a short unsorted tail of the table, which
-// the lookups read too, so that matchings added one at a time in any order
-// cost no shift of the table each. Lookups change nothing, so volumes may
-// be read from several threads at once.
+// list order, in one flat store: a table of the groups in the order their
+// questions came, found through an id index, over one array of pointers
+// holding each group in a run of its own. A node and a heap array a
+// question no longer fitted the caches at study size. The groups of the
+// questions a wave's reconciliation adds come last in both, so that its
+// Undo takes them off the ends and its Redo appends them again; matchings
+// added one at a time in any question order cost no shift. Lookups change
+// nothing, so volumes may be read from several threads at once.
 class CModalityMatchingGroups {
  public:
   using Group = std::span<CModalityMatching* const>;
@@ -114,22 +113,21 @@ class CModalityMatchingGroups {
     std::uint32_t capacity;  // the run's room in m_items
   };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  // Groups new among lower questions wait unsorted up to this many.
-  static constexpr std::size_t kUnsorted = 16;
 
   std::size_t Locate(std::int32_t questionID) const;
   // The group for a run to be appended, made when the question has none.
   std::size_t GroupForAppend(std::int32_t questionID);
   // Room in the group for `count` more.
   void Widen(std::size_t at, std::size_t count);
-  void Settle();
-  // Writes the runs again tightly, in question order, once more than half
-  // the array is room no group uses.
-  void CompactIfSparse();
+  // Takes out the groups emptied from `from` on, the others keeping their
+  // order.
   void DropEmptied(std::size_t from);
+  // Writes the runs again tightly once more than half the array is room no
+  // group uses.
+  void CompactIfSparse();
 
-  std::vector<SGroup> m_groups;  // sorted up to m_sorted, then unsorted
-  std::size_t m_sorted = 0;
+  std::vector<SGroup> m_groups;  // in the order their questions came
+  CIdIndex m_where;              // QuestionID -> position in m_groups
   std::vector<CModalityMatching*> m_items;
   std::size_t m_used = 0;  // the groups' capacities together
   std::size_t m_hint = 0;  // the group last appended to

@@ -209,9 +209,9 @@ TEST_F(VolumeTest, RemovingMatchingsKeepsTheIndexesTrue) {
 }
 
 // The groups follow the list through adds one at a time in descending and
-// in scattered question order (more new questions below the others than
-// wait unsorted), a batch of new highest questions, and detaches of whole
-// groups and of parts of groups, with and without their keys.
+// in scattered question order, a batch of new highest questions, detaches
+// of whole groups and of parts of groups, with and without their keys, and
+// the batch added back.
 TEST(VolumeGroups, FollowTheListThroughAddsAndDetaches) {
   CVolume volume;
   std::int32_t nextID = 1;
