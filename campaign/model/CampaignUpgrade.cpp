@@ -46,9 +46,7 @@ void DeleteBrokenMatchings(CCampaign& campaign) {
     for (const auto& volume : wave->Volumes) {
       DeleteBroken<CModalityMatching>(volume->ModalityMatchings, volume->ModalityMatchingIndex,
                                       [](const CModalityMatching& m) { return m.ModalityID; });
-      volume->ModalityMatchingsByQuestion.clear();
-      for (const auto& m : volume->ModalityMatchings)
-        volume->ModalityMatchingsByQuestion[m->QuestionID].push_back(m.get());
+      volume->ModalityMatchingsByQuestion.Rebuild(volume->ModalityMatchings);
       DeleteBroken<CQuestionMatching>(volume->QuestionMatchings, volume->QuestionMatchingIndex,
                                       [](const CQuestionMatching& m) { return m.QuestionID; });
     }

@@ -77,7 +77,7 @@ CVolume::CVolume(const CVolume& other)
 CVolume::~CVolume() {
   Wave = nullptr;
   QuestionMatchings.clear();
-  ModalityMatchingsByQuestion.clear();
+  ModalityMatchingsByQuestion.Clear();
   ModalityMatchings.clear();
   SourceQuestionnaire.reset();
   ReconcileData.Clear();
@@ -95,7 +95,7 @@ int CVolume::AddQuestionMatching(std::unique_ptr<CQuestionMatching> matching) {
 int CVolume::AddModalityMatching(std::unique_ptr<CModalityMatching> matching) {
   int position = static_cast<int>(ModalityMatchings.size());
   ModalityMatchingIndex.emplace(matching->ModalityID, position);
-  ModalityMatchingsByQuestion[matching->QuestionID].push_back(matching.get());
+  ModalityMatchingsByQuestion.Append(matching->QuestionID, matching.get());
   ModalityMatchings.push_back(std::move(matching));
   return position;
 }
@@ -111,11 +111,226 @@ void MakeRoom(V& list, std::size_t needed) {
 
 }  // namespace
 
+CModalityMatchingGroups::Group CModalityMatchingGroups::Find(std::int32_t questionID) const {
+  const std::size_t at = Locate(questionID);
+  if (at == kNone) return {};
+  const SGroup& group = m_groups[at];
+  return Group(m_items.data() + group.begin, group.size);
+}
+
+std::vector<std::int32_t> CModalityMatchingGroups::Questions() const {
+  std::vector<std::int32_t> questions;
+  questions.reserve(m_groups.size());
+  for (const SGroup& group : m_groups) questions.push_back(group.questionID);
+  std::sort(questions.begin(), questions.end());
+  return questions;
+}
+
+std::size_t CModalityMatchingGroups::Locate(std::int32_t questionID) const {
+  const auto it = m_where.find(questionID);
+  return it == m_where.end() ? kNone : static_cast<std::size_t>(it->second);
+}
+
+void CModalityMatchingGroups::AppendRun(std::int32_t questionID, Group run) {
+  if (run.empty()) return;
+  const std::size_t at = GroupForAppend(questionID);
+  Widen(at, run.size());
+  SGroup& group = m_groups[at];
+  std::copy(run.begin(), run.end(), m_items.begin() + group.begin + group.size);
+  group.size += static_cast<std::uint32_t>(run.size());
+  m_hint = at;
+  CompactIfSparse();
+}
+
+std::size_t CModalityMatchingGroups::GroupForAppend(std::int32_t questionID) {
+  // Runs come mostly one question after another.
+  if (m_hint < m_groups.size() && m_groups[m_hint].questionID == questionID) return m_hint;
+  if (m_hint + 1 < m_groups.size() && m_groups[m_hint + 1].questionID == questionID) return m_hint + 1;
+  const auto [it, made] = m_where.emplace(questionID, static_cast<int>(m_groups.size()));
+  if (!made) return static_cast<std::size_t>(it->second);
+  m_groups.push_back({questionID, static_cast<std::uint32_t>(m_items.size()), 0, 0});
+  return m_groups.size() - 1;
+}
+
+void CModalityMatchingGroups::Widen(std::size_t at, std::size_t count) {
+  SGroup& group = m_groups[at];
+  const std::size_t needed = group.size + count;
+  if (needed <= group.capacity) return;
+  if (group.begin + group.capacity == m_items.size()) {
+    // The last run grows in place, as the array does.
+    m_items.resize(group.begin + needed);
+    m_used += needed - group.capacity;
+    group.capacity = static_cast<std::uint32_t>(needed);
+    return;
+  }
+  // Moved to the end with room for as many again; its old place is free.
+  const std::size_t capacity = std::max<std::size_t>(needed, 2 * std::size_t{group.capacity});
+  const std::size_t begin = m_items.size();
+  m_items.resize(begin + capacity);
+  std::copy_n(m_items.begin() + group.begin, group.size, m_items.begin() + static_cast<std::ptrdiff_t>(begin));
+  m_used += capacity - group.capacity;
+  group.begin = static_cast<std::uint32_t>(begin);
+  group.capacity = static_cast<std::uint32_t>(capacity);
+}
+
+void CModalityMatchingGroups::Reserve(std::size_t count) { MakeRoom(m_items, m_items.size() + count); }
+
+bool CModalityMatchingGroups::Remove(std::int32_t questionID, const CModalityMatching* matching) {
+  const std::size_t at = Locate(questionID);
+  if (at == kNone) return false;
+  SGroup& group = m_groups[at];
+  const auto first = m_items.begin() + group.begin, last = first + group.size;
+  const auto it = std::find(first, last, matching);
+  if (it == last) return false;
+  std::copy(it + 1, last, it);
+  if (--group.size == 0) DropEmptied(at);
+  return true;
+}
+
+bool CModalityMatchingGroups::RemoveLeft(const std::vector<std::unique_ptr<CModalityMatching>>& left,
+                                         std::span<const SMatchingKeys> keys) {
+  const bool keyed = keys.size() == left.size();
+  const auto questionOf = [&](std::size_t i) {
+    if (keyed) return keys[i].questionID;
+    // The matchings that left lie anywhere in memory.
+    if (i + 8 < left.size()) PrefetchLine(left[i + 8].get());
+    return left[i]->QuestionID;
+  };
+  std::vector<const CModalityMatching*> run;
+  std::size_t previous = kNone, emptied = kNone, emptiedCount = 0;
+  for (std::size_t i = 0; i < left.size();) {
+    if (!left[i]) {
+      ++i;
+      continue;
+    }
+    const std::int32_t questionID = questionOf(i);
+    std::size_t j = i + 1;
+    while (j < left.size() && left[j] && questionOf(j) == questionID) ++j;
+    std::size_t at = previous + 1;  // the group after the last one, most often
+    if (at >= m_groups.size() || m_groups[at].questionID != questionID) at = Locate(questionID);
+    if (at == kNone) return false;
+    SGroup& group = m_groups[at];
+    const auto first = m_items.begin() + group.begin;
+    const std::size_t count = j - i;
+    bool whole = group.size == count;
+    for (std::size_t k = 0; whole && k < count; ++k) whole = first[k] == left[i + k].get();
+    if (whole) {
+      group.size = 0;
+    } else {
+      run.clear();
+      for (std::size_t k = i; k < j; ++k) run.push_back(left[k].get());
+      std::sort(run.begin(), run.end());
+      const auto kept = std::remove_if(first, first + group.size, [&](const CModalityMatching* m) {
+        return std::binary_search(run.begin(), run.end(), m);
+      });
+      if (static_cast<std::size_t>(first + group.size - kept) != count) return false;
+      group.size -= static_cast<std::uint32_t>(count);
+    }
+    if (group.size == 0) {
+      emptied = std::min(emptied, at);
+      ++emptiedCount;
+    }
+    previous = at;
+    i = j;
+  }
+  if (emptiedCount == m_groups.size())
+    Clear();
+  else if (emptied != kNone)
+    DropEmptied(emptied);
+  return true;
+}
+
+void CModalityMatchingGroups::DropEmptied(std::size_t from) {
+  // Those at the end of the table, the questions that came last, most often
+  // have their runs at the end of the array in the same order: both
+  // shorten.
+  while (!m_groups.empty() && m_groups.back().size == 0) {
+    const SGroup& group = m_groups.back();
+    if (group.begin + group.capacity == m_items.size()) m_items.resize(group.begin);
+    m_used -= group.capacity;
+    m_where.erase(group.questionID);
+    m_groups.pop_back();
+  }
+  std::size_t kept = from;
+  for (std::size_t at = from; at < m_groups.size(); ++at) {
+    const SGroup& group = m_groups[at];
+    if (group.size == 0) {
+      m_used -= group.capacity;
+      m_where.erase(group.questionID);
+      continue;
+    }
+    if (kept != at) {
+      m_groups[kept] = group;
+      m_where[group.questionID] = static_cast<int>(kept);
+    }
+    ++kept;
+  }
+  if (kept < m_groups.size()) m_groups.resize(kept);
+  m_hint = 0;
+  CompactIfSparse();
+}
+
+void CModalityMatchingGroups::CompactIfSparse() {
+  if (m_groups.empty()) {
+    m_items.clear();
+    m_used = 0;
+    return;
+  }
+  constexpr std::size_t kSlack = 64;
+  if (m_items.size() - m_used <= m_used + kSlack) return;
+  std::vector<CModalityMatching*> items;
+  std::size_t held = 0;
+  for (const SGroup& group : m_groups) held += group.size;
+  items.reserve(held);
+  for (SGroup& group : m_groups) {
+    const auto first = m_items.begin() + group.begin;
+    group.begin = static_cast<std::uint32_t>(items.size());
+    group.capacity = group.size;
+    items.insert(items.end(), first, first + group.size);
+  }
+  m_items.swap(items);
+  m_used = m_items.size();
+}
+
+void CModalityMatchingGroups::Rebuild(const std::vector<std::unique_ptr<CModalityMatching>>& list) {
+  Clear();
+  // Each matching's group found first, the runs then laid out tightly.
+  std::vector<std::uint32_t> groupOf(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i + 8 < list.size()) PrefetchLine(list[i + 8].get());
+    const std::size_t at = GroupForAppend(list[i]->QuestionID);
+    ++m_groups[at].size;
+    m_hint = at;
+    groupOf[i] = static_cast<std::uint32_t>(at);
+  }
+  std::uint32_t begin = 0;
+  for (SGroup& group : m_groups) {
+    group.begin = begin;
+    group.capacity = group.size;
+    begin += group.size;
+    group.size = 0;
+  }
+  m_items.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SGroup& group = m_groups[groupOf[i]];
+    m_items[group.begin + group.size++] = list[i].get();
+  }
+  m_used = m_items.size();
+  m_hint = 0;
+}
+
+void CModalityMatchingGroups::Clear() {
+  m_groups.clear();
+  m_where.clear();
+  m_items.clear();
+  m_used = m_hint = 0;
+}
+
 void CVolume::AddModalityMatchings(std::span<CModalityMatching* const> matchings) {
   AddModalityMatchingsBy(
       matchings,
       [&](std::size_t j) {
-        if (j + 8 < matchings.size()) __builtin_prefetch(matchings[j + 8]);
+        if (j + 8 < matchings.size()) PrefetchLine(matchings[j + 8]);
         return matchings[j]->QuestionID;
       },
       [&](std::size_t i) { return matchings[i]->ModalityID; });
@@ -137,49 +352,15 @@ void CVolume::AddModalityMatchingsBy(std::span<CModalityMatching* const> matchin
                                      ModalityOf modalityOf) {
   MakeRoom(ModalityMatchings, ModalityMatchings.size() + matchings.size());
   ModalityMatchingIndex.reserve(ModalityMatchingIndex.size() + matchings.size());
-  auto& groups = ModalityMatchingsByQuestion;
-  // The group after the last one met: runs mostly come in ascending
-  // questions, and each is then placed beside the last without a search
-  // down the tree, which at study size read a node from memory a level.
-  auto after = groups.begin();
+  ModalityMatchingsByQuestion.Reserve(matchings.size());
   for (std::size_t i = 0; i < matchings.size();) {
     const std::int32_t questionID = questionOf(i);
     std::size_t j = i;
     while (j < matchings.size() && questionOf(j) == questionID) ++j;
-    auto found = groups.end();
-    bool absent = false;
-    if (after != groups.end() && after->first == questionID) {
-      found = after;
-    } else if ((after == groups.end() || questionID < after->first) &&
-               (after == groups.begin() || std::prev(after)->first < questionID)) {
-      absent = true;
-    } else {
-      found = groups.lower_bound(questionID);
-      absent = found == groups.end() || found->first != questionID;
-      after = found;
-    }
-    if (absent && !m_spareGroups.empty()) {
-      // The spare nodes and their arrays lie anywhere in memory: each is
-      // asked for a few groups ahead of its use, its array once it is in.
-      const std::size_t spare = m_spareGroups.size();
-      if (spare > 8) __builtin_prefetch(&m_spareGroups[spare - 9].mapped());
-      if (spare > 4) __builtin_prefetch(m_spareGroups[spare - 5].mapped().data());
-      auto node = std::move(m_spareGroups.back());
-      m_spareGroups.pop_back();
-      node.key() = questionID;
-      node.mapped().clear();
-      found = groups.insert(after, std::move(node));
-    } else if (absent) {
-      found = groups.emplace_hint(after, questionID, std::vector<CModalityMatching*>());
-    }
-    after = std::next(found);
-    auto& group = found->second;
-    MakeRoom(group, group.size() + (j - i));
+    ModalityMatchingsByQuestion.AppendRun(questionID, matchings.subspan(i, j - i));
     for (; i < j; ++i) {
-      CModalityMatching* m = matchings[i];
       ModalityMatchingIndex.emplace(modalityOf(i), static_cast<int>(ModalityMatchings.size()));
-      group.push_back(m);
-      ModalityMatchings.emplace_back(m);
+      ModalityMatchings.emplace_back(matchings[i]);
     }
   }
 }
@@ -318,9 +499,7 @@ void CVolume::GetModalitySourceIDs(std::int32_t v, std::int32_t questionID,
                                    std::map<std::int32_t, std::string>& out,
                                    bool followAncestors) const {
   WalkChain(this, followAncestors, [&](const CVolume& volume, const CVolumeOrder& order) {
-    auto group = volume.ModalityMatchingsByQuestion.find(questionID);
-    if (group == volume.ModalityMatchingsByQuestion.end()) return false;
-    for (const CModalityMatching* m : group->second)
+    for (const CModalityMatching* m : volume.ModalityMatchingsByQuestion.Find(questionID))
       if (Valid(order, *m, v)) out.emplace(m->ModalityID, m->ModalitySourceID);
     return false;
   });
@@ -340,9 +519,7 @@ void CVolume::GetQuestionModalityMatchingsAt(std::int32_t v, std::int32_t questi
                                              bool followAncestors) const {
   WalkChain(this, followAncestors, [&](const CVolume& volume, const CVolumeOrder& order) {
     // The question's own group, in list order: no walk over every response.
-    auto group = volume.ModalityMatchingsByQuestion.find(questionID);
-    if (group == volume.ModalityMatchingsByQuestion.end()) return false;
-    for (CModalityMatching* m : group->second)
+    for (CModalityMatching* m : volume.ModalityMatchingsByQuestion.Find(questionID))
       if (Valid(order, *m, v)) out.push_back(m);
     return false;
   });
@@ -428,80 +605,6 @@ void CVolume::EndModalityMatchingsAt(std::int32_t v, std::int32_t questionID,
 
 namespace {
 
-// Refilled in place: each question's group keeps its node and its array, so
-// that taking items out allocates nothing.
-void GroupByQuestion(const std::vector<std::unique_ptr<CModalityMatching>>& list,
-                     std::map<std::int32_t, std::vector<CModalityMatching*>>& groups) {
-  for (auto& entry : groups) entry.second.clear();
-  for (const auto& m : list) groups[m->QuestionID].push_back(m.get());
-  std::erase_if(groups, [](const auto& entry) { return entry.second.empty(); });
-}
-
-// Takes detached matchings out of their questions' groups, the others
-// keeping their order; false when one is not in its question's group, for
-// the caller to group the whole list again. They are taken a run of one
-// question's at a time, in the order they left: most often that is the
-// groups' order, and a run is its whole group.
-using Groups = std::map<std::int32_t, std::vector<CModalityMatching*>>;
-
-template <class QuestionOf>
-bool UngroupDetached(const std::vector<std::unique_ptr<CModalityMatching>>& detached, QuestionOf questionOf,
-                     Groups& groups, std::vector<Groups::node_type>& spare) {
-  auto hint = groups.end();
-  // A few groups past the hint, each group's array asked for as it is met:
-  // at study size the nodes and their arrays are no longer in the caches,
-  // and the walk waited for each array in turn.
-  constexpr std::size_t kAhead = 8;
-  auto ahead = groups.end();
-  std::size_t lead = 0;
-  std::vector<const CModalityMatching*> run;
-  for (std::size_t i = 0; i < detached.size();) {
-    if (!detached[i]) {
-      ++i;
-      continue;
-    }
-    const std::int32_t questionID = questionOf(i);
-    std::size_t j = i;
-    while (j < detached.size() && detached[j] && questionOf(j) == questionID) ++j;
-    if (hint == groups.end() || hint->first != questionID) {
-      hint = groups.find(questionID);
-      ahead = hint;
-      lead = 0;
-    }
-    if (hint == groups.end()) return false;
-    // Never the hint itself, which may leave the map below.
-    while (lead < kAhead && ahead != groups.end()) {
-      ++ahead;
-      ++lead;
-      if (ahead != groups.end()) __builtin_prefetch(ahead->second.data());
-    }
-    auto& group = hint->second;
-    const std::size_t count = j - i;
-    bool whole = group.size() == count;
-    for (std::size_t k = 0; whole && k < count; ++k) whole = group[k] == detached[i + k].get();
-    if (whole) {
-      group.clear();
-    } else {
-      run.clear();
-      for (std::size_t k = i; k < j; ++k) run.push_back(detached[k].get());
-      std::sort(run.begin(), run.end());
-      const std::size_t erased = std::erase_if(group, [&](const CModalityMatching* m) {
-        return std::binary_search(run.begin(), run.end(), m);
-      });
-      if (erased != count) return false;
-    }
-    if (group.empty()) {
-      const auto emptied = hint++;
-      spare.push_back(groups.extract(emptied));
-    } else {
-      ++hint;
-    }
-    if (lead > 0) --lead;
-    i = j;
-  }
-  return true;
-}
-
 // Takes the entry at the indexed position out of the list and moves the
 // later positions of the index down by one.
 template <class M>
@@ -526,13 +629,7 @@ std::unique_ptr<CQuestionMatching> CVolume::RemoveQuestionMatching(std::int32_t 
 
 std::unique_ptr<CModalityMatching> CVolume::RemoveModalityMatching(std::int32_t modalityID) {
   auto matching = DetachIndexed(ModalityMatchings, ModalityMatchingIndex, modalityID);
-  if (matching) {
-    auto group = ModalityMatchingsByQuestion.find(matching->QuestionID);
-    if (group != ModalityMatchingsByQuestion.end()) {
-      std::erase(group->second, matching.get());
-      if (group->second.empty()) ModalityMatchingsByQuestion.erase(group);
-    }
-  }
+  if (matching) ModalityMatchingsByQuestion.Remove(matching->QuestionID, matching.get());
   return matching;
 }
 
@@ -549,7 +646,7 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings
     ModalityMatchings.erase(ModalityMatchings.begin() + *it);
   }
   Reindex(ModalityMatchingIndex, ModalityMatchings, [](const CModalityMatching& m) { return m.ModalityID; });
-  GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
+  ModalityMatchingsByQuestion.Rebuild(ModalityMatchings);
   return detached;
 }
 
@@ -568,10 +665,7 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings
   const auto key = [](const CModalityMatching& m) { return m.ModalityID; };
   auto detached = DetachManyIndexed(ModalityMatchings, matchings, ModalityMatchingIndex, key, &from);
   ReindexAfterDetach(ModalityMatchingIndex, ModalityMatchings, key, detached, from, true);
-  if (!UngroupDetached(
-          detached, [&](std::size_t i) { return detached[i]->QuestionID; }, ModalityMatchingsByQuestion,
-          m_spareGroups))
-    GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
+  if (!ModalityMatchingsByQuestion.RemoveLeft(detached)) ModalityMatchingsByQuestion.Rebuild(ModalityMatchings);
   return detached;
 }
 
@@ -584,9 +678,8 @@ std::vector<std::unique_ptr<CModalityMatching>> CVolume::DetachModalityMatchings
   ReindexAfterDetachBy(
       ModalityMatchingIndex, ModalityMatchings, key, detached, from, [&](std::size_t i) { return keys[i].modalityID; },
       true);
-  if (!UngroupDetached(
-          detached, [&](std::size_t i) { return keys[i].questionID; }, ModalityMatchingsByQuestion, m_spareGroups))
-    GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
+  if (!ModalityMatchingsByQuestion.RemoveLeft(detached, keys))
+    ModalityMatchingsByQuestion.Rebuild(ModalityMatchings);
   return detached;
 }
 
@@ -605,7 +698,7 @@ void CVolume::ReindexQuestionMatchings() {
 
 void CVolume::ReindexModalityMatchings() {
   Reindex(ModalityMatchingIndex, ModalityMatchings, [](const CModalityMatching& m) { return m.ModalityID; }, true);
-  GroupByQuestion(ModalityMatchings, ModalityMatchingsByQuestion);
+  ModalityMatchingsByQuestion.Rebuild(ModalityMatchings);
 }
 
 }  // namespace nuvra_wave

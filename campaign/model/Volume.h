@@ -62,6 +62,77 @@ struct SVolumeReconcileData {
   void Clear();
 };
 
+// The response matchings of a volume grouped by question, each group in
+// list order, in one flat store: a table of the groups in the order their
+// questions came, found through an id index, over one array of pointers
+// holding each group in a run of its own. A node and a heap array a
+// question no longer fitted the caches at study size. The groups of the
+// questions a wave's reconciliation adds come last in both, so that its
+// Undo takes them off the ends and its Redo appends them again; matchings
+// added one at a time in any question order cost no shift. Lookups change
+// nothing, so volumes may be read from several threads at once.
+class CModalityMatchingGroups {
+ public:
+  using Group = std::span<CModalityMatching* const>;
+
+  // The question's matchings in list order; empty when it has none.
+  Group Find(std::int32_t questionID) const;
+  // How many questions have matchings.
+  std::size_t size() const { return m_groups.size(); }
+  bool empty() const { return m_groups.empty(); }
+  // Those questions, ascending.
+  std::vector<std::int32_t> Questions() const;
+
+  // After the question's others.
+  void Append(std::int32_t questionID, CModalityMatching* matching) {
+    AppendRun(questionID, Group(&matching, 1));
+  }
+  // A run of one question's matchings after its others.
+  void AppendRun(std::int32_t questionID, Group run);
+  // Room for `count` more matchings.
+  void Reserve(std::size_t count);
+  // False when the question's group does not hold it.
+  bool Remove(std::int32_t questionID, const CModalityMatching* matching);
+  // Takes out matchings that left the list, the others keeping their
+  // order; null ones are skipped. They are taken a run of one question's at
+  // a time, in the order they left: most often that is the groups' order,
+  // and a run is its whole group. False when one is not in its question's
+  // group: the caller then groups the list again. The questions are read
+  // from `keys` when it has one for each.
+  bool RemoveLeft(const std::vector<std::unique_ptr<CModalityMatching>>& left,
+                  std::span<const SMatchingKeys> keys = {});
+  // Grouped again from the list as it stands.
+  void Rebuild(const std::vector<std::unique_ptr<CModalityMatching>>& list);
+  void Clear();
+
+ private:
+  struct SGroup {
+    std::int32_t questionID;
+    std::uint32_t begin;     // in m_items
+    std::uint32_t size;
+    std::uint32_t capacity;  // the run's room in m_items
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  std::size_t Locate(std::int32_t questionID) const;
+  // The group for a run to be appended, made when the question has none.
+  std::size_t GroupForAppend(std::int32_t questionID);
+  // Room in the group for `count` more.
+  void Widen(std::size_t at, std::size_t count);
+  // Takes out the groups emptied from `from` on, the others keeping their
+  // order.
+  void DropEmptied(std::size_t from);
+  // Writes the runs again tightly once more than half the array is room no
+  // group uses.
+  void CompactIfSparse();
+
+  std::vector<SGroup> m_groups;  // in the order their questions came
+  CIdIndex m_where;              // QuestionID -> position in m_groups
+  std::vector<CModalityMatching*> m_items;
+  std::size_t m_used = 0;  // the groups' capacities together
+  std::size_t m_hint = 0;  // the group last appended to
+};
+
 using QuestionEnds = std::map<CQuestionMatching*, std::int32_t>;
 using ModalityEnds = std::map<CModalityMatching*, std::int32_t>;
 
@@ -188,7 +259,7 @@ class CVolume : public CObjet {
   CIdIndex ModalityMatchingIndex;  // ModalityID -> position
   // The response matchings of each question, in list order; kept by the
   // methods that change the list and by ReindexModalityMatchings.
-  std::map<std::int32_t, std::vector<CModalityMatching*>> ModalityMatchingsByQuestion;
+  CModalityMatchingGroups ModalityMatchingsByQuestion;
   std::vector<CVolume*> Inheritors;
   CWave* Wave = nullptr;
 
@@ -198,9 +269,6 @@ class CVolume : public CObjet {
   template <class QuestionOf, class ModalityOf>
   void AddModalityMatchingsBy(std::span<CModalityMatching* const> matchings, QuestionOf questionOf,
                               ModalityOf modalityOf);
-  // Groups that many matchings left at once emptied, node and array kept for
-  // the next groups made: an Undo and its Redo then free and allocate none.
-  std::vector<std::map<std::int32_t, std::vector<CModalityMatching*>>::node_type> m_spareGroups;
 };
 
 // The text shown for a volume status; empty for an unknown one.

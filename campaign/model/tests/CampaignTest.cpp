@@ -360,8 +360,8 @@ TEST(Campaign, DetachingManyKeepsTheOthersInSequenceAndTheirIndexes) {
   for (const auto& m : volume1.ModalityMatchings) sources.push_back(m->ModalitySourceID);
   EXPECT_EQ(sources, (std::vector<std::string>{volume1.ModalityMatchings.front()->ModalitySourceID, "a12", "a13", "b14"}));
   EXPECT_EQ(volume1.FindModalityMatching(13)->ModalitySourceID, "a13");
-  EXPECT_EQ(volume1.ModalityMatchingsByQuestion[3].size(), 2u);
-  EXPECT_EQ(volume1.ModalityMatchingsByQuestion[4].size(), 1u);
+  EXPECT_EQ(volume1.ModalityMatchingsByQuestion.Find(3).size(), 2u);
+  EXPECT_EQ(volume1.ModalityMatchingsByQuestion.Find(4).size(), 1u);
 }
 
 TEST(Campaign, RemovingQuestionsClassesVersionsAndLanguages) {

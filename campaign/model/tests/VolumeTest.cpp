@@ -24,6 +24,25 @@ std::vector<std::int32_t> Ids(const std::vector<CModalityMatching*>& list) {
   return out;
 }
 
+using Groups = std::map<std::int32_t, std::vector<CModalityMatching*>>;
+
+// The volume's groups by question as they stand.
+Groups Grouped(const CVolume& volume) {
+  Groups groups;
+  for (const std::int32_t questionID : volume.ModalityMatchingsByQuestion.Questions()) {
+    const auto group = volume.ModalityMatchingsByQuestion.Find(questionID);
+    groups[questionID].assign(group.begin(), group.end());
+  }
+  return groups;
+}
+
+// The groups its list makes, in its order.
+Groups FromList(const CVolume& volume) {
+  Groups groups;
+  for (const auto& m : volume.ModalityMatchings) groups[m->QuestionID].push_back(m.get());
+  return groups;
+}
+
 TEST_F(VolumeTest, ValidityRunsFromStartToEndInCampaignOrder) {
   struct Case {
     std::int32_t start, end, v;
@@ -180,18 +199,66 @@ TEST_F(VolumeTest, RemovingMatchingsKeepsTheIndexesTrue) {
     EXPECT_EQ(v1.ModalityMatchings[position]->ModalityID, id);
   // The groups by question hold the list as it stands, in its order, after
   // each way of taking matchings out.
-  auto grouped = [&] {
-    std::map<std::int32_t, std::vector<CModalityMatching*>> fresh;
-    for (const auto& m : v1.ModalityMatchings) fresh[m->QuestionID].push_back(m.get());
-    return fresh;
-  };
-  EXPECT_EQ(v1.ModalityMatchingsByQuestion, grouped());
+  EXPECT_EQ(Grouped(v1), FromList(v1));
   v1.ModalityMatchings.erase(v1.ModalityMatchings.begin());
   v1.ReindexModalityMatchings();
-  EXPECT_EQ(v1.ModalityMatchingsByQuestion, grouped());
+  EXPECT_EQ(Grouped(v1), FromList(v1));
 
   EXPECT_EQ(v1.RemoveInheritor(3), &v3);
   EXPECT_EQ(v1.RemoveInheritor(3), nullptr);
+}
+
+// The groups follow the list through adds one at a time in descending and
+// in scattered question order, a batch of new highest questions, detaches
+// of whole groups and of parts of groups, with and without their keys, and
+// the batch added back.
+TEST(VolumeGroups, FollowTheListThroughAddsAndDetaches) {
+  CVolume volume;
+  std::int32_t nextID = 1;
+  auto make = [&](std::int32_t questionID) {
+    return MakeModalityMatching(nextID++, questionID, 1, "r", 1, kOpenEnd);
+  };
+  for (std::int32_t q = 60; q >= 1; --q) volume.AddModalityMatching(make(q));
+  ASSERT_EQ(volume.ModalityMatchingsByQuestion.Find(1).size(), 1u);
+  EXPECT_EQ(volume.ModalityMatchingsByQuestion.Find(1)[0]->ModalityID, 60);
+  EXPECT_TRUE(volume.ModalityMatchingsByQuestion.Find(61).empty());
+  for (int k = 0; k < 150; ++k) volume.AddModalityMatching(make(1 + (k * 37) % 75));
+  EXPECT_EQ(Grouped(volume), FromList(volume));
+
+  std::vector<CModalityMatching*> batch;
+  for (std::int32_t q = 100; q < 130; ++q)
+    for (int r = 0; r < 3; ++r) batch.push_back(make(q).release());
+  batch.push_back(make(5).release());
+  volume.AddModalityMatchings(batch);
+  EXPECT_EQ(Grouped(volume), FromList(volume));
+  ASSERT_EQ(volume.ModalityMatchingsByQuestion.Find(5).size(), 4u);
+  EXPECT_EQ(volume.ModalityMatchingsByQuestion.Find(5).back(), batch.back());
+
+  // Whole groups of the highest questions, then each third of the others'
+  // matchings: parts of groups, and whole ones of a single matching.
+  batch.pop_back();
+  auto gone = volume.DetachModalityMatchings(batch);
+  EXPECT_EQ(gone.size(), batch.size());
+  EXPECT_EQ(Grouped(volume), FromList(volume));
+  EXPECT_TRUE(volume.ModalityMatchingsByQuestion.Find(100).empty());
+  std::vector<CModalityMatching*> thirds;
+  std::vector<SMatchingKeys> keys;
+  for (std::size_t i = 0; i < volume.ModalityMatchings.size(); i += 3) {
+    thirds.push_back(volume.ModalityMatchings[i].get());
+    keys.push_back({1, thirds.back()->QuestionID, thirds.back()->ModalityID});
+  }
+  auto parts = volume.DetachModalityMatchings(thirds, keys);
+  EXPECT_EQ(Grouped(volume), FromList(volume));
+
+  // Back in, the way a Redo puts them: the groups come back whole.
+  std::vector<CModalityMatching*> again;
+  for (auto& m : gone) again.push_back(m.release());
+  volume.AddModalityMatchings(again);
+  EXPECT_EQ(Grouped(volume), FromList(volume));
+  EXPECT_EQ(volume.ModalityMatchingsByQuestion.Find(129).size(), 3u);
+  const std::int32_t single = volume.ModalityMatchingsByQuestion.Find(129)[1]->ModalityID;
+  EXPECT_NE(volume.RemoveModalityMatching(single), nullptr);
+  EXPECT_EQ(Grouped(volume), FromList(volume));
 }
 
 TEST_F(VolumeTest, SecondMatchingForAnIdentifierStandsButTheIndexKeepsTheFirst) {
