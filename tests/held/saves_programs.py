@@ -220,10 +220,15 @@ class Zuzevi(Program):
         return time.time()
 
     def landed(self, save):
-        box = self.wait_box([], 60)
-        if not box:
-            raise Failed("Zuzevi: nothing said once the merge ran")
-        self.dismiss_box(box)
+        # Its report by its title: on a busy display the file dialog may
+        # still be closing, and a box taken for the report then left the
+        # report itself unanswered.
+        end = time.time() + 60
+        while time.time() < end and self.name not in self.others():
+            time.sleep(0.05)
+        if self.name not in self.others():
+            raise Failed("Zuzevi: nothing said once the merge ran (windows: %s)" % self.titles())
+        self.dismiss_box(self.name)
 
     def saves(self):
         return [("Fusion > Interviews", self.merge)]
